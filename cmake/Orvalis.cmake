@@ -1,0 +1,48 @@
+# Helpers every folder uses for its library, tests and benchmarks.
+
+function(orvalis_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# orvalis_add_library(name SOURCES ... LIBS ...): a library of one folder.
+function(orvalis_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    orvalis_warnings(${name})
+endfunction()
+
+# orvalis_add_gtest(name LABELS ... SOURCES ... LIBS ... [ENVIRONMENT ...]): a GoogleTest binary.
+function(orvalis_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name} PRIVATE
+        ORVALIS_FIXTURES_DIR="${ORVALIS_FIXTURES_DIR}"
+        ORVALIS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        ORVALIS_DIST_DIR="${ORVALIS_DIST_DIR}")
+    orvalis_warnings(${name})
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()
+
+# orvalis_add_benchmark(name SOURCES ... LIBS ...): a Google Benchmark binary run by `make bench`.
+function(orvalis_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    if(ORVALIS_SANITIZE)
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    target_compile_definitions(${name} PRIVATE ORVALIS_FIXTURES_DIR="${ORVALIS_FIXTURES_DIR}")
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVALIS_BENCH_DIR})
+    orvalis_warnings(${name})
+endfunction()
+
+# Programs go into the program folder.
+function(orvalis_program target)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVALIS_DIST_DIR})
+    orvalis_warnings(${target})
+endfunction()
