@@ -3,10 +3,13 @@
 // pictures, written as 256 tile bitmaps under the program folder's tex/NAME/.
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "editor/document/EditorHost.h"
 #include "editor/document/LandscapeDocument.h"
+#include "editor/texture/PaletteSurface.h"
+#include "editor/texture/TexelColour.h"
 
 namespace orvalis::editor {
 
@@ -27,9 +30,32 @@ class TextureGenerator {
     TextureOutcome RenderTextureMap(const LandscapeDocument& doc, const std::string& folderName,
                                     const std::filesystem::path& programFolder, EditorHost& host);
 
+    // The stages on their own. GenerateHeightMap samples the landscape eight times per grid unit
+    // into the detail heights; GenerateTextureMap colours every texel from them and the palettes
+    // (six surfaces, slot k at index k). Both report progress per column.
+    bool GenerateHeightMap(const LandscapeDocument& doc, EditorHost& host);
+    void GenerateTextureMap(const PaletteSet& palettes, EditorHost& host);
+
+    // Threads used by the two stages; 0 (the default) means one per core. Results do not depend on it.
+    void setThreadCount(unsigned threads) { threadCount_ = threads; }
+
+    // Sample (i, j), both in 0..4095; only 0..3999 are ever written.
+    float& detailHeight(int i, int j);
+    float detailHeight(int i, int j) const;
+    const Texel& texel(int i, int j) const;
+
   private:
     struct Buffers;
-    Buffers* buffers_;
+
+    bool LoadPalettes(PaletteSet& palettes, EditorHost& host) const;
+    bool SaveTiles(const std::filesystem::path& programFolder, const std::string& name, EditorHost& host);
+    void SampleHeightBlock(int block);
+    int8_t ColourBlock(int block, int8_t bandBefore, const PaletteSet& palettes);
+    void ComputeBandsBeforeBlocks(unsigned threads);
+
+    std::unique_ptr<Buffers> buffers_;
+    unsigned threadCount_ = 0;
+    bool running_ = false;
 };
 
 } // namespace orvalis::editor

@@ -1,0 +1,42 @@
+#pragma once
+// The 16 × 16 tile bitmaps of the texture: names, the folder they go to and the 24-bit BMP
+// written for each.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvalis::editor {
+
+inline constexpr int kTilesPerSide = 16;
+inline constexpr int kTileSide = 256;
+
+// "texturemapXX-YY.bmp", written in lower case and found by the viewer whatever the case.
+std::string TileFileName(int tileX, int tileY);
+
+// A folder name typed by the user is usable only as one plain path component.
+bool IsSingleFolderName(std::string_view name);
+
+// The tile folder NAME under the program folder's tex folder (found ignoring case, an existing
+// NAME folder too). Empty when there is no tex folder.
+std::filesystem::path TileFolder(const std::filesystem::path& programFolder, const std::string& name);
+
+// Creates the tile folder if missing (only that level) and deletes every bitmap in it.
+// Errors are ignored: writing the tiles reports them.
+void PrepareTileFolder(const std::filesystem::path& folder);
+
+// One 256 × 256 24-bit uncompressed bitmap, header included, ready to be written in one go.
+class TileBitmap {
+  public:
+    TileBitmap();
+    // Row s of the picture (s = 0 at the top), 256 pixels of blue, green, red.
+    uint8_t* bgrRow(int s);
+    bool SaveTo(const std::filesystem::path& file) const;
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+  private:
+    std::vector<uint8_t> bytes_;
+};
+
+} // namespace orvalis::editor

@@ -1,0 +1,113 @@
+// The texture command against the cost of writing its output, and the colour synthesis alone
+// on one thread and on all cores.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "editor/texture/TextureGenerator.h"
+#include "editor/texture/TileFiles.h"
+
+namespace orvalis::editor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempProgramFolder {
+  public:
+    TempProgramFolder() {
+        std::string pattern = (fs::temp_directory_path() / "orvalis-texture-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        path_ = pattern;
+        fs::create_directory(path_ / "tex");
+    }
+    ~TempProgramFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void ShapeHills(LandscapeDocument& doc) {
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x)
+            doc.height(x, y) = float(127.5 + 127.5 * std::sin(x / 37.0) * std::cos(y / 23.0) + (x * 31 + y * 17) % 9);
+}
+
+// Resident memory figures of this process in KiB ("VmRSS", "VmHWM").
+double StatusKiB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == key + ":") {
+            double kib = 0;
+            status >> kib;
+            return kib;
+        }
+    }
+    return 0;
+}
+
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void BM_RenderTextureMap(benchmark::State& state) {
+    TempProgramFolder program;
+    LandscapeDocument doc;
+    ShapeHills(doc);
+    const double idleKiB = StatusKiB("VmRSS");
+    ResetPeakResident();
+    TextureGenerator generator;
+    NullEditorHost host;
+    for (auto _ : state) {
+        if (generator.RenderTextureMap(doc, "hills", program.path(), host) != TextureOutcome::Generated)
+            state.SkipWithError("the command failed");
+    }
+    state.counters["peak_above_idle_MiB"] = (StatusKiB("VmHWM") - idleKiB) / 1024.0;
+    state.counters["limit_MiB"] = 1.3 * 112.0;
+}
+BENCHMARK(BM_RenderTextureMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// 256 ready tiles (cut from a generated texture) written as the command writes them.
+void BM_WriteTilesBaseline(benchmark::State& state) {
+    TempProgramFolder program;
+    const fs::path folder = program.path() / "tex" / "hills";
+    fs::create_directory(folder);
+    std::vector<TileBitmap> tiles(size_t(kTilesPerSide * kTilesPerSide));
+    for (size_t t = 0; t < tiles.size(); ++t)
+        for (int s = 0; s < kTileSide; ++s)
+            for (int b = 0; b < 3 * kTileSide; ++b) tiles[t].bgrRow(s)[b] = uint8_t(t * 7 + size_t(s) * 3 + size_t(b));
+    for (auto _ : state) {
+        for (int x = 0; x < kTilesPerSide; ++x)
+            for (int y = 0; y < kTilesPerSide; ++y)
+                if (!tiles[size_t(x * kTilesPerSide + y)].SaveTo(folder / TileFileName(x, y)))
+                    state.SkipWithError("a tile could not be written");
+    }
+}
+BENCHMARK(BM_WriteTilesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+void BM_GenerateTextureMap(benchmark::State& state) {
+    LandscapeDocument doc;
+    ShapeHills(doc);
+    TextureGenerator generator;
+    NullEditorHost host;
+    generator.GenerateHeightMap(doc, host);
+    PaletteSet palettes;
+    for (int k = 0; k < kPaletteSlots; ++k) palettes.push_back(*PaletteSurface::ForSlot(k, ""));
+    generator.setThreadCount(unsigned(state.range(0)));
+    for (auto _ : state) generator.GenerateTextureMap(palettes, host);
+    state.counters["threads"] = double(state.range(0));
+}
+BENCHMARK(BM_GenerateTextureMap)
+    ->Arg(1)
+    ->Arg(std::max(1u, std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+} // namespace orvalis::editor

@@ -1,0 +1,94 @@
+#include "editor/texture/TileFiles.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "editor/texture/tests/TestSupport.h"
+
+namespace orvalis::editor {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TileFilesTest, NamesAreLowerCaseWithTwoDigits) {
+    EXPECT_EQ(TileFileName(0, 7), "texturemap00-07.bmp");
+    EXPECT_EQ(TileFileName(3, 15), "texturemap03-15.bmp");
+    EXPECT_EQ(TileFileName(15, 0), "texturemap15-00.bmp");
+}
+
+struct NameCase {
+    const char* name;
+    bool accepted;
+};
+
+TEST(TileFilesTest, OnlyPlainFolderNamesAreAccepted) {
+    const NameCase cases[] = {{"hills", true},  {"noname", true}, {"my hills", true}, {"..hills", true},
+                              {"", false},      {".", false},     {"..", false},      {"a/b", false},
+                              {"/etc", false},  {"a\\b", false},  {"..\\..", false},  {"hills/", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsSingleFolderName(c.name), c.accepted) << '"' << c.name << '"';
+}
+
+TEST(TileFilesTest, TexFolderIsFoundIgnoringCase) {
+    test::TempFolder program;
+    fs::create_directory(program.path() / "Tex");
+    fs::create_directory(program.path() / "Tex" / "Hills");
+    EXPECT_EQ(TileFolder(program.path(), "hills"), program.path() / "Tex" / "Hills");
+    EXPECT_EQ(TileFolder(program.path(), "dunes"), program.path() / "Tex" / "dunes");
+}
+
+TEST(TileFilesTest, NoTexFolderGivesNoTileFolder) {
+    test::TempFolder program;
+    EXPECT_TRUE(TileFolder(program.path(), "hills").empty());
+}
+
+TEST(TileFilesTest, PreparationCreatesOnlyTheLastLevel) {
+    test::TempFolder program;
+    PrepareTileFolder(program.path() / "tex" / "hills");
+    EXPECT_FALSE(fs::exists(program.path() / "tex"));
+    fs::create_directory(program.path() / "tex");
+    PrepareTileFolder(program.path() / "tex" / "hills");
+    EXPECT_TRUE(fs::is_directory(program.path() / "tex" / "hills"));
+}
+
+TEST(TileFilesTest, PreparationDeletesEveryBitmapAndNothingElse) {
+    test::TempFolder program;
+    const fs::path folder = program.path() / "hills";
+    fs::create_directories(folder / "sub.bmp");
+    for (const char* name : {"texturemap00-00.bmp", "holiday.bmp", "OLD.BMP", "notes.txt", "bmp"})
+        std::ofstream(folder / name) << "x";
+    PrepareTileFolder(folder);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"bmp", "notes.txt", "sub.bmp"}));
+}
+
+TEST(TileFilesTest, BitmapIsUncompressed24BitOf256Square) {
+    test::TempFolder folder;
+    TileBitmap tile;
+    tile.bgrRow(0)[0] = 3;   // top-left blue
+    tile.bgrRow(0)[2] = 200; // top-left red
+    tile.bgrRow(255)[3 * 255 + 1] = 77; // bottom-right green
+    ASSERT_TRUE(tile.SaveTo(folder.path() / "t.bmp"));
+    const auto bmp = test::ReadBmp(folder.path() / "t.bmp");
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->width, 256);
+    EXPECT_EQ(bmp->height, 256);
+    EXPECT_EQ(bmp->bitsPerPixel, 24);
+    EXPECT_EQ(bmp->compression, 0u);
+    EXPECT_EQ(bmp->bytes.size(), 54u + 256u * 256u * 3u);
+    EXPECT_EQ(bmp->pixel(0, 0), (test::BmpPicture::Rgb{200, 0, 3}));
+    EXPECT_EQ(bmp->pixel(255, 255), (test::BmpPicture::Rgb{0, 77, 0}));
+    // Qt reads it the same way.
+    const QImage image(QString::fromStdString((folder.path() / "t.bmp").string()));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(200, 0, 3));
+}
+
+TEST(TileFilesTest, SaveIntoMissingFolderFails) {
+    test::TempFolder folder;
+    EXPECT_FALSE(TileBitmap().SaveTo(folder.path() / "missing" / "t.bmp"));
+}
+
+} // namespace
+} // namespace orvalis::editor
