@@ -23,9 +23,20 @@ function(orvalis_add_gtest name)
         ORVALIS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         ORVALIS_DIST_DIR="${ORVALIS_DIST_DIR}")
     orvalis_warnings(${name})
+    # Discovered when ctest runs, so binaries that need a display list their tests under Xvfb too.
     gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
-        PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+        TEST_LIST ${name}_TESTS)
+    # gtest_discover_tests keeps only the first item of a list-valued property, so labels and
+    # environment are set on the discovered tests by a script ctest runs after discovery.
+    set(properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+    file(WRITE ${properties}
+        "if(${name}_TESTS)\n"
+        "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+        "    LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${ARG_ENVIRONMENT}\")\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()
 
 # orvalis_add_benchmark(name SOURCES ... LIBS ...): a Google Benchmark binary run by `make bench`.
