@@ -1,0 +1,24 @@
+#include "editor/batch/CommandSupport.h"
+
+namespace orvalis::editor {
+
+Result<std::filesystem::path> ScriptPath(const std::string& word) {
+    if (word.empty()) return MakeError(0, "the path is empty");
+    std::error_code fault;
+    std::filesystem::path path = std::filesystem::absolute(word, fault);
+    if (fault) return MakeError(0, "cannot resolve the path " + word + ": " + fault.message());
+    return path;
+}
+
+void PrintLine(BatchSession& session, const std::string& line) {
+    session.host().clearProgress();
+    std::fputs(line.c_str(), session.out());
+    std::fputc('\n', session.out());
+    std::fflush(session.out());
+}
+
+Error ShownFailure(BatchSession& session, const std::string& fallback) {
+    return MakeError(0, session.host().takeLastMessageText(fallback));
+}
+
+} // namespace orvalis::editor

@@ -1,0 +1,57 @@
+#include "editor/batch/ScriptRunner.h"
+
+#include <string>
+
+#include "editor/batch/BatchCommands.h"
+#include "editor/batch/CommandSupport.h"
+#include "editor/batch/ScriptWords.h"
+
+namespace orvalis::editor {
+
+namespace {
+// Message boxes break lines with CR; a terminal needs LF.
+std::string TerminalText(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
+Result<void> RunLine(const std::string& line, BatchSession& session) {
+    auto words = SplitScriptLine(line);
+    if (!words) return words.error();
+    if (words->empty()) return {};
+    const BatchCommand* command = FindBatchCommand(words->front());
+    if (!command) return MakeError(0, "unknown command \"" + words->front() + "\"");
+    auto args = BindArguments(*command, std::vector<std::string>(words->begin() + 1, words->end()));
+    if (!args) return args.error();
+    return command->run(session, *args);
+}
+
+void PrintMessages(BatchSession& session) {
+    for (const HostMessage& message : session.host().takeMessages()) PrintLine(session, TerminalText(message.text));
+}
+} // namespace
+
+int RunScript(std::istream& script, BatchSession& session, std::FILE* errors) {
+    std::string line;
+    for (long number = 1; std::getline(script, line); ++number) {
+        const Result<void> outcome = RunLine(line, session);
+        PrintMessages(session);
+        if (!outcome) {
+            session.host().clearProgress();
+            std::fprintf(errors, "line %ld: %s\n", number, TerminalText(outcome.error().description).c_str());
+            std::fflush(errors);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace orvalis::editor

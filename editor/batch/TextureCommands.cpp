@@ -1,0 +1,40 @@
+// Texture commands: palette slots and the texture map render.
+#include <QImageReader>
+
+#include "editor/batch/BatchValues.h"
+#include "editor/batch/CommandHandlers.h"
+#include "editor/batch/CommandSupport.h"
+
+namespace orvalis::editor::handlers {
+
+Result<void> Palette(BatchSession& session, const CommandArguments& args) {
+    auto slot = ParseWhole(args.positional[0], 0, 5, "palette slot");
+    if (!slot) return slot.error();
+    std::string file;
+    if (!args.positional[1].empty()) {
+        auto path = ScriptPath(args.positional[1]);
+        if (!path) return path.error();
+        // Checked here so that a bad picture is reported on its own line, not at the render.
+        QImageReader reader(QString::fromStdString(path->string()));
+        if (!reader.canRead()) return MakeError(0, "palette: " + path->string() + " is not a readable picture");
+        file = path->string();
+    }
+    session.textures().PaletteFiles[static_cast<size_t>(*slot)] = file;
+    return {};
+}
+
+Result<void> Texture(BatchSession& session, const CommandArguments& args) {
+    const std::string& name = args.positional[0];
+    // The name becomes a folder under tex/; it must not lead anywhere else.
+    if (!name.empty()) {
+        auto bare = ParseBareName(name, "texture");
+        if (!bare) return bare.error();
+    }
+    const TextureOutcome outcome =
+        session.textures().RenderTextureMap(session.document(), name, session.programFolder(), session.host());
+    if (outcome == TextureOutcome::Failed)
+        return ShownFailure(session, "The Texture Could not be generated successfully");
+    return {};
+}
+
+} // namespace orvalis::editor::handlers
