@@ -1,16 +1,16 @@
 #include "editor/ui/EditorApplication.h"
 
 #include <QApplication>
-#include <QMainWindow>
+
+#include "editor/ui/EditorWindow.h"
 
 namespace orvalis::editor {
 
 int RunEditorWindow(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("ridgewright");
-    QMainWindow window;
-    window.setWindowTitle("Orvalis: Landscape Generator");
-    window.setFixedSize(716, 522);
+    EditorWindow window(QCoreApplication::applicationDirPath().toStdString());
+    QObject::connect(&window, &EditorWindow::quitRequested, &app, &QCoreApplication::quit);
     window.show();
     return app.exec();
 }

@@ -1,0 +1,61 @@
+// The real window on an X server: after a few modifiers and a render it shows a landscape.
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "editor/ui/EditorWindow.h"
+
+using namespace orvalis::editor;
+
+class WindowScreenshotTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void screenshotShowsTheLandscape() {
+        QTemporaryDir folder;
+        EditorWindow window(folder.path().toStdString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const struct {
+            int type, iterations, variation, smooth, radius;
+        } steps[] = {{2, 40, 600, 1, 80}, {1, 20, 200, 40, 0}, {11, 1, 500, 1, 0}};
+        for (const auto& s : steps) {
+            window.findChild<QListWidget*>("lstType")->setCurrentRow(s.type);
+            window.findChild<QSlider*>("sldIterations")->setValue(s.iterations);
+            window.findChild<QSlider*>("sldVariation")->setValue(s.variation);
+            window.findChild<QSlider*>("sldSmooth")->setValue(s.smooth);
+            window.findChild<QSlider*>("sldRadius")->setValue(s.radius);
+            window.findChild<QPushButton*>("cmdApply")->click();
+        }
+        window.document().Settings.WaterLevel = 40;
+        window.document().RenderHeightMap(window);
+        QTest::qWait(200);
+
+        const QPixmap shot = window.screen()->grabWindow(window.winId());
+        QCOMPARE(shot.size() / shot.devicePixelRatio(), window.size());
+        QCOMPARE(window.centralWidget()->size(), QSize(716, 522));
+
+        // The preview's drawing area, from the screen: many shades of grey and of water.
+        const QPoint origin = window.centralWidget()->mapTo(&window, QPoint(2, 2));
+        const QImage preview = shot.toImage().copy(QRect(origin, QSize(500, 500)));
+        QSet<QRgb> colours;
+        int water = 0;
+        for (int y = 0; y < 500; y += 5)
+            for (int x = 0; x < 500; x += 5) {
+                const QRgb c = preview.pixel(x, y);
+                colours.insert(c);
+                if (qBlue(c) > qRed(c)) ++water;
+            }
+        QVERIFY2(colours.size() > 50, qPrintable(QString::number(colours.size())));
+        QVERIFY(water > 0);
+        QVERIFY(water < 100 * 100);
+    }
+};
+
+QTEST_MAIN(WindowScreenshotTest)
+#include "WindowScreenshotTest.moc"
