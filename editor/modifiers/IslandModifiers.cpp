@@ -1,0 +1,154 @@
+// The two island builders: walkers that pile material where they go.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "editor/modifiers/ModifierOperations.h"
+#include "editor/modifiers/ModifierSupport.h"
+#include "shared/Numeric.h"
+
+namespace orvalis::editor {
+namespace {
+
+struct Walker {
+    int x = 0;
+    int y = 0;
+};
+
+// Amount is float or double. A float amount gives the same sums as adding in double and storing
+// as float (double carries more than twice float's precision, so that rounding twice is harmless).
+template <class Amount> float Add(float h, Amount amount) { return static_cast<float>(Amount(h) + amount); }
+
+template <class Amount> void Deposit(LandscapeCell* cells, int x, int y, Amount amount) {
+    float& h = cells[CellIndex(x, y)].height;
+    h = Add(h, amount);
+}
+
+// The walker's two draws per step, taken ahead in blocks so that the walk itself makes no calls
+// into the generator. The walker's values and their order are unchanged; only a command run from
+// event processing in the middle of the walk would draw after the block rather than between steps.
+template <class Source> class StepDraws {
+  public:
+    // Draws for `steps` steps in all, never more.
+    StepDraws(Source& random, int64_t steps) : random_(random), remaining_(steps) {}
+    // The next step's (direction draw, chance draw).
+    std::pair<float, float> next() {
+        if (next_ == kBlock) refill();
+        const std::pair<float, float> d{values_[2 * next_], values_[2 * next_ + 1]};
+        ++next_;
+        return d;
+    }
+
+  private:
+    static constexpr int kBlock = 1024;
+    void refill() {
+        const int64_t count = std::min<int64_t>(kBlock, remaining_);
+        for (int64_t i = 0; i < 2 * count; ++i) values_[i] = random_.draw();
+        remaining_ -= count;
+        next_ = 0;
+    }
+    Source& random_;
+    int64_t remaining_;
+    std::array<float, 2 * kBlock> values_{};
+    int next_ = kBlock;
+};
+
+template <class Amount, class Source>
+void WalkAndDeposit(LandscapeCell* cells, Source& random, int32_t iterations, float moveChance, float deposit,
+                    EditorHost& host) {
+    Walker w;
+    w.x = RoundToInt32(double(random.draw()) * 499.0);
+    w.y = RoundToInt32(double(random.draw()) * 499.0);
+    const int64_t steps = int64_t(iterations) * 1000;
+    const double threshold = double(moveChance) / 10.0;
+    const Amount full = deposit;
+    const Amount half = static_cast<Amount>(double(deposit) / 2.0);
+    const double widthPerStep = steps > 0 ? 500.0 / double(steps) : 0.0;
+    StepDraws<Source> draws(random, steps + 1);
+    for (int64_t step = 0; step <= steps; ++step) {
+        const auto [dirDraw, chanceDraw] = draws.next();
+        const int dir = detail::RoundNonNegative(double(dirDraw) * 8.0);
+        const double chance = detail::RoundNonNegative(double(chanceDraw) * 100.0);
+        // Written without branches: the direction is random, so a branch would mispredict often.
+        const int moves = threshold > chance ? 1 : 0;
+        w.x += moves * (int(dir == 4) - int(dir == 3));
+        w.y += moves * (int(dir == 2) - int(dir == 1));
+        // Kept off the border so that all four neighbours exist.
+        w.x = std::clamp(w.x, 1, kGrid - 2);
+        w.y = std::clamp(w.y, 1, kGrid - 2);
+        Deposit(cells, w.x - 1, w.y, half);
+        Deposit(cells, w.x + 1, w.y, half);
+        Deposit(cells, w.x, w.y - 1, half);
+        Deposit(cells, w.x, w.y + 1, half);
+        Deposit(cells, w.x, w.y, full);
+        host.setProgressWidth(static_cast<float>(widthPerStep * double(step)));
+        host.processEvents();
+    }
+    host.setProgressWidth(0.0f);
+}
+
+void MoveSmoothWalker(Walker& w, int dir, int stride) {
+    if (dir < 50) return;
+    if (dir < 100) w.y -= stride;
+    else if (dir < 150) w.y += stride;
+    else if (dir < 200) w.x -= stride;
+    else w.x += stride;
+}
+
+int16_t GridCoordinate(float v) { return static_cast<int16_t>(RoundToInt32(v)); }
+
+} // namespace
+
+void IslandGeneration(LandscapeDocument& doc, int32_t iterations, float moveChance, float deposit, EditorHost& host) {
+    // Half a deposit is exact in float except for the tiniest subnormal deposits.
+    const bool halfIsExact = double(deposit * 0.5f) == double(deposit) / 2.0;
+    detail::WithRandom(doc.random(), [&](auto& random) {
+        if (halfIsExact) WalkAndDeposit<float>(doc.Landscape.data(), random, iterations, moveChance, deposit, host);
+        else WalkAndDeposit<double>(doc.Landscape.data(), random, iterations, moveChance, deposit, host);
+    });
+}
+
+void IslandGenerationSmooth(LandscapeDocument& doc, int32_t iterations, int32_t span, float coneHeight,
+                            EditorHost& host) {
+    RandomSource& random = doc.random();
+    Walker w;
+    w.y = RoundToInt32(double(random.draw()) * 499.0);
+    w.x = RoundToInt32(double(random.draw()) * 499.0);
+    const int stride = RoundToInt32(double(span) / 4.0);
+    const int half = RoundToInt32(double(span) / 2.0);
+    for (int32_t i = 1; i <= iterations; ++i) {
+        MoveSmoothWalker(w, RoundToInt32(double(random.draw()) * 250.0), stride);
+        w.x = std::clamp(w.x, 0, kGrid - 1);
+        w.y = std::clamp(w.y, 0, kGrid - 1);
+        const float cx = static_cast<float>(w.x);
+        const float cy = static_cast<float>(w.y);
+        // A cone that cannot be formed (zero radius) is simply skipped.
+        AddCone(doc, {cx, cy}, {cx - float(half), cy - float(half)}, {cx + float(half), cy + float(half)},
+                coneHeight);
+        host.setProgressWidth(static_cast<float>(500.0 / double(iterations) * double(i)));
+        host.processEvents();
+    }
+    host.setProgressWidth(0.0f);
+}
+
+bool AddCone(LandscapeDocument& doc, ConePoint centre, ConePoint low, ConePoint high, float coneHeight) {
+    low.x = std::max(low.x, 0.0f);
+    low.y = std::max(low.y, 0.0f);
+    high.x = std::min(high.x, float(kGrid - 1));
+    high.y = std::min(high.y, float(kGrid - 1));
+    const int16_t cx = GridCoordinate(centre.x);
+    const int16_t cy = GridCoordinate(centre.y);
+    const double radius = GetGridDistance(cx, cy, GridCoordinate(low.x), cy);
+    if (radius == 0.0) return false;
+    for (int16_t x = GridCoordinate(low.x); x <= GridCoordinate(high.x); ++x) {
+        for (int16_t y = GridCoordinate(low.y); y <= GridCoordinate(high.y); ++y) {
+            const double t = (radius - GetGridDistance(x, y, cx, cy)) / radius;
+            const double v = BLEND(0.0, coneHeight, t);
+            if (v > 0.0) doc.height(x, y) = static_cast<float>(double(doc.height(x, y)) + v);
+        }
+    }
+    return true;
+}
+
+} // namespace orvalis::editor

@@ -1,0 +1,134 @@
+// Flat-topped discs and cosine domes; both only ever raise the terrain.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "editor/modifiers/ModifierOperations.h"
+#include "editor/modifiers/ModifierSupport.h"
+#include "shared/Numeric.h"
+
+namespace orvalis::editor {
+namespace {
+
+struct Disc {
+    int cx = 0;
+    int cy = 0;
+    double radius = 0.0;
+    double level = 0.0;
+};
+
+Disc DrawDisc(RandomSource& random, double amount, int32_t radius) {
+    Disc disc;
+    disc.cx = RoundToInt32(double(random.draw()) * 500.0);
+    disc.cy = RoundToInt32(double(random.draw()) * 500.0);
+    random.reseedWith(random.draw());
+    disc.radius = double(random.draw()) * (radius * 0.25) + radius * 0.75;
+    const double s = random.draw();
+    disc.level = (amount * 0.5) * s + amount * 0.5;
+    return disc;
+}
+
+struct Box {
+    int x0, x1, y0, y1;
+};
+
+Box ClippedBox(const Disc& disc) {
+    const double r = disc.radius;
+    return {std::max(RoundToInt32(disc.cx - r - 1.0), 0), std::min(RoundToInt32(disc.cx + r + 1.0), kGrid - 1),
+            std::max(RoundToInt32(disc.cy - r - 1.0), 0), std::min(RoundToInt32(disc.cy + r + 1.0), kGrid - 1)};
+}
+
+double Distance(int dx, int dy) { return std::sqrt(double(dx) * dx + double(dy) * dy); }
+
+// The largest |dx| whose cell at row offset dy lies inside the disc (distance ≤ radius, exactly
+// as tested per cell), or -1 when none does. Distance grows with |dx|, so one estimate and a
+// check at its edge replace the per-cell test.
+int RowReach(int dy, double radius) {
+    if (!(Distance(0, dy) <= radius)) return -1;
+    const double rest = radius * radius - double(dy) * dy;
+    int reach = rest > 0.0 ? static_cast<int>(std::sqrt(rest)) : 0;
+    while (Distance(reach + 1, dy) <= radius) ++reach;
+    while (reach > 0 && !(Distance(reach, dy) <= radius)) --reach;
+    return reach;
+}
+
+struct Span {
+    int from, to; // inclusive; empty when from > to
+};
+
+Span RowSpan(const Disc& disc, const Box& box, int reach) {
+    return {std::max(box.x0, disc.cx - reach), std::min(box.x1, disc.cx + reach)};
+}
+
+void RaiseFlatDisc(LandscapeCell* cells, const Disc& disc) {
+    const Box box = ClippedBox(disc);
+    const float level = static_cast<float>(disc.level);
+    for (int y = box.y0; y <= box.y1; ++y) {
+        const int reach = RowReach(disc.cy - y, disc.radius);
+        if (reach < 0) continue;
+        const Span span = RowSpan(disc, box, reach);
+        LandscapeCell* row = cells + CellIndex(0, y);
+        for (int x = span.from; x <= span.to; ++x) row[x].height = GetLarger(level, row[x].height);
+    }
+}
+
+// cos(90° × t) × level with t = distance ÷ radius. A zero radius holds only the centre, which
+// gets the dome's top (t = 0) rather than 0 ÷ 0.
+float DomeValue(int dx, int dy, const Disc& disc) {
+    const double dist = Distance(dx, dy);
+    const double t = disc.radius > 0.0 ? dist / disc.radius : 0.0;
+    const double angle = BLEND(0.0, 90.0, t);
+    return static_cast<float>(std::cos(angle * std::numbers::pi / 180.0) * disc.level);
+}
+
+// The dome is symmetric in ±dx and ±dy, so each value is computed once for the row pair cy ± dy
+// and mirrored across the centre column.
+void RaiseDome(LandscapeCell* cells, const Disc& disc, std::array<float, kGrid>& values) {
+    const Box box = ClippedBox(disc);
+    const int dyLimit = std::max(disc.cy - box.y0, box.y1 - disc.cy);
+    for (int dy = 0; dy <= dyLimit; ++dy) {
+        const int reach = RowReach(dy, disc.radius);
+        if (reach < 0) break;
+        std::array<int, 2> rows{};
+        int rowCount = 0;
+        if (disc.cy - dy >= box.y0 && disc.cy - dy <= box.y1) rows[rowCount++] = disc.cy - dy;
+        if (dy > 0 && disc.cy + dy <= box.y1) rows[rowCount++] = disc.cy + dy;
+        if (rowCount == 0) continue;
+        const Span span = RowSpan(disc, box, reach);
+        for (int x = span.from; x <= span.to; ++x) {
+            const int dx = std::abs(disc.cx - x);
+            values[x] = (x <= disc.cx || disc.cx - dx < span.from) ? DomeValue(dx, dy, disc) : values[disc.cx - dx];
+        }
+        for (int r = 0; r < rowCount; ++r) {
+            LandscapeCell* row = cells + CellIndex(0, rows[r]);
+            for (int x = span.from; x <= span.to; ++x) row[x].height = GetLarger(values[x], row[x].height);
+        }
+    }
+}
+
+template <class Raise>
+void RunDiscs(LandscapeDocument& doc, int32_t iterations, double amount, int32_t radius, EditorHost& host,
+              Raise raise) {
+    for (int32_t i = 0; i < iterations; ++i) {
+        raise(doc.Landscape.data(), DrawDisc(doc.random(), amount, radius));
+        host.setProgressWidth(detail::IterationProgress(i, iterations));
+        host.processEvents();
+    }
+    host.setProgressWidth(0.0f);
+    host.processEvents();
+}
+
+} // namespace
+
+void SharpSpherical(LandscapeDocument& doc, int32_t iterations, double amount, int32_t radius, EditorHost& host) {
+    RunDiscs(doc, iterations, amount, radius, host, RaiseFlatDisc);
+}
+
+void SmoothSpherical(LandscapeDocument& doc, int32_t iterations, double amount, int32_t radius, EditorHost& host) {
+    std::array<float, kGrid> values{};
+    RunDiscs(doc, iterations, amount, radius, host,
+             [&values](LandscapeCell* cells, const Disc& disc) { RaiseDome(cells, disc, values); });
+}
+
+} // namespace orvalis::editor
