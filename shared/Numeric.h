@@ -6,7 +6,14 @@
 
 namespace orvalis {
 
-inline double RoundHalfEven(double v) { return std::nearbyint(v); }
+// Equal to std::nearbyint in the default rounding mode, without the library call: adding and
+// removing 2^52 leaves the magnitude rounded to a whole number, halves to even.
+inline double RoundHalfEven(double v) {
+    constexpr double kWholeFromHere = 4503599627370496.0; // 2^52: every double this large is whole
+    const double magnitude = std::fabs(v);
+    if (!(magnitude < kWholeFromHere)) return v; // whole already, infinite or not a number
+    return std::copysign((magnitude + kWholeFromHere) - kWholeFromHere, v);
+}
 inline int32_t RoundToInt32(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 inline double IntegerPart(double v) { return std::floor(v); }
 

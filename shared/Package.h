@@ -20,6 +20,11 @@ inline constexpr int kCellCount = kGridSize * kGridSize;
 inline constexpr int kPackedCellBytes = 7;
 inline constexpr int kHeightMapMemberBytes = kCellCount * kPackedCellBytes;
 
+// Members are deflated at this level (zlib's 1..9); benchmarks and tools use the same.
+inline constexpr uint32_t kPackageDeflateLevel = 6;
+// Text members larger than this are refused before anything is allocated for them.
+inline constexpr uint64_t kMaxTextMemberBytes = 64ull << 20;
+
 // One grid point as stored: height 0..255, normal components × 10000, little-endian on disk.
 struct PackedCell {
     uint8_t height = 0;
@@ -29,7 +34,19 @@ struct PackedCell {
 };
 
 // Encodes a normalised height (rounded, halves to even) and a normal (rounded to four decimals, × 10000).
+// Values that do not fit (not a number, a height outside 0..255) are stored as 0 or saturated.
 PackedCell EncodeCell(float height, float normalX, float normalY, float normalZ);
+// The same, but a value that does not fit a byte or a 16-bit integer is an overflow error.
+Result<PackedCell> EncodeCellChecked(float height, float normalX, float normalY, float normalZ);
+// A stored normal component back as a float: value / 10000. Single-precision division gives the
+// same float as dividing in double precision and rounding, for every 16-bit value.
+inline float DecodeNormalComponent(int16_t value) {
+    return static_cast<float>(value) / 10000.0f;
+}
+
+// One cell's seven bytes, little-endian.
+void WritePackedCell(char* out, const PackedCell& cell);
+PackedCell ReadPackedCell(const char* in);
 
 // The 13 settings lines. Writing takes the level and roughness as they are; reading gives them
 // back as whole numbers 0..255 (each line is read as a byte).
@@ -62,16 +79,33 @@ std::string EncodeHeightMapMember(const std::vector<PackedCell>& cells);
 std::string EncodeSettingsMember(const PackageSettings& settings);
 std::string EncodeObjectListMember(const std::vector<PackageObject>& objects);
 
-// Validating decoders: any fault is an error, never a partial result.
+// Validating decoders: any fault is an error, never a partial result. Mesh and sky texture names
+// must be bare file names (or empty), since both programs look them up inside their own folders.
 Result<std::vector<PackedCell>> DecodeHeightMapMember(std::string_view bytes);
 Result<PackageSettings> DecodeSettingsMember(std::string_view text);
 Result<std::vector<PackageObject>> DecodeObjectListMember(std::string_view text);
 
-// Writes the package at `path` in one step: the archive is built beside it under a temporary name
-// and renamed over the old one, so a failure leaves any previous package untouched.
+// The members' names for a package file name (the text after the last folder separator).
+std::string HeightMapMemberName(std::string_view packageFileName);
+std::string SettingsMemberName(std::string_view packageFileName);
+std::string ObjectListMemberName(std::string_view packageFileName);
+
+// The archive as bytes: the three members deflated under their bare names.
+Result<std::string> BuildPackageArchive(const LandscapePackage& package, std::string_view packageFileName);
+// The same from member bytes already encoded (the height map exactly kHeightMapMemberBytes long).
+Result<std::string> BuildPackageArchive(std::string_view heightMap, std::string_view settings,
+                                        std::string_view objectList, std::string_view packageFileName);
+
+// Writes the package at `path` in one step: the archive is built in memory, written to a temporary
+// file in the same folder, flushed and renamed over the old package, so a failure at any point
+// leaves a previous package byte for byte as it was and no other file behind.
 Result<void> WritePackageFile(const std::filesystem::path& path, const LandscapePackage& package);
+// The same from member bytes already encoded.
+Result<void> WritePackageFile(const std::filesystem::path& path, std::string_view heightMap,
+                              std::string_view settings, std::string_view objectList);
 
 // Reads and validates the whole package straight from the archive; nothing is extracted to disk.
+// Every member name in the archive must be a bare file name; members are found ignoring case.
 Result<LandscapePackage> ReadPackageFile(const std::filesystem::path& path);
 // The same from archive bytes in memory; `packageFileName` names the members.
 Result<LandscapePackage> ReadPackageBytes(std::string_view archive, std::string_view packageFileName);

@@ -40,6 +40,8 @@ class LandscapeDocument {
     float GetMaxHeight() const;
     // height := height / max × 255, then negatives to 0. Normals are not touched.
     void NormaliseHeights();
+    // One height normalised against `highest` (from GetMaxHeight).
+    static float NormalisedHeight(float height, double highest);
 
     void RefreshObjectList(EditorHost& host) const;
     static std::vector<std::string> ObjectListLines(const std::vector<ObjectEntry>& objects, int32_t count);

@@ -1,0 +1,170 @@
+#include "editor/document/LandscapeFile.h"
+
+#include <algorithm>
+
+#include "editor/document/ColumnOrder.h"
+#include "shared/Package.h"
+
+namespace orvalis::editor {
+
+namespace {
+
+constexpr char kProgramTitle[] = "ridgewright";
+
+void ShowSaveError(EditorHost& host, const Error& error) {
+    host.showMessage("An error occured whilst saving, corrupt or invalid data may have been written.\r• " +
+                         std::to_string(error.number) + "\r• " + error.description,
+                     "Error", MessageIcon::Critical);
+}
+
+void ShowOpenError(EditorHost& host, const Error& error) {
+    host.showMessage(
+        "An error occured whilst Loading, corrupt or invalid data may have been loaded.\r• Number: " +
+            std::to_string(error.number) + "\r• Description: " + error.description,
+        "Error", MessageIcon::Critical);
+}
+
+// Every existing object with a mesh gets the ground height under it, before normalisation.
+void UpdateObjectHeights(LandscapeDocument& doc) {
+    const int32_t last = std::min<int32_t>(doc.ObjectCount, static_cast<int32_t>(doc.Objects.size()) - 1);
+    for (int32_t i = 1; i <= last; ++i) {
+        ObjectEntry& object = doc.Objects[i];
+        if (!object.meshFile.empty() && object.inUse != 0)
+            object.height = doc.GroundHeight(object.x, object.y);
+    }
+}
+
+// Normalises the heights with `highest` column by column, writing them back, and packs every
+// cell into the height-map member's bytes.
+Result<std::string> NormaliseAndPack(LandscapeDocument& doc, double highest, EditorHost& host) {
+    std::string bytes(kHeightMapMemberBytes, '\0');
+    Error failure;
+    const bool packed = ForEachCellByColumn(
+        [&](int x, int y) {
+            LandscapeCell& cell = doc.cell(x, y);
+            cell.height = LandscapeDocument::NormalisedHeight(cell.height, highest);
+            auto encoded = EncodeCellChecked(cell.height, cell.normalX, cell.normalY, cell.normalZ);
+            if (!encoded) {
+                failure = encoded.error();
+                return false;
+            }
+            WritePackedCell(bytes.data() + static_cast<size_t>(CellIndex(x, y)) * kPackedCellBytes, *encoded);
+            return true;
+        },
+        [&](int x) { host.setProgressWidth(static_cast<float>(x)); });
+    if (!packed) return failure;
+    return bytes;
+}
+
+PackageSettings ToPackage(const WorldSettings& s) {
+    PackageSettings p;
+    p.fogRed = s.fogRed, p.fogGreen = s.fogGreen, p.fogBlue = s.fogBlue;
+    p.waterAlpha = s.waterAlpha, p.waterRed = s.waterRed, p.waterGreen = s.waterGreen,
+    p.waterBlue = s.waterBlue;
+    p.waterLevel = s.WaterLevel;
+    p.waterRoughness = s.WaterRoughness;
+    p.skyTextureNames = s.SkyTextureNames;
+    return p;
+}
+
+WorldSettings FromPackage(const PackageSettings& p) {
+    WorldSettings s;
+    s.fogRed = p.fogRed, s.fogGreen = p.fogGreen, s.fogBlue = p.fogBlue;
+    s.waterAlpha = p.waterAlpha, s.waterRed = p.waterRed, s.waterGreen = p.waterGreen,
+    s.waterBlue = p.waterBlue;
+    s.WaterLevel = p.waterLevel;
+    s.WaterRoughness = p.waterRoughness;
+    s.SkyTextureNames = p.skyTextureNames;
+    return s;
+}
+
+std::vector<PackageObject> PlacedObjects(const LandscapeDocument& doc) {
+    std::vector<PackageObject> placed;
+    const int32_t last = std::min<int32_t>(doc.ObjectCount, static_cast<int32_t>(doc.Objects.size()) - 1);
+    for (int32_t i = 1; i <= last; ++i) {
+        const ObjectEntry& o = doc.Objects[i];
+        if (o.isPlaced()) placed.push_back({o.meshFile, o.x, o.height, o.y, o.scale});
+    }
+    return placed;
+}
+
+// Every 16-bit normal value decoded once, so a cell costs three look-ups instead of three divisions.
+const std::vector<float>& NormalTable() {
+    static const std::vector<float> table = [] {
+        std::vector<float> values(65536);
+        for (int v = -32768; v <= 32767; ++v)
+            values[static_cast<uint16_t>(v)] = DecodeNormalComponent(static_cast<int16_t>(v));
+        return values;
+    }();
+    return table;
+}
+
+void DecodeCells(const std::vector<PackedCell>& packed, std::vector<LandscapeCell>& cells, EditorHost& host) {
+    const float* normal = NormalTable().data();
+    auto decode = [normal](int16_t v) { return normal[static_cast<uint16_t>(v)]; };
+    ForEachCellByColumn(
+        [&](int x, int y) {
+            const PackedCell& p = packed[CellIndex(x, y)];
+            cells[CellIndex(x, y)] = {static_cast<float>(p.height), decode(p.normalX), decode(p.normalY),
+                                      decode(p.normalZ)};
+            return true;
+        },
+        [&](int x) { host.setProgressWidth(static_cast<float>(x)); });
+}
+
+// Slots 0..N with slot 0 unused, every read object in use.
+std::vector<ObjectEntry> ObjectSlots(const std::vector<PackageObject>& objects) {
+    std::vector<ObjectEntry> slots(objects.size() + 1);
+    slots[0].inUse = kFalse;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const PackageObject& o = objects[i];
+        ObjectEntry& entry = slots[i + 1];
+        entry.meshFile = o.meshFile;
+        entry.x = o.x, entry.height = o.height, entry.y = o.y, entry.scale = o.scale;
+        entry.inUse = kTrue;
+    }
+    return slots;
+}
+
+} // namespace
+
+bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host) {
+    const double highest = doc.GetMaxHeight();
+    (void)doc.GenerateNormals(host);
+    UpdateObjectHeights(doc);
+    auto heightMap = NormaliseAndPack(doc, highest, host);
+    if (!heightMap) {
+        ShowSaveError(host, heightMap.error());
+        return false;
+    }
+    const auto written = WritePackageFile(path, *heightMap, EncodeSettingsMember(ToPackage(doc.Settings)),
+                                          EncodeObjectListMember(PlacedObjects(doc)));
+    if (!written) {
+        ShowSaveError(host, written.error());
+        return false;
+    }
+    host.showMessage("File was saved successfully", kProgramTitle, MessageIcon::None);
+    host.setProgressWidth(0);
+    return true;
+}
+
+bool OpenLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host) {
+    auto package = ReadPackageFile(path);
+    if (!package) {
+        ShowOpenError(host, package.error());
+        return false;
+    }
+    // The whole package has been read and checked; from here on nothing can fail, so the
+    // document is replaced in one go.
+    std::vector<ObjectEntry> objects = ObjectSlots(package->objects);
+    doc.Landscape.resize(kCells);
+    DecodeCells(package->cells, doc.Landscape, host);
+    doc.Settings = FromPackage(package->settings);
+    doc.ObjectCount = static_cast<int32_t>(package->objects.size());
+    doc.Objects = std::move(objects);
+    doc.RenderHeightMap(host);
+    doc.RefreshObjectList(host);
+    return true;
+}
+
+} // namespace orvalis::editor

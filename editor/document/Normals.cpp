@@ -1,0 +1,117 @@
+// Per-point surface normals from the six faces around each grid point, and the ground height
+// under an object. The interior of the grid takes a fast path without bounds checks that performs
+// exactly the same floating-point operations as the general one, so both give identical bits.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "editor/document/LandscapeDocument.h"
+#include "shared/Geometry.h"
+
+namespace orvalis::editor {
+
+namespace {
+
+bool OnGrid(int x, int y) {
+    return x >= 0 && x < kGrid && y >= 0 && y < kGrid;
+}
+
+// normalise(cross(v0 − v1, v0 − v2)) of three grid points, or zero when one lies off the grid.
+Vector3 FaceNormal(const LandscapeDocument& doc, int x0, int y0, int x1, int y1, int x2, int y2) {
+    if (!OnGrid(x0, y0) || !OnGrid(x1, y1) || !OnGrid(x2, y2)) return {};
+    const Vector3 v0 = MakeVector(float(x0), doc.height(x0, y0), float(y0));
+    const Vector3 v1 = MakeVector(float(x1), doc.height(x1, y1), float(y1));
+    const Vector3 v2 = MakeVector(float(x2), doc.height(x2, y2), float(y2));
+    return Normalise(Cross(v0 - v1, v0 - v2));
+}
+
+// The six faces in their order and orientation, any point of the grid.
+Vector3 PointNormal(const LandscapeDocument& doc, int x, int y) {
+    Vector3 sum = FaceNormal(doc, x - 1, y, x, y, x, y - 1);
+    sum = sum + FaceNormal(doc, x, y, x + 1, y + 1, x, y - 1);
+    sum = sum + FaceNormal(doc, x, y, x + 1, y, x + 1, y + 1);
+    sum = sum + FaceNormal(doc, x - 1, y - 1, x, y, x - 1, y);
+    sum = sum + FaceNormal(doc, x - 1, y - 1, x, y + 1, x, y);
+    sum = sum + FaceNormal(doc, x, y + 1, x + 1, y, x, y);
+    return Normalise(sum);
+}
+
+// The face normal from the two edge vectors. Grid coordinates differ by whole numbers, and the
+// difference of two small whole floats is exact, so writing those differences as constants
+// changes nothing in the result.
+inline Vector3 Face(float dx1, float dh1, float dz1, float dx2, float dh2, float dz2) {
+    return Normalise(Cross({dx1, dh1, dz1}, {dx2, dh2, dz2}));
+}
+
+// Normals of the interior points 1..498 of one column; l, c and r are the heights of the columns
+// x − 1, x and x + 1, indexed by y.
+void InteriorColumn(const float* l, const float* c, const float* r, float* nx, float* ny, float* nz) {
+    for (int y = 1; y < kGrid - 1; ++y) {
+        Vector3 sum = Face(-1, l[y] - c[y], 0, -1, l[y] - c[y - 1], 1);
+        sum = sum + Face(-1, c[y] - r[y + 1], -1, 0, c[y] - c[y - 1], 1);
+        sum = sum + Face(-1, c[y] - r[y], 0, -1, c[y] - r[y + 1], -1);
+        sum = sum + Face(-1, l[y - 1] - c[y], -1, 0, l[y - 1] - l[y], -1);
+        sum = sum + Face(-1, l[y - 1] - c[y + 1], -2, -1, l[y - 1] - c[y], -1);
+        sum = sum + Face(-1, c[y + 1] - r[y], 1, 0, c[y + 1] - c[y], 1);
+        const Vector3 n = Normalise(sum);
+        nx[y] = n.x;
+        ny[y] = n.y;
+        nz[y] = n.z;
+    }
+}
+
+void StoreNormal(LandscapeCell& cell, Vector3 n) {
+    cell.normalX = n.x;
+    cell.normalY = n.y;
+    cell.normalZ = n.z;
+}
+
+} // namespace
+
+bool LandscapeDocument::GenerateNormals(EditorHost& host) {
+    // Heights column by column, so the three columns a point needs are contiguous.
+    std::vector<float> columns(kCells);
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x)
+            columns[x * kGrid + y] = height(x, y);
+
+    std::array<float, kGrid> nx{}, ny{}, nz{};
+    for (int x = 0; x < kGrid; ++x) {
+        if (x == 0 || x == kGrid - 1) {
+            for (int y = 0; y < kGrid; ++y)
+                StoreNormal(cell(x, y), PointNormal(*this, x, y));
+        } else {
+            const float* c = columns.data() + x * kGrid;
+            InteriorColumn(c - kGrid, c, c + kGrid, nx.data(), ny.data(), nz.data());
+            StoreNormal(cell(x, 0), PointNormal(*this, x, 0));
+            for (int y = 1; y < kGrid - 1; ++y)
+                StoreNormal(cell(x, y), {nx[y], ny[y], nz[y]});
+            StoreNormal(cell(x, kGrid - 1), PointNormal(*this, x, kGrid - 1));
+        }
+        host.setProgressWidth(static_cast<float>(x));
+        host.processEvents();
+    }
+    host.setProgressWidth(0);
+    return true;
+}
+
+namespace {
+// Int(v) clamped to 0..498; done in floating point first, so huge or missing values cannot
+// overflow the conversion.
+int SquareIndex(float v) {
+    const double whole = std::floor(static_cast<double>(v));
+    if (!(whole >= 0.0)) return 0;
+    return static_cast<int>(std::min(whole, double(kGrid - 2)));
+}
+} // namespace
+
+float LandscapeDocument::GroundHeight(float x, float y) const {
+    const int cx = SquareIndex(x);
+    const int cy = SquareIndex(y);
+    const float pX = x - static_cast<float>(cx);
+    const float pY = y - static_cast<float>(cy);
+    return static_cast<float>(FindHeightInQuad(height(cx, cy), height(cx + 1, cy), height(cx, cy + 1),
+                                               height(cx + 1, cy + 1), pX, pY, DiagonalBlend::Float64));
+}
+
+} // namespace orvalis::editor

@@ -1,0 +1,309 @@
+#include "editor/document/LandscapeFile.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "editor/document/tests/RecordingHost.h"
+#include "shared/Package.h"
+#include "shared/PackageWriteFault.h"
+#include "shared/tests/TempFolder.h"
+#include "shared/tests/ZipWriter.h"
+
+namespace orvalis::editor {
+namespace {
+
+using orvalis::testing::ReadBytes;
+using orvalis::testing::TempFolder;
+using orvalis::testing::WriteBytes;
+using testing::RecordingHost;
+
+const char kSaved[] = "File was saved successfully";
+const char kSaveError[] =
+    "An error occured whilst saving, corrupt or invalid data may have been written.\r• ";
+const char kOpenError[] =
+    "An error occured whilst Loading, corrupt or invalid data may have been loaded.\r• Number: ";
+
+// Heights h = x, so every interior normal is (−0.70710677, 0.70710677, 0); three objects with
+// the second deleted; water level 12 and roughness 2.5.
+LandscapeDocument SampleDocument() {
+    LandscapeDocument doc;
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x)
+            doc.height(x, y) = float(x);
+    doc.Settings.fogRed = 11, doc.Settings.fogGreen = 22, doc.Settings.fogBlue = 33;
+    doc.Settings.waterAlpha = 128, doc.Settings.waterRed = 1, doc.Settings.waterGreen = 2,
+    doc.Settings.waterBlue = 3;
+    doc.Settings.WaterLevel = 12.0f;
+    doc.Settings.WaterRoughness = 2.5f;
+    doc.Settings.SkyTextureNames = {"n.bmp", "e.bmp", "s.bmp", "w.bmp"};
+    for (int i = 0; i < 3; ++i)
+        doc.AddObject();
+    doc.Objects[1] = {10.25f, 0.0f, 20.5f, 1.0f, "tree.x", kTrue};
+    doc.Objects[2] = {30.0f, 0.0f, 40.0f, 2.0f, "rock.x", kTrue};
+    doc.Objects[3] = {499.5f, 0.0f, 1.0f, 0.5f, "hut.x", kTrue};
+    doc.DeleteObject(2);
+    return doc;
+}
+
+std::string Member(const std::filesystem::path& package, const std::string& name) {
+    int code = 0;
+    zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &code);
+    if (!archive) return {};
+    zip_stat_t stat;
+    std::string bytes;
+    if (zip_stat(archive, name.c_str(), 0, &stat) == 0) {
+        bytes.resize(stat.size);
+        zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
+        if (file && zip_fread(file, bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size))
+            bytes.clear();
+        if (file) zip_fclose(file);
+    }
+    zip_discard(archive);
+    return bytes;
+}
+
+TEST(SaveLandscape, WritesMembersByteForByte) {
+    TempFolder folder;
+    LandscapeDocument doc = SampleDocument();
+    RecordingHost host;
+    ASSERT_TRUE(SaveLandscape(doc, folder / "hills.lnd", host));
+    const auto package = folder / "hills.lnd";
+
+    EXPECT_EQ(Member(package, "hills.lnd_CONFIG_"), " 11 \r\n 22 \r\n 33 \r\n 128 \r\n 1 \r\n 2 \r\n 3 \r\n "
+                                                    "12 \r\n 2.5 \r\nn.bmp\r\ne.bmp\r\ns.bmp\r\nw.bmp\r\n");
+    EXPECT_EQ(Member(package, "hills.lnd_XLIST_"), " 2 \r\ntree.x\r\n 10.25 \r\n 10.25 \r\n 20.5 \r\n 1 "
+                                                   "\r\nhut.x\r\n 499.5 \r\n 499.5 \r\n 1 \r\n .5 \r\n");
+    const std::string heightMap = Member(package, "hills.lnd");
+    ASSERT_EQ(heightMap.size(), 1750000u);
+    // Point (250, 7): height 250 × 255 / 499 = 127.75 → 128, normal (−7071, 7071, 0).
+    EXPECT_EQ(heightMap.substr(7 * (250 + 500 * 7), 7), std::string("\x80\x61\xE4\x9F\x1B\x00\x00", 7));
+    // Point (499, 0): height 255, zero normal on the first row.
+    EXPECT_EQ(heightMap.substr(7 * 499, 7), std::string("\xFF\x00\x00\x00\x00\x00\x00", 7));
+}
+
+TEST(SaveLandscape, ReportsSuccessAndNormalisesTheDocument) {
+    TempFolder folder;
+    LandscapeDocument doc;
+    doc.height(3, 3) = 127.5f;
+    doc.height(4, 3) = 10.0f;
+    RecordingHost host;
+    ASSERT_TRUE(SaveLandscape(doc, folder / "a.lnd", host));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, kSaved);
+    EXPECT_EQ(host.messages[0].title, "ridgewright");
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::None);
+    EXPECT_EQ(host.progress.back(), 0.0f);
+    EXPECT_EQ(doc.height(3, 3), 255.0f);
+    EXPECT_EQ(doc.height(4, 3), 20.0f);
+    const std::string heightMap = Member(folder / "a.lnd", "a.lnd");
+    EXPECT_EQ(static_cast<uint8_t>(heightMap[7 * (3 + 500 * 3)]), 255);
+    EXPECT_EQ(static_cast<uint8_t>(heightMap[7 * (4 + 500 * 3)]), 20);
+    EXPECT_EQ(folder.entries(), std::set<std::string>{"a.lnd"});
+}
+
+TEST(OpenLandscape, ReadsBackWhatWasSaved) {
+    TempFolder folder;
+    LandscapeDocument saved = SampleDocument();
+    RecordingHost host;
+    ASSERT_TRUE(SaveLandscape(saved, folder / "hills.lnd", host));
+
+    LandscapeDocument doc;
+    RecordingHost openHost;
+    ASSERT_TRUE(OpenLandscape(doc, folder / "hills.lnd", openHost));
+    EXPECT_TRUE(openHost.messages.empty());
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x)
+            ASSERT_EQ(doc.height(x, y), std::nearbyint(saved.height(x, y))) << x << "," << y;
+    EXPECT_NEAR(saved.cell(250, 7).normalX, -0.70710677f, 1e-6f);
+    EXPECT_EQ(doc.cell(250, 7).normalX, -0.7071f);
+    EXPECT_EQ(doc.cell(250, 7).normalY, 0.7071f);
+    EXPECT_EQ(doc.Settings.WaterLevel, 12.0f);
+    EXPECT_EQ(doc.Settings.WaterRoughness, 2.0f);
+    EXPECT_EQ(doc.Settings.waterAlpha, 128);
+    EXPECT_EQ(doc.Settings.fogBlue, 33);
+    EXPECT_EQ(doc.Settings.SkyTextureNames[3], "w.bmp");
+
+    ASSERT_EQ(doc.ObjectCount, 2);
+    ASSERT_EQ(doc.Objects.size(), 3u);
+    EXPECT_EQ(doc.Objects[1].meshFile, "tree.x");
+    EXPECT_EQ(doc.Objects[2].meshFile, "hut.x");
+    EXPECT_EQ(doc.Objects[2].x, 499.5f);
+    EXPECT_EQ(doc.Objects[2].height, 499.5f);
+    EXPECT_EQ(doc.Objects[2].scale, 0.5f);
+    EXPECT_EQ(doc.Objects[2].inUse, kTrue);
+    EXPECT_EQ(openHost.objectLines, (std::vector<std::string>{"Object: 1", "Object: 2"}));
+    EXPECT_EQ(openHost.previews, 1);
+}
+
+TEST(OpenLandscape, LeavesAPackageInTheProgramFolderIntact) {
+    TempFolder programFolder;
+    const auto package = programFolder / "hills.lnd";
+    LandscapeDocument doc = SampleDocument();
+    RecordingHost host;
+    ASSERT_TRUE(SaveLandscape(doc, package, host));
+    const std::string before = ReadBytes(package);
+    ASSERT_TRUE(OpenLandscape(doc, package, host));
+    ASSERT_TRUE(OpenLandscape(doc, package, host));
+    EXPECT_EQ(ReadBytes(package), before);
+    EXPECT_EQ(programFolder.entries(), std::set<std::string>{"hills.lnd"});
+}
+
+TEST(SaveLandscape, ReplacesAnExistingPackage) {
+    TempFolder folder;
+    const auto package = folder / "hills.lnd";
+    LandscapeDocument doc = SampleDocument();
+    RecordingHost host;
+    ASSERT_TRUE(SaveLandscape(doc, package, host));
+    doc.Settings.fogRed = 99;
+    ASSERT_TRUE(SaveLandscape(doc, package, host));
+    EXPECT_EQ(folder.entries(), std::set<std::string>{"hills.lnd"});
+    LandscapeDocument reopened;
+    ASSERT_TRUE(OpenLandscape(reopened, package, host));
+    EXPECT_EQ(reopened.Settings.fogRed, 99);
+}
+
+class FailingSave : public ::testing::TestWithParam<PackageWriteStep> {
+  protected:
+    void TearDown() override { SetPackageWriteFault(PackageWriteStep::None); }
+};
+
+TEST_P(FailingSave, ReportsTheErrorAndKeepsTheOldPackage) {
+    TempFolder folder;
+    const auto package = folder / "hills.lnd";
+    LandscapeDocument doc = SampleDocument();
+    RecordingHost host;
+    ASSERT_TRUE(SaveLandscape(doc, package, host));
+    const std::string before = ReadBytes(package);
+
+    doc.Settings.fogRed = 99;
+    SetPackageWriteFault(GetParam());
+    RecordingHost failing;
+    EXPECT_FALSE(SaveLandscape(doc, package, failing));
+    SetPackageWriteFault(PackageWriteStep::None);
+
+    ASSERT_EQ(failing.messages.size(), 1u);
+    EXPECT_EQ(failing.messages[0].text.rfind(kSaveError, 0), 0u) << failing.messages[0].text;
+    EXPECT_NE(failing.messages[0].text.find("\r• "), std::string::npos);
+    EXPECT_EQ(failing.messages[0].title, "Error");
+    EXPECT_EQ(failing.messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(ReadBytes(package), before);
+    EXPECT_EQ(folder.entries(), std::set<std::string>{"hills.lnd"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, FailingSave,
+                         ::testing::Values(PackageWriteStep::BuildArchive, PackageWriteStep::CreateTemporary,
+                                           PackageWriteStep::WriteTemporary, PackageWriteStep::Replace));
+
+TEST(SaveLandscape, IntoAFolderThatIsAFileShowsTheSaveError) {
+    TempFolder folder;
+    WriteBytes(folder / "plain", "x");
+    LandscapeDocument doc;
+    RecordingHost host;
+    EXPECT_FALSE(SaveLandscape(doc, folder / "plain" / "a.lnd", host));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text.rfind(kSaveError + std::to_string(ErrorNumber::PathNotFound) + "\r• ", 0),
+              0u)
+        << host.messages[0].text;
+}
+
+// Bad packages: the open error, the document as it was, the file as it was.
+struct BadOpen {
+    const char* name;
+    void (*make)(const std::filesystem::path& package);
+    int32_t error;
+};
+
+void WriteMembers(const std::filesystem::path& package, std::string heightMap, std::string settings,
+                  std::string objects) {
+    orvalis::testing::WriteZip(package, {{"hills.lnd", std::move(heightMap)},
+                                         {"hills.lnd_CONFIG_", std::move(settings)},
+                                         {"hills.lnd_XLIST_", std::move(objects)}});
+}
+
+const std::string kGoodSettings = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\na\r\nb\r\nc\r\nd\r\n";
+const std::string kGoodObjects = " 1 \r\nx.x\r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n";
+
+const BadOpen kBadOpens[] = {
+    {"NotAnArchive", [](const auto& p) { WriteBytes(p, "just text"); }, ErrorNumber::InvalidFileFormat},
+    {"ShortHeightMap",
+     [](const auto& p) { WriteMembers(p, std::string(1000, '\1'), kGoodSettings, kGoodObjects); },
+     ErrorNumber::InvalidFileFormat},
+    {"SettingOutOfRange",
+     [](const auto& p) {
+         WriteMembers(p, std::string(1750000, '\1'),
+                      "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n300\r\n9\r\na\r\nb\r\nc\r\nd\r\n", kGoodObjects);
+     },
+     ErrorNumber::Overflow},
+    {"CountNotANumber",
+     [](const auto& p) { WriteMembers(p, std::string(1750000, '\1'), kGoodSettings, "two\r\n"); },
+     ErrorNumber::TypeMismatch},
+    {"CountNegative",
+     [](const auto& p) { WriteMembers(p, std::string(1750000, '\1'), kGoodSettings, "-2\r\n"); },
+     ErrorNumber::SubscriptOutOfRange},
+    {"CountBeyondLines",
+     [](const auto& p) {
+         WriteMembers(p, std::string(1750000, '\1'), kGoodSettings,
+                      " 3 \r\nx.x\r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n");
+     },
+     ErrorNumber::InputPastEndOfFile},
+    {"MissingObjectList",
+     [](const auto& p) {
+         orvalis::testing::WriteZip(
+             p, {{"hills.lnd", std::string(1750000, '\1')}, {"hills.lnd_CONFIG_", kGoodSettings}});
+     },
+     ErrorNumber::FileNotFound},
+    {"MemberOutsideTheFolder",
+     [](const auto& p) {
+         orvalis::testing::WriteZip(p, {{"hills.lnd", std::string(1750000, '\1')},
+                                        {"hills.lnd_CONFIG_", kGoodSettings},
+                                        {"hills.lnd_XLIST_", kGoodObjects},
+                                        {"../evil.txt", "x"}});
+     },
+     ErrorNumber::InvalidFileFormat},
+};
+
+class OpenBadPackage : public ::testing::TestWithParam<BadOpen> {};
+
+TEST_P(OpenBadPackage, ShowsTheOpenErrorAndChangesNothing) {
+    TempFolder folder;
+    const auto package = folder / "hills.lnd";
+    GetParam().make(package);
+    const std::string before = ReadBytes(package);
+
+    LandscapeDocument doc = SampleDocument();
+    const LandscapeDocument original = SampleDocument();
+    RecordingHost host;
+    EXPECT_FALSE(OpenLandscape(doc, package, host));
+
+    ASSERT_EQ(host.messages.size(), 1u);
+    const std::string expectedStart = kOpenError + std::to_string(GetParam().error) + "\r• Description: ";
+    EXPECT_EQ(host.messages[0].text.rfind(expectedStart, 0), 0u) << host.messages[0].text;
+    EXPECT_GT(host.messages[0].text.size(), expectedStart.size());
+    EXPECT_EQ(host.messages[0].title, "Error");
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(host.previews, 0);
+
+    for (int i = 0; i < kCells; ++i)
+        ASSERT_EQ(doc.Landscape[i].height, original.Landscape[i].height);
+    EXPECT_EQ(doc.Settings.WaterRoughness, 2.5f);
+    EXPECT_EQ(doc.Settings.SkyTextureNames, original.Settings.SkyTextureNames);
+    EXPECT_EQ(doc.ObjectCount, 3);
+    EXPECT_EQ(doc.Objects[2].inUse, kFalse);
+    EXPECT_EQ(ReadBytes(package), before);
+    EXPECT_EQ(folder.entries(), std::set<std::string>{"hills.lnd"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OpenBadPackage, ::testing::ValuesIn(kBadOpens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OpenLandscape, MissingPackageIsFileNotFound) {
+    TempFolder folder;
+    LandscapeDocument doc;
+    RecordingHost host;
+    EXPECT_FALSE(OpenLandscape(doc, folder / "none.lnd", host));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text.rfind(kOpenError + std::string("53\r• Description: "), 0), 0u);
+}
+
+} // namespace
+} // namespace orvalis::editor

@@ -1,0 +1,214 @@
+// The package as a zip archive: building it in memory and reading it back from a file or bytes.
+#include "shared/Package.h"
+
+#include "shared/FileName.h"
+#include "shared/PackageWriteFault.h"
+#include "shared/ZipHandles.h"
+
+namespace orvalis {
+
+std::string HeightMapMemberName(std::string_view packageFileName) {
+    return std::string(packageFileName);
+}
+std::string SettingsMemberName(std::string_view packageFileName) {
+    return std::string(packageFileName) + "_CONFIG_";
+}
+std::string ObjectListMemberName(std::string_view packageFileName) {
+    return std::string(packageFileName) + "_XLIST_";
+}
+
+namespace {
+
+Error InvalidFormat(const std::string& detail) {
+    return MakeError(ErrorNumber::InvalidFileFormat, "Invalid file format: " + detail);
+}
+
+Error NotAFileName(std::string_view name) {
+    std::string detail = "\"";
+    detail.append(name).append("\" is not a file name");
+    return InvalidFormat(detail);
+}
+
+Error ArchiveError(ZipError& error, const std::string& what) {
+    switch (error.code()) {
+    case ZIP_ER_NOENT:
+        return MakeError(ErrorNumber::FileNotFound, "File not found: " + what);
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_WRITE:
+    case ZIP_ER_TMPOPEN:
+        return MakeError(ErrorNumber::PathFileAccessError,
+                         "Path/File access error: " + what + " (" + error.text() + ")");
+    case ZIP_ER_MEMORY:
+        return MakeError(7, "Out of memory");
+    default:
+        return InvalidFormat(what + " is not a landscape archive (" + error.text() + ")");
+    }
+}
+
+Error ArchiveError(zip_t* archive, const std::string& what) {
+    ZipError error(zip_error_code_zip(zip_get_error(archive)));
+    return ArchiveError(error, what);
+}
+
+Result<void> AddMember(zip_t* archive, const std::string& name, std::string_view bytes) {
+    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+    if (!source) return ArchiveError(archive, name);
+    const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(source);
+        return ArchiveError(archive, name);
+    }
+    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                 kPackageDeflateLevel) < 0)
+        return ArchiveError(archive, name);
+    return {};
+}
+
+Result<std::string> DrainSource(zip_source_t* source) {
+    zip_stat_t stat;
+    if (zip_source_open(source) < 0) return InvalidFormat("the archive could not be read back");
+    std::string bytes;
+    if (zip_source_stat(source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) bytes.reserve(stat.size);
+    char chunk[64 * 1024];
+    zip_int64_t n = 0;
+    while ((n = zip_source_read(source, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, static_cast<size_t>(n));
+    zip_source_close(source);
+    if (n < 0) return InvalidFormat("the archive could not be read back");
+    return bytes;
+}
+
+} // namespace
+
+Result<std::string> BuildPackageArchive(std::string_view heightMap, std::string_view settings,
+                                        std::string_view objectList, std::string_view packageFileName) {
+    if (!IsBareFileName(packageFileName)) return NotAFileName(packageFileName);
+    if (heightMap.size() != static_cast<size_t>(kHeightMapMemberBytes))
+        return InvalidFormat("the height map holds " + std::to_string(heightMap.size()) + " bytes");
+    if (PackageWriteFault() == PackageWriteStep::BuildArchive)
+        return MakeError(ErrorNumber::PathFileAccessError,
+                         "Path/File access error: the archive could not be built");
+
+    ZipError error;
+    ZipSource buffer(zip_source_buffer_create(nullptr, 0, 0, error.get()));
+    if (!buffer) return ArchiveError(error, "the new archive");
+    ZipArchive archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, error.get()));
+    if (!archive) return ArchiveError(error, "the new archive");
+    zip_source_keep(buffer.get()); // the archive releases its reference on close; we read the bytes after
+
+    for (auto [name, bytes] : {std::pair{HeightMapMemberName(packageFileName), heightMap},
+                               std::pair{SettingsMemberName(packageFileName), settings},
+                               std::pair{ObjectListMemberName(packageFileName), objectList}}) {
+        auto added = AddMember(archive.get(), name, bytes);
+        if (!added) return added.error();
+    }
+    if (zip_close(archive.get()) < 0) return ArchiveError(archive.get(), "the new archive");
+    archive.release(); // closed successfully, nothing left to discard
+    return DrainSource(buffer.get());
+}
+
+Result<std::string> BuildPackageArchive(const LandscapePackage& package, std::string_view packageFileName) {
+    if (package.cells.size() != static_cast<size_t>(kCellCount))
+        return InvalidFormat("the height map has " + std::to_string(package.cells.size()) + " cells");
+    const std::string heightMap = EncodeHeightMapMember(package.cells);
+    const std::string settings = EncodeSettingsMember(package.settings);
+    const std::string objectList = EncodeObjectListMember(package.objects);
+    return BuildPackageArchive(heightMap, settings, objectList, packageFileName);
+}
+
+namespace {
+
+// Every member name must stay inside the folder it would be unpacked into.
+Result<void> CheckMemberNames(zip_t* archive) {
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        if (!name) return ArchiveError(archive, "a member name");
+        if (!IsBareFileName(name))
+            return InvalidFormat("the member name \"" + std::string(name) + "\" is not a bare file name");
+    }
+    return {};
+}
+
+Result<std::string> ReadMember(zip_t* archive, const std::string& name, uint64_t minBytes,
+                               uint64_t maxBytes) {
+    const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return MakeError(ErrorNumber::FileNotFound, "File not found: the package holds no member " + name);
+    zip_stat_t stat;
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) < 0 ||
+        !(stat.valid & ZIP_STAT_SIZE))
+        return ArchiveError(archive, name);
+    if (stat.size < minBytes || stat.size > maxBytes)
+        return InvalidFormat("the member " + name + " holds " + std::to_string(stat.size) + " bytes");
+
+    ZipFile file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
+    if (!file) return ArchiveError(archive, name);
+    std::string bytes(static_cast<size_t>(stat.size), '\0');
+    zip_uint64_t done = 0;
+    while (done < stat.size) {
+        const zip_int64_t n = zip_fread(file.get(), bytes.data() + done, stat.size - done);
+        if (n <= 0) return InvalidFormat("the member " + name + " is damaged or shorter than recorded");
+        done += static_cast<zip_uint64_t>(n);
+    }
+    char extra = 0; // reading to the end also checks the member's CRC
+    if (zip_fread(file.get(), &extra, 1) != 0)
+        return InvalidFormat("the member " + name + " is damaged or longer than recorded");
+    return bytes;
+}
+
+Result<LandscapePackage> ReadPackageArchive(zip_t* archive, std::string_view packageFileName) {
+    if (auto names = CheckMemberNames(archive); !names) return names.error();
+    const std::string fileName(packageFileName);
+    if (!IsBareFileName(fileName)) return NotAFileName(fileName);
+
+    auto heightBytes =
+        ReadMember(archive, HeightMapMemberName(fileName), kHeightMapMemberBytes, kHeightMapMemberBytes);
+    if (!heightBytes) return heightBytes.error();
+    auto settingsText = ReadMember(archive, SettingsMemberName(fileName), 0, kMaxTextMemberBytes);
+    if (!settingsText) return settingsText.error();
+    auto objectText = ReadMember(archive, ObjectListMemberName(fileName), 0, kMaxTextMemberBytes);
+    if (!objectText) return objectText.error();
+
+    LandscapePackage package;
+    auto cells = DecodeHeightMapMember(*heightBytes);
+    if (!cells) return cells.error();
+    package.cells = std::move(*cells);
+    auto settings = DecodeSettingsMember(*settingsText);
+    if (!settings) return settings.error();
+    package.settings = std::move(*settings);
+    auto objects = DecodeObjectListMember(*objectText);
+    if (!objects) return objects.error();
+    package.objects = std::move(*objects);
+    return package;
+}
+
+} // namespace
+
+Result<LandscapePackage> ReadPackageFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return MakeError(ErrorNumber::PathFileAccessError,
+                         "Path/File access error: " + path.string() + " is a folder");
+    int code = 0;
+    ZipArchive archive(zip_open(path.c_str(), ZIP_RDONLY, &code));
+    if (!archive) {
+        ZipError error(code);
+        return ArchiveError(error, path.string());
+    }
+    return ReadPackageArchive(archive.get(), GetFileName(path.string()));
+}
+
+Result<LandscapePackage> ReadPackageBytes(std::string_view bytes, std::string_view packageFileName) {
+    ZipError error;
+    ZipSource source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, error.get()));
+    if (!source) return ArchiveError(error, std::string(packageFileName));
+    ZipArchive archive(zip_open_from_source(source.get(), ZIP_RDONLY, error.get()));
+    if (!archive) return ArchiveError(error, std::string(packageFileName));
+    source.release(); // the archive owns it now
+    return ReadPackageArchive(archive.get(), packageFileName);
+}
+
+} // namespace orvalis

@@ -1,0 +1,220 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "shared/FileName.h"
+#include "shared/Numeric.h"
+#include "shared/Package.h"
+#include "shared/PackageText.h"
+
+namespace orvalis {
+
+namespace {
+
+// Saturating conversions: EncodeCell never hits undefined behaviour, EncodeCellChecked reports.
+bool FitsByte(double rounded) {
+    return rounded >= 0.0 && rounded <= 255.0;
+}
+bool FitsInt16(double rounded) {
+    return rounded >= -32768.0 && rounded <= 32767.0;
+}
+double EncodedNormal(float component) {
+    return RoundHalfEven(static_cast<double>(component) * 10000.0);
+}
+
+int16_t SaturateInt16(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+}
+
+void PutInt16(char* out, int16_t value) {
+    const auto bits = static_cast<uint16_t>(value);
+    out[0] = static_cast<char>(bits & 0xFF);
+    out[1] = static_cast<char>(bits >> 8);
+}
+
+int16_t GetInt16(const char* in) {
+    const auto low = static_cast<uint8_t>(in[0]);
+    const auto high = static_cast<uint8_t>(in[1]);
+    return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
+}
+
+void AppendLine(std::string& out, std::string_view text) {
+    out += text;
+    out += kPackageLineEnd;
+}
+
+void AppendNumberLine(std::string& out, float value) {
+    AppendPackageNumber(out, value);
+    out += kPackageLineEnd;
+}
+
+void AppendNumberLine(std::string& out, int32_t value) {
+    AppendPackageNumber(out, value);
+    out += kPackageLineEnd;
+}
+
+Error PastEnd(std::string_view what) {
+    return MakeError(ErrorNumber::InputPastEndOfFile, "Input past end of file: " + std::string(what));
+}
+
+Error FolderInName(std::string_view what, std::string_view name) {
+    return MakeError(ErrorNumber::InvalidFileFormat, "Invalid file format: " + std::string(what) + " \"" +
+                                                         std::string(name) + "\" is not a bare file name");
+}
+
+// Names the programs later resolve inside their own folders must not lead out of them.
+bool IsSafeNameOrEmpty(std::string_view name) {
+    return name.empty() || IsBareFileName(name);
+}
+
+Error AtLine(Error error, std::string_view member, size_t line) {
+    error.description += " (" + std::string(member) + " line " + std::to_string(line) + ")";
+    return error;
+}
+
+} // namespace
+
+PackedCell EncodeCell(float height, float normalX, float normalY, float normalZ) {
+    PackedCell cell;
+    const double h = RoundHalfEven(height);
+    cell.height = FitsByte(h) ? static_cast<uint8_t>(h) : 0;
+    cell.normalX = SaturateInt16(EncodedNormal(normalX));
+    cell.normalY = SaturateInt16(EncodedNormal(normalY));
+    cell.normalZ = SaturateInt16(EncodedNormal(normalZ));
+    return cell;
+}
+
+Result<PackedCell> EncodeCellChecked(float height, float normalX, float normalY, float normalZ) {
+    if (!FitsByte(RoundHalfEven(height)))
+        return MakeError(ErrorNumber::Overflow,
+                         "Overflow: height " + std::to_string(height) + " does not fit a byte");
+    for (float component : {normalX, normalY, normalZ}) {
+        if (!FitsInt16(EncodedNormal(component)))
+            return MakeError(ErrorNumber::Overflow, "Overflow: normal component " +
+                                                        std::to_string(component) +
+                                                        " does not fit an integer");
+    }
+    return EncodeCell(height, normalX, normalY, normalZ);
+}
+
+void WritePackedCell(char* out, const PackedCell& cell) {
+    out[0] = static_cast<char>(cell.height);
+    PutInt16(out + 1, cell.normalX);
+    PutInt16(out + 3, cell.normalY);
+    PutInt16(out + 5, cell.normalZ);
+}
+
+PackedCell ReadPackedCell(const char* in) {
+    return PackedCell{static_cast<uint8_t>(in[0]), GetInt16(in + 1), GetInt16(in + 3), GetInt16(in + 5)};
+}
+
+std::string EncodeHeightMapMember(const std::vector<PackedCell>& cells) {
+    std::string bytes(kHeightMapMemberBytes, '\0');
+    const size_t count = std::min(cells.size(), static_cast<size_t>(kCellCount));
+    for (size_t i = 0; i < count; ++i)
+        WritePackedCell(bytes.data() + i * kPackedCellBytes, cells[i]);
+    return bytes;
+}
+
+Result<std::vector<PackedCell>> DecodeHeightMapMember(std::string_view bytes) {
+    if (bytes.size() != static_cast<size_t>(kHeightMapMemberBytes))
+        return MakeError(ErrorNumber::InvalidFileFormat,
+                         "Invalid file format: the height map holds " + std::to_string(bytes.size()) +
+                             " bytes instead of " + std::to_string(kHeightMapMemberBytes));
+    std::vector<PackedCell> cells(kCellCount);
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = ReadPackedCell(bytes.data() + i * kPackedCellBytes);
+    return cells;
+}
+
+std::string EncodeSettingsMember(const PackageSettings& s) {
+    std::string out;
+    for (uint8_t value :
+         {s.fogRed, s.fogGreen, s.fogBlue, s.waterAlpha, s.waterRed, s.waterGreen, s.waterBlue})
+        AppendNumberLine(out, static_cast<int32_t>(value));
+    AppendNumberLine(out, s.waterLevel);
+    AppendNumberLine(out, s.waterRoughness);
+    for (const auto& name : s.skyTextureNames)
+        AppendLine(out, name);
+    return out;
+}
+
+Result<PackageSettings> DecodeSettingsMember(std::string_view text) {
+    constexpr size_t kLines = 13;
+    const auto lines = SplitPackageLines(text);
+    if (lines.size() < kLines)
+        return PastEnd("the settings hold " + std::to_string(lines.size()) + " of 13 lines");
+
+    uint8_t bytes[9] = {};
+    for (size_t i = 0; i < 9; ++i) {
+        auto value = ParseByteLine(lines[i]);
+        if (!value) return AtLine(value.error(), "settings", i + 1);
+        bytes[i] = *value;
+    }
+    PackageSettings s;
+    s.fogRed = bytes[0], s.fogGreen = bytes[1], s.fogBlue = bytes[2];
+    s.waterAlpha = bytes[3], s.waterRed = bytes[4], s.waterGreen = bytes[5], s.waterBlue = bytes[6];
+    s.waterLevel = bytes[7];
+    s.waterRoughness = bytes[8];
+    for (size_t i = 0; i < 4; ++i) {
+        s.skyTextureNames[i] = std::string(StripBlanks(lines[9 + i]));
+        if (!IsSafeNameOrEmpty(s.skyTextureNames[i]))
+            return FolderInName("sky texture", s.skyTextureNames[i]);
+    }
+    return s;
+}
+
+std::string EncodeObjectListMember(const std::vector<PackageObject>& objects) {
+    std::string out;
+    AppendNumberLine(out, static_cast<int32_t>(objects.size()));
+    for (const auto& object : objects) {
+        AppendLine(out, object.meshFile);
+        for (float value : {object.x, object.height, object.y, object.scale})
+            AppendNumberLine(out, value);
+    }
+    return out;
+}
+
+namespace {
+
+Result<PackageObject> DecodeObject(const std::vector<std::string_view>& lines, size_t first) {
+    PackageObject object;
+    object.meshFile = std::string(lines[first]);
+    if (!IsSafeNameOrEmpty(object.meshFile)) return FolderInName("mesh file", object.meshFile);
+    float* fields[] = {&object.x, &object.height, &object.y, &object.scale};
+    for (size_t i = 0; i < 4; ++i) {
+        auto value = ParseWholeFloat(lines[first + 1 + i]);
+        if (!value) return AtLine(value.error(), "object list", first + 2 + i);
+        *fields[i] = *value;
+    }
+    return object;
+}
+
+} // namespace
+
+Result<std::vector<PackageObject>> DecodeObjectListMember(std::string_view text) {
+    const auto lines = SplitPackageLines(text);
+    if (lines.empty()) return PastEnd("the object list has no count");
+    auto count = ParseWholeInt32(lines[0]);
+    if (!count) return AtLine(count.error(), "object list", 1);
+    if (*count < 0)
+        return MakeError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range: the object count " +
+                                                               std::to_string(*count) + " is negative");
+    // Checked against the lines present before anything is sized from the count.
+    const size_t available = (lines.size() - 1) / 5;
+    if (static_cast<size_t>(*count) > available)
+        return PastEnd("the object list announces " + std::to_string(*count) + " objects but holds " +
+                       std::to_string(available));
+
+    std::vector<PackageObject> objects;
+    objects.reserve(static_cast<size_t>(*count));
+    for (int32_t i = 0; i < *count; ++i) {
+        auto object = DecodeObject(lines, 1 + 5 * static_cast<size_t>(i));
+        if (!object) return object.error();
+        objects.push_back(std::move(*object));
+    }
+    return objects;
+}
+
+} // namespace orvalis
