@@ -1,0 +1,42 @@
+#pragma once
+// The error the log file, the profiler and the maths routines raise to their caller: it carries the
+// number and description that error lines are made of.
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+#include "shared/Result.h"
+
+namespace orvalis::viewer {
+
+namespace ViewerErrorNumber {
+inline constexpr int32_t DivisionByZero = 11;
+inline constexpr int32_t BadFileName = 52;
+} // namespace ViewerErrorNumber
+
+class RuntimeError : public std::runtime_error {
+  public:
+    explicit RuntimeError(Error error) : std::runtime_error(error.description), error_(std::move(error)) {}
+    RuntimeError(int32_t number, std::string description) : RuntimeError(MakeError(number, std::move(description))) {}
+    const Error& error() const { return error_; }
+
+  private:
+    Error error_;
+};
+
+// The number and description of an exception caught by a routine that reports its own failures.
+inline Error ErrorFromException(const std::exception_ptr& caught) {
+    try {
+        std::rethrow_exception(caught);
+    } catch (const RuntimeError& e) {
+        return e.error();
+    } catch (const std::bad_alloc&) {
+        return MakeError(7, "Out of memory");
+    } catch (const std::out_of_range&) {
+        return MakeError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
+    } catch (const std::exception& e) {
+        return MakeError(51, std::string("Internal error: ") + e.what());
+    }
+}
+
+} // namespace orvalis::viewer

@@ -1,0 +1,73 @@
+#pragma once
+// The viewer-wide state that the engine, the loaders and the key handlers share. It starts zero,
+// False or empty, is never cleared between cycles and is overwritten by each load.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shared/Vector.h"
+
+namespace orvalis::viewer {
+
+class CObject; // the render layer's world object
+class clsDebug;
+class clsMaths;
+
+inline constexpr int kWaterGridSize = 250;
+inline constexpr int kMeshFileLength = 128;
+
+// One point of the water grid (world x = 2i, z = 2j): the two surface shapes the water swings between.
+struct WaterFrame {
+    float lowHeight = 0.0f;
+    float highHeight = 0.0f;
+    Vector3 lowNormal;
+    Vector3 highNormal;
+};
+
+struct WorldObjectRecord {
+    std::shared_ptr<CObject> object; // filled by the render layer's object loader
+    float x = 0.0f;
+    float y = 0.0f; // height in world units (the package's value ÷ 10)
+    float z = 0.0f;
+    float scale = 0.0f;
+    std::string meshFile = std::string(kMeshFileLength, ' '); // always exactly 128 characters
+};
+
+struct FogColourValue {
+    uint8_t red = 0, green = 0, blue = 0;
+};
+struct WaterColourValue {
+    uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+struct ViewerState {
+    // The service objects of the current cycle; Main replaces them every cycle.
+    std::shared_ptr<clsDebug> Debug;
+    std::shared_ptr<clsMaths> Maths;
+
+    bool bRunning = false;
+    float FPS = 0.0f;
+    int32_t FrameCount = 0;
+    int32_t LastFPSTick = 0;
+    bool bShowStats = false;
+    bool bShowMap = false;
+
+    Vector3 CamTarget;
+    Vector3 CamPos;
+    float CamAng = 0.0f;
+
+    float WaterLevel = 0.0f;
+    float WaterRoughness = 0.0f;
+    FogColourValue FogColour;
+    WaterColourValue WaterColour;
+    std::array<std::string, 4> SkyTextureNames;
+
+    std::vector<WaterFrame> WaterFrames; // 250 × 250, element i + 250·j once generated
+
+    int32_t WorldObjectCount = 0;
+    std::vector<WorldObjectRecord> WorldObjects; // slots 0..WorldObjectCount, slot 0 unused
+};
+
+} // namespace orvalis::viewer

@@ -1,0 +1,46 @@
+#include "viewer/runtime/clsDebug.h"
+
+#include <cstdio>
+
+#include "viewer/runtime/LocalTime.h"
+#include "viewer/runtime/LogFile.h"
+
+namespace orvalis::viewer {
+
+clsDebug::clsDebug(std::filesystem::path programFolder, DebugHooks hooks)
+    : programFolder_(std::move(programFolder)), hooks_(std::move(hooks)), profiler_(hooks_.clock) {}
+
+void clsDebug::SetDirect3DErrorText(std::function<std::string(int32_t)> textOfResult) {
+    direct3DErrorText_ = std::move(textOfResult);
+}
+
+std::string clsDebug::Direct3DError(int32_t errorNumber) const {
+    if (direct3DErrorText_) return direct3DErrorText_(errorNumber);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "Graphics result 0x%08X", static_cast<unsigned>(errorNumber));
+    return buffer;
+}
+
+std::string clsDebug::NowText() const {
+    return hooks_.localDateTimeText ? hooks_.localDateTimeText() : LocalDateTimeText();
+}
+
+void clsDebug::INITLOGFILE() {
+    AppendLinesToFile(LogFilePath(), {"  ", "#===========================================#",
+                                      "Orvalis Log file, opened:  " + NowText()});
+}
+
+void clsDebug::WriteToLog(const std::string& text) {
+    AppendLinesToFile(LogFilePath(), {text});
+    // The file is closed by now, so a handler that logs from here is safe.
+    if (hooks_.processEvents) hooks_.processEvents();
+}
+
+void clsDebug::CLOSELOGFILE() {
+    WriteToLog("#===========================================#");
+    WriteToLog("   ");
+}
+
+void clsDebug::CloseProfiler() { AppendLinesToFile(ProfilerFilePath(), profiler_.CloseProfiler(NowText())); }
+
+} // namespace orvalis::viewer

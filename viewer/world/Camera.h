@@ -1,0 +1,46 @@
+#pragma once
+// The follow camera: the user moves a target point with the keys, the eye trails 4 units behind it,
+// both are kept above the ground, and the view is a left-handed look-at (Direct3D conventions).
+// Keys are abstract, so any toolkit maps its own key codes onto them.
+#include <glm/mat4x4.hpp>
+
+#include "viewer/runtime/ViewerState.h"
+#include "viewer/runtime/clsMaths.h"
+#include "viewer/world/WorldData.h"
+
+namespace orvalis::viewer {
+
+enum class ViewerKey { Escape, Up, Down, Left, Right, Space, Ctrl, S, M, W, Other };
+
+// Maps the Windows virtual-key codes (27, 37..40, 32, 17, 83, 77, 87).
+ViewerKey ViewerKeyFromVirtualKey(int code);
+
+// What the key handlers change besides the viewer-wide state: the engine's view transform and its
+// two switches, and the window's saved clearing value.
+struct KeyTargets {
+    glm::mat4& matView;
+    bool& OPT_DisableHardwareClearing;
+    bool& OPT_RenderWireFrame;
+    bool& SavedClearing;
+};
+
+void KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world, KeyTargets targets);
+void KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state);
+
+// Clamps the target to 10..490, wraps the heading and puts the eye 4 units behind the target and
+// 1 above it (not below 0). Does not call UpdateCamera.
+void ReplaceCamera(ViewerState& state, const clsMaths& maths);
+
+// Ground corrections of eye and target, then the view matrix.
+glm::mat4 UpdateCamera(ViewerState& state, const WorldData& world);
+
+// The initial placement: target (50, 5, 50), heading 90, eye 4 units behind.
+void PlaceStartCamera(ViewerState& state, const clsMaths& maths);
+// One step forward along the heading with the eye re-placed (no clamping); UpdateCamera follows.
+void StepCameraForward(ViewerState& state, const clsMaths& maths);
+
+// Left-handed perspective, vertical field of view π/4, aspect 1, depth 0..1 from 0.1 to drawDepth.
+glm::mat4 MakeProjectionMatrix(float drawDepth);
+glm::mat4 MakeViewMatrix(Vector3 eye, Vector3 target);
+
+} // namespace orvalis::viewer

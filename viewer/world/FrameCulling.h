@@ -1,0 +1,154 @@
+#pragma once
+// The per-frame culling of the terrain and water: a 46° cone from the eye, the rectangle around it
+// (widened by 3 cells and clamped to the grids), and the screen test of each candidate's corners.
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include "shared/Vector.h"
+#include "viewer/runtime/clsMaths.h"
+#include "viewer/world/WorldData.h"
+
+namespace orvalis::viewer {
+
+struct CullingCone {
+    Vector2 A;  // the eye, rounded to whole cells
+    Vector2 P1; // end of the left edge
+    Vector2 P2; // end of the right edge
+    int16_t leftAngle = 0;
+    int16_t rightAngle = 0;
+};
+
+CullingCone ComputeCullingCone(Vector3 CamPos, float CamAng, float drawDepth, const clsMaths& maths);
+
+struct CullingRanges {
+    int32_t minX = 0, maxX = 0, minZ = 0, maxZ = 0;     // terrain cells, 0..498
+    int32_t wMinX = 0, wMaxX = 0, wMinZ = 0, wMaxZ = 0; // water tiles, 0..249
+    // Cells plus tiles the frame tests.
+    int32_t CandidateCount() const;
+};
+
+CullingRanges ComputeCullingRanges(const CullingCone& cone);
+
+struct Viewport {
+    uint32_t X = 0, Y = 0, Width = 0, Height = 0;
+    float MinZ = 0.0f, MaxZ = 1.0f;
+};
+
+enum ScreenCode : int32_t {
+    kScreenInside = 1,
+    kScreenLeft = 3,
+    kScreenRight = 4,
+    kScreenAbove = 5,
+    kScreenBelow = 6,
+    kScreenBeyond = 7,
+};
+
+// Projects points like a viewport projection of world × view × projection (row-vector Direct3D
+// order; the matrices are GLM's column-vector equivalents), with the product formed once.
+class ScreenClassifier {
+  public:
+    ScreenClassifier(const glm::mat4& matProj, const glm::mat4& matView, const glm::mat4& matWorld, Viewport viewport);
+
+    Vector3 Project(Vector3 point) const {
+        const glm::vec4 clip = Transform(combined_, point);
+        const float inverseW = 1.0f / clip.w;
+        return {left_ + (1.0f + clip.x * inverseW) * halfWidth_, top_ + (1.0f - clip.y * inverseW) * halfHeight_,
+                viewport_.MinZ + clip.z * inverseW * depthRange_};
+    }
+
+    // 3 left, 4 right, 5 above, 6 below (or nearer than MinZ), 7 beyond MaxZ, 1 inside.
+    // Width and Height are compared as the right and bottom coordinates.
+    int32_t ClassifyScreenPoint(Vector3 point) const {
+        const Vector3 p = Project(point);
+        if (p.x < left_) return kScreenLeft;
+        if (p.x > right_) return kScreenRight;
+        if (p.y < top_) return kScreenAbove;
+        if (p.y > bottom_) return kScreenBelow;
+        if (p.z > viewport_.MaxZ) return kScreenBeyond;
+        if (p.z < viewport_.MinZ) return kScreenBelow;
+        return kScreenInside;
+    }
+
+    // The same as ClassifyScreenPoint(point) == 1. A point that does not project (NaN) counts as
+    // inside, as there.
+    bool IsInside(Vector3 point) const {
+        const Vector3 p = Project(point);
+        return !(p.x < left_) & !(p.x > right_) & !(p.y < top_) & !(p.y > bottom_) & !(p.z > viewport_.MaxZ) &
+               !(p.z < viewport_.MinZ);
+    }
+
+    // IsInside for `count` points given as separate coordinate arrays, written to `inside` (0 or 1).
+    // The frame classifies thousands of corners this way; the loop has no branches and vectorises.
+    void ClassifyInside(const float* xs, const float* ys, const float* zs, uint8_t* inside, size_t count) const;
+
+    // matrix × (point, 1), each component summed left to right; the batch sums in the same order,
+    // so both give the same bits.
+    static glm::vec4 Transform(const glm::mat4& m, Vector3 p) {
+        glm::vec4 r;
+        for (int row = 0; row < 4; ++row) r[row] = m[0][row] * p.x + m[1][row] * p.y + m[2][row] * p.z + m[3][row];
+        return r;
+    }
+
+  private:
+    glm::mat4 combined_;
+    Viewport viewport_;
+    float left_, top_, right_, bottom_, halfWidth_, halfHeight_, depthRange_;
+};
+
+// True when at least one of the four corners is inside.
+inline bool IsTerrainCellVisible(const ScreenClassifier& classifier, const TerrainCell& cell) {
+    const auto& v = cell.vertices;
+    return classifier.IsInside({v[0].x, v[0].y, v[0].z}) | classifier.IsInside({v[1].x, v[1].y, v[1].z}) |
+           classifier.IsInside({v[2].x, v[2].y, v[2].z}) | classifier.IsInside({v[3].x, v[3].y, v[3].z});
+}
+
+inline bool IsWaterTileVisible(const ScreenClassifier& classifier, const WaterTile& tile) {
+    const auto& v = tile.vertices;
+    return classifier.IsInside(v[0].position) | classifier.IsInside(v[1].position) |
+           classifier.IsInside(v[2].position) | classifier.IsInside(v[3].position);
+}
+
+// Which grid points of the candidate region project inside, element (x − minX)·(depth + 1) + (z − minZ)
+// for x in minX..maxX + 1 and z in minZ..maxZ + 1. Every cell's vertices are these grid points
+// (CreateGeometry places them from HeightMap with TerrainHeight), so each corner is projected once
+// instead of once per cell sharing it.
+std::vector<uint8_t> ClassifyTerrainCorners(const ScreenClassifier& classifier, const WorldData& world,
+                                            const CullingRanges& ranges);
+
+// Which candidate water tiles pass their screen test, element (x − wMinX)·depth + (z − wMinZ).
+// Tiles keep their own corners: their heights differ as each was last animated.
+std::vector<uint8_t> ClassifyWaterTiles(const ScreenClassifier& classifier, const WorldData& world,
+                                        const CullingRanges& ranges);
+
+// Calls `visible(cell)` for each candidate cell that passes the screen test (any corner inside),
+// column by column (x outer, z inner) as the frame draws them.
+template <class Visitor>
+void ForEachVisibleTerrainCell(const ScreenClassifier& classifier, const WorldData& world,
+                               const CullingRanges& ranges, Visitor&& visible) {
+    const std::vector<uint8_t> inside = ClassifyTerrainCorners(classifier, world, ranges);
+    const size_t stride = static_cast<size_t>(ranges.maxZ - ranges.minZ + 2);
+    for (int x = ranges.minX; x <= ranges.maxX; ++x) {
+        const size_t column = static_cast<size_t>(x - ranges.minX) * stride;
+        for (int z = ranges.minZ; z <= ranges.maxZ; ++z) {
+            const size_t k = column + static_cast<size_t>(z - ranges.minZ);
+            if (inside[k] | inside[k + 1] | inside[k + stride] | inside[k + stride + 1]) visible(world.Cell(x, z));
+        }
+    }
+}
+
+// The same for the water tiles. A tile's test reads only its own vertices, so animating the tiles
+// visited before it does not change the outcome.
+template <class Visitor>
+void ForEachVisibleWaterTile(const ScreenClassifier& classifier, WorldData& world, const CullingRanges& ranges,
+                             Visitor&& visible) {
+    const std::vector<uint8_t> passed = ClassifyWaterTiles(classifier, world, ranges);
+    size_t k = 0;
+    for (int x = ranges.wMinX; x <= ranges.wMaxX; ++x)
+        for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z, ++k)
+            if (passed[k]) visible(world.Tile(x, z));
+}
+
+} // namespace orvalis::viewer

@@ -1,0 +1,102 @@
+#include "viewer/world/LandscapeLoader.h"
+
+#include "shared/FileName.h"
+#include "shared/Numeric.h"
+#include "viewer/runtime/RuntimeError.h"
+#include "viewer/runtime/clsMaths.h"
+
+namespace orvalis::viewer {
+
+int32_t WaterPeriodFor(float waterRoughness) {
+    const auto v = static_cast<float>(waterRoughness / 10.0);
+    return RoundToInt32(clsMaths::BLEND(1000.0f, 100.0f, v));
+}
+
+std::string FitMeshFileName(const std::string& meshFile) {
+    std::string fitted = meshFile.substr(0, kMeshFileLength);
+    fitted.resize(kMeshFileLength, ' ');
+    return fitted;
+}
+
+namespace {
+
+void DecodeHeightMap(WorldData& world, std::vector<PackedCell> cells, LoadingScreen& screen) {
+    world.PackedHeightMap = std::move(cells);
+    world.HeightMap.clear();
+    world.NormalMap.clear();
+    world.HeightMap.reserve(kCellCount);
+    world.NormalMap.reserve(kCellCount);
+    // Decoded in memory order; each cell is independent, so the column-by-column progress that
+    // follows reports the same steps.
+    for (const PackedCell& cell : world.PackedHeightMap) {
+        world.HeightMap.push_back(cell.height);
+        world.NormalMap.push_back({cell.normalX / 10000.0f, cell.normalY / 10000.0f, cell.normalZ / 10000.0f});
+    }
+    for (int x = 0; x < kGridSize; ++x) screen.UpdateProgressBar(static_cast<float>(x / 499.0 * 40.0 + 25.0));
+}
+
+void ApplySettings(const PackageSettings& settings, WorldData& world, ViewerState& state) {
+    state.FogColour = {settings.fogRed, settings.fogGreen, settings.fogBlue};
+    state.WaterColour = {settings.waterRed, settings.waterGreen, settings.waterBlue, settings.waterAlpha};
+    state.WaterLevel = static_cast<float>(settings.waterLevel / 5.0);
+    state.WaterRoughness = settings.waterRoughness;
+    world.WaterPeriod = WaterPeriodFor(state.WaterRoughness);
+    state.SkyTextureNames = settings.skyTextureNames;
+}
+
+void ApplyObjects(const std::vector<PackageObject>& objects, ViewerState& state) {
+    state.WorldObjectCount = static_cast<int32_t>(objects.size());
+    state.WorldObjects.assign(objects.size() + 1, WorldObjectRecord{});
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const PackageObject& source = objects[i];
+        WorldObjectRecord& record = state.WorldObjects[i + 1];
+        record.meshFile = FitMeshFileName(source.meshFile);
+        record.x = source.x;
+        record.y = static_cast<float>(source.height / 10.0);
+        record.z = source.y;
+        record.scale = source.scale;
+    }
+}
+
+void LogLoadError(clsDebug& debug, const Error& error) {
+    debug.WriteToLog("Error occured in CGraphics::LoadHeightMapDataEx() " + std::to_string(error.number) + "," +
+                     error.description);
+}
+
+Result<LandscapePackage> ReadPackage(const std::filesystem::path& packagePath) {
+    try {
+        return ReadPackageFile(packagePath);
+    } catch (...) {
+        return ErrorFromException(std::current_exception());
+    }
+}
+
+} // namespace
+
+bool LoadHeightMapDataEx(const std::filesystem::path& packagePath, WorldData& world, ViewerState& state,
+                         LoadingScreen& screen, clsDebug& debug) {
+    screen.AppendLineToLog("Loading Height Map: " + GetFileName(packagePath.string()));
+    screen.AppendLineToLog("...Decompressing Data");
+    // The whole package is read and checked before anything is changed.
+    Result<LandscapePackage> package = ReadPackage(packagePath);
+    if (!package) {
+        LogLoadError(debug, package.error());
+        return false;
+    }
+    screen.UpdateProgressBar(15.0f);
+    screen.AppendLineToLog("...Reading");
+    screen.UpdateProgressBar(25.0f);
+    screen.AppendLineToLog("...Decoding");
+    DecodeHeightMap(world, std::move(package->cells), screen);
+    screen.UpdateProgressBar(65.0f);
+    screen.AppendLineToLog("...Processing General Config file");
+    ApplySettings(package->settings, world, state);
+    screen.UpdateProgressBar(80.0f);
+    screen.AppendLineToLog("...Processing World Object List");
+    ApplyObjects(package->objects, state);
+    screen.UpdateProgressBar(100.0f);
+    screen.AppendLineToLog("...Landscape file loaded successfully.");
+    return true;
+}
+
+} // namespace orvalis::viewer

@@ -1,0 +1,24 @@
+#pragma once
+// Reads a landscape package into the engine's height data and the viewer-wide world settings and
+// object list. The members are read from the archive in memory: nothing is extracted, deleted or
+// overwritten on disk. A bad package is one error line in the log file and False, with the state
+// left as it was.
+#include <filesystem>
+
+#include "viewer/runtime/LoadingScreen.h"
+#include "viewer/runtime/ViewerState.h"
+#include "viewer/runtime/clsDebug.h"
+#include "viewer/world/WorldData.h"
+
+namespace orvalis::viewer {
+
+bool LoadHeightMapDataEx(const std::filesystem::path& packagePath, WorldData& world, ViewerState& state,
+                         LoadingScreen& screen, clsDebug& debug);
+
+// BLEND(1000, 100, roughness / 10) rounded: the water's half-period in milliseconds.
+int32_t WaterPeriodFor(float waterRoughness);
+
+// Blank-padded or cut to exactly 128 characters.
+std::string FitMeshFileName(const std::string& meshFile);
+
+} // namespace orvalis::viewer

@@ -1,0 +1,13 @@
+#pragma once
+// Builds the 499 × 499 terrain cells and the 250 × 250 water tiles from the loaded height map.
+#include "viewer/runtime/LoadingScreen.h"
+#include "viewer/runtime/clsDebug.h"
+#include "viewer/world/WorldData.h"
+
+namespace orvalis::viewer {
+
+// Reads HeightMap and NormalMap, writes TerrainCells and WaterTiles (water at `WaterLevel`).
+// False, with the error line in the log, when the height data is missing.
+bool CreateGeometry(WorldData& world, float WaterLevel, LoadingScreen& screen, clsDebug& debug);
+
+} // namespace orvalis::viewer

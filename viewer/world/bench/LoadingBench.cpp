@@ -1,0 +1,122 @@
+// Loading and building the world: the package loader beside reading the same three members with
+// libzip alone, and the geometry and water builders for the record.
+#include <benchmark/benchmark.h>
+
+#include <zip.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "viewer/world/LandscapeLoader.h"
+#include "viewer/world/TerrainGeometry.h"
+#include "viewer/world/WaterData.h"
+
+namespace orvalis::viewer {
+namespace {
+
+// A temporary program folder holding one full package, removed at exit.
+struct BenchPackage {
+    std::filesystem::path folder;
+    std::filesystem::path package;
+
+    BenchPackage() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvalis-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        folder = pattern;
+        package = folder / "hills.lnd";
+        LandscapePackage contents;
+        contents.cells.resize(kCellCount);
+        for (int y = 0; y < kGridSize; ++y)
+            for (int x = 0; x < kGridSize; ++x)
+                contents.cells[size_t(x + kGridSize * y)] =
+                    EncodeCell(static_cast<float>(127.5 + 127.5 * std::sin(x * 0.05) * std::cos(y * 0.04)),
+                               static_cast<float>(std::sin(x * 0.3) * 0.3), 0.9f, static_cast<float>(std::cos(y * 0.2) * 0.3));
+        contents.settings = {10, 20, 30, 128, 1, 2, 3, 12.0f, 5.0f, {"sky1.bmp", "sky2.bmp", "sky3.bmp", "sky4.bmp"}};
+        for (int i = 0; i < 50; ++i)
+            contents.objects.push_back({"tree" + std::to_string(i) + ".x", float(i * 7 % 500), 40.0f, float(i * 13 % 500), 1.0f});
+        if (!WritePackageFile(package, contents).ok()) std::abort();
+    }
+    ~BenchPackage() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+const BenchPackage& Package() {
+    static BenchPackage package;
+    return package;
+}
+
+void BM_LoadHeightMapDataEx(benchmark::State& bench) {
+    const BenchPackage& p = Package();
+    clsDebug debug(p.folder);
+    SilentLoadingScreen screen;
+    // The engine's arrays, filled again by every load.
+    WorldData world;
+    ViewerState state;
+    for (auto _ : bench) {
+        if (!LoadHeightMapDataEx(p.package, world, state, screen, debug)) bench.SkipWithError("load failed");
+        benchmark::DoNotOptimize(world.HeightMap.data());
+    }
+}
+BENCHMARK(BM_LoadHeightMapDataEx)->Unit(benchmark::kMillisecond);
+
+std::string ReadMember(zip_t* archive, const std::string& name) {
+    zip_stat_t stat;
+    zip_stat(archive, name.c_str(), 0, &stat);
+    std::string bytes(stat.size, '\0');
+    zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
+    zip_fread(file, bytes.data(), bytes.size());
+    zip_fclose(file);
+    return bytes;
+}
+
+// Opening the archive and inflating its three members into memory, nothing more.
+void BM_InflateBaseline(benchmark::State& bench) {
+    const BenchPackage& p = Package();
+    for (auto _ : bench) {
+        int code = 0;
+        zip_t* archive = zip_open(p.package.c_str(), ZIP_RDONLY, &code);
+        std::string cells = ReadMember(archive, "hills.lnd");
+        std::string settings = ReadMember(archive, "hills.lnd_CONFIG_");
+        std::string objects = ReadMember(archive, "hills.lnd_XLIST_");
+        zip_discard(archive);
+        benchmark::DoNotOptimize(cells.data());
+        benchmark::DoNotOptimize(settings.data());
+        benchmark::DoNotOptimize(objects.data());
+    }
+}
+BENCHMARK(BM_InflateBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_CreateGeometry(benchmark::State& bench) {
+    const BenchPackage& p = Package();
+    clsDebug debug(p.folder);
+    SilentLoadingScreen screen;
+    WorldData world;
+    ViewerState state;
+    LoadHeightMapDataEx(p.package, world, state, screen, debug);
+    for (auto _ : bench) {
+        CreateGeometry(world, state.WaterLevel, screen, debug);
+        benchmark::DoNotOptimize(world.TerrainCells.data());
+    }
+}
+BENCHMARK(BM_CreateGeometry)->Unit(benchmark::kMillisecond);
+
+void BM_GenerateWaterData(benchmark::State& bench) {
+    const BenchPackage& p = Package();
+    clsDebug debug(p.folder);
+    SilentLoadingScreen screen;
+    ViewerState state;
+    state.WaterLevel = 2.4f;
+    state.WaterRoughness = 5.0f;
+    for (auto _ : bench) {
+        GenerateWaterData(state, screen, debug);
+        benchmark::DoNotOptimize(state.WaterFrames.data());
+    }
+}
+BENCHMARK(BM_GenerateWaterData)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace orvalis::viewer

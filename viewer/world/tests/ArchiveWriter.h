@@ -1,0 +1,33 @@
+#pragma once
+// Writes zip archives member by member, for packages the package writer would never make.
+#include <zip.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvalis::viewer::testing {
+
+using ArchiveMembers = std::vector<std::pair<std::string, std::string>>;
+
+inline void WriteArchive(const std::filesystem::path& path, const ArchiveMembers& members) {
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive) throw std::runtime_error("zip_open failed");
+    for (const auto& [name, bytes] : members) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_RAW) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            throw std::runtime_error("zip_file_add failed");
+        }
+    }
+    if (zip_close(archive) < 0) {
+        zip_discard(archive);
+        throw std::runtime_error("zip_close failed");
+    }
+}
+
+} // namespace orvalis::viewer::testing

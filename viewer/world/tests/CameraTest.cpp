@@ -1,0 +1,161 @@
+#include "viewer/world/Camera.h"
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/vec4.hpp>
+#include <glm/ext/scalar_constants.hpp>
+#include <gtest/gtest.h>
+
+#include "viewer/runtime/tests/TempFolder.h"
+#include "viewer/world/tests/WorldTestSupport.h"
+
+namespace orvalis::viewer {
+namespace {
+
+// A plain at 2 units (stored height 20), or deep water (height 0) when `ground` is 0.
+class CameraTest : public ::testing::Test {
+  protected:
+    void BuildWorld(float storedHeight) {
+        world = ::orvalis::viewer::testing::MakeBuiltWorld([=](int, int) { return storedHeight; }, 0.0f, folder.path());
+    }
+    void SetUp() override {
+        maths.GenerateUnitCircle();
+        BuildWorld(20.0f);
+        state.CamTarget = {100, 3, 100};
+        state.CamAng = 90;
+        ReplaceCamera(state, maths);
+    }
+    void Press(ViewerKey key, int times = 1) {
+        for (int n = 0; n < times; ++n) KeyDown(key, state, maths, world, Targets());
+    }
+    KeyTargets Targets() { return {view, clearing, wireFrame, saved}; }
+
+    ::orvalis::viewer::testing::TempFolder folder;
+    clsMaths maths;
+    WorldData world;
+    ViewerState state;
+    glm::mat4 view{1.0f};
+    bool clearing = true, wireFrame = false, saved = false;
+};
+
+TEST_F(CameraTest, TurningWrapsOnlyAbove360AndBelow0) {
+    struct Case {
+        float start;
+        ViewerKey key;
+        int presses;
+        float heading;
+    };
+    for (const Case c : {Case{358, ViewerKey::Left, 1, 360}, Case{358, ViewerKey::Left, 2, 2},
+                         Case{0, ViewerKey::Right, 1, 358}, Case{2, ViewerKey::Right, 1, 0}}) {
+        state.CamAng = c.start;
+        Press(c.key, c.presses);
+        EXPECT_EQ(state.CamAng, c.heading) << c.start;
+    }
+}
+
+TEST_F(CameraTest, WalkingIsClampedBeforeAndAfterTheStep) {
+    state.CamTarget = {489.5f, 3, 100};
+    state.CamAng = 0;
+    Press(ViewerKey::Up);
+    EXPECT_EQ(state.CamTarget.x, 490.0f);
+    EXPECT_EQ(state.CamPos.x, 486.0f);
+    state.CamTarget = {5, 3, 100};
+    Press(ViewerKey::Down);
+    EXPECT_EQ(state.CamTarget.x, 10.0f); // 10 − 1.5, back up to 10
+}
+
+TEST_F(CameraTest, SpaceRisesUntilSevenAboveTheGround) {
+    for (int n = 0; n < 40; ++n) Press(ViewerKey::Space);
+    EXPECT_FLOAT_EQ(state.CamTarget.y, 9.0f);
+    EXPECT_FLOAT_EQ(state.CamPos.y, 10.5f); // placed from 9.5 before the cap
+}
+
+TEST_F(CameraTest, CtrlStopsAtTheWaterThenAboveTheGround) {
+    struct Case {
+        float storedHeight, waterLevel, target;
+    };
+    for (const Case c : {Case{0.0f, 2.4f, 2.4f}, Case{30.0f, 2.4f, 4.0f}}) {
+        BuildWorld(c.storedHeight);
+        state.WaterLevel = c.waterLevel;
+        state.CamTarget.y = 8.0f;
+        Press(ViewerKey::Ctrl, 40);
+        EXPECT_FLOAT_EQ(state.CamTarget.y, c.target) << c.storedHeight;
+    }
+}
+
+TEST_F(CameraTest, EyeTrailsTheTargetAndTheViewLooksAtIt) {
+    state.CamAng = 0;
+    state.CamTarget = {100, 5, 200};
+    Press(ViewerKey::Left); // heading 2
+    const Vector3 dir = maths.UnitCircleOf(2);
+    EXPECT_FLOAT_EQ(state.CamPos.x, 100 - 4 * dir.x);
+    EXPECT_FLOAT_EQ(state.CamPos.z, 200 - 4 * dir.y);
+    EXPECT_FLOAT_EQ(state.CamPos.y, 6.0f);
+    const glm::mat4 expected = glm::lookAtLH(glm::vec3(state.CamPos.x, 6, state.CamPos.z), glm::vec3(100, 5, 200),
+                                             glm::vec3(0, 1, 0));
+    EXPECT_EQ(view, expected);
+    // The target lies straight ahead on the view's +z axis.
+    const glm::vec4 ahead = view * glm::vec4(100, 5, 200, 1);
+    EXPECT_NEAR(ahead.x, 0.0f, 1e-4);
+    EXPECT_GT(ahead.z, 0.0f);
+}
+
+TEST_F(CameraTest, UpdateCameraLiftsTheEyeAboveTheGround) {
+    state.CamPos = {50, 0, 50};
+    state.CamTarget = {54, 0, 50};
+    UpdateCamera(state, world);
+    EXPECT_FLOAT_EQ(state.CamPos.y, 3.0f);
+    EXPECT_FLOAT_EQ(state.CamTarget.y, 3.0f);
+}
+
+TEST_F(CameraTest, SwitchKeysActOnlyWhileHeld) {
+    Press(ViewerKey::S);
+    Press(ViewerKey::M);
+    Press(ViewerKey::W);
+    EXPECT_TRUE(state.bShowStats);
+    EXPECT_TRUE(state.bShowMap);
+    EXPECT_TRUE(wireFrame);
+    EXPECT_FALSE(clearing);
+    EXPECT_TRUE(saved);
+    Press(ViewerKey::W); // a repeat saves the changed value
+    for (ViewerKey key : {ViewerKey::S, ViewerKey::M, ViewerKey::W}) KeyUp(key, Targets(), state);
+    EXPECT_FALSE(state.bShowStats);
+    EXPECT_FALSE(state.bShowMap);
+    EXPECT_FALSE(wireFrame);
+    EXPECT_FALSE(clearing);
+}
+
+TEST_F(CameraTest, EscapeEndsTheLoopAndOtherKeysDoNothing) {
+    state.bRunning = true;
+    const ViewerState before = state;
+    Press(ViewerKey::Other);
+    EXPECT_EQ(state.CamTarget, before.CamTarget);
+    Press(ViewerKey::Escape);
+    EXPECT_FALSE(state.bRunning);
+    EXPECT_EQ(ViewerKeyFromVirtualKey(27), ViewerKey::Escape);
+    EXPECT_EQ(ViewerKeyFromVirtualKey(17), ViewerKey::Ctrl);
+    EXPECT_EQ(ViewerKeyFromVirtualKey(65), ViewerKey::Other);
+}
+
+TEST_F(CameraTest, StartCameraAndFirstStep) {
+    PlaceStartCamera(state, maths);
+    EXPECT_EQ(state.CamTarget, (Vector3{50, 5, 50}));
+    EXPECT_EQ(state.CamAng, 90.0f);
+    EXPECT_NEAR(state.CamPos.z, 46.0f, 1e-5);
+    StepCameraForward(state, maths);
+    EXPECT_NEAR(state.CamTarget.z, 51.5f, 1e-5);
+    EXPECT_NEAR(state.CamPos.z, 47.5f, 1e-5);
+    EXPECT_EQ(state.CamPos.y, 6.0f);
+}
+
+TEST(ProjectionTest, LeftHandedDepthZeroToOne) {
+    const glm::mat4 proj = MakeProjectionMatrix(100.0f);
+    const glm::vec4 nearPoint = proj * glm::vec4(0, 0, 0.1f, 1), farPoint = proj * glm::vec4(0, 0, 100, 1);
+    EXPECT_NEAR(nearPoint.z / nearPoint.w, 0.0f, 1e-6);
+    EXPECT_NEAR(farPoint.z / farPoint.w, 1.0f, 1e-6);
+    const glm::vec4 edge = proj * glm::vec4(0, std::tan(glm::pi<float>() / 8) * 10, 10, 1);
+    EXPECT_NEAR(edge.y / edge.w, 1.0f, 1e-5); // 45° vertical field of view
+}
+
+} // namespace
+} // namespace orvalis::viewer

@@ -1,0 +1,187 @@
+#include "viewer/world/LandscapeLoader.h"
+
+#include <gtest/gtest.h>
+
+#include "viewer/runtime/tests/TempFolder.h"
+#include "viewer/world/tests/ArchiveWriter.h"
+#include "viewer/world/tests/WorldTestSupport.h"
+
+namespace orvalis::viewer {
+namespace {
+
+using ::orvalis::viewer::testing::ReadBytes;
+
+LandscapePackage SamplePackage() {
+    LandscapePackage package;
+    package.cells.resize(kCellCount);
+    for (int y = 0; y < kGridSize; ++y)
+        for (int x = 0; x < kGridSize; ++x)
+            package.cells[size_t(x + 500 * y)] = {uint8_t((x + 3 * y) % 256), int16_t(x % 100), 10000, int16_t(-7071)};
+    package.settings = {10, 20, 30, 128, 1, 2, 3, 12.0f, 5.0f, {"sky1.bmp", "sky2.bmp", "sky3.jpg", "sky4.tga"}};
+    package.objects = {{std::string(130, 'a'), 10.0f, 123.4f, 20.0f, 2.0f}, {"tree5", 1.5f, 0.0f, 2.5f, 1.0f}};
+    return package;
+}
+
+class LandscapeLoaderTest : public ::testing::Test {
+  protected:
+    bool Load(const std::filesystem::path& package) {
+        return LoadHeightMapDataEx(package, world, state, screen, debug);
+    }
+    std::filesystem::path Write(const LandscapePackage& package, const std::string& name = "hills.lnd") {
+        const auto path = folder.path() / name;
+        EXPECT_TRUE(WritePackageFile(path, package).ok());
+        return path;
+    }
+
+    ::orvalis::viewer::testing::TempFolder folder;
+    clsDebug debug{folder.path()};
+    ::orvalis::viewer::testing::RecordingScreen screen;
+    WorldData world;
+    ViewerState state;
+};
+
+TEST_F(LandscapeLoaderTest, DecodesCellsSettingsAndObjects) {
+    ASSERT_TRUE(Load(Write(SamplePackage())));
+    EXPECT_EQ(world.Height(7, 11), float((7 + 33) % 256));
+    EXPECT_EQ(world.NormalMap[size_t(7 + 500 * 11)].x, 0.0007f);
+    EXPECT_EQ(world.NormalMap[size_t(7 + 500 * 11)].y, 1.0f);
+    EXPECT_EQ(world.NormalMap[size_t(7 + 500 * 11)].z, -0.7071f);
+    EXPECT_EQ(world.PackedHeightMap.size(), size_t(kCellCount));
+    EXPECT_EQ(state.FogColour.blue, 30);
+    EXPECT_EQ(state.WaterColour.alpha, 128);
+    EXPECT_EQ(state.WaterColour.red, 1);
+    EXPECT_EQ(state.WaterColour.blue, 3);
+    EXPECT_FLOAT_EQ(state.WaterLevel, 2.4f);
+    EXPECT_EQ(state.WaterRoughness, 5.0f);
+    EXPECT_EQ(world.WaterPeriod, 550);
+    EXPECT_EQ(state.SkyTextureNames[2], "sky3.jpg");
+    ASSERT_EQ(state.WorldObjectCount, 2);
+    ASSERT_EQ(state.WorldObjects.size(), 3u);
+    const WorldObjectRecord& first = state.WorldObjects[1];
+    EXPECT_EQ(first.meshFile, std::string(128, 'a'));
+    EXPECT_FLOAT_EQ(first.y, 12.34f);
+    EXPECT_EQ(first.x, 10.0f);
+    EXPECT_EQ(first.z, 20.0f);
+    EXPECT_EQ(first.scale, 2.0f);
+    EXPECT_EQ(first.object, nullptr);
+    EXPECT_EQ(state.WorldObjects[2].meshFile, "tree5" + std::string(123, ' '));
+}
+
+TEST_F(LandscapeLoaderTest, ReportsItsStepsOnTheLoadingScreen) {
+    ASSERT_TRUE(Load(Write(SamplePackage())));
+    EXPECT_EQ(screen.lines, (std::vector<std::string>{"Loading Height Map: hills.lnd", "...Decompressing Data", "...Reading",
+                                                       "...Decoding", "...Processing General Config file",
+                                                       "...Processing World Object List",
+                                                       "...Landscape file loaded successfully."}));
+    ASSERT_EQ(screen.progress.size(), 2u + 500u + 3u);
+    EXPECT_EQ(screen.progress[0], 15.0f);
+    EXPECT_EQ(screen.progress[1], 25.0f);
+    EXPECT_EQ(screen.progress[2], 25.0f);
+    EXPECT_EQ(screen.progress[501], 65.0f);
+    EXPECT_EQ(screen.progress.back(), 100.0f);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Log.txt"));
+}
+
+TEST_F(LandscapeLoaderTest, WaterPeriodFollowsRoughness) {
+    struct Case {
+        float level, roughness, waterLevel;
+        int32_t period;
+    };
+    for (const Case c : {Case{0, 0, 0.0f, 1000}, Case{12, 5, 2.4f, 550}, Case{255, 10, 51.0f, 100}}) {
+        LandscapePackage package = SamplePackage();
+        package.settings.waterLevel = c.level;
+        package.settings.waterRoughness = c.roughness;
+        ASSERT_TRUE(Load(Write(package)));
+        EXPECT_FLOAT_EQ(state.WaterLevel, c.waterLevel);
+        EXPECT_EQ(world.WaterPeriod, c.period) << c.roughness;
+    }
+}
+
+TEST_F(LandscapeLoaderTest, EmptyObjectListLeavesSlotZeroOnly) {
+    state.WorldObjectCount = 7;
+    state.WorldObjects.resize(8);
+    LandscapePackage package = SamplePackage();
+    package.objects.clear();
+    ASSERT_TRUE(Load(Write(package)));
+    EXPECT_EQ(state.WorldObjectCount, 0);
+    EXPECT_EQ(state.WorldObjects.size(), 1u);
+}
+
+TEST_F(LandscapeLoaderTest, PackageInTheProgramFolderStaysIntactAndNothingIsExtracted) {
+    const auto path = Write(SamplePackage());
+    const std::string before = ReadBytes(path);
+    ASSERT_TRUE(Load(path));
+    ASSERT_TRUE(Load(path));
+    EXPECT_EQ(ReadBytes(path), before);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+struct BadPackage {
+    const char* label;
+    std::function<void(const std::filesystem::path&)> make; // writes (or not) the package at the path
+};
+
+std::string SettingsText(const char* fogRed) {
+    return std::string(fogRed) + "\r\n 20 \r\n 30 \r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n 12 \r\n 5 \r\na\r\nb\r\nc\r\nd\r\n";
+}
+
+const std::string kCells = EncodeHeightMapMember(std::vector<PackedCell>(kCellCount));
+
+class BadPackageTest : public LandscapeLoaderTest, public ::testing::WithParamInterface<BadPackage> {};
+
+TEST_P(BadPackageTest, IsOneErrorLineAndFalseWithTheStateKept) {
+    const auto path = folder.path() / "hmp" / "bad.lnd";
+    std::filesystem::create_directories(path.parent_path());
+    GetParam().make(path);
+    const std::string before = std::filesystem::exists(path) ? ReadBytes(path) : "";
+    state.WorldObjectCount = 3;
+    state.WaterLevel = 9.0f;
+
+    EXPECT_FALSE(Load(path));
+    const auto expected = ReadPackageFile(path);
+    ASSERT_FALSE(expected.ok());
+    EXPECT_NE(expected.error().number, 0);
+    EXPECT_EQ(ReadBytes(folder.path() / "Log.txt"), "Error occured in CGraphics::LoadHeightMapDataEx() " +
+                                                        std::to_string(expected.error().number) + "," +
+                                                        expected.error().description + "\r\n");
+    EXPECT_EQ(screen.lines, (std::vector<std::string>{"Loading Height Map: bad.lnd", "...Decompressing Data"}));
+    EXPECT_EQ(state.WorldObjectCount, 3);
+    EXPECT_EQ(state.WaterLevel, 9.0f);
+    EXPECT_TRUE(world.HeightMap.empty());
+    if (!before.empty()) {
+        EXPECT_EQ(ReadBytes(path), before);
+    }
+}
+
+using ::orvalis::viewer::testing::WriteArchive;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadPackageTest,
+    ::testing::Values(
+        BadPackage{"missing", [](const std::filesystem::path&) {}},
+        BadPackage{"not_an_archive", [](const std::filesystem::path& p) { std::ofstream(p) << "no archive here"; }},
+        BadPackage{"no_settings",
+                   [](const std::filesystem::path& p) {
+                       WriteArchive(p, {{"bad.lnd", kCells}, {"bad.lnd_XLIST_", " 0 \r\n"}});
+                   }},
+        BadPackage{"value_above_255",
+                   [](const std::filesystem::path& p) {
+                       WriteArchive(p, {{"bad.lnd", kCells}, {"bad.lnd_CONFIG_", SettingsText(" 300 ")},
+                                        {"bad.lnd_XLIST_", " 0 \r\n"}});
+                   }},
+        BadPackage{"count_not_a_number",
+                   [](const std::filesystem::path& p) {
+                       WriteArchive(p, {{"bad.lnd", kCells}, {"bad.lnd_CONFIG_", SettingsText(" 10 ")},
+                                        {"bad.lnd_XLIST_", "many\r\n"}});
+                   }},
+        BadPackage{"short_height_map",
+                   [](const std::filesystem::path& p) {
+                       WriteArchive(p, {{"bad.lnd", kCells.substr(0, 1000)}, {"bad.lnd_CONFIG_", SettingsText(" 10 ")},
+                                        {"bad.lnd_XLIST_", " 0 \r\n"}});
+                   }}),
+    [](const ::testing::TestParamInfo<BadPackage>& info) { return std::string(info.param.label); });
+
+} // namespace
+} // namespace orvalis::viewer
