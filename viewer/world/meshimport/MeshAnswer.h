@@ -1,0 +1,22 @@
+#pragma once
+// The parser executable's answer on its standard output: a parsed mesh or the error that stopped it,
+// in a compact binary form of this machine's byte order (both ends are the same build).
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "viewer/world/meshimport/MeshData.h"
+
+namespace orvalis::viewer {
+
+// Larger answers are refused before they are read in full.
+inline constexpr std::size_t kMaxMeshAnswerBytes = std::size_t{128} << 20;
+
+std::string EncodeMeshAnswer(const Result<MeshData>& parsed);
+
+// Every count is checked against the bytes that remain before anything is allocated; an answer that
+// is short, has trailing bytes or carries an unknown tag is an error. Error answers come back as the
+// error they carry, with a bounded, single-line description.
+Result<MeshData> DecodeMeshAnswer(std::string_view answer);
+
+} // namespace orvalis::viewer

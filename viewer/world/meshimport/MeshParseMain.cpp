@@ -1,0 +1,97 @@
+// orvalis-meshparse [FILE]: parses one mesh file, named on the command line or by a request on
+// standard input, and writes the answer (mesh or error) to standard output. Runs as a short-lived
+// child of the viewer so that a crash or hang in the importer costs only this process.
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "viewer/world/meshimport/MeshAnswer.h"
+#include "viewer/world/meshimport/MeshData.h"
+#include "viewer/world/meshimport/MeshRequest.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVALIS_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVALIS_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef ORVALIS_ADDRESS_SANITIZER
+// The sanitizer reserves far more address space than the limit below allows; bound the resident
+// memory its own way instead.
+extern "C" const char* __asan_default_options() {
+    return "hard_rss_limit_mb=512";
+}
+#endif
+
+namespace {
+
+// A damaged count makes the importer reserve and fill gigabytes, which would starve the user's machine
+// long before the time limit; past this limit it gets an allocation failure instead.
+constexpr rlim_t kAddressSpaceLimit = rlim_t{1} << 30;
+
+void LimitResources() {
+    // A crash on a bad file is expected now and then; it leaves no core file in the user's folders.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+#ifndef ORVALIS_ADDRESS_SANITIZER
+    const rlimit addressSpace{kAddressSpaceLimit, kAddressSpaceLimit};
+    ::setrlimit(RLIMIT_AS, &addressSpace);
+#endif
+}
+
+// Parsers are started ahead of need: fault in the heap a typical mesh needs while waiting for the
+// request, and keep large blocks in it, so the parse does not pay for fresh pages.
+constexpr std::size_t kWarmHeapBytes = std::size_t{8} << 20;
+
+void WarmUpHeap() {
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    void* block = std::malloc(kWarmHeapBytes);
+    if (!block) return;
+    std::memset(block, 1, kWarmHeapBytes);
+    asm volatile("" : : "r"(block) : "memory"); // the writes must happen
+    std::free(block);
+}
+
+std::optional<std::string> FileToParse(int argc, char** argv) {
+    if (argc == 2) return std::string(argv[1]);
+    WarmUpHeap();
+    auto file = orvalis::viewer::ReadMeshRequest(STDIN_FILENO, orvalis::viewer::kParserIdleLimit);
+    if (!file) return std::nullopt;
+    return file->string();
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const auto count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2) return 2;
+    LimitResources();
+    // Keep the answer's descriptor to ourselves: anything the importer prints goes to standard error.
+    const int answerFd = ::dup(STDOUT_FILENO);
+    if (answerFd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 3;
+    const auto file = FileToParse(argc, argv);
+    if (!file) ::_exit(0); // started ahead of need and never asked
+    const std::string answer = orvalis::viewer::EncodeMeshAnswer(orvalis::viewer::LoadMeshInProcess(*file));
+    // Nothing after the answer matters; skipping the importer's teardown keeps the round trip short.
+    // The answer's descriptor closes as the process ends, so the viewer wakes once, to a finished child.
+    ::_exit(WriteAll(answerFd, answer) ? 0 : 4);
+}

@@ -1,0 +1,97 @@
+#include "viewer/world/meshimport/MeshParserStandby.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "viewer/world/meshimport/MeshRequest.h"
+
+namespace orvalis::viewer {
+namespace {
+
+// Well inside the parser's own idle limit, so a parser handed a request has not given up on it.
+constexpr auto kFreshFor = kParserIdleLimit / 3 * 2;
+
+bool IsFresh(const ChildProcess& child, const std::filesystem::path& executable) {
+    return child.executable() == executable && ChildProcess::Clock::now() - child.started() < kFreshFor;
+}
+
+// At most one parser waits; a background thread starts it, so the caller never waits for a start it
+// did not need.
+class Standby {
+  public:
+    Standby() = default;
+    Standby(const Standby&) = delete;
+    Standby& operator=(const Standby&) = delete;
+
+    ~Standby() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (starter_.joinable()) starter_.join();
+    }
+
+    std::optional<ChildProcess> Take(const std::filesystem::path& executable) {
+        std::unique_lock lock(mutex_);
+        // A start already under way is nearly done; a second one would cost the full price.
+        changed_.wait(lock, [&] { return !starting_ || *starting_ != executable; });
+        std::optional<ChildProcess> taken;
+        if (waiting_ && IsFresh(*waiting_, executable)) taken.emplace(std::move(*waiting_));
+        waiting_.reset();
+        return taken;
+    }
+
+    void Prepare(const std::filesystem::path& executable) {
+        std::lock_guard lock(mutex_);
+        wanted_ = executable;
+        if (!starter_.joinable()) starter_ = std::thread(&Standby::StartWhenWanted, this);
+        changed_.notify_all();
+    }
+
+  private:
+    void StartWhenWanted() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stopping_ || wanted_; });
+            if (stopping_) return;
+            const auto executable = *std::exchange(wanted_, std::nullopt);
+            if (waiting_ && IsFresh(*waiting_, executable)) continue;
+            waiting_.reset();
+            starting_ = executable;
+            lock.unlock();
+            auto started = ChildProcess::Start(executable, {});
+            lock.lock();
+            if (started) waiting_.emplace(std::move(*started));
+            starting_.reset();
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<std::filesystem::path> wanted_, starting_;
+    std::optional<ChildProcess> waiting_; // killed with the program at the latest
+    bool stopping_ = false;
+    std::thread starter_;
+};
+
+Standby& TheStandby() {
+    static Standby standby;
+    return standby;
+}
+
+} // namespace
+
+Result<ChildProcess> TakeMeshParser(const std::filesystem::path& executable) {
+    if (auto waiting = TheStandby().Take(executable)) return std::move(*waiting);
+    return ChildProcess::Start(executable, {});
+}
+
+void PrepareNextMeshParser(const std::filesystem::path& executable) {
+    TheStandby().Prepare(executable);
+}
+
+} // namespace orvalis::viewer

@@ -1,0 +1,193 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+
+#include "Fixtures.h"
+#include "TempFolder.h"
+#include "viewer/world/meshimport/MeshAnswer.h"
+#include "viewer/world/meshimport/MeshData.h"
+
+namespace orvalis::viewer {
+namespace {
+
+using namespace std::chrono_literals;
+
+MeshData Triangle() {
+    MeshData mesh;
+    mesh.vertices = {{0, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 1, 0}, {0, 0, 1, 0, 1, 0, 0, 1}};
+    mesh.indices = {0, 2, 1};
+    mesh.materials = {MeshMaterial{{1, 1, 1, 1}, {}, {}, {}, 4, "leaf.png"}};
+    mesh.subsets = {{0, 3}};
+    return mesh;
+}
+
+MeshData TriangleWithBadIndex() {
+    auto mesh = Triangle();
+    mesh.indices[1] = 3;
+    return mesh;
+}
+
+// One triangle, clockwise seen from above, without normals or texture coordinates.
+constexpr const char* kLeafMesh = "xof 0303txt 0032\n"
+                                  "Mesh leaf {\n 3;\n 0;0;0;, 0;0;1;, 1;0;0;;\n 1;\n 3;0,1,2;;\n}\n";
+
+std::filesystem::path WriteFakeParser(const test::TempFolder& folder, const std::string& script) {
+    const auto parser = folder.Write("fake-parser", "#!/bin/sh\n" + script + "\n");
+    ::chmod(parser.c_str(), 0755);
+    return parser;
+}
+
+// A stand-in parser: a shell script, optionally with an answer file it can print.
+struct FakeParser {
+    const char* name;
+    const char* script; // "$ANSWER" names the answer file
+    int expectedNumber;
+    const char* expectedText; // part of the description
+    std::string answer = {};
+    std::chrono::milliseconds timeLimit = std::chrono::milliseconds(300);
+
+    friend void PrintTo(const FakeParser& parser, std::ostream* out) { *out << parser.name; }
+};
+
+class LoadMeshWithFakeParser : public ::testing::TestWithParam<FakeParser> {
+  protected:
+    void SetUp() override {
+        const auto answer = folder_.Write("answer.bin", GetParam().answer);
+        SetMeshParserPath(WriteFakeParser(folder_, "ANSWER='" + answer.string() + "'\n" + GetParam().script));
+    }
+    void TearDown() override { SetMeshParserPath({}); }
+
+    test::TempFolder folder_;
+};
+
+TEST_P(LoadMeshWithFakeParser, FailsWithItsDescription) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto mesh = LoadMeshIsolated(folder_.path() / "tree.x", GetParam().timeLimit);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(mesh.ok());
+    EXPECT_EQ(mesh.error().number, GetParam().expectedNumber);
+    EXPECT_NE(mesh.error().description.find(GetParam().expectedText), std::string::npos)
+        << mesh.error().description;
+    EXPECT_LT(elapsed, GetParam().timeLimit + 5s) << "the time limit did not stop the parser";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoadMeshWithFakeParser,
+    ::testing::Values(FakeParser{"Hangs", "exec sleep 30", 321, "did not finish within 300 ms"},
+                      FakeParser{"HangsAfterClosingItsOutput", "exec >&-\nexec sleep 30", 321,
+                                 "did not finish within 300 ms"},
+                      FakeParser{"Crashes", "ulimit -c 0\nkill -SEGV $$", 321, "crashed (signal 11"},
+                      FakeParser{"FailsWithExitCode", "exit 3", 321, "exit code 3"},
+                      FakeParser{"AnswersThenFails", "cat \"$ANSWER\"\nexit 1", 321, "exit code 1",
+                                 EncodeMeshAnswer(Triangle())},
+                      FakeParser{"AnswersNothing", "exit 0", 321, "malformed (empty)"},
+                      FakeParser{"AnswersGarbage", "echo 'Segmentation fault'", 321, "malformed"},
+                      FakeParser{"AnswersShort", "head -c 40 \"$ANSWER\"", 321, "malformed",
+                                 EncodeMeshAnswer(Triangle())},
+                      FakeParser{"FloodsItsOutput", "exec cat /dev/zero", 321, "too much data", "", 60s},
+                      FakeParser{"AnswersIndexOutsideVertices", "cat \"$ANSWER\"", 321,
+                                 "refers to vertex 3 of 3", EncodeMeshAnswer(TriangleWithBadIndex())},
+                      FakeParser{"ReportsImporterError", "cat \"$ANSWER\"", 53, "File not found",
+                                 EncodeMeshAnswer(MakeError(53, "File not found"))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadMeshIsolated, TakesAValidAnswer) {
+    test::TempFolder folder;
+    const auto answer = folder.Write("answer.bin", EncodeMeshAnswer(Triangle()));
+    SetMeshParserPath(WriteFakeParser(folder, "cat '" + answer.string() + "'"));
+    const auto mesh = LoadMeshIsolated(folder.path() / "tree.x");
+    SetMeshParserPath({});
+    ASSERT_TRUE(mesh.ok()) << mesh.error().description;
+    EXPECT_EQ(mesh->indices, Triangle().indices);
+    EXPECT_EQ(mesh->materials[0].textureFile, "leaf.png");
+}
+
+// Each load starts the parser for the next one; switching executables must not reuse it.
+TEST(LoadMeshIsolated, ParserStartedAheadServesOnlyItsOwnExecutable) {
+    test::TempFolder folder;
+    test::UseBuiltMeshParser();
+    const auto leaf = folder.Write("leaf.x", kLeafMesh);
+    ASSERT_TRUE(LoadMeshIsolated(leaf).ok());
+    const auto answer = folder.Write("answer.bin", EncodeMeshAnswer(Triangle()));
+    SetMeshParserPath(WriteFakeParser(folder, "cat '" + answer.string() + "'"));
+    const auto mesh = LoadMeshIsolated(leaf);
+    SetMeshParserPath({});
+    ASSERT_TRUE(mesh.ok()) << mesh.error().description;
+    EXPECT_EQ(mesh->materials[0].textureFile, "leaf.png");
+}
+
+// The parser for the second load is started while the caller is still in the first folder.
+TEST(LoadMeshIsolated, RelativePathMeansTheCallersCurrentFolder) {
+    test::TempFolder first, second;
+    test::UseBuiltMeshParser();
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(first.path());
+    const auto firstLoad = LoadMeshIsolated(first.Write("tree.x", kLeafMesh));
+    std::filesystem::current_path(second.path());
+    second.Write("leaf.x", kLeafMesh);
+    const auto secondLoad = LoadMeshIsolated("leaf.x");
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(firstLoad.ok());
+    EXPECT_TRUE(secondLoad.ok()) << secondLoad.error().description;
+}
+
+TEST(LoadMeshIsolated, MissingParserIsAnError) {
+    test::TempFolder folder;
+    SetMeshParserPath(folder.path() / "no-such-parser");
+    const auto mesh = LoadMeshIsolated(folder.path() / "tree.x");
+    SetMeshParserPath({});
+    ASSERT_FALSE(mesh.ok());
+    EXPECT_EQ(mesh.error().number, ErrorNumber::FileNotFound);
+    EXPECT_NE(mesh.error().description.find("could not be started"), std::string::npos);
+}
+
+TEST(LoadMeshIsolated, ParserThatIsNotExecutableIsAnError) {
+    test::TempFolder folder;
+    SetMeshParserPath(folder.Write("fake-parser", "#!/bin/sh\n"));
+    const auto mesh = LoadMeshIsolated(folder.path() / "tree.x");
+    SetMeshParserPath({});
+    ASSERT_FALSE(mesh.ok());
+    EXPECT_EQ(mesh.error().number, ErrorNumber::PathFileAccessError);
+}
+
+TEST(LoadMeshIsolated, MissingMeshFileIsFileNotFound) {
+    test::TempFolder folder;
+    test::UseBuiltMeshParser();
+    const auto mesh = LoadMeshIsolated(folder.path() / "tree.x");
+    ASSERT_FALSE(mesh.ok());
+    EXPECT_EQ(mesh.error().number, ErrorNumber::FileNotFound);
+}
+
+TEST(LoadMeshIsolated, FileThatIsNoMeshFailsCleanly) {
+    test::TempFolder folder;
+    test::UseBuiltMeshParser();
+    const auto mesh = LoadMeshIsolated(folder.Write("tree.x", "xof 0303txt 0032\nFrame {"));
+    ASSERT_FALSE(mesh.ok());
+    EXPECT_EQ(mesh.error().number, ErrorNumber::InvalidFileFormat);
+}
+
+// The generated normal of the leaf points up.
+TEST(LoadMeshIsolated, GeneratesMissingNormals) {
+    test::TempFolder folder;
+    test::UseBuiltMeshParser();
+    const auto mesh = LoadMeshIsolated(folder.Write("leaf.x", kLeafMesh));
+    ASSERT_TRUE(mesh.ok()) << mesh.error().description;
+    ASSERT_EQ(mesh->vertices.size(), 3u);
+    for (const auto& vertex : mesh->vertices) {
+        EXPECT_NEAR(vertex.nx, 0, 1e-6);
+        EXPECT_NEAR(vertex.ny, 1, 1e-6);
+        EXPECT_NEAR(vertex.nz, 0, 1e-6);
+    }
+}
+
+TEST(MeshParserPath, DefaultsToTheProgramsFolder) {
+    SetMeshParserPath({});
+    EXPECT_EQ(MeshParserPath(),
+              std::filesystem::read_symlink("/proc/self/exe").parent_path() / kMeshParserName);
+}
+
+} // namespace
+} // namespace orvalis::viewer
