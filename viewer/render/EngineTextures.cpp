@@ -1,0 +1,55 @@
+// The engine's texture loaders.
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "shared/FileName.h"
+#include "viewer/render/DeviceResult.h"
+#include "viewer/render/EngineErrors.h"
+#include "viewer/render/TextureImageLoader.h"
+#include "viewer/render/clsGraphics.h"
+
+namespace orvalis::viewer {
+
+namespace {
+
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        Raise(ErrorNumber::FileNotFound, "File not found");
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TexturePtr MakeTexture(RenderDevice* device, Result<TextureImage> image) {
+    if (!device)
+        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!image)
+        Raise(image.error());
+    auto texture = device->CreateTexture(*image);
+    if (!texture)
+        Raise(texture.error());
+    return *texture;
+}
+
+} // namespace
+
+TexturePtr clsGraphics::LoadTexture(const std::filesystem::path& path, int32_t width, int32_t height, int32_t format,
+                                    uint32_t colourKey) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    TexturePtr texture = MakeTexture(D3DDevice.get(), PrepareTextureImage(bytes, width, height, format, colourKey));
+    const auto kb = static_cast<int64_t>(std::nearbyint(static_cast<double>(bytes.size()) / 1024.0));
+    LogFileLine("LoadTexture() Succeeded in loading: " + GetFileName(path.string()) + "  (" + std::to_string(kb) + "kb)");
+    return texture;
+}
+
+TexturePtr clsGraphics::CreateTextureFromFile(const std::filesystem::path& path) {
+    return MakeTexture(D3DDevice.get(), LoadTextureImageFile(path, 0, 0, SurfaceFormat::Unknown, 0));
+}
+
+TexturePtr clsGraphics::CreateTextureFromFileEx(const std::filesystem::path& path, int32_t width, int32_t height,
+                                                int32_t format, uint32_t colourKey) {
+    return MakeTexture(D3DDevice.get(), LoadTextureImageFile(path, width, height, format, colourKey));
+}
+
+} // namespace orvalis::viewer

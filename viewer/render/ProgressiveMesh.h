@@ -1,0 +1,36 @@
+#pragma once
+// Levels of detail of a mesh, made with meshoptimizer's simplifier per subset so materials stay
+// apart. Level 0 is the full mesh, each further level aims at half the triangles of the one before,
+// down to what the simplifier can still remove.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "viewer/render/RenderDevice.h"
+#include "viewer/world/meshimport/MeshData.h"
+
+namespace orvalis::viewer {
+
+class ProgressiveMesh {
+  public:
+    static ProgressiveMesh Generate(RenderDevice& device, const MeshData& mesh);
+
+    size_t LevelCount() const { return levels_.size(); }
+    size_t CurrentLevel() const { return current_; }
+    void SetLevel(size_t level) { current_ = level < levels_.size() ? level : levels_.size() - 1; }
+    uint32_t TriangleCount(size_t level) const;
+
+    const IndexBuffer& Indices() const { return *levels_[current_].indices; }
+    const MeshSubset& Subset(size_t i) const { return levels_[current_].subsets[i]; }
+
+  private:
+    struct Level {
+        std::unique_ptr<IndexBuffer> indices;
+        std::vector<MeshSubset> subsets;
+        uint32_t triangles = 0;
+    };
+    std::vector<Level> levels_;
+    size_t current_ = 0;
+};
+
+} // namespace orvalis::viewer

@@ -1,0 +1,40 @@
+#pragma once
+// Draws many terrain cells per call. Every cell's four vertices sit in one static buffer made once;
+// each frame the visible cells are gathered per texture tile into one index list, uploaded once
+// and drawn with one call per tile.
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "viewer/render/RenderDevice.h"
+#include "viewer/world/WorldData.h"
+
+namespace orvalis::viewer {
+
+class TerrainBatch {
+  public:
+    static constexpr int kTiles = 16;
+    using TextureOfTile = std::function<TexturePtr(int column, int row)>;
+
+    TerrainBatch(RenderDevice& device, std::span<const TerrainCell> cells);
+
+    // Starts a new frame's list.
+    void Clear();
+    // `cellIndex` is the cell's position in the span the batch was made from.
+    void Add(uint32_t cellIndex);
+    uint32_t CellsAdded() const { return cellsAdded_; }
+    // Issues one draw per tile that has cells; returns the number of draw calls.
+    uint32_t Draw(RenderDevice& device, const TextureOfTile& textureOf);
+
+  private:
+    std::vector<uint8_t> tileOfCell_; // column · 16 + row
+    std::array<std::vector<uint32_t>, kTiles * kTiles> cellsOfTile_;
+    std::vector<uint32_t> indices_;
+    std::unique_ptr<VertexBuffer> vertices_;
+    std::unique_ptr<IndexBuffer> indexBuffer_;
+    uint32_t cellsAdded_ = 0;
+};
+
+} // namespace orvalis::viewer

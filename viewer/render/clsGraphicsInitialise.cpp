@@ -1,0 +1,258 @@
+// Device set-up: the device, its fixed states, the fixed textures and the overlay quads, then the
+// world loading sequence; one failure line for the whole operation.
+#include <cmath>
+
+#include "shared/Numeric.h"
+#include "viewer/render/DeviceResult.h"
+#include "viewer/render/EngineErrors.h"
+#include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/clsDebug.h"
+#include "viewer/runtime/clsMaths.h"
+#include "viewer/world/Camera.h"
+
+namespace orvalis::viewer {
+
+namespace {
+
+struct DepthChoice {
+    int32_t format;
+    const char* logLine;
+};
+constexpr DepthChoice kDepthFormats[] = {{SurfaceFormat::D32, "32 bit Depth buffer selected"},
+                                         {SurfaceFormat::D24X8, "24 bit Depth buffer selected"},
+                                         {SurfaceFormat::D16, "16 bit Depth buffer selected"}};
+
+uint32_t BehaviourFlags(bool software, bool hardware, bool pure) {
+    if (software)
+        return Behaviour::SoftwareVertexProcessing;
+    if (hardware)
+        return Behaviour::HardwareVertexProcessing;
+    if (pure)
+        return Behaviour::PureDevice;
+    return 0;
+}
+
+int32_t LogLineCountFor(int32_t width) {
+    switch (width) {
+    case 0: return 11;
+    case 640: return 23;
+    case 800: return 29;
+    case 1024: return 37;
+    default: return 0; // no other width is offered
+    }
+}
+
+// Ramp entries count 1/256 of full intensity, so the sliders' middle value 256 leaves colours as they are.
+uint16_t RampEntry(int16_t top, int i) {
+    const float level = clsMaths::BLEND(0.0f, static_cast<float>(top), static_cast<float>(i / 255.0));
+    const auto entry = static_cast<int16_t>(std::nearbyint(level));
+    return static_cast<uint16_t>(std::clamp(static_cast<int32_t>(entry) * 256, 0, 65535));
+}
+
+} // namespace
+
+bool clsGraphics::InitialiseGraphicsEngine() {
+    try {
+        if (auto ok = InitialiseDevice(); !ok) {
+            FailInitialisation(ok.error());
+            return false;
+        }
+        if (WorldLoadingSequence) {
+            if (auto ok = WorldLoadingSequence(*this); !ok) {
+                FailInitialisation(ok.error());
+                return false;
+            }
+        }
+        return true;
+    } catch (const RuntimeError& e) {
+        FailInitialisation(e.error());
+    } catch (const std::exception& e) {
+        FailInitialisation(MakeError(DeviceResult::Fail, e.what()));
+    }
+    return false;
+}
+
+void clsGraphics::FailInitialisation(const Error& error) {
+    try {
+        const std::string text = state_.Debug ? state_.Debug->Direct3DError(error.number) : DeviceResultText(error.number);
+        LogFileLine("Error occured in CGraphics::InitialiseGraphicsEngine()" + std::to_string(error.number) + "," + text);
+    } catch (...) {
+        // Nothing more can be reported when the log file itself fails.
+    }
+}
+
+Result<void> clsGraphics::InitialiseDevice() {
+    if (!state_.Debug || !state_.Maths)
+        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    state_.Debug->SetDirect3DErrorText(DeviceResultText);
+    CreateTheDevice();
+    ConfigureDeviceStates();
+    LoadFixedTextures();
+    return {};
+}
+
+void clsGraphics::CreateTheDevice() {
+    auto display = GlDisplay::Create();
+    if (!display)
+        Raise(display.error());
+    Direct3D = std::move(*display);
+
+    DisplayMode mode{OPT_lWidth, OPT_lHeight, 0, OPT_DisplayModeFormat};
+    if (OPT_bWindowed)
+        mode = Direct3D->GetAdapterDisplayMode(0);
+
+    PresentParameters p;
+    if (OPT_bWindowed) {
+        p.swapEffect = SwapEffect::CopyVSync;
+        p.backBufferFormat = mode.format;
+        p.windowed = true;
+    } else {
+        p.swapEffect = OPT_EnableVSync ? SwapEffect::CopyVSync : SwapEffect::Flip;
+        if (!OPT_EnableVSync)
+            p.presentationInterval = PresentIntervalImmediate;
+        p.backBufferCount = OPT_EnableTrippleBuffering ? 2 : 1;
+        p.backBufferFormat = mode.format;
+        p.backBufferWidth = OPT_lWidth;
+        p.backBufferHeight = OPT_lHeight;
+    }
+    if (OPT_EnableFSAA) {
+        p.swapEffect = SwapEffect::Discard;
+        p.multiSampleType = 2;
+    }
+
+    HasDepthBuffer = false;
+    for (const DepthChoice& choice : kDepthFormats) {
+        if (Direct3D->CheckDepthStencilFormat(0, mode.format, choice.format)) {
+            p.enableAutoDepthStencil = true;
+            p.autoDepthStencilFormat = choice.format;
+            HasDepthBuffer = true;
+            LogFileLine(choice.logLine);
+            break;
+        }
+    }
+    if (!HasDepthBuffer)
+        LogFileLine("no Depth buffer selected");
+
+    const uint32_t flags = BehaviourFlags(OPT_SoftwareVertex, OPT_HardwareVertex, OPT_PureDevice);
+    LogFileLine("Creating Direct3D8 Device");
+    auto device = Direct3D->CreateDevice(OPT_Adapter, target_, flags, p);
+    if (!device)
+        Raise(device.error());
+    D3DDevice = std::move(*device);
+    presentParameters_ = p;
+    LogFileLine("... Successful");
+    Caps = D3DDevice->GetDeviceCaps();
+    TextFont = D3DDevice->CreateFont("Verdana", 9, true);
+}
+
+void clsGraphics::ConfigureDeviceStates() {
+    RenderDevice& device = *D3DDevice;
+    const QSize client = target_.ClientSize();
+    LogLines.assign(static_cast<size_t>(LogLineCountFor(OPT_lWidth)), std::string());
+    LogWidth = OPT_lWidth == 0 ? client.width() : OPT_lWidth;
+    if (OPT_lWidth == 0 && OPT_lHeight == 0) {
+        OPT_lWidth = client.width();
+        OPT_lHeight = client.height();
+    }
+    matWorld = glm::mat4(1.0f);
+    device.SetTransform(TransformKind::World, matWorld);
+    PlaceStartCamera(state_, *state_.Maths);
+    matProj = MakeProjectionMatrix(static_cast<float>(OPT_DrawDepth));
+    device.SetTransform(TransformKind::Projection, matProj);
+    device.SetVertexShader(VertexFormat::Terrain);
+
+    RenderStates states = device.GetRenderStates();
+    if (HasDepthBuffer)
+        states.zEnable = true;
+    states.lighting = true;
+    device.SetRenderStates(states);
+    ApplyTextureFilter(true);
+    TextureStageState stage = device.GetTextureStage();
+    if (OPT_EnableTextureBlending)
+        stage.alphaOp = TextureOp::Modulate;
+    device.SetTextureStage(stage);
+    states.destBlend = BlendFactor::SrcColour;
+    states.srcBlend = BlendFactor::SrcAlpha;
+    if (OPT_EnableFSAA)
+        states.multisampleAntialias = true;
+    if (OPT_EnableFogging) {
+        states.fogEnable = true;
+        states.fogTableMode = FogMode::None;
+        states.fogVertexMode = FogMode::Linear;
+        states.rangeFogEnable = OPT_EnableRangeBasedFog;
+        states.fogStart = static_cast<float>(OPT_DrawDepth * 0.5);
+        states.fogEnd = static_cast<float>(OPT_DrawDepth * 0.84);
+    }
+    states.ambient = 0x00C8C8C8;
+    device.SetRenderStates(states);
+
+    Material material;
+    material.diffuse = material.ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+    device.SetMaterial(material);
+    DirectionalLight light;
+    light.diffuse = {0.9f, 0.9f, 0.9f, 1.0f};
+    light.direction = {0.0f, -0.9284767f, 0.3713907f};
+    device.SetLight(light);
+    device.LightEnable(true);
+    SetGammaRamp();
+    LogFileLine("Configured Direct3D8 Device Successfully");
+}
+
+void clsGraphics::ApplyTextureFilter(bool atInitialisation) {
+    RenderDevice& device = *D3DDevice;
+    TextureStageState stage = device.GetTextureStage();
+    switch (OPT_TextureFilter) {
+    case 0: stage.magFilter = stage.minFilter = TextureFilter::Point; break;
+    case 1: stage.magFilter = stage.minFilter = TextureFilter::Linear; break;
+    case 2:
+        stage.magFilter = stage.minFilter = TextureFilter::Anisotropic;
+        if (atInitialisation) {
+            LogFileLine("Maximum Anisotropy = " + std::to_string(Caps.maxAnisotropy));
+            MaxAnisotropy = static_cast<int32_t>(Caps.maxAnisotropy);
+        }
+        stage.maxAnisotropy = static_cast<uint32_t>(MaxAnisotropy);
+        break;
+    default: break; // leaves the device's filters
+    }
+    device.SetTextureStage(stage);
+}
+
+void clsGraphics::SetGammaRamp() {
+    Caps = D3DDevice->GetDeviceCaps();
+    if ((Caps.caps2 & CapsCanCalibrateGamma) == 0)
+        return;
+    GammaRamp ramp;
+    for (int i = 0; i < 256; ++i) {
+        ramp.red[static_cast<size_t>(i)] = RampEntry(OPT_GammaRedVal, i);
+        ramp.green[static_cast<size_t>(i)] = RampEntry(OPT_GammaGreenVal, i);
+        ramp.blue[static_cast<size_t>(i)] = RampEntry(OPT_GammaBlueVal, i);
+    }
+    D3DDevice->SetGammaRamp(ramp);
+}
+
+void clsGraphics::LoadFixedTextures() {
+    constexpr uint32_t kMagenta = 0xFFFF00FF;
+    auto plain = [this](const char* name) {
+        const auto path = ProgramFile(std::filesystem::path("tex") / name);
+        return OPT_SafeTextureLoading ? LoadTexture(path, 0, 0, 0, 0) : CreateTextureFromFile(path);
+    };
+    auto keyed = [this](const char* name, int32_t size) {
+        const auto path = ProgramFile(std::filesystem::path("tex") / name);
+        return OPT_SafeTextureLoading ? LoadTexture(path, size, size, SurfaceFormat::A1R5G5B5, kMagenta)
+                                      : CreateTextureFromFileEx(path, size, size, SurfaceFormat::A1R5G5B5, kMagenta);
+    };
+    TexBackdrop = plain("backdrop.bmp");
+    TexWater = plain("water.bmp");
+    TexCompass = keyed("compass.bmp", 64);
+    const auto width = static_cast<float>(D3DDevice->GetViewport().width);
+    CompassVerts = MakeScreenQuad(width - 64.0f, 0.0f, width, 64.0f, 0.0f, 0x80FFFFFF);
+    TexStatWin = keyed("statwin.bmp", 128);
+    StatWinVerts = MakeScreenQuad(0.0f, 0.0f, 200.0f, 100.0f, 0.0f, 0x80FFFFFF);
+    LogFileLine("Loaded Basic Textures");
+    const QSize client = target_.ClientSize();
+    const float w = static_cast<float>(OPT_lWidth != 0 ? OPT_lWidth : client.width());
+    const float h = static_cast<float>(OPT_lHeight != 0 ? OPT_lHeight : client.height());
+    BackdropVerts = MakeScreenQuad(0.0f, 0.0f, w, h, 0.5f, 0x00FFFFFF);
+}
+
+} // namespace orvalis::viewer

@@ -1,0 +1,106 @@
+// The loading screen: backdrop, the fading on-screen log and the two progress bars, drawn and
+// presented whole on every call.
+#include <algorithm>
+#include <cmath>
+
+#include "viewer/render/EngineErrors.h"
+#include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/clsMaths.h"
+
+namespace orvalis::viewer {
+
+namespace {
+
+constexpr uint32_t kBarLeft = 0x00FF0000;  // red
+constexpr uint32_t kBarRight = 0x0000FF00; // green
+
+Quad MakeBar(float top, float bottom, float right) {
+    return {TLVertex{0.0f, top, 0.0f, 1.0f, kBarLeft, 0, 0, 0}, TLVertex{right, top, 0.0f, 1.0f, kBarRight, 0, 0, 0},
+            TLVertex{0.0f, bottom, 0.0f, 1.0f, kBarLeft, 0, 0, 0}, TLVertex{right, bottom, 0.0f, 1.0f, kBarRight, 0, 0, 0}};
+}
+
+// The newest eight lines fade in from 32 towards 255; older ones stay at 32.
+uint32_t LineAlpha(int f, int n) {
+    if (f <= n - 8)
+        return 32;
+    const float blended = clsMaths::BLEND(32.0f, 255.0f, static_cast<float>((f - n + 8) / 8.0));
+    return static_cast<uint32_t>(std::min(255.0f, std::nearbyint(blended)));
+}
+
+// Runs one loading-screen update; an error becomes one log line and the caller goes on.
+template <class Body, class LogLine>
+void Guarded(const std::string& failureText, Body body, LogLine logLine) {
+    try {
+        body();
+    } catch (const RuntimeError& e) {
+        try {
+            logLine(failureText + std::to_string(e.error().number) + "," + e.error().description);
+        } catch (...) {
+        }
+    } catch (const std::exception& e) {
+        try {
+            logLine(failureText + "0," + e.what());
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace
+
+void clsGraphics::AppendLineToLog(const std::string& sText) {
+    Guarded("Error occured in the CGraphics::AppendLineToLog() function", [&] {
+        if (LogLines.empty())
+            Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
+        std::rotate(LogLines.begin(), LogLines.begin() + 1, LogLines.end());
+        LogLines.back() = sText;
+        DrawLoadingScreen();
+    }, [this](const std::string& line) { LogFileLine(line); });
+}
+
+void clsGraphics::UpdateProgressBar(float SubPerc) {
+    Guarded("Error occured in the CGraphics::UpdateProgressBar() function", [&] {
+        SubPercentage = SubPerc;
+        DrawLoadingScreen();
+    }, [this](const std::string& line) { LogFileLine(line); });
+}
+
+void clsGraphics::DrawLoadingScreen() {
+    if (!D3DDevice || !TextFont)
+        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    RenderDevice& device = *D3DDevice;
+    const DeviceViewport viewport = device.GetViewport();
+    const auto W = static_cast<double>(viewport.width), H = static_cast<double>(viewport.height);
+    const Quad subBar = MakeBar(static_cast<float>(H - 20), static_cast<float>(H - 10),
+                                static_cast<float>(W / 100 * SubPercentage));
+    const Quad masterBar = MakeBar(static_cast<float>(H - 10), static_cast<float>(H),
+                                   static_cast<float>(W / 100 * MasterPercentage));
+
+    device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0);
+    device.BeginScene();
+    RenderStates states = device.GetRenderStates();
+    states.fogEnable = false;
+    device.SetRenderStates(states);
+    device.SetTexture(TexBackdrop);
+    device.SetVertexShader(VertexFormat::Transformed);
+    device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, BackdropVerts.data(), sizeof(TLVertex));
+
+    const int n = static_cast<int>(LogLines.size()) - 1;
+    for (int f = 0; f <= n; ++f) {
+        TextRect = Rect{5, 20 * f, LogWidth, 20 * f + 15};
+        const uint32_t colour = (LineAlpha(f, n) << 24) | 0xCCCCFFu;
+        device.DrawText(*TextFont, LogLines[static_cast<size_t>(f)], TextRect, colour);
+    }
+
+    device.SetTexture(nullptr);
+    device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, subBar.data(), sizeof(TLVertex));
+    device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, masterBar.data(), sizeof(TLVertex));
+    device.EndScene();
+    if (OPT_EnableFogging) {
+        states.fogEnable = true;
+        device.SetRenderStates(states);
+    }
+    device.Present();
+    ProcessEvents();
+}
+
+} // namespace orvalis::viewer

@@ -1,0 +1,93 @@
+// The loaders the world loading sequence calls on the engine: world objects and the map texture.
+#include "shared/Package.h"
+#include "viewer/render/CObject.h"
+#include "viewer/render/EngineErrors.h"
+#include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/clsDebug.h"
+#include "viewer/world/AssetNames.h"
+#include "viewer/world/MapPixels.h"
+
+namespace orvalis::viewer {
+
+namespace {
+struct LoadMeshFailed {};
+} // namespace
+
+bool clsGraphics::LoadWorldObjects() {
+    try {
+        AppendLineToLog("Loading World Objects");
+        const int32_t count = state_.WorldObjectCount;
+        if (count > 0 && state_.WorldObjects.size() <= static_cast<size_t>(count)) // slot 0 is unused
+            Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
+        for (int32_t i = 1; i <= count; ++i) {
+            LoadOneWorldObject(state_.WorldObjects[static_cast<size_t>(i)]);
+            UpdateProgressBar(static_cast<float>(static_cast<double>(i) / count * 100));
+        }
+        AppendLineToLog("..." + std::to_string(count) + " Objects Loaded");
+        return true;
+    } catch (const LoadMeshFailed&) {
+        // LoadMesh has logged its own lines; no error was raised.
+        LogFileLine("error occured in CGraphics::LoadWorldObjects() - 0, ");
+    } catch (const RuntimeError& e) {
+        try {
+            LogFileLine("error occured in CGraphics::LoadWorldObjects() - " + std::to_string(e.error().number) + ", " +
+                        e.error().description);
+        } catch (...) {
+        }
+    }
+    return false;
+}
+
+void clsGraphics::LoadOneWorldObject(WorldObjectRecord& record) {
+    if (!D3DDevice)
+        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    auto object = std::make_shared<CObject>(state_.Maths, state_.Debug);
+    record.object = object;
+    // Names stay inside obj/: a folder part or ".." never reaches the file system.
+    auto mesh = ResolveMeshPath(programFolder_, record.meshFile);
+    if (!mesh)
+        Raise(mesh.error());
+    if (!object->LoadMesh(*D3DDevice, *mesh, ProgramFile("tex"), false))
+        throw LoadMeshFailed{};
+    const auto s = static_cast<float>(record.scale * 0.045);
+    object->SetObjectScale(s, s, s);
+    object->SetObjectPosition(record.x, record.y, record.z);
+    object->DrawDepth = OPT_DrawDepth;
+    object->EnableViewCulling = true;
+}
+
+bool clsGraphics::GenerateMapTexture() {
+    try {
+        if (!D3DDevice)
+            Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+        if (World.HeightMap.size() < static_cast<size_t>(kGridSize) * kGridSize)
+            Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
+        auto texture = D3DDevice->CreateTexture(kMapSize, kMapSize, SurfaceFormat::R5G6B5);
+        if (!texture)
+            Raise(texture.error());
+        TexMap = *texture;
+        auto locked = D3DDevice->LockRect(*TexMap);
+        if (!locked)
+            Raise(locked.error());
+        const std::vector<uint16_t> pixels = ComputeMapPixels(World.HeightMap);
+        for (int y = 0; y < kMapSize; ++y)
+            for (int x = 0; x < kMapSize; ++x) {
+                const uint16_t value = pixels[static_cast<size_t>(x + kMapSize * y)];
+                uint8_t* texel = locked->bits.data() + static_cast<size_t>(y * locked->pitch + x * 2);
+                texel[0] = static_cast<uint8_t>(value & 0xFF); // low byte first
+                texel[1] = static_cast<uint8_t>(value >> 8);
+            }
+        if (auto ok = D3DDevice->UnlockRect(*TexMap); !ok)
+            Raise(ok.error());
+        return true;
+    } catch (const RuntimeError& e) {
+        try {
+            LogFileLine("Error occured in CGraphics::GenerateMapTexture()" + std::to_string(e.error().number) + ", " +
+                        e.error().description);
+        } catch (...) {
+        }
+    }
+    return false;
+}
+
+} // namespace orvalis::viewer

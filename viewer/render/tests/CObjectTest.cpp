@@ -1,0 +1,186 @@
+#include <fstream>
+
+#include "EngineTestSupport.h"
+#include "viewer/render/CObject.h"
+#include "viewer/world/LandscapeLoader.h"
+#include "viewer/world/meshimport/MeshParserPath.h"
+
+namespace orvalis::viewer {
+namespace {
+
+// A box from (5, 5, 5) to (7, 9, 11) with one red material naming cube.bmp.
+constexpr const char* kCubeFile = R"(xof 0303txt 0032
+Material Red {
+ 1.000000;0.000000;0.000000;1.000000;;
+ 20.000000;
+ 0.500000;0.500000;0.500000;;
+ 0.000000;0.000000;0.000000;;
+ TextureFilename {
+  "cube.bmp";
+ }
+}
+Mesh Box {
+ 8;
+ 5.0;5.0;5.0;,
+ 7.0;5.0;5.0;,
+ 7.0;9.0;5.0;,
+ 5.0;9.0;5.0;,
+ 5.0;5.0;11.0;,
+ 7.0;5.0;11.0;,
+ 7.0;9.0;11.0;,
+ 5.0;9.0;11.0;;
+ 12;
+ 3;0,3,2;,
+ 3;0,2,1;,
+ 3;4,5,6;,
+ 3;4,6,7;,
+ 3;0,4,7;,
+ 3;0,7,3;,
+ 3;1,2,6;,
+ 3;1,6,5;,
+ 3;0,1,5;,
+ 3;0,5,4;,
+ 3;3,7,6;,
+ 3;3,6,2;;
+ MeshMaterialList {
+  1;
+  12;
+  0,0,0,0,0,0,0,0,0,0,0,0;
+  {Red}
+ }
+ MeshTextureCoords {
+  8;
+  0.0;0.0;,
+  1.0;0.0;,
+  1.0;1.0;,
+  0.0;1.0;,
+  0.0;0.0;,
+  1.0;0.0;,
+  1.0;1.0;,
+  0.0;1.0;;
+ }
+}
+)";
+
+class WorldObjectsTest : public testing::EngineFixture {
+  protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
+        std::filesystem::create_directories(folder_.path() / "obj");
+        Write("obj/cube.x", kCubeFile);
+        QImage texture(2, 2, QImage::Format_RGB888);
+        texture.fill(Qt::white);
+        ASSERT_TRUE(texture.save(QString::fromStdString((folder_.path() / "tex" / "cube.bmp").string()), "BMP"));
+        ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
+    }
+    void Write(const char* name, const std::string& text) {
+        std::ofstream(folder_.path() / name, std::ios::binary) << text;
+    }
+    void PlaceObjects(std::vector<std::string> meshes, float scale = 2.0f) {
+        state_.WorldObjectCount = static_cast<int32_t>(meshes.size());
+        state_.WorldObjects.assign(meshes.size() + 1, WorldObjectRecord{});
+        for (size_t i = 0; i < meshes.size(); ++i) {
+            WorldObjectRecord& r = state_.WorldObjects[i + 1];
+            r.meshFile = FitMeshFileName(meshes[i]);
+            r.x = 20.0f;
+            r.y = 1.0f;
+            r.z = 30.0f;
+            r.scale = scale;
+        }
+    }
+    std::shared_ptr<CObject> Object(size_t i) const { return state_.WorldObjects[i].object; }
+};
+
+TEST_F(WorldObjectsTest, LoadsTheCubeWithItsMaterialTextureAndBox) {
+    PlaceObjects({"cube.x"});
+    ASSERT_TRUE(engine_->LoadWorldObjects());
+    EXPECT_EQ(engine_->LogLines.back(), "...1 Objects Loaded");
+    const auto cube = Object(1);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->VertexCount, 8);
+    EXPECT_EQ(cube->BoundingBoxMin(), (Vector3{5, 5, 5}));
+    EXPECT_EQ(cube->BoundingBoxMax(), (Vector3{7, 9, 11}));
+    ASSERT_EQ(cube->Materials().size(), 1u);
+    const Material& m = cube->Materials()[0];
+    EXPECT_EQ(m.diffuse.r, 1.0f);
+    EXPECT_EQ(m.ambient.r, m.diffuse.r);
+    EXPECT_EQ(m.ambient.g, m.diffuse.g);
+    EXPECT_EQ(m.power, 20.0f);
+    EXPECT_EQ(cube->TextureFiles()[0], "cube.bmp");
+    EXPECT_NE(cube->Textures()[0], nullptr);
+    EXPECT_FLOAT_EQ(cube->GetObjectScale().x, 0.09f);
+    EXPECT_EQ(cube->GetObjectPosition(), (Vector3{20, 1, 30}));
+    EXPECT_EQ(cube->DrawDepth, 50.0f);
+    EXPECT_TRUE(cube->EnableViewCulling);
+}
+
+TEST_F(WorldObjectsTest, EmptyListStillReportsZeroObjects) {
+    PlaceObjects({});
+    ASSERT_TRUE(engine_->LoadWorldObjects());
+    EXPECT_EQ(engine_->LogLines.back(), "...0 Objects Loaded");
+}
+
+TEST_F(WorldObjectsTest, BrokenMeshIsTwoLinesAndTheLoaderLine) {
+    Write("obj/broken.x", "xof 0303txt 0032\nMesh Box {\n 8;\n 1.0;");
+    PlaceObjects({"broken.x"});
+    EXPECT_FALSE(engine_->LoadWorldObjects());
+    const auto log = LogFileLines();
+    ASSERT_GE(log.size(), 3u);
+    const std::string meshPath = (folder_.path() / "obj" / "broken.x").string();
+    EXPECT_EQ(log[log.size() - 3], "An Error has occured whilst trying to load the mesh '" + meshPath + "' into Orvalis");
+    EXPECT_EQ(log[log.size() - 2].rfind("Err: ", 0), 0u) << log[log.size() - 2];
+    EXPECT_EQ(log.back(), "error occured in CGraphics::LoadWorldObjects() - 0, ");
+}
+
+TEST_F(WorldObjectsTest, NamesThatLeaveTheObjectFolderAreRefused) {
+    PlaceObjects({"../tex/cube.x"});
+    EXPECT_FALSE(engine_->LoadWorldObjects());
+    EXPECT_EQ(LogFileLines().back(), "error occured in CGraphics::LoadWorldObjects() - 52, Bad file name or number");
+}
+
+struct VisibilityCase {
+    const char* name;
+    Vector3 position;
+    float drawDepth;
+    bool drawn;
+};
+
+class ObjectVisibilityTest : public WorldObjectsTest, public ::testing::WithParamInterface<VisibilityCase> {};
+
+TEST_P(ObjectVisibilityTest, RenderMeshDrawsOnlyWhatPassesTheConeOrIsNear) {
+    const VisibilityCase c = GetParam();
+    CObject object(state_.Maths, state_.Debug);
+    ASSERT_TRUE(object.LoadMesh(*engine_->D3DDevice, folder_.path() / "obj" / "cube.x", folder_.path() / "tex", false));
+    object.SetObjectScale(0.045f, 0.045f, 0.045f);
+    object.SetObjectPosition(c.position.x, c.position.y, c.position.z);
+    object.DrawDepth = c.drawDepth;
+    object.EnableViewCulling = true;
+    object.SetCameraConfig({200, 0, 200}, 0); // heading 0 looks along +x
+    engine_->D3DDevice->Present();
+    EXPECT_EQ(object.RenderMesh(*engine_->D3DDevice), c.drawn);
+    EXPECT_EQ(engine_->D3DDevice->CurrentFrameStats().drawCalls, c.drawn ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cone, ObjectVisibilityTest,
+                         ::testing::Values(VisibilityCase{"AheadBeyondDepth", {300, 0, 200}, 50, false},
+                                           VisibilityCase{"AheadWithinDepth", {300, 0, 200}, 150, true},
+                                           VisibilityCase{"BehindButNear", {190, 0, 200}, 50, true},
+                                           VisibilityCase{"FarBehind", {100, 0, 200}, 150, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorldObjectsTest, ProgressiveMeshStartsAtFullDetailAndUnloads) {
+    CObject object(state_.Maths, state_.Debug);
+    ASSERT_TRUE(object.LoadMesh(*engine_->D3DDevice, folder_.path() / "obj" / "cube.x", folder_.path() / "tex", true));
+    ASSERT_TRUE(object.IsProgressive());
+    ASSERT_NE(object.Progressive(), nullptr);
+    EXPECT_EQ(object.Progressive()->TriangleCount(0), 12u);
+    EXPECT_EQ(object.Progressive()->CurrentLevel(), 0u);
+    EXPECT_TRUE(object.RenderMesh(*engine_->D3DDevice));
+    EXPECT_TRUE(object.UnloadMesh());
+    EXPECT_FALSE(object.UnloadMesh());
+    EXPECT_FALSE(object.RenderMesh(*engine_->D3DDevice));
+}
+
+} // namespace
+} // namespace orvalis::viewer

@@ -1,0 +1,62 @@
+#pragma once
+// An engine on an offscreen 640 × 480 target in a temporary program folder with the fixed textures.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GlTestSupport.h"
+#include "viewer/render/FixedTextureArt.h"
+#include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/clsDebug.h"
+#include "viewer/runtime/clsMaths.h"
+
+namespace orvalis::viewer::testing {
+
+class EngineFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder_.path().empty());
+        ASSERT_TRUE(WriteFixedTextures(folder_.path() / "tex"));
+        state_.Debug = std::make_shared<clsDebug>(folder_.path());
+        auto maths = std::make_shared<clsMaths>();
+        maths->GenerateUnitCircle();
+        maths->GenerateSINCOSlookupTable();
+        state_.Maths = maths;
+        engine_ = std::make_unique<clsGraphics>(state_, folder_.path(), RenderTarget{nullptr, QSize(640, 480)});
+        engine_->ProcessEventsHook = nullptr;
+        engine_->OPT_bWindowed = true;
+        engine_->OPT_HardwareVertex = true;
+        engine_->OPT_DrawDepth = 50;
+        engine_->OPT_TextureFilter = 1;
+        engine_->OPT_SafeTextureLoading = true;
+        engine_->OPT_GammaRedVal = engine_->OPT_GammaGreenVal = engine_->OPT_GammaBlueVal = 256;
+    }
+
+    std::vector<std::string> LogFileLines() const {
+        std::ifstream in(folder_.path() / "Log.txt", std::ios::binary);
+        std::vector<std::string> lines;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    int KilobytesOf(const char* texName) const {
+        const auto size = std::filesystem::file_size(folder_.path() / "tex" / texName);
+        return static_cast<int>(std::nearbyint(static_cast<double>(size) / 1024.0));
+    }
+
+    QImage Presented() { return engine_->D3DDevice->ReadPresentedImage(); }
+
+    TempFolder folder_;
+    ViewerState state_;
+    std::unique_ptr<clsGraphics> engine_;
+};
+
+} // namespace orvalis::viewer::testing

@@ -1,0 +1,102 @@
+#include <fstream>
+#include <vector>
+
+#include <QBuffer>
+
+#include "GlTestSupport.h"
+#include "viewer/render/DeviceResult.h"
+#include "viewer/render/TextureImageLoader.h"
+
+namespace orvalis::viewer {
+namespace {
+
+std::vector<uint8_t> Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return {bytes.begin(), bytes.end()};
+}
+
+QImage TwoByTwo() {
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.setPixel(0, 0, 0xFFFF0000);
+    image.setPixel(1, 0, 0xFF00FF00);
+    image.setPixel(0, 1, 0xFF0000FF);
+    image.setPixel(1, 1, 0xFFFF00FF);
+    return image;
+}
+
+// An old-style run-length TGA without footer: 2 × 2, 24 bits, bottom-up, one run of four blue pixels.
+std::vector<uint8_t> RunLengthTga() {
+    std::vector<uint8_t> tga = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+    tga.insert(tga.end(), {0x83, 0xFF, 0x00, 0x00}); // run of 4, BGR = blue
+    return tga;
+}
+
+TEST(TextureImageLoaderTest, DecodesBitmapJpegAndRunLengthTga) {
+    auto bmp = PrepareTextureImage(Encoded(TwoByTwo(), "BMP"), 0, 0, 0, 0);
+    ASSERT_TRUE(bmp.ok());
+    EXPECT_EQ(bmp->argb.pixel(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(bmp->format, SurfaceFormat::X8R8G8B8) << "a bitmap without alpha keeps no alpha";
+
+    QImage grey(16, 16, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    auto jpeg = PrepareTextureImage(Encoded(grey, "JPEG"), 0, 0, 0, 0);
+    ASSERT_TRUE(jpeg.ok());
+    EXPECT_NEAR(qRed(jpeg->argb.pixel(8, 8)), 128, 3);
+
+    auto tga = PrepareTextureImage(RunLengthTga(), 0, 0, 0, 0);
+    ASSERT_TRUE(tga.ok());
+    EXPECT_EQ(tga->argb.size(), QSize(2, 2));
+    EXPECT_EQ(tga->argb.pixel(0, 0), 0xFF0000FFu);
+}
+
+TEST(TextureImageLoaderTest, AppliesSizeFormatAndColourKey) {
+    auto keyed = PrepareTextureImage(Encoded(TwoByTwo(), "BMP"), 8, 4, SurfaceFormat::A1R5G5B5, 0xFFFF00FF);
+    ASSERT_TRUE(keyed.ok());
+    EXPECT_EQ(keyed->argb.size(), QSize(8, 4));
+    EXPECT_EQ(keyed->format, SurfaceFormat::A1R5G5B5);
+    EXPECT_EQ(qAlpha(keyed->argb.pixel(7, 3)), 0) << "the magenta corner is transparent";
+    EXPECT_EQ(qAlpha(keyed->argb.pixel(0, 0)), 255);
+}
+
+TEST(TextureImageLoaderTest, MissingAndUnreadableFilesAreErrors) {
+    testing::TempFolder folder;
+    auto missing = LoadTextureImageFile(folder.path() / "none.bmp", 0, 0, 0, 0);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().number, DeviceResult::NotFound);
+    std::ofstream(folder.path() / "junk.bmp") << "not a picture";
+    auto junk = LoadTextureImageFile(folder.path() / "junk.bmp", 0, 0, 0, 0);
+    ASSERT_FALSE(junk.ok());
+    EXPECT_EQ(junk.error().number, DeviceResult::InvalidData);
+}
+
+struct FormatCase {
+    int32_t requested;
+    int32_t keptWithoutCompression; // what the texture holds when the GL offers no DXT1
+};
+
+class TextureFormatTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(TextureFormatTest, TexturesKeepTheFormatTheyWereAskedFor) {
+    auto gl = testing::MakeOffscreenDevice(8, 8);
+    ASSERT_NE(gl.device, nullptr);
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30));
+    auto texture = gl.device->CreateTexture(TextureImage{image, GetParam().requested});
+    ASSERT_TRUE(texture.ok());
+    const bool dxt1 = GetParam().requested == SurfaceFormat::DXT1 && gl.device->GetDeviceCaps().compressedDxt1;
+    EXPECT_EQ((*texture)->Format(), dxt1 ? SurfaceFormat::DXT1 : GetParam().keptWithoutCompression);
+    EXPECT_EQ((*texture)->Width(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TextureFormatTest,
+                         ::testing::Values(FormatCase{SurfaceFormat::R5G6B5, SurfaceFormat::R5G6B5},
+                                           FormatCase{SurfaceFormat::A1R5G5B5, SurfaceFormat::A1R5G5B5},
+                                           FormatCase{SurfaceFormat::X8R8G8B8, SurfaceFormat::X8R8G8B8},
+                                           FormatCase{SurfaceFormat::A8R8G8B8, SurfaceFormat::A8R8G8B8},
+                                           FormatCase{SurfaceFormat::DXT1, SurfaceFormat::X8R8G8B8}));
+
+} // namespace
+} // namespace orvalis::viewer
