@@ -174,16 +174,30 @@ void ChildProcess::SendInput(std::string_view request) {
     input_.reset();
 }
 
-ChildOutcome ChildProcess::Finish(Clock::time_point deadline, std::size_t outputLimit) {
+ChildOutcome ChildProcess::Collect(Clock::time_point deadline, std::size_t outputLimit) {
     input_.reset();
     ChildOutcome outcome;
     outcome.end = CollectOutput(output_.get(), deadline, outputLimit, outcome.output);
     output_.reset();
+    if (outcome.end != ChildOutcome::End::Finished) Kill();
+    return outcome;
+}
+
+void ChildProcess::WaitForEnd(Clock::time_point deadline, ChildOutcome& outcome) {
     if (outcome.end == ChildOutcome::End::Finished && !WaitUntil(deadline))
         outcome.end = ChildOutcome::End::TimedOut;
     Kill();
     outcome.waitStatus = status_;
-    return outcome;
+}
+
+void ChildProcess::ReapInBackground() {
+    if (reaped_) return;
+    reaped_ = true;
+    std::thread([pid = pid_] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 bool ChildProcess::WaitUntil(Clock::time_point deadline) {

@@ -50,9 +50,14 @@ class ChildProcess {
     // makes this fail quietly; Finish reports how it ended.
     void SendInput(std::string_view request);
 
-    // Collects the output until the child closes it and waits for the child to end; past the deadline or
-    // the output limit the child is killed.
-    ChildOutcome Finish(Clock::time_point deadline, std::size_t outputLimit);
+    // Collects the output until the child closes it, without waiting for the child to end; past the
+    // deadline or the output limit the child is killed. The outcome carries no exit status yet.
+    ChildOutcome Collect(Clock::time_point deadline, std::size_t outputLimit);
+    // After Collect: waits for the child to end (killed at the deadline) and records how it ended.
+    void WaitForEnd(Clock::time_point deadline, ChildOutcome& outcome);
+    // Leaves the child to end on its own; a background thread reaps it, so no zombie remains and the
+    // caller does not wait for the child's teardown.
+    void ReapInBackground();
 
   private:
     ChildProcess(std::filesystem::path executable, pid_t pid, UniqueFd input, UniqueFd output);

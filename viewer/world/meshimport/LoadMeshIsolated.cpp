@@ -23,7 +23,7 @@ std::string SignalText(int signal) {
     return "signal " + std::to_string(signal) + (description ? std::string(", ") + description : "");
 }
 
-// Anything but a clean exit discards the answer, even a complete one: the parser went wrong.
+// Without a sound answer, how the parser ended is the error to report.
 Result<void> CheckEnd(const ChildOutcome& outcome, std::chrono::milliseconds timeLimit) {
     using End = ChildOutcome::End;
     if (outcome.end == End::TimedOut)
@@ -49,7 +49,18 @@ Result<MeshData> LoadMeshIsolated(const std::filesystem::path& file, std::chrono
     const auto absolute = std::filesystem::absolute(file, ignored);
     parser->SendInput(EncodeMeshRequest(absolute.empty() ? file : absolute));
     PrepareNextMeshParser(executable);
-    const auto outcome = parser->Finish(deadline, kMaxMeshAnswerBytes);
+    auto outcome = parser->Collect(deadline, kMaxMeshAnswerBytes);
+    // The parser writes its answer only once the importer is done with the file, and closes it before
+    // exiting: an answer that decodes whole and passes the checks is sound whatever happens after, so
+    // the parser's teardown is left to a background reaper instead of being waited for.
+    if (outcome.end == ChildOutcome::End::Finished) {
+        auto mesh = DecodeMeshAnswer(outcome.output);
+        if (mesh && ValidateMeshData(*mesh)) {
+            parser->ReapInBackground();
+            return mesh;
+        }
+    }
+    parser->WaitForEnd(deadline, outcome);
     if (auto ended = CheckEnd(outcome, timeLimit); !ended) return ended.error();
     auto mesh = DecodeMeshAnswer(outcome.output);
     if (!mesh) return mesh;

@@ -91,7 +91,9 @@ int main(int argc, char** argv) {
     const auto file = FileToParse(argc, argv);
     if (!file) ::_exit(0); // started ahead of need and never asked
     const std::string answer = orvalis::viewer::EncodeMeshAnswer(orvalis::viewer::LoadMeshInProcess(*file));
-    // Nothing after the answer matters; skipping the importer's teardown keeps the round trip short.
-    // The answer's descriptor closes as the process ends, so the viewer wakes once, to a finished child.
-    ::_exit(WriteAll(answerFd, answer) ? 0 : 4);
+    // Nothing after the answer matters. Closing it before exiting lets the viewer go on while this
+    // process's memory is torn down, and skipping the importer's teardown keeps that short.
+    const bool written = WriteAll(answerFd, answer);
+    ::close(answerFd);
+    ::_exit(written ? 0 : 4);
 }

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "did not finish within 300 ms"},
                       FakeParser{"Crashes", "ulimit -c 0\nkill -SEGV $$", 321, "crashed (signal 11"},
                       FakeParser{"FailsWithExitCode", "exit 3", 321, "exit code 3"},
-                      FakeParser{"AnswersThenFails", "cat \"$ANSWER\"\nexit 1", 321, "exit code 1",
+                      FakeParser{"AnswersShortThenFails", "head -c 40 \"$ANSWER\"\nexit 1", 321, "exit code 1",
                                  EncodeMeshAnswer(Triangle())},
                       FakeParser{"AnswersNothing", "exit 0", 321, "malformed (empty)"},
                       FakeParser{"AnswersGarbage", "echo 'Segmentation fault'", 321, "malformed"},
@@ -103,6 +103,21 @@ TEST(LoadMeshIsolated, TakesAValidAnswer) {
     ASSERT_TRUE(mesh.ok()) << mesh.error().description;
     EXPECT_EQ(mesh->indices, Triangle().indices);
     EXPECT_EQ(mesh->materials[0].textureFile, "leaf.png");
+}
+
+// The answer is written only after the importer is done, so a whole, sound answer stands even when
+// the parser goes wrong while ending.
+TEST(LoadMeshIsolated, WholeAnswerStandsWhateverTheExitAfterIt) {
+    test::TempFolder folder;
+    const auto answer = folder.Write("answer.bin", EncodeMeshAnswer(Triangle()));
+    SetMeshParserPath(WriteFakeParser(folder, "cat '" + answer.string() + "'\nexec >&-\nsleep 1\nexit 1"));
+    const auto started = std::chrono::steady_clock::now();
+    const auto mesh = LoadMeshIsolated(folder.path() / "tree.x", std::chrono::seconds(5));
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    SetMeshParserPath({});
+    ASSERT_TRUE(mesh.ok()) << mesh.error().description;
+    EXPECT_EQ(mesh->indices, Triangle().indices);
+    EXPECT_LT(elapsed, std::chrono::milliseconds(900)) << "waited for the parser to end";
 }
 
 // Each load starts the parser for the next one; switching executables must not reuse it.
