@@ -6,8 +6,8 @@
 #include "editor/document/tests/RecordingHost.h"
 #include "shared/Package.h"
 #include "shared/PackageWriteFault.h"
-#include "shared/tests/TempFolder.h"
-#include "shared/tests/ZipWriter.h"
+#include "shared/testing/TempFolder.h"
+#include "shared/testing/ZipWriter.h"
 
 namespace orvalis::editor {
 namespace {

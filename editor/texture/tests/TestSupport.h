@@ -14,27 +14,11 @@
 #include <QString>
 
 #include "editor/document/EditorHost.h"
+#include "shared/testing/TempFolder.h"
 
 namespace orvalis::editor::test {
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvalis-texture-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using orvalis::testing::TempFolder;
 
 struct RecordingHost : EditorHost {
     struct Message {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "viewer/runtime/tests/TempFolder.h"
-#include "viewer/world/tests/ArchiveWriter.h"
+#include "shared/testing/ZipWriter.h"
 #include "viewer/world/tests/WorldTestSupport.h"
 
 namespace orvalis::viewer {
@@ -155,7 +155,7 @@ TEST_P(BadPackageTest, IsOneErrorLineAndFalseWithTheStateKept) {
     }
 }
 
-using ::orvalis::viewer::testing::WriteArchive;
+using ::orvalis::testing::WriteZip;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadPackageTest,
@@ -164,21 +164,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadPackage{"not_an_archive", [](const std::filesystem::path& p) { std::ofstream(p) << "no archive here"; }},
         BadPackage{"no_settings",
                    [](const std::filesystem::path& p) {
-                       WriteArchive(p, {{"bad.lnd", kCells}, {"bad.lnd_XLIST_", " 0 \r\n"}});
+                       WriteZip(p, {{"bad.lnd", kCells}, {"bad.lnd_XLIST_", " 0 \r\n"}});
                    }},
         BadPackage{"value_above_255",
                    [](const std::filesystem::path& p) {
-                       WriteArchive(p, {{"bad.lnd", kCells}, {"bad.lnd_CONFIG_", SettingsText(" 300 ")},
+                       WriteZip(p, {{"bad.lnd", kCells}, {"bad.lnd_CONFIG_", SettingsText(" 300 ")},
                                         {"bad.lnd_XLIST_", " 0 \r\n"}});
                    }},
         BadPackage{"count_not_a_number",
                    [](const std::filesystem::path& p) {
-                       WriteArchive(p, {{"bad.lnd", kCells}, {"bad.lnd_CONFIG_", SettingsText(" 10 ")},
+                       WriteZip(p, {{"bad.lnd", kCells}, {"bad.lnd_CONFIG_", SettingsText(" 10 ")},
                                         {"bad.lnd_XLIST_", "many\r\n"}});
                    }},
         BadPackage{"short_height_map",
                    [](const std::filesystem::path& p) {
-                       WriteArchive(p, {{"bad.lnd", kCells.substr(0, 1000)}, {"bad.lnd_CONFIG_", SettingsText(" 10 ")},
+                       WriteZip(p, {{"bad.lnd", kCells.substr(0, 1000)}, {"bad.lnd_CONFIG_", SettingsText(" 10 ")},
                                         {"bad.lnd_XLIST_", " 0 \r\n"}});
                    }}),
     [](const ::testing::TestParamInfo<BadPackage>& info) { return std::string(info.param.label); });

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder per test, removed with everything in it afterwards.
+// Test helpers every test binary shares: a fresh folder per test, removed with everything in it
+// afterwards, and whole-file reads and writes.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -27,6 +28,14 @@ class TempFolder {
 
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+    // Writes `content` to a file of this folder and returns its path.
+    std::filesystem::path Write(const std::string& name, const std::string& content) const {
+        const auto file = path_ / name;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        return file;
+    }
 
     // Names of the entries directly inside the folder.
     std::set<std::string> entries() const {
