@@ -25,32 +25,45 @@ template <class Amount> void Deposit(LandscapeCell* cells, int x, int y, Amount 
     h = Add(h, amount);
 }
 
-// The walker's two draws per step, taken ahead in blocks so that the walk itself makes no calls
-// into the generator. The walker's values and their order are unchanged; only a command run from
-// event processing in the middle of the walk would draw after the block rather than between steps.
-template <class Source> class StepDraws {
+// The walker's moves, worked out ahead in blocks from its two draws per step (direction, then
+// chance), so that the walk itself makes no calls into the generator and its loop carries nothing
+// but the position and the deposits. The draws and their order are unchanged; only a command run
+// from event processing in the middle of the walk would draw after the block rather than between steps.
+template <class Source> class StepMoves {
   public:
-    // Draws for `steps` steps in all, never more.
-    StepDraws(Source& random, int64_t steps) : random_(random), remaining_(steps) {}
-    // The next step's (direction draw, chance draw).
-    std::pair<float, float> next() {
+    // Moves for `steps` steps in all, never more draws than those.
+    StepMoves(Source& random, int64_t steps, double threshold)
+        : random_(random), remaining_(steps), threshold_(threshold) {}
+    // The next step's move along x and along y (each −1, 0 or 1).
+    std::pair<int, int> next() {
         if (next_ == kBlock) refill();
-        const std::pair<float, float> d{values_[2 * next_], values_[2 * next_ + 1]};
+        const std::pair<int, int> move{dx_[next_], dy_[next_]};
         ++next_;
-        return d;
+        return move;
     }
 
   private:
     static constexpr int kBlock = 1024;
     void refill() {
-        const int64_t count = std::min<int64_t>(kBlock, remaining_);
-        for (int64_t i = 0; i < 2 * count; ++i) values_[i] = random_.draw();
+        const int count = static_cast<int>(std::min<int64_t>(kBlock, remaining_));
+        for (int i = 0; i < 2 * count; ++i) draws_[i] = random_.draw();
+        // 1 → y − 1, 2 → y + 1, 3 → x − 1, 4 → x + 1, anything else stays; written without branches,
+        // so the compiler can work on many steps at once.
+        for (int i = 0; i < count; ++i) {
+            const int dir = detail::RoundNonNegative(double(draws_[2 * i]) * 8.0);
+            const double chance = detail::RoundNonNegative(double(draws_[2 * i + 1]) * 100.0);
+            const int moves = threshold_ > chance ? 1 : 0;
+            dx_[i] = static_cast<int8_t>(moves * (int(dir == 4) - int(dir == 3)));
+            dy_[i] = static_cast<int8_t>(moves * (int(dir == 2) - int(dir == 1)));
+        }
         remaining_ -= count;
         next_ = 0;
     }
     Source& random_;
     int64_t remaining_;
-    std::array<float, 2 * kBlock> values_{};
+    double threshold_;
+    std::array<float, 2 * kBlock> draws_{};
+    std::array<int8_t, kBlock> dx_{}, dy_{};
     int next_ = kBlock;
 };
 
@@ -61,22 +74,15 @@ void WalkAndDeposit(LandscapeCell* cells, Source& random, int32_t iterations, fl
     w.x = RoundToInt32(double(random.draw()) * 499.0);
     w.y = RoundToInt32(double(random.draw()) * 499.0);
     const int64_t steps = int64_t(iterations) * 1000;
-    const double threshold = double(moveChance) / 10.0;
     const Amount full = deposit;
     const Amount half = static_cast<Amount>(double(deposit) / 2.0);
     const double widthPerStep = steps > 0 ? 500.0 / double(steps) : 0.0;
-    StepDraws<Source> draws(random, steps + 1);
+    StepMoves<Source> moves(random, steps + 1, double(moveChance) / 10.0);
     for (int64_t step = 0; step <= steps; ++step) {
-        const auto [dirDraw, chanceDraw] = draws.next();
-        const int dir = detail::RoundNonNegative(double(dirDraw) * 8.0);
-        const double chance = detail::RoundNonNegative(double(chanceDraw) * 100.0);
-        // Written without branches: the direction is random, so a branch would mispredict often.
-        const int moves = threshold > chance ? 1 : 0;
-        w.x += moves * (int(dir == 4) - int(dir == 3));
-        w.y += moves * (int(dir == 2) - int(dir == 1));
+        const auto [dx, dy] = moves.next();
         // Kept off the border so that all four neighbours exist.
-        w.x = std::clamp(w.x, 1, kGrid - 2);
-        w.y = std::clamp(w.y, 1, kGrid - 2);
+        w.x = std::clamp(w.x + dx, 1, kGrid - 2);
+        w.y = std::clamp(w.y + dy, 1, kGrid - 2);
         Deposit(cells, w.x - 1, w.y, half);
         Deposit(cells, w.x + 1, w.y, half);
         Deposit(cells, w.x, w.y - 1, half);
