@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "viewer/world/meshimport/AssimpMaterial.h"
+#include "viewer/world/meshimport/ImporterWarmUp.h"
 #include "viewer/world/meshimport/MeshData.h"
 
 namespace orvalis::viewer {
@@ -105,7 +106,24 @@ Result<MeshData> Import(const std::filesystem::path& file) {
     return ConvertScene(*scene);
 }
 
+// One triangle with normals and texture coordinates: enough to walk the reader, the import steps
+// and the conversion once.
+constexpr char kWarmUpMesh[] = "xof 0303txt 0032\n"
+                               "Mesh leaf { 3; 0;0;0;, 0;0;1;, 1;0;0;; 1; 3;0,1,2;;\n"
+                               " MeshNormals { 1; 0;1;0;; 1; 3;0,0,0;; }\n"
+                               " MeshTextureCoords { 3; 0;0;, 0;1;, 1;0;; } }\n";
+
 } // namespace
+
+void WarmUpMeshImporter() {
+    try {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFileFromMemory(kWarmUpMesh, sizeof kWarmUpMesh - 1, kImportSteps, "x");
+        if (scene) (void)ConvertScene(*scene);
+    } catch (const std::exception&) {
+        // Only a warm-up: the real parse reports its own errors.
+    }
+}
 
 Result<MeshData> LoadMeshInProcess(const std::filesystem::path& file) {
     std::error_code error;

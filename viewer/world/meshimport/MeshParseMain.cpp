@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "viewer/world/meshimport/ImporterWarmUp.h"
 #include "viewer/world/meshimport/MeshAnswer.h"
 #include "viewer/world/meshimport/MeshData.h"
 #include "viewer/world/meshimport/MeshRequest.h"
@@ -64,6 +65,7 @@ void WarmUpHeap() {
 std::optional<std::string> FileToParse(int argc, char** argv) {
     if (argc == 2) return std::string(argv[1]);
     WarmUpHeap();
+    orvalis::viewer::WarmUpMeshImporter();
     auto file = orvalis::viewer::ReadMeshRequest(STDIN_FILENO, orvalis::viewer::kParserIdleLimit);
     if (!file) return std::nullopt;
     return file->string();

@@ -1,6 +1,7 @@
 #include "viewer/world/meshimport/MeshParserStandby.h"
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -10,6 +11,8 @@
 namespace orvalis::viewer {
 namespace {
 
+constexpr std::size_t kWaitingParsers = 2;
+
 // Well inside the parser's own idle limit, so a parser handed a request has not given up on it.
 constexpr auto kFreshFor = kParserIdleLimit / 3 * 2;
 
@@ -17,8 +20,8 @@ bool IsFresh(const ChildProcess& child, const std::filesystem::path& executable)
     return child.executable() == executable && ChildProcess::Clock::now() - child.started() < kFreshFor;
 }
 
-// At most one parser waits; a background thread starts it, so the caller never waits for a start it
-// did not need.
+// Up to two parsers wait, started by a background thread, so that loads in quick succession find one
+// that has finished warming up, and the caller never waits for a start it did not need.
 class Standby {
   public:
     Standby() = default;
@@ -39,8 +42,10 @@ class Standby {
         // A start already under way is nearly done; a second one would cost the full price.
         changed_.wait(lock, [&] { return !starting_ || *starting_ != executable; });
         std::optional<ChildProcess> taken;
-        if (waiting_ && IsFresh(*waiting_, executable)) taken.emplace(std::move(*waiting_));
-        waiting_.reset();
+        while (!waiting_.empty() && !taken) {
+            if (IsFresh(waiting_.front(), executable)) taken.emplace(std::move(waiting_.front()));
+            waiting_.pop_front();
+        }
         return taken;
     }
 
@@ -58,22 +63,32 @@ class Standby {
             changed_.wait(lock, [&] { return stopping_ || wanted_; });
             if (stopping_) return;
             const auto executable = *std::exchange(wanted_, std::nullopt);
-            if (waiting_ && IsFresh(*waiting_, executable)) continue;
-            waiting_.reset();
-            starting_ = executable;
-            lock.unlock();
-            auto started = ChildProcess::Start(executable, {});
-            lock.lock();
-            if (started) waiting_.emplace(std::move(*started));
-            starting_.reset();
-            changed_.notify_all();
+            DropStale(executable);
+            while (!stopping_ && waiting_.size() < kWaitingParsers) {
+                starting_ = executable;
+                lock.unlock();
+                auto started = ChildProcess::Start(executable, {});
+                lock.lock();
+                if (started) waiting_.push_back(std::move(*started));
+                starting_.reset();
+                changed_.notify_all();
+                if (!started) break;
+            }
         }
+    }
+
+    // Parsers too old or for another executable are killed; the rest keep their order.
+    void DropStale(const std::filesystem::path& executable) {
+        std::deque<ChildProcess> fresh;
+        for (auto& child : waiting_)
+            if (IsFresh(child, executable)) fresh.push_back(std::move(child));
+        waiting_.swap(fresh);
     }
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<std::filesystem::path> wanted_, starting_;
-    std::optional<ChildProcess> waiting_; // killed with the program at the latest
+    std::deque<ChildProcess> waiting_; // killed with the program at the latest
     bool stopping_ = false;
     std::thread starter_;
 };
