@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "shared/FileLookup.h"
+#include "shared/FileName.h"
 
 namespace orvalis::editor {
 
@@ -35,10 +36,7 @@ std::string TileFileName(int tileX, int tileY) {
     return name;
 }
 
-bool IsSingleFolderName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of("/\\") == std::string_view::npos;
-}
+bool IsSingleFolderName(std::string_view name) { return IsBareFileName(name); }
 
 std::filesystem::path TileFolder(const std::filesystem::path& programFolder, const std::string& name) {
     const auto tex = FindIgnoringCase(programFolder, "tex");
