@@ -39,6 +39,16 @@ void clsGraphics::LogFileLine(const std::string& text) {
     state_.Debug->WriteToLog(text);
 }
 
+bool clsGraphics::Render() {
+    if (!D3DDevice)
+        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    D3DDevice->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0);
+    D3DDevice->BeginScene();
+    D3DDevice->EndScene();
+    D3DDevice->Present();
+    return true;
+}
+
 bool clsGraphics::TerminateGraphicsEngine() {
     try {
         TextFont.reset();

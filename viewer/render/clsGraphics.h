@@ -65,6 +65,10 @@ class clsGraphics : public LoadingScreen {
     bool InitialiseGraphicsEngine();
     bool TerminateGraphicsEngine();
 
+    // Draws and presents one frame of the 3D view. Catches nothing: a device or object error
+    // reaches the caller as RuntimeError. Until the world is drawn it shows a cleared frame.
+    bool Render();
+
     // The loading screen.
     void AppendLineToLog(const std::string& sText) override;
     void UpdateProgressBar(float SubPerc) override;
