@@ -1,5 +1,6 @@
 #include "viewer/setup/TitlePicture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QLinearGradient>
@@ -69,7 +70,7 @@ void TitlePicture::paintEvent(QPaintEvent* event) {
     }
 
     QFont title("Verdana");
-    title.setPixelSize(static_cast<int>(h * 0.14));
+    title.setPixelSize(static_cast<int>(std::min(h * 0.14, area.width() / 11.0)));
     title.setBold(true);
     p.setFont(title);
     p.setPen(QColor(0, 0, 0, 120));

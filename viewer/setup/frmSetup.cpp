@@ -74,6 +74,8 @@ void frmSetup::BuildWindow() {
 
     tabSetup_ = new QTabWidget(this);
     tabSetup_->setObjectName("tabSetup");
+    tabSetup_->setUsesScrollButtons(false);
+    tabSetup_->setMinimumWidth(620);
     tabSetup_->addTab(new TitlePicture, "Orvalis");
     tabSetup_->addTab(BuildGraphicsTab(), "Graphics Settings");
     tabSetup_->addTab(new QWidget, "Audio Settings");
@@ -108,17 +110,18 @@ QWidget* frmSetup::BuildGraphicsTab() {
     grid->addWidget(Caption("Please Choose which device you want to use:", tab), 0, 0, 1, 3);
     lstRenderer_ = new QListWidget(tab);
     lstRenderer_->setObjectName("lstRenderer");
-    lstRenderer_->setFixedHeight(64);
+    lstRenderer_->setFixedHeight(72);
     grid->addWidget(lstRenderer_, 1, 0, 1, 3);
     lstResolution_ = new QListWidget(tab);
     lstResolution_->setObjectName("lstResolution");
-    lstResolution_->setFixedHeight(96);
+    lstResolution_->setFixedHeight(128);
     grid->addWidget(lstResolution_, 2, 0, 3, 1);
     chkHiResTex_ = new SetupCheckBox("Use High detail textures", "chkHiResTex", tab);
     chkFSAA_ = new SetupCheckBox("Enable full-scene anti aliasing", "chkFSAA", tab);
     grid->addWidget(chkHiResTex_, 2, 1, 1, 2);
     grid->addWidget(chkFSAA_, 3, 1, 1, 2);
-    grid->addWidget(Caption("Draw Depth:", tab), 5, 0);
+    auto* depthRow = new QHBoxLayout;
+    depthRow->addWidget(Caption("Draw Depth:", tab));
     scrlDrawDepth_ = new QSlider(Qt::Horizontal, tab);
     scrlDrawDepth_->setObjectName("scrlDrawDepth");
     scrlDrawDepth_->setRange(kMinDrawDepth, kMaxDrawDepth);
@@ -126,11 +129,12 @@ QWidget* frmSetup::BuildGraphicsTab() {
     scrlDrawDepth_->setPageStep(5);
     scrlDrawDepth_->setTickInterval(10);
     scrlDrawDepth_->setTickPosition(QSlider::TicksBelow);
-    grid->addWidget(scrlDrawDepth_, 5, 1);
+    depthRow->addWidget(scrlDrawDepth_, 1);
     lblDrawDepth_ = new QLabel(QString::number(scrlDrawDepth_->value()) + "m", tab);
     lblDrawDepth_->setObjectName("lblDrawDepth");
     lblDrawDepth_->setMinimumWidth(40);
-    grid->addWidget(lblDrawDepth_, 5, 2);
+    depthRow->addWidget(lblDrawDepth_);
+    grid->addLayout(depthRow, 5, 0, 1, 3);
 
     tabOptions_ = new QTabWidget(tab);
     tabOptions_->setObjectName("tabOptions");
