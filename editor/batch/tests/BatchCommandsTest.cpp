@@ -1,6 +1,7 @@
 #include "editor/batch/BatchCommands.h"
 
 #include <gtest/gtest.h>
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::editor {
 namespace {
@@ -42,7 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BindCase{"render-heightmap", {}, nullptr}, BindCase{"render-heightmap", {"p.png"}, nullptr},
                       BindCase{"info", {"now"}, "info: unexpected word \"now\""},
                       BindCase{"world", {"level=3", "sky=a,b,c,d"}, nullptr},
-                      BindCase{"palette", {"0"}, "palette: expected palette SLOT PATH"}));
+                      BindCase{"palette", {"0"}, "palette: expected palette SLOT PATH"}),
+                         [](const auto& info) {
+        std::string text = info.param.command;
+        for (const std::string& word : info.param.words) text += "_" + word;
+        return ::orvalis::testing::NameFrom(text);
+    });
 
 TEST(BatchCommands, EveryCommandHasAHandlerAndAUniqueName) {
     const auto& table = BatchCommands();

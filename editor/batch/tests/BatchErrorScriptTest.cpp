@@ -3,6 +3,7 @@
 
 #include "BatchRun.h"
 #include "editor/batch/RandomSpread.h"
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::editor {
 namespace {
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailingLine{"texture ../elsewhere", "texture: \"../elsewhere\" is not a file name without a folder"},
         FailingLine{"import-heights heights.tif", "Heightmaps are .png or .r32 files: heights.tif is neither"},
         FailingLine{"open missing.lnd", "An error occured whilst Loading, corrupt or invalid data may have been loaded.",
-                    true}));
+                    true}),
+                         [](const auto& info) { return ::orvalis::testing::NameFrom(info.param.line); });
 
 TEST(BatchErrorScript, EarlierOutputSurvivesALaterFailure) {
     BatchWorkspace ws;

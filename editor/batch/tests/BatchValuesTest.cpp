@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::editor {
 namespace {
@@ -35,7 +36,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GridCase{"2", 0.2, 2.0, 0.2, 10}, GridCase{"1.1", 0.2, 2.0, 0.2, std::nullopt},
                       GridCase{"0", 0.2, 2.0, 0.2, std::nullopt}, GridCase{"", 0, 500, 0.25, std::nullopt},
                       GridCase{"1e2", 0, 500, 0.25, std::nullopt}, GridCase{"3m", 0, 500, 0.25, std::nullopt},
-                      GridCase{"nan", 0, 500, 0.25, std::nullopt}));
+                      GridCase{"nan", 0, 500, 0.25, std::nullopt}),
+                         [](const auto& info) {
+        return ::orvalis::testing::NameFrom(std::string(info.param.text) + "_step_" + ::orvalis::testing::NumberName(info.param.step) + "_from_" +
+                         ::orvalis::testing::NumberName(info.param.min));
+    });
 
 struct WholeCase {
     const char* text;
@@ -63,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ParseWholeTest,
                                            WholeCase{"12.0", 0, 254, std::nullopt},
                                            WholeCase{"+3", 0, 254, std::nullopt},
                                            WholeCase{" 3", 0, 254, std::nullopt}, WholeCase{"", 0, 254, std::nullopt},
-                                           WholeCase{"99999999999999999999", 0, 254, std::nullopt}));
+                                           WholeCase{"99999999999999999999", 0, 254, std::nullopt}),
+                         [](const auto& info) {
+                             return ::orvalis::testing::NameFrom(std::string(info.param.text) + "_up_to_" +
+                                              std::to_string(info.param.max));
+                         });
 
 TEST(ParseWhole, NamesTheOptionAndTheRangeInItsError) {
     auto value = ParseWhole("300", 0, 254, "level");

@@ -1,6 +1,7 @@
 #include "editor/batch/ScriptWords.h"
 
 #include <gtest/gtest.h>
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::editor {
 namespace {
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"object-add mesh=\"big tree.x\" x=3", {"object-add", "mesh=big tree.x", "x=3"}},
                       SplitCase{"palette 0 \"\"", {"palette", "0", ""}},
                       SplitCase{"save a#b.lnd", {"save", "a#b.lnd"}},
-                      SplitCase{"info\r", {"info"}}));
+                      SplitCase{"info\r", {"info"}}),
+                         [](const auto& info) { return ::orvalis::testing::NameFrom(info.param.line); });
 
 TEST(SplitScriptLine, RefusesAnUnclosedQuote) {
     auto words = SplitScriptLine("save \"my landscape.lnd");

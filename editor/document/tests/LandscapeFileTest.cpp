@@ -8,6 +8,7 @@
 #include "shared/PackageWriteFault.h"
 #include "shared/testing/TempFolder.h"
 #include "shared/testing/ZipWriter.h"
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::editor {
 namespace {
@@ -192,7 +193,8 @@ TEST_P(FailingSave, ReportsTheErrorAndKeepsTheOldPackage) {
 
 INSTANTIATE_TEST_SUITE_P(EachStep, FailingSave,
                          ::testing::Values(PackageWriteStep::BuildArchive, PackageWriteStep::CreateTemporary,
-                                           PackageWriteStep::WriteTemporary, PackageWriteStep::Replace));
+                                           PackageWriteStep::WriteTemporary, PackageWriteStep::Replace),
+                         ::orvalis::testing::ByWriteStep());
 
 TEST(SaveLandscape, IntoAFolderThatIsAFileShowsTheSaveError) {
     TempFolder folder;

@@ -7,6 +7,7 @@
 #include "editor/modifiers/ModifierOperations.h"
 #include "editor/modifiers/Modifiers.h"
 #include "editor/modifiers/tests/ModifierTestSupport.h"
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::editor {
 namespace {
@@ -152,7 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{ModifierType::IslandGenerationSmooth,
                      [](auto& d, auto& h) { IslandGenerationSmooth(d, 2, 4, 83.25f, h); }},
         ArgumentCase{ModifierType::FIRSmooth, [](auto& d, auto& h) { FIRSmooth(d, 0.333f, h); }},
-        ArgumentCase{ModifierType::CreateCaldera, [](auto& d, auto& h) { CreateCaldera(d, 83.25f, h); }}));
+        ArgumentCase{ModifierType::CreateCaldera, [](auto& d, auto& h) { CreateCaldera(d, 83.25f, h); }}),
+                         [](const auto& info) {
+        std::string name(ModifierNames()[int(info.param.type)]);
+        std::erase(name, ' ');
+        return name;
+    });
 
 } // namespace
 } // namespace orvalis::editor

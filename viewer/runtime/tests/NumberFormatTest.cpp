@@ -4,6 +4,7 @@
 #include <limits>
 
 #include <gtest/gtest.h>
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -29,7 +30,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{0.5, 1, 2, "0.50"}, FixedCase{-3.25, 1, 2, "-3.25"},
                       FixedCase{std::numeric_limits<double>::quiet_NaN(), 1, 2, "NaN"},
                       FixedCase{std::numeric_limits<double>::infinity(), 1, 2, "Infinity"},
-                      FixedCase{-std::numeric_limits<double>::infinity(), 2, 1, "-Infinity"}));
+                      FixedCase{-std::numeric_limits<double>::infinity(), 2, 1, "-Infinity"}),
+                         [](const auto& info) {
+        return ::orvalis::testing::NameFrom(std::string(info.param.expected) + "_from_" + ::orvalis::testing::NumberName(info.param.value));
+    });
 
 TEST(FormatSingleTest, WholeNumbersHaveNoDecimals) {
     EXPECT_EQ(FormatSingle(185.0f), "185");

@@ -1,6 +1,7 @@
 #include "viewer/runtime/TextEncoding.h"
 
 #include <gtest/gtest.h>
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -25,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextEncodingTest,
                                            EncodingCase{"\xF0\x9F\x98\x80!", "?!"},
                                            EncodingCase{"a\xFF" "b", "a?b"},
                                            EncodingCase{"\xC3", "?"},
-                                           EncodingCase{"\xC0\xAF", "?"}));
+                                           EncodingCase{"\xC0\xAF", "?"}),
+                         [](const auto& info) { return ::orvalis::testing::NameFrom(info.param.utf8); });
 
 } // namespace
 } // namespace orvalis::viewer

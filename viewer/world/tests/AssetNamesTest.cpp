@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "viewer/runtime/tests/TempFolder.h"
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -24,7 +25,8 @@ TEST_P(AssetNamesTest, NamesWithAFolderPartFailWithTheBadNameError) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AssetNamesTest,
                          ::testing::Values("..", "../tree.x", "..\\..\\Log.txt", "sub/tree.x", "/etc/passwd",
-                                           "C:\\Windows\\win.ini", "", "."));
+                                           "C:\\Windows\\win.ini", "", "."),
+                         [](const auto& info) { return ::orvalis::testing::NameFrom(info.param); });
 
 TEST(AssetNamesLookupTest, BareNamesResolveInsideObjAndTex) {
     ::orvalis::viewer::testing::TempFolder folder;

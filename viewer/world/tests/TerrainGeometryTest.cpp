@@ -4,6 +4,7 @@
 
 #include "viewer/runtime/tests/TempFolder.h"
 #include "viewer/world/tests/WorldTestSupport.h"
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -62,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TileCoordinateTest,
                          ::testing::Values(TileCase{31, 0, 0, 0, 0.96875f, 1.0f, 0.0f, 0.03125f},
                                            TileCase{32, 0, 1, 0, 0.0f, 0.03125f, 0.0f, 0.03125f},
                                            TileCase{498, 498, 15, 15, 0.5625f, 0.59375f, 0.5625f, 0.59375f},
-                                           TileCase{0, 31, 0, 0, 0.0f, 0.03125f, 0.96875f, 1.0f}));
+                                           TileCase{0, 31, 0, 0, 0.0f, 0.03125f, 0.96875f, 1.0f}),
+                         [](const auto& info) {
+                             return "Cell_" + std::to_string(info.param.i) + "_" + std::to_string(info.param.j);
+                         });
 
 TEST_F(TerrainGeometryTest, WaterTilesAtTheLevelCoverZeroToFiveHundred) {
     const WaterTile& last = world.Tile(249, 249);
