@@ -136,6 +136,22 @@ TEST(OpenLandscape, ReadsBackWhatWasSaved) {
     EXPECT_EQ(openHost.previews, 1);
 }
 
+TEST(OpenLandscape, UndoRightAfterOpenChangesNothing) {
+    TempFolder folder;
+    LandscapeDocument saved = SampleDocument();
+    RecordingHost host;
+    ASSERT_TRUE(SaveLandscape(saved, folder / "hills.lnd", host));
+
+    LandscapeDocument doc;
+    for (auto& cell : doc.Landscape) cell.height = 77.0f;
+    doc.TakeUndoSnapshot(); // heights from before the open, which must not come back
+    ASSERT_TRUE(OpenLandscape(doc, folder / "hills.lnd", host));
+    doc.RestoreUndoSnapshot();
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x)
+            ASSERT_EQ(doc.height(x, y), std::nearbyint(saved.height(x, y))) << x << "," << y;
+}
+
 TEST(OpenLandscape, LeavesAPackageInTheProgramFolderIntact) {
     TempFolder programFolder;
     const auto package = programFolder / "hills.lnd";
@@ -273,9 +289,11 @@ TEST_P(OpenBadPackage, ShowsTheOpenErrorAndChangesNothing) {
     const std::string before = ReadBytes(package);
 
     LandscapeDocument doc = SampleDocument();
+    doc.UndoHeights.assign(kCells, 5.0f);
     const LandscapeDocument original = SampleDocument();
     RecordingHost host;
     EXPECT_FALSE(OpenLandscape(doc, package, host));
+    EXPECT_EQ(doc.UndoHeights, std::vector<float>(kCells, 5.0f));
 
     ASSERT_EQ(host.messages.size(), 1u);
     const std::string expectedStart = kOpenError + std::to_string(GetParam().error) + "\r• Description: ";

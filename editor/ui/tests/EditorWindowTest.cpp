@@ -216,6 +216,45 @@ class EditorWindowTest : public QObject {
         QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
     }
 
+    // Undo after Import brings back the landscape from before the import; right after Open it
+    // changes nothing, so it never puts old heights under the opened objects and settings.
+    void undoAfterImportOrOpenKeepsTheLandscape() {
+        RaiseSomeTerrain(*f);
+        f->action("&Render Height Map")->trigger();
+        const QImage raised = f->window().previewImage();
+        QVERIFY(!Uniform(raised, kStartColour));
+
+        QFile level(f->folder() + "/level.r32");
+        QVERIFY(level.open(QIODevice::WriteOnly));
+        const float three = 3.0f;
+        for (int i = 0; i < kCells; ++i) level.write(reinterpret_cast<const char*>(&three), sizeof three);
+        level.close();
+        ModalScript import;
+        import.chooseFile("level.r32").answerBox(QMessageBox::Yes);
+        f->action("&Import Heightmap...")->trigger();
+        QCOMPARE(f->document().height(10, 10), 255.0f); // a level landscape, normalised
+        f->action("&Undo Last Deformation")->trigger();
+        ORVALIS_WAIT_FOR_SCRIPT(import);
+        QCOMPARE(f->window().previewImage(), raised);
+
+        ModalScript save;
+        save.chooseFile("hills.lnd").answerBox(QMessageBox::Ok);
+        f->action("&Save")->trigger();
+        ORVALIS_WAIT_FOR_SCRIPT(save);
+        // Twice, so that the undo copy is the level landscape Set Height leaves.
+        Named<QListWidget>(&f->window(), "lstType")->setCurrentRow(6); // Set Height
+        Named<QPushButton>(&f->window(), "cmdApply")->click();
+        Named<QPushButton>(&f->window(), "cmdApply")->click();
+        ModalScript open;
+        open.chooseFile("hills.lnd").answerBox(QMessageBox::Yes);
+        f->action("&Open")->trigger();
+        const QImage opened = f->window().previewImage();
+        QVERIFY(!Uniform(opened, opened.pixel(0, 0)));
+        f->action("&Undo Last Deformation")->trigger();
+        ORVALIS_WAIT_FOR_SCRIPT(open);
+        QCOMPARE(f->window().previewImage(), opened);
+    }
+
     void longOperationsKeepTheWindowLive() {
         auto* types = Named<QListWidget>(&f->window(), "lstType");
         types->setCurrentRow(0); // Sharp Linear sweeps the grid once per iteration
