@@ -7,6 +7,7 @@
 #include "shared/Package.h"
 #include "shared/PackageWriteFault.h"
 #include "shared/testing/TempFolder.h"
+#include "shared/testing/ZipReader.h"
 #include "shared/testing/ZipWriter.h"
 #include "shared/testing/ParamNames.h"
 
@@ -47,20 +48,7 @@ LandscapeDocument SampleDocument() {
 }
 
 std::string Member(const std::filesystem::path& package, const std::string& name) {
-    int code = 0;
-    zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &code);
-    if (!archive) return {};
-    zip_stat_t stat;
-    std::string bytes;
-    if (zip_stat(archive, name.c_str(), 0, &stat) == 0) {
-        bytes.resize(stat.size);
-        zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
-        if (file && zip_fread(file, bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size))
-            bytes.clear();
-        if (file) zip_fclose(file);
-    }
-    zip_discard(archive);
-    return bytes;
+    return orvalis::testing::ReadZipMember(package, name);
 }
 
 TEST(SaveLandscape, WritesMembersByteForByte) {
