@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/Grid.h"
+
 namespace orvalis::editor {
 
-inline constexpr int kGrid = 500;
-inline constexpr int kCells = kGrid * kGrid;
+// The editor's names for the shared grid size.
+inline constexpr int kGrid = kGridSize;
+inline constexpr int kCells = kCellCount;
 inline constexpr int16_t kTrue = -1;
 inline constexpr int16_t kFalse = 0;
 

@@ -22,7 +22,7 @@ using testing::FillRugged;
 using testing::Heights;
 using testing::RecordingHost;
 
-constexpr int kSide = 500;
+constexpr int kSide = kGrid;
 
 // Draws from a seeded engine of its own, but gives `startX` and `startY` as the first two draws,
 // so a walk can be made to begin next to the border.
