@@ -67,7 +67,7 @@ float clsMaths::GetCos(int16_t& Angle) const {
 }
 
 int32_t clsMaths::GetRGB(int32_t RGBVal, int16_t ChannelNum) {
-    if (ChannelNum < 1) throw RuntimeError(ViewerErrorNumber::DivisionByZero, "Division by zero");
+    if (ChannelNum < 1) throw RuntimeError(ErrorNumber::DivisionByZero, "Division by zero");
     if (ChannelNum > 4) return 0; // the divisor exceeds every 32-bit value
     return ColourChannel(RGBVal, ChannelNum);
 }

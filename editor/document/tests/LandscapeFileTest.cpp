@@ -310,7 +310,7 @@ TEST(OpenLandscape, MissingPackageIsFileNotFound) {
     RecordingHost host;
     EXPECT_FALSE(OpenLandscape(doc, folder / "none.lnd", host));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text.rfind(kOpenError + std::string("53\r• Description: "), 0), 0u);
+    EXPECT_EQ(host.messages[0].text.rfind(kOpenError + std::to_string(ErrorNumber::FileNotFound) + "\r• Description: ", 0), 0u);
 }
 
 } // namespace

@@ -103,7 +103,8 @@ TEST(TerrainGeometryErrorTest, MissingHeightDataIsTheErrorLine) {
     WorldData world;
     EXPECT_FALSE(CreateGeometry(world, 0.0f, screen, debug));
     EXPECT_EQ(::orvalis::viewer::testing::ReadBytes(folder.path() / "Log.txt"),
-              "Error occured in CGraphics::CreateGeometry() 9,Subscript out of range\r\n");
+              "Error occured in CGraphics::CreateGeometry() " + std::to_string(ErrorNumber::SubscriptOutOfRange) +
+                  ",Subscript out of range\r\n");
 }
 
 } // namespace
