@@ -92,7 +92,8 @@ Result<void> ObjectDelete(BatchSession& session, const CommandArguments& args) {
     if (!number) return number.error();
     LandscapeDocument& doc = session.document();
     if (!doc.DeleteObject(static_cast<int32_t>(*number)))
-        return MakeError(ErrorNumber::Unnumbered, "object-delete: object " + std::to_string(*number) + " is not in use");
+        return MakeError(ErrorNumber::Unnumbered,
+                         "object-delete: object " + std::to_string(*number) + " is not in use");
     doc.RefreshObjectList(session.host());
     return {};
 }
@@ -106,9 +107,10 @@ Result<void> Spread(BatchSession& session, const CommandArguments& args) {
     doc.RefreshObjectList(session.host());
     doc.RenderHeightMap(session.host());
     if (*placed < choices->count)
-        return MakeError(ErrorNumber::Unnumbered, "spread: only " + std::to_string(*placed) + " of " + std::to_string(choices->count) +
-                                " objects were placed; no position within the limits was found in " +
-                                std::to_string(kSpreadAttemptsPerObject) + " attempts");
+        return MakeError(ErrorNumber::Unnumbered,
+                         "spread: only " + std::to_string(*placed) + " of " + std::to_string(choices->count) +
+                             " objects were placed; no position within the limits was found in " +
+                             std::to_string(kSpreadAttemptsPerObject) + " attempts");
     return {};
 }
 

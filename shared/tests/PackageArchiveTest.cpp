@@ -6,9 +6,9 @@
 
 #include "shared/Package.h"
 #include "shared/PackageWriteFault.h"
+#include "shared/testing/ParamNames.h"
 #include "shared/testing/TempFolder.h"
 #include "shared/testing/ZipWriter.h"
-#include "shared/testing/ParamNames.h"
 
 namespace orvalis {
 namespace {

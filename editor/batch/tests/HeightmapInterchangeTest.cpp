@@ -58,12 +58,14 @@ TEST(HeightmapInterchange, UndoAfterImportBringsBackTheHeightsBefore) {
     TempFolder folder;
     WriteBytes(folder / "in.r32", RawBytes(AwkwardHeights()));
     LandscapeDocument doc;
-    for (int i = 0; i < kCells; ++i) doc.Landscape[i].height = float(i % 256);
+    for (int i = 0; i < kCells; ++i)
+        doc.Landscape[i].height = float(i % 256);
     doc.UndoHeights.assign(kCells, 99.0f); // an older snapshot, from an earlier Apply
     ASSERT_TRUE(ImportHeights(doc, folder / "in.r32").ok());
     EXPECT_EQ(doc.height(3, 0), AwkwardHeights()[3]);
     doc.RestoreUndoSnapshot();
-    for (int i = 0; i < kCells; ++i) ASSERT_EQ(doc.Landscape[i].height, float(i % 256)) << i;
+    for (int i = 0; i < kCells; ++i)
+        ASSERT_EQ(doc.Landscape[i].height, float(i % 256)) << i;
 }
 
 struct BadRaw {

@@ -6,10 +6,10 @@
 #include "editor/document/tests/RecordingHost.h"
 #include "shared/Package.h"
 #include "shared/PackageWriteFault.h"
+#include "shared/testing/ParamNames.h"
 #include "shared/testing/TempFolder.h"
 #include "shared/testing/ZipReader.h"
 #include "shared/testing/ZipWriter.h"
-#include "shared/testing/ParamNames.h"
 
 namespace orvalis::editor {
 namespace {
@@ -131,7 +131,8 @@ TEST(OpenLandscape, UndoRightAfterOpenChangesNothing) {
     ASSERT_TRUE(SaveLandscape(saved, folder / "hills.lnd", host));
 
     LandscapeDocument doc;
-    for (auto& cell : doc.Landscape) cell.height = 77.0f;
+    for (auto& cell : doc.Landscape)
+        cell.height = 77.0f;
     doc.TakeUndoSnapshot(); // heights from before the open, which must not come back
     ASSERT_TRUE(OpenLandscape(doc, folder / "hills.lnd", host));
     doc.RestoreUndoSnapshot();
@@ -310,7 +311,9 @@ TEST(OpenLandscape, MissingPackageIsFileNotFound) {
     RecordingHost host;
     EXPECT_FALSE(OpenLandscape(doc, folder / "none.lnd", host));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text.rfind(kOpenError + std::to_string(ErrorNumber::FileNotFound) + "\r• Description: ", 0), 0u);
+    EXPECT_EQ(host.messages[0].text.rfind(
+                  kOpenError + std::to_string(ErrorNumber::FileNotFound) + "\r• Description: ", 0),
+              0u);
 }
 
 } // namespace

@@ -98,8 +98,8 @@ struct DomeRows {
     int dy;
     int rows[2];
     int rowCount;
-    int from, to;             // covered columns, inclusive
-    int nearest, farthest;    // the distinct |dx| of the covered columns
+    int from, to;          // covered columns, inclusive
+    int nearest, farthest; // the distinct |dx| of the covered columns
 };
 struct DomeWork {
     int cx;

@@ -41,7 +41,9 @@ class StartThenSeeded final : public RandomSource {
     std::mt19937 engine_;
 };
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+int Round(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 void AddTo(std::vector<float>& h, int x, int y, double amount) {
     float& cell = h[size_t(x) + size_t(kSide) * size_t(y)];
@@ -49,7 +51,8 @@ void AddTo(std::vector<float>& h, int x, int y, double amount) {
 }
 
 // Island Generation, step by step.
-void ReferenceWalk(std::vector<float>& h, RandomSource& random, int iterations, float moveChance, float deposit) {
+void ReferenceWalk(std::vector<float>& h, RandomSource& random, int iterations, float moveChance,
+                   float deposit) {
     int x = Round(double(random.draw()) * 499.0);
     int y = Round(double(random.draw()) * 499.0);
     const long steps = long(iterations) * 1000;
@@ -74,7 +77,8 @@ void ReferenceWalk(std::vector<float>& h, RandomSource& random, int iterations, 
 }
 
 // Island Generation Smooth, step by step, with the cone worked out from its definition.
-void ReferenceSmoothWalk(std::vector<float>& h, RandomSource& random, int iterations, int span, float coneHeight) {
+void ReferenceSmoothWalk(std::vector<float>& h, RandomSource& random, int iterations, int span,
+                         float coneHeight) {
     int y = Round(double(random.draw()) * 499.0);
     int x = Round(double(random.draw()) * 499.0);
     const int stride = Round(span / 4.0);
@@ -104,8 +108,8 @@ void ReferenceSmoothWalk(std::vector<float>& h, RandomSource& random, int iterat
 std::string FirstDifference(const std::vector<float>& actual, const std::vector<float>& expected) {
     for (size_t i = 0; i < expected.size(); ++i)
         if (actual[i] != expected[i])
-            return "cell (" + std::to_string(i % kSide) + ", " + std::to_string(i / kSide) + "): " +
-                   std::to_string(actual[i]) + " instead of " + std::to_string(expected[i]);
+            return "cell (" + std::to_string(i % kSide) + ", " + std::to_string(i / kSide) +
+                   "): " + std::to_string(actual[i]) + " instead of " + std::to_string(expected[i]);
     return "none";
 }
 
@@ -125,7 +129,9 @@ struct WalkCase {
     float deposit;
 };
 
-void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IslandWalk : public ::testing::TestWithParam<WalkCase> {};
 
@@ -172,7 +178,9 @@ struct SmoothWalkCase {
     float coneHeight;
 };
 
-void PrintTo(const SmoothWalkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SmoothWalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IslandSmoothWalk : public ::testing::TestWithParam<SmoothWalkCase> {};
 

@@ -41,11 +41,15 @@ TEST_P(WaterEdges, RaisesLandOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shore, WaterEdges,
-                         ::testing::Values(CellCase{10.0f, 20.0f, 20.0f},   // exactly twice the level is water
+                         ::testing::Values(CellCase{10.0f, 20.0f, 20.0f}, // exactly twice the level is water
                                            CellCase{10.0f, 20.5f, 23.0f}, CellCase{10.0f, 19.0f, 19.0f},
                                            CellCase{0.0f, 0.0f, 0.0f}, CellCase{0.0f, 0.25f, 2.75f},
                                            CellCase{0.0f, -1.0f, -1.0f}, CellCase{127.0f, 254.0f, 254.0f}),
-                         [](const auto& info) { return ::orvalis::testing::NameFrom("level_" + ::orvalis::testing::NumberName(info.param.setting) + "_height_" + ::orvalis::testing::NumberName(info.param.before)); });
+                         [](const auto& info) {
+                             return ::orvalis::testing::NameFrom(
+                                 "level_" + ::orvalis::testing::NumberName(info.param.setting) + "_height_" +
+                                 ::orvalis::testing::NumberName(info.param.before));
+                         });
 
 class Caldera : public ::testing::TestWithParam<CellCase> {};
 
@@ -63,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(Crater, Caldera,
                                            CellCase{10.0f, 45.0f, 0.0f}, CellCase{10.0f, 15.0f, 5.0f},
                                            CellCase{10.0f, 10.0f, 10.0f}, CellCase{10.0f, 4.0f, 4.0f},
                                            CellCase{0.25f, 0.5f, 0.0f}, CellCase{250.0f, 260.5f, 239.5f}),
-                         [](const auto& info) { return ::orvalis::testing::NameFrom("level_" + ::orvalis::testing::NumberName(info.param.setting) + "_height_" + ::orvalis::testing::NumberName(info.param.before)); });
+                         [](const auto& info) {
+                             return ::orvalis::testing::NameFrom(
+                                 "level_" + ::orvalis::testing::NumberName(info.param.setting) + "_height_" +
+                                 ::orvalis::testing::NumberName(info.param.before));
+                         });
 
 TEST(CreateCaldera, MatchesTheFoldOnEveryCell) {
     for (float level : {0.25f, 60.3f, 99.99f}) {
@@ -238,8 +246,9 @@ INSTANTIATE_TEST_SUITE_P(IslandSmooth, SmallIslands,
                                            SmoothIslandCase{3, 0.5f, 14.0f}, SmoothIslandCase{4, 0.5f, 14.0f},
                                            SmoothIslandCase{5, 0.5f, 14.0f}, SmoothIslandCase{5, 0.0f, 0.0f}),
                          [](const auto& info) {
-                             return ::orvalis::testing::NameFrom("smoothness_" + std::to_string(info.param.smoothness) + "_start_" +
-                                              ::orvalis::testing::NumberName(info.param.startXDraw));
+                             return ::orvalis::testing::NameFrom(
+                                 "smoothness_" + std::to_string(info.param.smoothness) + "_start_" +
+                                 ::orvalis::testing::NumberName(info.param.startXDraw));
                          });
 
 TEST(AddCone, PeaksAtTheCentreAndFallsToZeroAtTheRadius) {

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "editor/texture/TextureGenerator.h"
-#include "shared/testing/TempFolder.h"
 #include "editor/texture/TileFiles.h"
+#include "shared/testing/TempFolder.h"
 
 namespace orvalis::editor {
 namespace {

@@ -227,7 +227,8 @@ class EditorWindowTest : public QObject {
         QFile level(f->folder() + "/level.r32");
         QVERIFY(level.open(QIODevice::WriteOnly));
         const float three = 3.0f;
-        for (int i = 0; i < kCells; ++i) level.write(reinterpret_cast<const char*>(&three), sizeof three);
+        for (int i = 0; i < kCells; ++i)
+            level.write(reinterpret_cast<const char*>(&three), sizeof three);
         level.close();
         ModalScript import;
         import.chooseFile("level.r32").answerBox(QMessageBox::Yes);

@@ -44,8 +44,10 @@ ModalScript& ModalScript::answerBox(QMessageBox::StandardButton button) {
                 return;
             }
             boxes_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
-            if (QAbstractButton* answer = box->button(button)) answer->click();
-            else closeUnexpected(box, "without the button to answer");
+            if (QAbstractButton* answer = box->button(button))
+                answer->click();
+            else
+                closeUnexpected(box, "without the button to answer");
         },
         "a message box");
 }
@@ -62,8 +64,10 @@ ModalScript& ModalScript::chooseFile(const QString& fileName) {
                                 dialog->nameFilters().join(";;");
             // Typed into the name box as a user would, so the dialog's own checks and suffix apply.
             auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
-            if (nameBox) nameBox->setText(fileName);
-            else dialog->selectFile(fileName);
+            if (nameBox)
+                nameBox->setText(fileName);
+            else
+                dialog->selectFile(fileName);
             static_cast<QDialog*>(dialog)->accept(); // runs the file dialog's own checks
         },
         "a file dialog for " + fileName);
@@ -72,23 +76,28 @@ ModalScript& ModalScript::chooseFile(const QString& fileName) {
 ModalScript& ModalScript::cancelDialog() {
     return then(
         [](QWidget* widget) {
-            if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
-            else widget->close();
+            if (auto* dialog = qobject_cast<QDialog*>(widget))
+                dialog->reject();
+            else
+                widget->close();
         },
         "a dialog to cancel");
 }
 
 bool ModalScript::waitUntilDone(std::chrono::milliseconds limit) {
     const QDeadlineTimer deadline(limit);
-    while (!finished() && !deadline.hasExpired()) QTest::qWait(10);
+    while (!finished() && !deadline.hasExpired())
+        QTest::qWait(10);
     return finished();
 }
 
 QString ModalScript::report() const {
     QStringList lines;
     if (!running_.empty()) lines << QString("%1 step(s) handed out and not returned").arg(running_.size());
-    for (const Pending& pending : steps_) lines << "never reached: " + pending.what;
-    for (const QString& widget : unexpected_) lines << "unexpected: " + widget;
+    for (const Pending& pending : steps_)
+        lines << "never reached: " + pending.what;
+    for (const QString& widget : unexpected_)
+        lines << "unexpected: " + widget;
     if (lines.isEmpty()) return "every step ran and nothing unexpected came up";
     return lines.join("; ");
 }
@@ -100,8 +109,10 @@ bool ModalScript::isRunningOn(const QWidget* widget) const {
 
 void ModalScript::closeUnexpected(QWidget* widget, const QString& why) {
     unexpected_ << Describe(widget) + " " + why;
-    if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
-    else widget->close();
+    if (auto* dialog = qobject_cast<QDialog*>(widget))
+        dialog->reject();
+    else
+        widget->close();
 }
 
 void ModalScript::poll() {
@@ -126,8 +137,10 @@ void ModalScript::poll() {
         if (target) step(target);
         const auto mine = std::find_if(running_.begin(), running_.end(),
                                        [&](const QPointer<QWidget>& busy) { return busy == target; });
-        if (mine != running_.end()) running_.erase(mine);
-        else std::erase_if(running_, [](const QPointer<QWidget>& busy) { return busy.isNull(); });
+        if (mine != running_.end())
+            running_.erase(mine);
+        else
+            std::erase_if(running_, [](const QPointer<QWidget>& busy) { return busy.isNull(); });
     });
 }
 

@@ -89,8 +89,8 @@ T* Named(QObject* root, const char* name) {
 
 // In a Qt Test function: waits for the script and fails the test, saying why, when a step was
 // not reached in time or a modal widget turned up that the script did not expect.
-#define ORVALIS_WAIT_FOR_SCRIPT(script)                                                                    \
-    do {                                                                                                   \
-        const bool scriptDone = (script).waitUntilDone();                                                  \
-        QVERIFY2(scriptDone && (script).unexpected() == 0, qPrintable((script).report()));                 \
+#define ORVALIS_WAIT_FOR_SCRIPT(script)                                                                      \
+    do {                                                                                                     \
+        const bool scriptDone = (script).waitUntilDone();                                                    \
+        QVERIFY2(scriptDone && (script).unexpected() == 0, qPrintable((script).report()));                   \
     } while (false)

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "viewer/runtime/tests/TempFolder.h"
 #include "shared/testing/ParamNames.h"
+#include "viewer/runtime/tests/TempFolder.h"
 
 namespace orvalis::viewer {
 namespace {

@@ -3,10 +3,10 @@
 #include <glm/ext/scalar_constants.hpp>
 #include <gtest/gtest.h>
 
+#include "shared/testing/ParamNames.h"
 #include "viewer/runtime/tests/TempFolder.h"
 #include "viewer/world/Camera.h"
 #include "viewer/world/tests/WorldTestSupport.h"
-#include "shared/testing/ParamNames.h"
 
 namespace orvalis::viewer {
 namespace {

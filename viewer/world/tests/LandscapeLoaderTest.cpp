@@ -162,8 +162,10 @@ using ::orvalis::testing::WriteZip;
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadPackageTest,
     ::testing::Values(
-        BadPackage{"missing", [](const std::filesystem::path&) {}, ErrorNumber::FileNotFound, "File not found"},
-        BadPackage{"not_an_archive", [](const std::filesystem::path& p) { std::ofstream(p) << "no archive here"; },
+        BadPackage{"missing", [](const std::filesystem::path&) {}, ErrorNumber::FileNotFound,
+                   "File not found"},
+        BadPackage{"not_an_archive",
+                   [](const std::filesystem::path& p) { std::ofstream(p) << "no archive here"; },
                    ErrorNumber::InvalidFileFormat, "Invalid file format"},
         BadPackage{"no_settings",
                    [](const std::filesystem::path& p) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/testing/ParamNames.h"
 #include "viewer/runtime/tests/TempFolder.h"
 #include "viewer/world/tests/WorldTestSupport.h"
-#include "shared/testing/ParamNames.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TileCoordinateTest,
                                            TileCase{498, 498, 15, 15, 0.5625f, 0.59375f, 0.5625f, 0.59375f},
                                            TileCase{0, 31, 0, 0, 0.0f, 0.03125f, 0.96875f, 1.0f}),
                          [](const auto& info) {
-                             return "Cell_" + std::to_string(info.param.i) + "_" + std::to_string(info.param.j);
+                             return "Cell_" + std::to_string(info.param.i) + "_" +
+                                    std::to_string(info.param.j);
                          });
 
 TEST_F(TerrainGeometryTest, WaterTilesAtTheLevelCoverZeroToFiveHundred) {
@@ -103,8 +104,8 @@ TEST(TerrainGeometryErrorTest, MissingHeightDataIsTheErrorLine) {
     WorldData world;
     EXPECT_FALSE(CreateGeometry(world, 0.0f, screen, debug));
     EXPECT_EQ(::orvalis::viewer::testing::ReadBytes(folder.path() / "Log.txt"),
-              "Error occured in CGraphics::CreateGeometry() " + std::to_string(ErrorNumber::SubscriptOutOfRange) +
-                  ",Subscript out of range\r\n");
+              "Error occured in CGraphics::CreateGeometry() " +
+                  std::to_string(ErrorNumber::SubscriptOutOfRange) + ",Subscript out of range\r\n");
 }
 
 } // namespace
