@@ -26,6 +26,7 @@ function(orvalis_add_gtest name)
     # Discovered when ctest runs, so binaries that need a display list their tests under Xvfb too.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 120
         TEST_LIST ${name}_TESTS)
     # gtest_discover_tests keeps only the first item of a list-valued property, so labels and

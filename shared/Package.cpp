@@ -41,7 +41,7 @@ Error ArchiveError(ZipError& error, const std::string& what) {
         return MakeError(ErrorNumber::PathFileAccessError,
                          "Path/File access error: " + what + " (" + error.text() + ")");
     case ZIP_ER_MEMORY:
-        return MakeError(7, "Out of memory");
+        return MakeError(ErrorNumber::OutOfMemory, "Out of memory");
     default:
         return InvalidFormat(what + " is not a landscape archive (" + error.text() + ")");
     }

@@ -11,12 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/Grid.h"
 #include "shared/Result.h"
 
 namespace orvalis {
 
-inline constexpr int kGridSize = 500;
-inline constexpr int kCellCount = kGridSize * kGridSize;
 inline constexpr int kPackedCellBytes = 7;
 inline constexpr int kHeightMapMemberBytes = kCellCount * kPackedCellBytes;
 

@@ -15,6 +15,8 @@ struct Error {
 
 // Error numbers in the classic runtime's numbering, so messages read as users of the format know them.
 namespace ErrorNumber {
+// A message of the editor's own (the batch mode's word and value checks) with no runtime error behind it.
+inline constexpr int32_t Unnumbered = 0;
 inline constexpr int32_t InvalidProcedureCall = 5;
 inline constexpr int32_t Overflow = 6;
 inline constexpr int32_t OutOfMemory = 7;

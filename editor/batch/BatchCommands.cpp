@@ -52,11 +52,14 @@ bool KnowsOption(const BatchCommand& command, std::string_view key) {
 Result<void> AddOption(const BatchCommand& command, const std::string& word, CommandArguments& args) {
     const size_t equals = word.find('=');
     if (equals == std::string::npos || equals == 0)
-        return MakeError(0, std::string(command.name) + ": unexpected word \"" + word + "\"");
+        return MakeError(ErrorNumber::Unnumbered,
+                         std::string(command.name) + ": unexpected word \"" + word + "\"");
     const std::string key = word.substr(0, equals);
-    if (!KnowsOption(command, key)) return MakeError(0, std::string(command.name) + ": unknown option " + key);
+    if (!KnowsOption(command, key))
+        return MakeError(ErrorNumber::Unnumbered, std::string(command.name) + ": unknown option " + key);
     if (!args.options.emplace(key, word.substr(equals + 1)).second)
-        return MakeError(0, std::string(command.name) + ": option " + key + " is given twice");
+        return MakeError(ErrorNumber::Unnumbered,
+                         std::string(command.name) + ": option " + key + " is given twice");
     return {};
 }
 } // namespace
@@ -66,8 +69,9 @@ Result<CommandArguments> BindArguments(const BatchCommand& command, const std::v
     size_t i = 0;
     for (; i < words.size() && i < command.maxPositional; ++i) args.positional.push_back(words[i]);
     if (args.positional.size() < command.minPositional)
-        return MakeError(0, std::string(command.name) + ": expected " + std::string(command.name) + " " +
-                                std::string(command.synopsis));
+        return MakeError(ErrorNumber::Unnumbered, std::string(command.name) + ": expected " +
+                                                      std::string(command.name) + " " +
+                                                      std::string(command.synopsis));
     for (; i < words.size(); ++i)
         if (auto added = AddOption(command, words[i], args); !added) return added.error();
     return args;

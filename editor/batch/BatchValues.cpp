@@ -9,7 +9,8 @@ namespace orvalis::editor {
 
 namespace {
 Error ValueError(std::string_view what, std::string_view text, std::string_view expected) {
-    return MakeError(0, std::string(what) + ": \"" + std::string(text) + "\" is not " + std::string(expected));
+    return MakeError(ErrorNumber::Unnumbered,
+                     std::string(what) + ": \"" + std::string(text) + "\" is not " + std::string(expected));
 }
 
 std::string RangeText(int64_t min, int64_t max) {

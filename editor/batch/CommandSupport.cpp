@@ -3,10 +3,11 @@
 namespace orvalis::editor {
 
 Result<std::filesystem::path> ScriptPath(const std::string& word) {
-    if (word.empty()) return MakeError(0, "the path is empty");
+    if (word.empty()) return MakeError(ErrorNumber::Unnumbered, "the path is empty");
     std::error_code fault;
     std::filesystem::path path = std::filesystem::absolute(word, fault);
-    if (fault) return MakeError(0, "cannot resolve the path " + word + ": " + fault.message());
+    if (fault)
+        return MakeError(ErrorNumber::Unnumbered, "cannot resolve the path " + word + ": " + fault.message());
     return path;
 }
 
@@ -18,7 +19,7 @@ void PrintLine(BatchSession& session, const std::string& line) {
 }
 
 Error ShownFailure(BatchSession& session, const std::string& fallback) {
-    return MakeError(0, session.host().takeLastMessageText(fallback));
+    return MakeError(ErrorNumber::Unnumbered, session.host().takeLastMessageText(fallback));
 }
 
 } // namespace orvalis::editor

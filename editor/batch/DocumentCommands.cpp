@@ -23,7 +23,7 @@ Result<int> ModifierIndex(const std::string& word) {
         if (!index) return index.error();
         return static_cast<int>(*index);
     }
-    return MakeError(0, "apply: unknown modifier \"" + word + "\"");
+    return MakeError(ErrorNumber::Unnumbered, "apply: unknown modifier \"" + word + "\"");
 }
 
 // One slider's value from its option, or the slider's initial value when it is not given.

@@ -150,7 +150,8 @@ Result<void> ImportHeights(LandscapeDocument& doc, const std::filesystem::path& 
     if (format == HeightmapFormat::Unknown) return UnknownFormat(path);
     auto heights = format == HeightmapFormat::Raw32 ? ReadRaw32(path) : ReadPng(path);
     if (!heights) return heights.error();
-    // Only a fully read file touches the document.
+    // Only a fully read file touches the document, and Undo brings back what was there before.
+    doc.TakeUndoSnapshot();
     for (int i = 0; i < kCells; ++i) doc.Landscape[i].height = (*heights)[i];
     return {};
 }

@@ -41,7 +41,7 @@ Result<void> ReadMesh(const CommandArguments& args, std::string& mesh) {
 // A spread height limit, one of the lists' entries k ÷ 4 for k = 0..1000.
 Result<float> ReadLimit(const CommandArguments& args, std::string_view key) {
     const std::string* text = args.option(key);
-    if (!text) return MakeError(0, "spread: " + std::string(key) + "= is missing");
+    if (!text) return MakeError(ErrorNumber::Unnumbered, "spread: " + std::string(key) + "= is missing");
     auto quarters = ParseOnGrid(*text, 0.0, 250.0, 0.25, key);
     if (!quarters) return quarters.error();
     return static_cast<float>(static_cast<double>(*quarters) / 4.0);
@@ -50,7 +50,7 @@ Result<float> ReadLimit(const CommandArguments& args, std::string_view key) {
 Result<SpreadChoices> ReadSpreadChoices(const CommandArguments& args) {
     SpreadChoices choices;
     const std::string* count = args.option("n");
-    if (!count) return MakeError(0, "spread: n= is missing");
+    if (!count) return MakeError(ErrorNumber::Unnumbered, "spread: n= is missing");
     auto n = ParseWhole(*count, 1, 2000, "n");
     if (!n) return n.error();
     choices.count = static_cast<int32_t>(*n);
@@ -92,7 +92,8 @@ Result<void> ObjectDelete(BatchSession& session, const CommandArguments& args) {
     if (!number) return number.error();
     LandscapeDocument& doc = session.document();
     if (!doc.DeleteObject(static_cast<int32_t>(*number)))
-        return MakeError(0, "object-delete: object " + std::to_string(*number) + " is not in use");
+        return MakeError(ErrorNumber::Unnumbered,
+                         "object-delete: object " + std::to_string(*number) + " is not in use");
     doc.RefreshObjectList(session.host());
     return {};
 }
@@ -106,9 +107,10 @@ Result<void> Spread(BatchSession& session, const CommandArguments& args) {
     doc.RefreshObjectList(session.host());
     doc.RenderHeightMap(session.host());
     if (*placed < choices->count)
-        return MakeError(0, "spread: only " + std::to_string(*placed) + " of " + std::to_string(choices->count) +
-                                " objects were placed; no position within the limits was found in " +
-                                std::to_string(kSpreadAttemptsPerObject) + " attempts");
+        return MakeError(ErrorNumber::Unnumbered,
+                         "spread: only " + std::to_string(*placed) + " of " + std::to_string(choices->count) +
+                             " objects were placed; no position within the limits was found in " +
+                             std::to_string(kSpreadAttemptsPerObject) + " attempts");
     return {};
 }
 

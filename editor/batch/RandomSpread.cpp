@@ -36,7 +36,7 @@ std::optional<Placement> FindPlacement(LandscapeDocument& doc, const SpreadChoic
 } // namespace
 
 Result<int32_t> SpreadObjects(LandscapeDocument& doc, const SpreadChoices& choices, int32_t attemptsPerObject) {
-    if (choices.lower >= choices.upper) return MakeError(0, kSpreadLimitMessage);
+    if (choices.lower >= choices.upper) return MakeError(ErrorNumber::Unnumbered, kSpreadLimitMessage);
     int32_t placed = 0;
     for (; placed < choices.count; ++placed) {
         const auto placement = FindPlacement(doc, choices, attemptsPerObject);

@@ -20,7 +20,8 @@ Result<std::vector<std::string>> SplitScriptLine(std::string_view line) {
                 continue;
             }
             const size_t close = line.find('"', i + 1);
-            if (close == std::string_view::npos) return MakeError(0, "a double quote is not closed");
+            if (close == std::string_view::npos)
+                return MakeError(ErrorNumber::Unnumbered, "a double quote is not closed");
             word.append(line.substr(i + 1, close - i - 1));
             i = close + 1;
         }

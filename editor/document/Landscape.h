@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/Grid.h"
+#include "shared/Numeric.h"
+
 namespace orvalis::editor {
 
-inline constexpr int kGrid = 500;
-inline constexpr int kCells = kGrid * kGrid;
+// The editor's names for the shared grid size.
+inline constexpr int kGrid = kGridSize;
+inline constexpr int kCells = kCellCount;
 inline constexpr int16_t kTrue = -1;
 inline constexpr int16_t kFalse = 0;
 
@@ -42,7 +46,9 @@ struct WorldSettings {
 };
 
 // Pure numeric helpers of the editor.
-inline double BLEND(double a, double b, double t) { return (1.0 - t) * a + t * b; }
+inline double BLEND(double a, double b, double t) {
+    return Blend(a, b, t);
+}
 inline float GetLarger(float a, float b) { return a < b ? b : a; }
 inline float GetSmaller(float a, float b) { return b < a ? b : a; }
 double GetGridDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);

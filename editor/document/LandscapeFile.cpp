@@ -163,6 +163,9 @@ bool OpenLandscape(LandscapeDocument& doc, const std::filesystem::path& path, Ed
     doc.ObjectCount = static_cast<int32_t>(package->objects.size());
     doc.Objects = std::move(objects);
     doc.RenderHeightMap(host);
+    // The opened heights become the undo copy: an undo must never bring back heights from before
+    // the open under the opened package's objects and settings.
+    doc.TakeUndoSnapshot();
     doc.RefreshObjectList(host);
     return true;
 }

@@ -18,12 +18,7 @@ template <class Body> void WithRandom(RandomSource& source, Body&& body) {
     }
 }
 
-// Rounds 0 ≤ v < 2^51 to the nearest integer, halves to even, without a library call: past 2^52 a
-// double has no fraction bits, so the addition itself rounds exactly as nearbyint does.
-inline int RoundNonNegative(double v) {
-    constexpr double kNoFractionBits = 0x1p52;
-    return static_cast<int>((v + kNoFractionBits) - kNoFractionBits);
-}
+using orvalis::RoundNonNegative;
 
 // Bar width after iteration i (from 0) of n.
 inline float IterationProgress(int i, int n) { return static_cast<float>(double(i) / double(n) * 500.0); }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "shared/Numeric.h"
+
 namespace orvalis::editor {
 
 // One texel of the texture image: red, green, blue.
@@ -16,9 +18,7 @@ static_assert(sizeof(Texel) == 3);
 
 // Colours exchanged with palette surfaces are laid out 0x00BBGGRR. n = 1 red, 2 green, 3 blue.
 inline uint8_t GetColourComponent(uint32_t colour, int16_t n) {
-    uint32_t divisor = 1;
-    for (int16_t k = 1; k < n; ++k) divisor *= 256;
-    return static_cast<uint8_t>((colour / divisor) & 255);
+    return static_cast<uint8_t>(ColourChannel(colour, n));
 }
 
 inline uint32_t PackColour(uint8_t red, uint8_t green, uint8_t blue) {

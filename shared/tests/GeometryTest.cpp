@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "shared/testing/ParamNames.h"
+
 namespace orvalis {
 namespace {
 
@@ -13,22 +15,30 @@ struct QuadCase {
     double expected;
 };
 
-class HeightInQuad : public testing::TestWithParam<std::tuple<QuadCase, DiagonalBlend>> {};
+class HeightInQuad : public ::testing::TestWithParam<std::tuple<QuadCase, DiagonalBlend>> {};
 
 TEST_P(HeightInQuad, FollowsTheTriangleThePointLiesIn) {
     const auto& [c, blend] = GetParam();
     EXPECT_NEAR(FindHeightInQuad(c.h0, c.h1, c.h2, c.h3, c.pX, c.pY, blend), c.expected, 1e-5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HeightInQuad,
-                         testing::Combine(testing::Values(QuadCase{1, 2, 3, 4, 0, 0, 1},
-                                                          QuadCase{1, 2, 3, 4, 0.5f, 0.5f, 2.5},
-                                                          QuadCase{1, 2, 3, 4, 0.9f, 0.9f, 3.7},
-                                                          QuadCase{10, 20, 30, 40, 0.75f, 0.75f, 32.5},
-                                                          QuadCase{1, 2, 3, 4, 0.25f, 0.25f, 1.75},
-                                                          QuadCase{1, 2, 3, 4, 1.0f, 0.0f, 2},
-                                                          QuadCase{0, 1, 0, 1, 1.5f, 0.5f, 1.5}),
-                                          testing::Values(DiagonalBlend::Float64, DiagonalBlend::Float32)));
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeightInQuad,
+    ::testing::Combine(::testing::Values(QuadCase{1, 2, 3, 4, 0, 0, 1}, QuadCase{1, 2, 3, 4, 0.5f, 0.5f, 2.5},
+                                         QuadCase{1, 2, 3, 4, 0.9f, 0.9f, 3.7},
+                                         QuadCase{10, 20, 30, 40, 0.75f, 0.75f, 32.5},
+                                         QuadCase{1, 2, 3, 4, 0.25f, 0.25f, 1.75},
+                                         QuadCase{1, 2, 3, 4, 1.0f, 0.0f, 2},
+                                         QuadCase{0, 1, 0, 1, 1.5f, 0.5f, 1.5}),
+                       ::testing::Values(DiagonalBlend::Float64, DiagonalBlend::Float32)),
+    [](const auto& info) {
+        const QuadCase& c = std::get<0>(info.param);
+        return ::orvalis::testing::NameFrom("at_" + ::orvalis::testing::NumberName(c.pX) + "_" +
+                                            ::orvalis::testing::NumberName(c.pY) + "_of_" +
+                                            ::orvalis::testing::NumberName(c.h0) + "_" +
+                                            ::orvalis::testing::NumberName(c.h3)) +
+               (std::get<1>(info.param) == DiagonalBlend::Float64 ? "_Float64" : "_Float32");
+    });
 
 TEST(HeightInQuad, DiagonalBlendKeepsEachPrecision) {
     // 0.3 + 0.7 is exactly 1 in single precision, so both take the diagonal.

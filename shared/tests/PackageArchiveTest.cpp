@@ -6,6 +6,7 @@
 
 #include "shared/Package.h"
 #include "shared/PackageWriteFault.h"
+#include "shared/testing/ParamNames.h"
 #include "shared/testing/TempFolder.h"
 #include "shared/testing/ZipWriter.h"
 
@@ -142,7 +143,8 @@ TEST_P(FailingWrite, LeavesTheOldPackageAndNoOtherFile) {
 
 INSTANTIATE_TEST_SUITE_P(EachStep, FailingWrite,
                          ::testing::Values(PackageWriteStep::BuildArchive, PackageWriteStep::CreateTemporary,
-                                           PackageWriteStep::WriteTemporary, PackageWriteStep::Replace));
+                                           PackageWriteStep::WriteTemporary, PackageWriteStep::Replace),
+                         ::orvalis::testing::ByWriteStep());
 
 // A real failure, not an injected one: the file size limit binds root too.
 TEST(PackageFile, FullDiskLeavesTheOldPackage) {

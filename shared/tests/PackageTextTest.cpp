@@ -7,6 +7,7 @@
 #include <random>
 
 #include "shared/Package.h"
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis {
 namespace {
@@ -16,7 +17,7 @@ struct FloatText {
     const char* text;
 };
 
-class FormatFloat : public testing::TestWithParam<FloatText> {};
+class FormatFloat : public ::testing::TestWithParam<FloatText> {};
 
 TEST_P(FormatFloat, WritesSignBlankSevenDigitsAndTrailingBlank) {
     EXPECT_EQ(FormatPackageNumber(GetParam().value), GetParam().text);
@@ -24,18 +25,19 @@ TEST_P(FormatFloat, WritesSignBlankSevenDigitsAndTrailingBlank) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FormatFloat,
-    testing::Values(FloatText{12.0f, " 12 "}, FloatText{-3.0f, "-3 "}, FloatText{0.5f, " .5 "},
-                    FloatText{-0.7071f, "-.7071 "}, FloatText{0.00001f, " 1E-05 "},
-                    FloatText{0.0001f, " .0001 "}, FloatText{0.000123456f, " .000123456 "},
-                    FloatText{1.5e-7f, " 1.5E-07 "}, FloatText{1e-30f, " 1E-30 "},
-                    FloatText{1234567.0f, " 1234567 "}, FloatText{9999999.0f, " 9999999 "},
-                    FloatText{10000000.0f, " 1E+07 "}, FloatText{12345678.0f, " 1.234568E+07 "},
-                    FloatText{-12345678.0f, "-1.234568E+07 "}, FloatText{3.4028235e38f, " 3.402823E+38 "},
-                    FloatText{0.0f, " 0 "}, FloatText{-0.0f, " 0 "}, FloatText{2.5f, " 2.5 "},
-                    FloatText{1.1f, " 1.1 "}, FloatText{0.1f, " .1 "}, FloatText{123.456f, " 123.456 "},
-                    FloatText{499.75f, " 499.75 "}, FloatText{100.0f, " 100 "},
-                    FloatText{1.0f / 3.0f, " .3333333 "}, FloatText{2.0f / 3.0f, " .6666667 "},
-                    FloatText{255.0f, " 255 "}));
+    ::testing::Values(FloatText{12.0f, " 12 "}, FloatText{-3.0f, "-3 "}, FloatText{0.5f, " .5 "},
+                      FloatText{-0.7071f, "-.7071 "}, FloatText{0.00001f, " 1E-05 "},
+                      FloatText{0.0001f, " .0001 "}, FloatText{0.000123456f, " .000123456 "},
+                      FloatText{1.5e-7f, " 1.5E-07 "}, FloatText{1e-30f, " 1E-30 "},
+                      FloatText{1234567.0f, " 1234567 "}, FloatText{9999999.0f, " 9999999 "},
+                      FloatText{10000000.0f, " 1E+07 "}, FloatText{12345678.0f, " 1.234568E+07 "},
+                      FloatText{-12345678.0f, "-1.234568E+07 "}, FloatText{3.4028235e38f, " 3.402823E+38 "},
+                      FloatText{0.0f, " 0 "}, FloatText{-0.0f, " 0 "}, FloatText{2.5f, " 2.5 "},
+                      FloatText{1.1f, " 1.1 "}, FloatText{0.1f, " .1 "}, FloatText{123.456f, " 123.456 "},
+                      FloatText{499.75f, " 499.75 "}, FloatText{100.0f, " 100 "},
+                      FloatText{1.0f / 3.0f, " .3333333 "}, FloatText{2.0f / 3.0f, " .6666667 "},
+                      FloatText{255.0f, " 255 "}),
+    [](const auto& info) { return "Value_" + ::orvalis::testing::NumberName(info.param.value); });
 
 TEST(FormatInteger, WritesSignBlankAndTrailingBlank) {
     EXPECT_EQ(FormatPackageNumber(int32_t{12}), " 12 ");
@@ -61,7 +63,7 @@ struct ByteLine {
     int expected; // -1: overflow
 };
 
-class ReadByteLine : public testing::TestWithParam<ByteLine> {};
+class ReadByteLine : public ::testing::TestWithParam<ByteLine> {};
 
 TEST_P(ReadByteLine, TakesLeadingNumberRoundedHalvesToEven) {
     const auto result = ParseByteLine(GetParam().text);
@@ -75,12 +77,15 @@ TEST_P(ReadByteLine, TakesLeadingNumberRoundedHalvesToEven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadByteLine,
-                         testing::Values(ByteLine{" 12 ", 12}, ByteLine{" 2.5 ", 2}, ByteLine{" 3.5 ", 4},
-                                         ByteLine{"1.5", 2}, ByteLine{"abc", 0}, ByteLine{"", 0},
-                                         ByteLine{"  7xyz", 7}, ByteLine{"\t9\t", 9}, ByteLine{" .5 ", 0},
-                                         ByteLine{"-0.4", 0}, ByteLine{"1E2", 100}, ByteLine{"255.4", 255},
-                                         ByteLine{"255.5", -1}, ByteLine{"256", -1}, ByteLine{"-1", -1},
-                                         ByteLine{"1e999", -1}, ByteLine{"+20", 20}, ByteLine{"0012", 12}));
+                         ::testing::Values(ByteLine{" 12 ", 12}, ByteLine{" 2.5 ", 2}, ByteLine{" 3.5 ", 4},
+                                           ByteLine{"1.5", 2}, ByteLine{"abc", 0}, ByteLine{"", 0},
+                                           ByteLine{"  7xyz", 7}, ByteLine{"\t9\t", 9}, ByteLine{" .5 ", 0},
+                                           ByteLine{"-0.4", 0}, ByteLine{"1E2", 100}, ByteLine{"255.4", 255},
+                                           ByteLine{"255.5", -1}, ByteLine{"256", -1}, ByteLine{"-1", -1},
+                                           ByteLine{"1e999", -1}, ByteLine{"+20", 20}, ByteLine{"0012", 12}),
+                         [](const auto& info) {
+                             return "Text_" + ::orvalis::testing::NameFrom(info.param.text);
+                         });
 
 TEST(ReadWholeFloat, AcceptsBlanksAroundOneNumber) {
     EXPECT_EQ(*ParseWholeFloat(" -.7071 "), -0.7071f);

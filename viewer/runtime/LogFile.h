@@ -8,7 +8,8 @@
 
 namespace orvalis::viewer {
 
-// Throws RuntimeError (75, "Path/File access error") when the file cannot be opened or written.
+// Throws RuntimeError (ErrorNumber::PathFileAccessError, "Path/File access error") when the file cannot be
+// opened or written.
 void AppendLinesToFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
 } // namespace orvalis::viewer

@@ -51,7 +51,7 @@ class SectionProfiler {
     // Averages, contributions and ranking, then the report's lines (without line ends). Values
     // that are not finite (no frame counted, slot 0 never timed) print as "NaN", "Infinity" or
     // "-Infinity" in place of the number.
-    // Throws RuntimeError (6, "Overflow") when a running total leaves the 32-bit range.
+    // Throws RuntimeError (ErrorNumber::Overflow, "Overflow") when a running total leaves the 32-bit range.
     std::vector<std::string> CloseProfiler(const std::string& dateTimeText);
 
     const ProfileSample& Sample(int32_t slot) const { return samples_[ClampSlot(slot)]; }

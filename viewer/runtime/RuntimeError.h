@@ -9,9 +9,10 @@
 
 namespace orvalis::viewer {
 
+// Older names for two of the shared error numbers, still used by the render layer.
 namespace ViewerErrorNumber {
-inline constexpr int32_t DivisionByZero = 11;
-inline constexpr int32_t BadFileName = 52;
+inline constexpr int32_t DivisionByZero = ErrorNumber::DivisionByZero;
+inline constexpr int32_t BadFileName = ErrorNumber::BadFileNameOrNumber;
 } // namespace ViewerErrorNumber
 
 class RuntimeError : public std::runtime_error {
@@ -31,11 +32,11 @@ inline Error ErrorFromException(const std::exception_ptr& caught) {
     } catch (const RuntimeError& e) {
         return e.error();
     } catch (const std::bad_alloc&) {
-        return MakeError(7, "Out of memory");
+        return MakeError(ErrorNumber::OutOfMemory, "Out of memory");
     } catch (const std::out_of_range&) {
         return MakeError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
     } catch (const std::exception& e) {
-        return MakeError(51, std::string("Internal error: ") + e.what());
+        return MakeError(ErrorNumber::InternalError, std::string("Internal error: ") + e.what());
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/Grid.h"
 #include "shared/Vector.h"
 
 namespace orvalis::viewer {
@@ -15,7 +16,7 @@ class CObject; // the render layer's world object
 class clsDebug;
 class clsMaths;
 
-inline constexpr int kWaterGridSize = 250;
+inline constexpr int kWaterGridSize = kGridSize / 2;
 inline constexpr int kMeshFileLength = 128;
 
 // One point of the water grid (world x = 2i, z = 2j): the two surface shapes the water swings between.

@@ -67,10 +67,9 @@ float clsMaths::GetCos(int16_t& Angle) const {
 }
 
 int32_t clsMaths::GetRGB(int32_t RGBVal, int16_t ChannelNum) {
-    if (ChannelNum < 1) throw RuntimeError(ViewerErrorNumber::DivisionByZero, "Division by zero");
+    if (ChannelNum < 1) throw RuntimeError(ErrorNumber::DivisionByZero, "Division by zero");
     if (ChannelNum > 4) return 0; // the divisor exceeds every 32-bit value
-    const int64_t divisor = int64_t{1} << (8 * (ChannelNum - 1));
-    return static_cast<int32_t>((RGBVal / divisor) & 255);
+    return ColourChannel(RGBVal, ChannelNum);
 }
 
 int32_t clsMaths::GetTime() {

@@ -13,7 +13,7 @@ std::string TrimmedMeshFileName(std::string_view meshFile) {
 
 namespace {
 Result<std::filesystem::path> ResolveInFolder(const std::filesystem::path& folder, std::string_view name) {
-    if (!IsBareFileName(name)) return MakeError(ViewerErrorNumber::BadFileName, "Bad file name or number");
+    if (!IsBareFileName(name)) return MakeError(ErrorNumber::BadFileNameOrNumber, "Bad file name or number");
     if (auto found = FindIgnoringCase(folder, name)) return *found;
     return folder / std::filesystem::path(std::string(name));
 }

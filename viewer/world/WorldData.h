@@ -11,8 +11,8 @@
 
 namespace orvalis::viewer {
 
-inline constexpr int kTerrainCellsPerSide = 499;
-inline constexpr int kWaterTilesPerSide = 250;
+inline constexpr int kTerrainCellsPerSide = kGridSize - 1;
+inline constexpr int kWaterTilesPerSide = kGridSize / 2;
 
 // One grid square (i, j)..(i + 1, j + 1); vertices in strip order (i, j + 1), (i + 1, j + 1),
 // (i, j), (i + 1, j).

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "BatchRun.h"
+#include "shared/Grid.h"
 
 namespace orvalis::editor {
 namespace {
@@ -15,7 +16,7 @@ using testing::DecodePng;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-constexpr int kSide = 500;
+constexpr int kSide = kGridSize;
 
 std::string RawBytes(const std::vector<float>& heights) {
     std::string bytes;

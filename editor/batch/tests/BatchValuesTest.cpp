@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "shared/testing/ParamNames.h"
+
 namespace orvalis::editor {
 namespace {
 
@@ -30,12 +32,18 @@ INSTANTIATE_TEST_SUITE_P(
     Sliders, ParseOnGridTest,
     ::testing::Values(GridCase{"0", 0, 500, 0.25, 0}, GridCase{"500", 0, 500, 0.25, 2000},
                       GridCase{"12.25", 0, 500, 0.25, 49}, GridCase{"12.3", 0, 500, 0.25, std::nullopt},
-                      GridCase{"500.25", 0, 500, 0.25, std::nullopt}, GridCase{"-0.25", 0, 500, 0.25, std::nullopt},
-                      GridCase{"0.2", 0.2, 2.0, 0.2, 1}, GridCase{"0.6", 0.2, 2.0, 0.2, 3},
-                      GridCase{"2", 0.2, 2.0, 0.2, 10}, GridCase{"1.1", 0.2, 2.0, 0.2, std::nullopt},
+                      GridCase{"500.25", 0, 500, 0.25, std::nullopt},
+                      GridCase{"-0.25", 0, 500, 0.25, std::nullopt}, GridCase{"0.2", 0.2, 2.0, 0.2, 1},
+                      GridCase{"0.6", 0.2, 2.0, 0.2, 3}, GridCase{"2", 0.2, 2.0, 0.2, 10},
+                      GridCase{"1.1", 0.2, 2.0, 0.2, std::nullopt},
                       GridCase{"0", 0.2, 2.0, 0.2, std::nullopt}, GridCase{"", 0, 500, 0.25, std::nullopt},
                       GridCase{"1e2", 0, 500, 0.25, std::nullopt}, GridCase{"3m", 0, 500, 0.25, std::nullopt},
-                      GridCase{"nan", 0, 500, 0.25, std::nullopt}));
+                      GridCase{"nan", 0, 500, 0.25, std::nullopt}),
+    [](const auto& info) {
+        return ::orvalis::testing::NameFrom(std::string(info.param.text) + "_step_" +
+                                            ::orvalis::testing::NumberName(info.param.step) + "_from_" +
+                                            ::orvalis::testing::NumberName(info.param.min));
+    });
 
 struct WholeCase {
     const char* text;
@@ -56,14 +64,17 @@ TEST_P(ParseWholeTest, AcceptsOnlyWholeNumbersInRange) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, ParseWholeTest,
-                         ::testing::Values(WholeCase{"0", 0, 254, 0}, WholeCase{"254", 0, 254, 254},
-                                           WholeCase{"255", 0, 254, std::nullopt},
-                                           WholeCase{"-1", 0, 254, std::nullopt},
-                                           WholeCase{"12.0", 0, 254, std::nullopt},
-                                           WholeCase{"+3", 0, 254, std::nullopt},
-                                           WholeCase{" 3", 0, 254, std::nullopt}, WholeCase{"", 0, 254, std::nullopt},
-                                           WholeCase{"99999999999999999999", 0, 254, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ParseWholeTest,
+    ::testing::Values(WholeCase{"0", 0, 254, 0}, WholeCase{"254", 0, 254, 254},
+                      WholeCase{"255", 0, 254, std::nullopt}, WholeCase{"-1", 0, 254, std::nullopt},
+                      WholeCase{"12.0", 0, 254, std::nullopt}, WholeCase{"+3", 0, 254, std::nullopt},
+                      WholeCase{" 3", 0, 254, std::nullopt}, WholeCase{"", 0, 254, std::nullopt},
+                      WholeCase{"99999999999999999999", 0, 254, std::nullopt}),
+    [](const auto& info) {
+        return ::orvalis::testing::NameFrom(std::string(info.param.text) + "_up_to_" +
+                                            std::to_string(info.param.max));
+    });
 
 TEST(ParseWhole, NamesTheOptionAndTheRangeInItsError) {
     auto value = ParseWhole("300", 0, 254, "level");

@@ -54,6 +54,20 @@ TEST(HeightmapInterchange, ImportLeavesNormalsAlone) {
     EXPECT_EQ(doc.cell(7, 9).normalY, 0.5f);
 }
 
+TEST(HeightmapInterchange, UndoAfterImportBringsBackTheHeightsBefore) {
+    TempFolder folder;
+    WriteBytes(folder / "in.r32", RawBytes(AwkwardHeights()));
+    LandscapeDocument doc;
+    for (int i = 0; i < kCells; ++i)
+        doc.Landscape[i].height = float(i % 256);
+    doc.UndoHeights.assign(kCells, 99.0f); // an older snapshot, from an earlier Apply
+    ASSERT_TRUE(ImportHeights(doc, folder / "in.r32").ok());
+    EXPECT_EQ(doc.height(3, 0), AwkwardHeights()[3]);
+    doc.RestoreUndoSnapshot();
+    for (int i = 0; i < kCells; ++i)
+        ASSERT_EQ(doc.Landscape[i].height, float(i % 256)) << i;
+}
+
 struct BadRaw {
     const char* label;
     size_t bytes;
@@ -66,11 +80,13 @@ TEST_P(RawSizeTest, RefusesAnyOtherSizeAndKeepsTheHeights) {
     WriteBytes(folder / "bad.r32", std::string(GetParam().bytes, '\0'));
     LandscapeDocument doc;
     doc.height(1, 1) = 42.0f;
+    doc.UndoHeights[CellIndex(1, 1)] = 7.0f;
     auto imported = ImportHeights(doc, folder / "bad.r32");
     ASSERT_FALSE(imported.ok());
     EXPECT_EQ(imported.error().description,
               "A .r32 heightmap holds 1000000 bytes (500 x 500 32-bit floats); bad.r32 does not");
     EXPECT_EQ(doc.height(1, 1), 42.0f);
+    EXPECT_EQ(doc.UndoHeights[CellIndex(1, 1)], 7.0f); // a refused file keeps the undo copy
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RawSizeTest,

@@ -10,6 +10,8 @@
 
 #include "editor/document/LandscapeFile.h"
 #include "shared/Package.h"
+#include "shared/testing/TempFolder.h"
+#include "shared/testing/ZipReader.h"
 
 namespace orvalis::editor {
 namespace {
@@ -33,43 +35,16 @@ LandscapeDocument SampleDocument() {
     return doc;
 }
 
-class BenchFolder {
-  public:
-    BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvalis-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::filesystem::path operator/(const char* name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
+using BenchFolder = orvalis::testing::TempFolder;
 
 struct Members {
     std::string heightMap, settings, objectList;
 };
 
 Members ReadMembers(const std::filesystem::path& package) {
-    Members members;
-    int code = 0;
-    zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &code);
+    const orvalis::testing::ZipReading archive(package);
     const std::string name = package.filename().string();
-    for (auto [member, out] : {std::pair{name, &members.heightMap},
-                               {name + "_CONFIG_", &members.settings},
-                               {name + "_XLIST_", &members.objectList}}) {
-        zip_stat_t stat;
-        zip_stat(archive, member.c_str(), 0, &stat);
-        out->resize(stat.size);
-        zip_file_t* file = zip_fopen(archive, member.c_str(), 0);
-        zip_fread(file, out->data(), stat.size);
-        zip_fclose(file);
-    }
-    zip_discard(archive);
-    return members;
+    return {archive.member(name), archive.member(name + "_CONFIG_"), archive.member(name + "_XLIST_")};
 }
 
 void BM_SaveLandscape(benchmark::State& state) {

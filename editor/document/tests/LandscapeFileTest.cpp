@@ -6,7 +6,9 @@
 #include "editor/document/tests/RecordingHost.h"
 #include "shared/Package.h"
 #include "shared/PackageWriteFault.h"
+#include "shared/testing/ParamNames.h"
 #include "shared/testing/TempFolder.h"
+#include "shared/testing/ZipReader.h"
 #include "shared/testing/ZipWriter.h"
 
 namespace orvalis::editor {
@@ -46,20 +48,7 @@ LandscapeDocument SampleDocument() {
 }
 
 std::string Member(const std::filesystem::path& package, const std::string& name) {
-    int code = 0;
-    zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &code);
-    if (!archive) return {};
-    zip_stat_t stat;
-    std::string bytes;
-    if (zip_stat(archive, name.c_str(), 0, &stat) == 0) {
-        bytes.resize(stat.size);
-        zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
-        if (file && zip_fread(file, bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size))
-            bytes.clear();
-        if (file) zip_fclose(file);
-    }
-    zip_discard(archive);
-    return bytes;
+    return orvalis::testing::ReadZipMember(package, name);
 }
 
 TEST(SaveLandscape, WritesMembersByteForByte) {
@@ -135,6 +124,23 @@ TEST(OpenLandscape, ReadsBackWhatWasSaved) {
     EXPECT_EQ(openHost.previews, 1);
 }
 
+TEST(OpenLandscape, UndoRightAfterOpenChangesNothing) {
+    TempFolder folder;
+    LandscapeDocument saved = SampleDocument();
+    RecordingHost host;
+    ASSERT_TRUE(SaveLandscape(saved, folder / "hills.lnd", host));
+
+    LandscapeDocument doc;
+    for (auto& cell : doc.Landscape)
+        cell.height = 77.0f;
+    doc.TakeUndoSnapshot(); // heights from before the open, which must not come back
+    ASSERT_TRUE(OpenLandscape(doc, folder / "hills.lnd", host));
+    doc.RestoreUndoSnapshot();
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x)
+            ASSERT_EQ(doc.height(x, y), std::nearbyint(saved.height(x, y))) << x << "," << y;
+}
+
 TEST(OpenLandscape, LeavesAPackageInTheProgramFolderIntact) {
     TempFolder programFolder;
     const auto package = programFolder / "hills.lnd";
@@ -192,7 +198,8 @@ TEST_P(FailingSave, ReportsTheErrorAndKeepsTheOldPackage) {
 
 INSTANTIATE_TEST_SUITE_P(EachStep, FailingSave,
                          ::testing::Values(PackageWriteStep::BuildArchive, PackageWriteStep::CreateTemporary,
-                                           PackageWriteStep::WriteTemporary, PackageWriteStep::Replace));
+                                           PackageWriteStep::WriteTemporary, PackageWriteStep::Replace),
+                         ::orvalis::testing::ByWriteStep());
 
 TEST(SaveLandscape, IntoAFolderThatIsAFileShowsTheSaveError) {
     TempFolder folder;
@@ -271,9 +278,11 @@ TEST_P(OpenBadPackage, ShowsTheOpenErrorAndChangesNothing) {
     const std::string before = ReadBytes(package);
 
     LandscapeDocument doc = SampleDocument();
+    doc.UndoHeights.assign(kCells, 5.0f);
     const LandscapeDocument original = SampleDocument();
     RecordingHost host;
     EXPECT_FALSE(OpenLandscape(doc, package, host));
+    EXPECT_EQ(doc.UndoHeights, std::vector<float>(kCells, 5.0f));
 
     ASSERT_EQ(host.messages.size(), 1u);
     const std::string expectedStart = kOpenError + std::to_string(GetParam().error) + "\r• Description: ";
@@ -302,7 +311,9 @@ TEST(OpenLandscape, MissingPackageIsFileNotFound) {
     RecordingHost host;
     EXPECT_FALSE(OpenLandscape(doc, folder / "none.lnd", host));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text.rfind(kOpenError + std::string("53\r• Description: "), 0), 0u);
+    EXPECT_EQ(host.messages[0].text.rfind(
+                  kOpenError + std::to_string(ErrorNumber::FileNotFound) + "\r• Description: ", 0),
+              0u);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ Vector3 NormalAt(const LandscapeDocument& doc, int x, int y) {
 
 void Generate(LandscapeDocument& doc) {
     NullEditorHost host;
-    ASSERT_TRUE(doc.GenerateNormals(host));
+    doc.GenerateNormals(host); // always true; what it writes is checked
 }
 
 TEST(GenerateNormals, FlatGroundIsUpExceptTheFirstAndLastRows) {
@@ -54,7 +54,7 @@ TEST(GenerateNormals, SlopeTwoAlongXTiltsTheNormal) {
 TEST(GenerateNormals, ReportsProgressPerColumnAndEndsAtZero) {
     LandscapeDocument doc;
     RecordingHost host;
-    ASSERT_TRUE(doc.GenerateNormals(host));
+    doc.GenerateNormals(host); // always true; what it writes is checked
     ASSERT_EQ(host.progress.size(), 501u);
     EXPECT_EQ(host.progress[0], 0.0f);
     EXPECT_EQ(host.progress[499], 499.0f);

@@ -1,10 +1,12 @@
 // Each modifier beside the baseline that bounds its essential work: plain passes over the heights,
-// the shared generator's draws, and std::cos over as many cells as the domes cover.
+// the shared generator's draws, and the distinct dome values with one write per covered cell.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "editor/document/LandscapeDocument.h"
 #include "editor/modifiers/ModifierOperations.h"
@@ -88,32 +90,81 @@ void BM_IslandGeneration1000(benchmark::State& s) {
 BENCHMARK(BM_RandomNoise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IslandGeneration1000)->Unit(benchmark::kMillisecond);
 
-// Grid cells covered by the 1000 discs of radius 250 that the seeded generator gives, drawn in the
-// modifiers' order.
-int64_t CellsUnderDiscs() {
+// The essential work of the 1000 domes of radius 250 that the seeded generator gives, drawn in the
+// modifiers' order: each distinct dome value once (a dome is symmetric about its centre, so a row
+// pair cy ± dy needs one value per distinct |dx|: a square root, a divide, a cosine), then one
+// GetLarger and store per covered cell. Found here by testing every cell of the grid, untimed.
+struct DomeRows {
+    int dy;
+    int rows[2];
+    int rowCount;
+    int from, to;          // covered columns, inclusive
+    int nearest, farthest; // the distinct |dx| of the covered columns
+};
+struct DomeWork {
+    int cx;
+    double radius, level;
+    std::vector<DomeRows> rows;
+};
+
+std::vector<DomeWork> DomesOfTheBenchmark(int64_t& values, int64_t& cells) {
     EditorRandom random(kSeed);
-    int64_t cells = 0;
+    std::vector<DomeWork> domes;
+    values = cells = 0;
     for (int i = 0; i < 1000; ++i) {
-        const int cx = RoundToInt32(double(random.draw()) * 500.0);
+        DomeWork dome;
+        dome.cx = RoundToInt32(double(random.draw()) * 500.0);
         const int cy = RoundToInt32(double(random.draw()) * 500.0);
         random.reseedWith(random.draw());
-        const double r = double(random.draw()) * 62.5 + 187.5;
-        random.draw();
-        for (int y = 0; y < kGrid; ++y)
-            for (int x = 0; x < kGrid; ++x) cells += std::hypot(double(cx - x), double(cy - y)) <= r ? 1 : 0;
+        dome.radius = double(random.draw()) * 62.5 + 187.5;
+        dome.level = 5.0 * double(random.draw()) + 5.0;
+        for (int dy = 0; dy < kGrid; ++dy) {
+            DomeRows r{dy, {cy - dy, cy + dy}, 0, kGrid, -1, 0, 0};
+            int rows[2], count = 0;
+            for (const int y : {cy - dy, cy + dy})
+                if (y >= 0 && y < kGrid && (count == 0 || y != rows[0])) rows[count++] = y;
+            for (int x = 0; x < kGrid; ++x)
+                if (count > 0 && std::hypot(double(dome.cx - x), double(dy)) <= dome.radius) {
+                    r.from = std::min(r.from, x);
+                    r.to = std::max(r.to, x);
+                }
+            if (r.from > r.to) continue;
+            r.rowCount = count;
+            std::copy(rows, rows + count, r.rows);
+            r.nearest = dome.cx < r.from ? r.from - dome.cx : dome.cx > r.to ? dome.cx - r.to : 0;
+            r.farthest = std::max(std::abs(dome.cx - r.from), std::abs(r.to - dome.cx));
+            values += r.farthest - r.nearest + 1;
+            cells += int64_t(r.to - r.from + 1) * count;
+            dome.rows.push_back(r);
+        }
+        domes.push_back(std::move(dome));
     }
-    return cells;
+    return domes;
 }
 
 void BM_CosBaseline(benchmark::State& state) {
-    const int64_t count = CellsUnderDiscs();
-    const double step = std::numbers::pi / 2.0 / 4096.0;
+    int64_t values = 0, cells = 0;
+    const std::vector<DomeWork> domes = DomesOfTheBenchmark(values, cells);
+    Bench b;
+    std::vector<float> dome(kGrid + 1);
     for (auto _ : state) {
-        double sum = 0.0;
-        for (int64_t i = 0; i < count; ++i) sum += std::cos(double(i & 4095) * step);
-        benchmark::DoNotOptimize(sum);
+        for (const DomeWork& d : domes) {
+            for (const DomeRows& r : d.rows) {
+                for (int k = r.nearest; k <= r.farthest; ++k) {
+                    const double t = std::sqrt(double(k) * k + double(r.dy) * r.dy) / d.radius;
+                    dome[size_t(k)] = static_cast<float>(std::cos(t * std::numbers::pi / 2.0) * d.level);
+                }
+                for (int n = 0; n < r.rowCount; ++n) {
+                    LandscapeCell* row = b.doc.Landscape.data() + CellIndex(0, r.rows[n]);
+                    for (int x = r.from; x <= r.to; ++x)
+                        row[x].height = GetLarger(dome[size_t(std::abs(x - d.cx))], row[x].height);
+                }
+            }
+        }
+        benchmark::ClobberMemory();
     }
-    state.counters["cells"] = double(count);
+    state.counters["values"] = double(values);
+    state.counters["cells"] = double(cells);
 }
 BENCHMARK(BM_CosBaseline)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include "editor/modifiers/ModifierOperations.h"
 #include "editor/modifiers/Modifiers.h"
 #include "editor/modifiers/tests/ModifierTestSupport.h"
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::editor {
 namespace {
@@ -140,8 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ArgumentCase{ModifierType::SharpLinear, [](auto& d, auto& h) { SharpLinear(d, 2, 83.25, h); }},
         ArgumentCase{ModifierType::SmoothLinear, [](auto& d, auto& h) { SmoothLinear(d, 2, 83.25, 7, h); }},
-        ArgumentCase{ModifierType::SharpSpherical, [](auto& d, auto& h) { SharpSpherical(d, 2, 83.25, 33, h); }},
-        ArgumentCase{ModifierType::SmoothSpherical, [](auto& d, auto& h) { SmoothSpherical(d, 2, 83.25, 33, h); }},
+        ArgumentCase{ModifierType::SharpSpherical,
+                     [](auto& d, auto& h) { SharpSpherical(d, 2, 83.25, 33, h); }},
+        ArgumentCase{ModifierType::SmoothSpherical,
+                     [](auto& d, auto& h) { SmoothSpherical(d, 2, 83.25, 33, h); }},
         ArgumentCase{ModifierType::RandomNoise, [](auto& d, auto& h) { RandomNoise(d, 83.25, h); }},
         ArgumentCase{ModifierType::SetBaseLevel, [](auto& d, auto& h) { SetBaseLevel(d, 83.25, h); }},
         ArgumentCase{ModifierType::SetHeight, [](auto& d, auto& h) { SetHeight(d, 83.25, h); }},
@@ -152,7 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{ModifierType::IslandGenerationSmooth,
                      [](auto& d, auto& h) { IslandGenerationSmooth(d, 2, 4, 83.25f, h); }},
         ArgumentCase{ModifierType::FIRSmooth, [](auto& d, auto& h) { FIRSmooth(d, 0.333f, h); }},
-        ArgumentCase{ModifierType::CreateCaldera, [](auto& d, auto& h) { CreateCaldera(d, 83.25f, h); }}));
+        ArgumentCase{ModifierType::CreateCaldera, [](auto& d, auto& h) { CreateCaldera(d, 83.25f, h); }}),
+    [](const auto& info) {
+        std::string name(ModifierNames()[int(info.param.type)]);
+        std::erase(name, ' ');
+        return name;
+    });
 
 } // namespace
 } // namespace orvalis::editor

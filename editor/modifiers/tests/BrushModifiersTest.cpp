@@ -7,6 +7,7 @@
 
 #include "editor/modifiers/ModifierOperations.h"
 #include "editor/modifiers/tests/ModifierTestSupport.h"
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::editor {
 namespace {
@@ -60,7 +61,12 @@ TEST_P(FixedLine, MovesWholeRowsAroundTheLine) {
 INSTANTIATE_TEST_SUITE_P(Linear, FixedLine,
                          ::testing::Values(LineCase{false, false, 0}, LineCase{false, true, 0},
                                            LineCase{true, false, 1}, LineCase{true, true, 4},
-                                           LineCase{true, false, 8}, LineCase{true, true, 100}));
+                                           LineCase{true, false, 8}, LineCase{true, true, 100}),
+                         [](const auto& info) {
+                             return std::string(info.param.smooth ? "Smooth" : "Sharp") +
+                                    (info.param.flip ? "_Flipped" : "") + "_Width" +
+                                    std::to_string(info.param.width);
+                         });
 
 TEST(SmoothLinear, RowNextToTheLineMovesByStepOverWidth) {
     LandscapeDocument doc;
@@ -122,12 +128,18 @@ TEST_P(AnyLine, MatchesTheLineCellByCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Linear, AnyLine,
-                         ::testing::Values(SlopedLine{0.75f, 0.5f, 0.1f},   // 1.5·x + 250: through cells
-                                           SlopedLine{0.25f, 0.5f, 0.9f},   // −1.5·x + 250
-                                           SlopedLine{0.1f, 0.9f, 0.2f},    // steep, falling
-                                           SlopedLine{0.93f, 0.02f, 0.7f},  // steep, rising
+                         ::testing::Values(SlopedLine{0.75f, 0.5f, 0.1f},     // 1.5·x + 250: through cells
+                                           SlopedLine{0.25f, 0.5f, 0.9f},     // −1.5·x + 250
+                                           SlopedLine{0.1f, 0.9f, 0.2f},      // steep, falling
+                                           SlopedLine{0.93f, 0.02f, 0.7f},    // steep, rising
                                            SlopedLine{0.5001f, 0.123f, 0.3f}, // nearly flat
-                                           SlopedLine{0.0f, 0.0f, 0.6f}));  // slope −3 from the corner
+                                           SlopedLine{0.0f, 0.0f, 0.6f}),
+                         [](const auto& info) {
+                             return ::orvalis::testing::NameFrom(
+                                 "slope_" +
+                                 ::orvalis::testing::NumberName(double(info.param.slopeDraw) * 6.0 - 3.0) +
+                                 "_flip_" + ::orvalis::testing::NumberName(info.param.flipDraw));
+                         }); // slope −3 from the corner
 
 struct BrushKind {
     const char* name;
@@ -227,12 +239,17 @@ TEST_P(SingleDisc, MatchesTheDiscCellByCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spherical, SingleDisc,
-                         ::testing::Values(DiscCase{0.5f, 0.5f, 250, 250, 40},   // inside
+                         ::testing::Values(DiscCase{0.5f, 0.5f, 250, 250, 40},      // inside
                                            DiscCase{0.9995f, 0.9995f, 500, 500, 8}, // centre off the grid
-                                           DiscCase{0.0f, 0.3f, 0, 150, 100},   // cut by column 0
-                                           DiscCase{0.9995f, 0.0f, 500, 0, 250}, // corner, full size
-                                           DiscCase{0.5f, 0.3f, 250, 150, 0},   // radius 0: centre only
-                                           DiscCase{0.9995f, 0.5f, 500, 250, 0})); // radius 0 off the grid
+                                           DiscCase{0.0f, 0.3f, 0, 150, 100},       // cut by column 0
+                                           DiscCase{0.9995f, 0.0f, 500, 0, 250},    // corner, full size
+                                           DiscCase{0.5f, 0.3f, 250, 150, 0},       // radius 0: centre only
+                                           DiscCase{0.9995f, 0.5f, 500, 250, 0}),
+                         [](const auto& info) {
+                             return "Centre_" + std::to_string(info.param.cx) + "_" +
+                                    std::to_string(info.param.cy) + "_Radius" +
+                                    std::to_string(info.param.radius);
+                         }); // radius 0 off the grid
 
 TEST(SphericalBrushes, ReseedOncePerDiscWithTheDrawnValue) {
     int reseeds = 0;

@@ -6,6 +6,7 @@
 #include "editor/modifiers/ModifierOperations.h"
 #include "editor/modifiers/Modifiers.h"
 #include "editor/modifiers/tests/ModifierTestSupport.h"
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::editor {
 namespace {
@@ -40,10 +41,15 @@ TEST_P(WaterEdges, RaisesLandOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shore, WaterEdges,
-                         ::testing::Values(CellCase{10.0f, 20.0f, 20.0f},   // exactly twice the level is water
+                         ::testing::Values(CellCase{10.0f, 20.0f, 20.0f}, // exactly twice the level is water
                                            CellCase{10.0f, 20.5f, 23.0f}, CellCase{10.0f, 19.0f, 19.0f},
                                            CellCase{0.0f, 0.0f, 0.0f}, CellCase{0.0f, 0.25f, 2.75f},
-                                           CellCase{0.0f, -1.0f, -1.0f}, CellCase{127.0f, 254.0f, 254.0f}));
+                                           CellCase{0.0f, -1.0f, -1.0f}, CellCase{127.0f, 254.0f, 254.0f}),
+                         [](const auto& info) {
+                             return ::orvalis::testing::NameFrom(
+                                 "level_" + ::orvalis::testing::NumberName(info.param.setting) + "_height_" +
+                                 ::orvalis::testing::NumberName(info.param.before));
+                         });
 
 class Caldera : public ::testing::TestWithParam<CellCase> {};
 
@@ -60,7 +66,12 @@ INSTANTIATE_TEST_SUITE_P(Crater, Caldera,
                          ::testing::Values(CellCase{10.0f, 30.0f, 0.0f}, // 3·level becomes 0, not −level
                                            CellCase{10.0f, 45.0f, 0.0f}, CellCase{10.0f, 15.0f, 5.0f},
                                            CellCase{10.0f, 10.0f, 10.0f}, CellCase{10.0f, 4.0f, 4.0f},
-                                           CellCase{0.25f, 0.5f, 0.0f}, CellCase{250.0f, 260.5f, 239.5f}));
+                                           CellCase{0.25f, 0.5f, 0.0f}, CellCase{250.0f, 260.5f, 239.5f}),
+                         [](const auto& info) {
+                             return ::orvalis::testing::NameFrom(
+                                 "level_" + ::orvalis::testing::NumberName(info.param.setting) + "_height_" +
+                                 ::orvalis::testing::NumberName(info.param.before));
+                         });
 
 TEST(CreateCaldera, MatchesTheFoldOnEveryCell) {
     for (float level : {0.25f, 60.3f, 99.99f}) {
@@ -117,7 +128,8 @@ TEST_P(FilterStrength, MatchesTheRecursionInOrder) {
     EXPECT_EQ(Heights(doc), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(FIR, FilterStrength, ::testing::Values(0.001f, 0.25f, 0.7f, 1.0f));
+INSTANTIATE_TEST_SUITE_P(FIR, FilterStrength, ::testing::Values(0.001f, 0.25f, 0.7f, 1.0f),
+                         ::orvalis::testing::ByNumber());
 
 TEST(FIRSmooth, FullStrengthMakesTheGridEqualToTheFirstCell) {
     LandscapeDocument doc;
@@ -232,7 +244,12 @@ TEST_P(SmallIslands, RaiseAtMostTheStartCell) {
 INSTANTIATE_TEST_SUITE_P(IslandSmooth, SmallIslands,
                          ::testing::Values(SmoothIslandCase{1, 0.5f, 0.0f}, SmoothIslandCase{2, 0.5f, 0.0f},
                                            SmoothIslandCase{3, 0.5f, 14.0f}, SmoothIslandCase{4, 0.5f, 14.0f},
-                                           SmoothIslandCase{5, 0.5f, 14.0f}, SmoothIslandCase{5, 0.0f, 0.0f}));
+                                           SmoothIslandCase{5, 0.5f, 14.0f}, SmoothIslandCase{5, 0.0f, 0.0f}),
+                         [](const auto& info) {
+                             return ::orvalis::testing::NameFrom(
+                                 "smoothness_" + std::to_string(info.param.smoothness) + "_start_" +
+                                 ::orvalis::testing::NumberName(info.param.startXDraw));
+                         });
 
 TEST(AddCone, PeaksAtTheCentreAndFallsToZeroAtTheRadius) {
     LandscapeDocument doc;

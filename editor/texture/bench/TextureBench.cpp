@@ -10,28 +10,21 @@
 
 #include "editor/texture/TextureGenerator.h"
 #include "editor/texture/TileFiles.h"
+#include "shared/testing/TempFolder.h"
 
 namespace orvalis::editor {
 namespace {
 
 namespace fs = std::filesystem;
 
+// A temporary program folder with its tex folder.
 class TempProgramFolder {
   public:
-    TempProgramFolder() {
-        std::string pattern = (fs::temp_directory_path() / "orvalis-texture-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-        fs::create_directory(path_ / "tex");
-    }
-    ~TempProgramFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
+    TempProgramFolder() { fs::create_directory(folder_.path() / "tex"); }
+    const fs::path& path() const { return folder_.path(); }
 
   private:
-    fs::path path_;
+    orvalis::testing::TempFolder folder_;
 };
 
 void ShapeHills(LandscapeDocument& doc) {

@@ -26,8 +26,6 @@ bool Uniform(const QImage& image, QRgb colour) {
     return true;
 }
 
-void Wait(const ModalScript& script) { QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 20000); }
-
 void MoveMouseOver(QWidget* widget, QPointF at) {
     QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &move);
@@ -208,7 +206,7 @@ class EditorWindowTest : public QObject {
         f->action("&Undo Last Deformation")->trigger();
         QVERIFY(!Uniform(f->window().previewImage(), kStartColour));
         f->action("&Undo Last Deformation")->trigger();
-        Wait(script);
+        ORVALIS_WAIT_FOR_SCRIPT(script);
         QVERIFY(Uniform(f->window().previewImage(), kStartColour));
         const SeenBox& box = script.boxes().at(1);
         QCOMPARE(box.title, QString("Confirmation"));
@@ -216,6 +214,46 @@ class EditorWindowTest : public QObject {
                                    "want to revert to the previous step?"));
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+
+    // Undo after Import brings back the landscape from before the import; right after Open it
+    // changes nothing, so it never puts old heights under the opened objects and settings.
+    void undoAfterImportOrOpenKeepsTheLandscape() {
+        RaiseSomeTerrain(*f);
+        f->action("&Render Height Map")->trigger();
+        const QImage raised = f->window().previewImage();
+        QVERIFY(!Uniform(raised, kStartColour));
+
+        QFile level(f->folder() + "/level.r32");
+        QVERIFY(level.open(QIODevice::WriteOnly));
+        const float three = 3.0f;
+        for (int i = 0; i < kCells; ++i)
+            level.write(reinterpret_cast<const char*>(&three), sizeof three);
+        level.close();
+        ModalScript import;
+        import.chooseFile("level.r32").answerBox(QMessageBox::Yes);
+        f->action("&Import Heightmap...")->trigger();
+        QCOMPARE(f->document().height(10, 10), 255.0f); // a level landscape, normalised
+        f->action("&Undo Last Deformation")->trigger();
+        ORVALIS_WAIT_FOR_SCRIPT(import);
+        QCOMPARE(f->window().previewImage(), raised);
+
+        ModalScript save;
+        save.chooseFile("hills.lnd").answerBox(QMessageBox::Ok);
+        f->action("&Save")->trigger();
+        ORVALIS_WAIT_FOR_SCRIPT(save);
+        // Twice, so that the undo copy is the level landscape Set Height leaves.
+        Named<QListWidget>(&f->window(), "lstType")->setCurrentRow(6); // Set Height
+        Named<QPushButton>(&f->window(), "cmdApply")->click();
+        Named<QPushButton>(&f->window(), "cmdApply")->click();
+        ModalScript open;
+        open.chooseFile("hills.lnd").answerBox(QMessageBox::Yes);
+        f->action("&Open")->trigger();
+        const QImage opened = f->window().previewImage();
+        QVERIFY(!Uniform(opened, opened.pixel(0, 0)));
+        f->action("&Undo Last Deformation")->trigger();
+        ORVALIS_WAIT_FOR_SCRIPT(open);
+        QCOMPARE(f->window().previewImage(), opened);
     }
 
     void longOperationsKeepTheWindowLive() {
@@ -248,7 +286,7 @@ class EditorWindowTest : public QObject {
         QCOMPARE(f->document().ObjectCount, 1);
         QVERIFY(f->document().GetMaxHeight() > 1.0f);
         f->action("&New")->trigger();
-        Wait(script);
+        ORVALIS_WAIT_FOR_SCRIPT(script);
         QCOMPARE(script.boxes().at(1).title, QString("Confirm"));
         QCOMPARE(script.boxes().at(1).text,
                  QString("Are you sure you want to create a new landscape? All data will be lost"));
@@ -266,7 +304,7 @@ class EditorWindowTest : public QObject {
         ModalScript script;
         script.chooseFile("hills").answerBox(QMessageBox::Ok);
         f->action("&Save")->trigger();
-        Wait(script);
+        ORVALIS_WAIT_FOR_SCRIPT(script);
         QVERIFY(std::filesystem::exists(f->path("hills.lnd")));
         QCOMPARE(script.boxes().at(0).text, QString("File was saved successfully"));
         QCOMPARE(script.fileDialogs().at(0),
@@ -278,14 +316,14 @@ class EditorWindowTest : public QObject {
         reset.answerBox(QMessageBox::Yes).cancelDialog();
         f->action("&New")->trigger();
         f->action("&Open")->trigger(); // cancelled: nothing changes
-        Wait(reset);
+        ORVALIS_WAIT_FOR_SCRIPT(reset);
         f->document().Settings.WaterLevel = 0;
         QCOMPARE(f->document().GetMaxHeight(), 0.00001f);
 
         ModalScript open;
         open.chooseFile("hills.lnd");
         f->action("&Open")->trigger();
-        Wait(open);
+        ORVALIS_WAIT_FOR_SCRIPT(open);
         QVERIFY(open.fileDialogs().at(0).startsWith("Load|"));
         QCOMPARE(f->document().Settings.WaterLevel, 20.0f);
         for (int i = 0; i < kCells; i += 997) QCOMPARE(f->document().Landscape[i].height, std::nearbyint(saved[i]));
@@ -296,18 +334,18 @@ class EditorWindowTest : public QObject {
         ModalScript first;
         first.chooseFile("flat.lnd").answerBox(QMessageBox::Ok);
         f->action("&Save")->trigger();
-        Wait(first);
+        ORVALIS_WAIT_FOR_SCRIPT(first);
 
         ModalScript declined;
         declined.chooseFile("flat.lnd").answerBox(QMessageBox::No).cancelDialog();
         f->action("&Save")->trigger();
-        Wait(declined);
+        ORVALIS_WAIT_FOR_SCRIPT(declined);
         QCOMPARE(declined.boxes().size(), size_t(1)); // the overwrite question, no save message
 
         ModalScript accepted;
         accepted.chooseFile("flat.lnd").answerBox(QMessageBox::Yes).answerBox(QMessageBox::Ok);
         f->action("&Save")->trigger();
-        Wait(accepted);
+        ORVALIS_WAIT_FOR_SCRIPT(accepted);
         QCOMPARE(accepted.boxes().at(1).text, QString("File was saved successfully"));
         QCOMPARE(accepted.unexpected(), 0);
     }
@@ -316,7 +354,7 @@ class EditorWindowTest : public QObject {
         ModalScript script;
         script.chooseFile("nowhere/hills.lnd").answerBox(QMessageBox::Ok).cancelDialog();
         f->action("&Save")->trigger();
-        Wait(script);
+        ORVALIS_WAIT_FOR_SCRIPT(script);
         QCOMPARE(script.boxes().size(), size_t(1));
         QVERIFY(script.boxes().at(0).text.endsWith("does not exist."));
         QVERIFY(!std::filesystem::exists(f->path("nowhere")));
@@ -334,7 +372,7 @@ class EditorWindowTest : public QObject {
             input->reject();
         });
         f->action("Render &Texture Map")->trigger();
-        Wait(script);
+        ORVALIS_WAIT_FOR_SCRIPT(script);
         QCOMPARE(title, QString("Request"));
         QCOMPARE(answer, QString("noname"));
         QCOMPARE(label, QString("Please specify a folder that you want the textures to be saved in, this folder "
@@ -355,7 +393,7 @@ class EditorWindowTest : public QObject {
         });
         script.answerBox(QMessageBox::Ok);
         f->action("Render &Texture Map")->trigger();
-        Wait(script);
+        ORVALIS_WAIT_FOR_SCRIPT(script);
         QCOMPARE(script.boxes().at(0).text, QString("Texture Generated Successfully"));
         QCOMPARE(script.boxes().at(0).title, QString("ridgewright"));
         const auto tiles = std::filesystem::directory_iterator(f->path("tex/hills"));
@@ -373,7 +411,7 @@ class EditorWindowTest : public QObject {
         QVERIFY(f->window().isVisible());
         QCOMPARE(quitting.count(), 0);
         f->action("&Quit")->trigger();
-        Wait(script);
+        ORVALIS_WAIT_FOR_SCRIPT(script);
         QCOMPARE(script.boxes().at(0).text, QString("Are you sure that you want to exit? All unsaved data will be lost."));
         QVERIFY(!f->window().isVisible());
         QCOMPARE(quitting.count(), 1);
@@ -385,7 +423,7 @@ class EditorWindowTest : public QObject {
         ModalScript out;
         out.chooseFile("terrain.r32");
         f->action("&Export Heightmap...")->trigger();
-        Wait(out);
+        ORVALIS_WAIT_FOR_SCRIPT(out);
         QVERIFY(std::filesystem::exists(f->path("terrain.r32")));
         QVERIFY(out.fileDialogs().at(0).endsWith("|Heightmaps (*.png *.r32)"));
 
@@ -393,7 +431,7 @@ class EditorWindowTest : public QObject {
         ModalScript in;
         in.chooseFile("terrain.r32");
         f->action("&Import Heightmap...")->trigger();
-        Wait(in);
+        ORVALIS_WAIT_FOR_SCRIPT(in);
         QCOMPARE(f->document().height(3, 4), 100.0f);
         QVERIFY(!Uniform(f->window().previewImage(), kStartColour));
 
@@ -404,7 +442,7 @@ class EditorWindowTest : public QObject {
         ModalScript failing;
         failing.chooseFile("short.r32").answerBox(QMessageBox::Ok);
         f->action("&Import Heightmap...")->trigger();
-        Wait(failing);
+        ORVALIS_WAIT_FOR_SCRIPT(failing);
         QCOMPARE(failing.boxes().at(0).title, QString("ridgewright"));
         QCOMPARE(failing.boxes().at(0).icon, QMessageBox::Critical);
         QCOMPARE(f->document().height(3, 4), 100.0f);

@@ -181,7 +181,7 @@ class ObjectEditingTest : public QObject {
             Named<QPushButton>(w, "CancelButton")->click();
         });
         f->action("&Add Random Spread")->trigger();
-        QTRY_VERIFY(script.finished());
+        ORVALIS_WAIT_FOR_SCRIPT(script);
         QCOMPARE(f->document().ObjectCount, 0);
     }
 
@@ -191,7 +191,7 @@ class ObjectEditingTest : public QObject {
             .answerBox(QMessageBox::Ok)
             .then([](QWidget* w) { Named<QPushButton>(w, "CancelButton")->click(); });
         f->action("&Add Random Spread")->trigger();
-        QTRY_VERIFY(script.finished());
+        ORVALIS_WAIT_FOR_SCRIPT(script);
         QCOMPARE(script.boxes().at(0).text, QString("You cannot set the lower limit to be equal or greater than the "
                                                     "upper limit. Please Correct this."));
         QCOMPARE(script.boxes().at(0).title, QString("ridgewright"));
@@ -209,7 +209,7 @@ class ObjectEditingTest : public QObject {
             Named<QPushButton>(w, "OKButton")->click();
         });
         f->action("&Add Random Spread")->trigger();
-        QTRY_VERIFY(script.finished());
+        ORVALIS_WAIT_FOR_SCRIPT(script);
         QCOMPARE(f->document().ObjectCount, 40);
         QCOMPARE(objects()->count(), 40);
         for (int i = 1; i <= 40; ++i) {
@@ -232,7 +232,7 @@ class ObjectEditingTest : public QObject {
         });
         script.answerBox(QMessageBox::Ok);
         f->action("&Add Random Spread")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 20000);
+        ORVALIS_WAIT_FOR_SCRIPT(script);
         QCOMPARE(f->document().ObjectCount, 0);
         QCOMPARE(script.boxes().at(0).title, QString("ridgewright"));
         QVERIFY(script.boxes().at(0).text.startsWith("Only 0 of the 5 objects could be placed"));

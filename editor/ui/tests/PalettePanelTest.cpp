@@ -33,7 +33,7 @@ class PalettePanelTest : public QObject {
 
     void choose(int slot, ModalScript& script) {
         Click(image(slot));
-        QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 20000);
+        ORVALIS_WAIT_FOR_SCRIPT(script);
     }
 
   private slots:

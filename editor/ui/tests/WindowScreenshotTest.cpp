@@ -12,6 +12,16 @@
 
 using namespace orvalis::editor;
 
+namespace {
+// The two pictures agree on a grid of sample points.
+bool SameSamples(const QImage& a, const QImage& b) {
+    for (int y = 0; y < 500; y += 5)
+        for (int x = 0; x < 500; x += 5)
+            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) return false;
+    return true;
+}
+} // namespace
+
 class WindowScreenshotTest : public QObject {
     Q_OBJECT
   private slots:
@@ -34,15 +44,21 @@ class WindowScreenshotTest : public QObject {
         }
         window.document().Settings.WaterLevel = 40;
         window.document().RenderHeightMap(window);
-        QTest::qWait(200);
 
-        const QPixmap shot = window.screen()->grabWindow(window.winId());
+        // The new picture reaches the screen with the window's next paint: wait for it, within a limit.
+        const QPoint origin = window.centralWidget()->mapTo(&window, QPoint(2, 2));
+        QPixmap shot;
+        QImage preview;
+        const auto grab = [&] {
+            shot = window.screen()->grabWindow(window.winId());
+            preview = shot.toImage().copy(QRect(origin, QSize(500, 500)));
+            return SameSamples(preview, window.previewImage());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(grab(), 20000);
         QCOMPARE(shot.size() / shot.devicePixelRatio(), window.size());
         QCOMPARE(window.centralWidget()->size(), QSize(716, 522));
 
         // The preview's drawing area, from the screen: many shades of grey and of water.
-        const QPoint origin = window.centralWidget()->mapTo(&window, QPoint(2, 2));
-        const QImage preview = shot.toImage().copy(QRect(origin, QSize(500, 500)));
         QSet<QRgb> colours;
         int water = 0;
         for (int y = 0; y < 500; y += 5)

@@ -43,13 +43,17 @@ class WorldSettingsDialogTest : public QObject {
     Q_OBJECT
     std::optional<WindowFixture> f;
 
-    // Opens the dialog, hands it to `step` (which must close it) and waits.
-    void withDialog(const ModalScript::Step& step, ModalScript* more = nullptr) {
-        ModalScript own;
-        ModalScript& script = more ? *more : own;
-        if (!more) script.then(step);
+    // Opens the dialog and waits until `script` has answered everything it opened.
+    void withScript(ModalScript& script) {
         f->action("World Settings")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 20000);
+        ORVALIS_WAIT_FOR_SCRIPT(script);
+    }
+
+    // Opens the dialog and hands it to `step`, which must close it.
+    void withDialog(const ModalScript::Step& step) {
+        ModalScript script;
+        script.then(step);
+        withScript(script);
     }
 
   private slots:
@@ -156,7 +160,7 @@ class WorldSettingsDialogTest : public QObject {
                 QCOMPARE(Named<QLineEdit>(w, "txt90180")->text(), QString("cloudy.tga"));
                 Named<QPushButton>(w, "Command2")->click();
             });
-        withDialog({}, &script);
+        withScript(script);
         QCOMPARE(script.fileDialogs().at(0),
                  "Load a Texture|" + f->folder() + "/tex|JPEG (*.jpg);;TGA (*.tga);;Bitmap (*.bmp)");
         QCOMPARE(f->document().Settings.SkyTextureNames[0], std::string("north.bmp"));

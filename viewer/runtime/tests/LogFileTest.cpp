@@ -77,7 +77,7 @@ TEST_F(LogFileTest, UnwritableFolderRaisesTheFileAccessError) {
         debug.WriteToLog("x");
         FAIL() << "no error raised";
     } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.error().number, 75);
+        EXPECT_EQ(e.error().number, ErrorNumber::PathFileAccessError);
         EXPECT_EQ(e.error().description, "Path/File access error");
     }
 }

@@ -184,7 +184,7 @@ TEST_F(ProfilerTest, RunningTotalBeyondThirtyTwoBitsIsAnOverflow) {
         p.CloseProfiler("now");
         FAIL() << "no error raised";
     } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.error().number, 6);
+        EXPECT_EQ(e.error().number, ErrorNumber::Overflow);
     }
 }
 

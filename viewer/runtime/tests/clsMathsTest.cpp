@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/testing/ParamNames.h"
+
 namespace orvalis::viewer {
 namespace {
 
@@ -84,12 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PointVisibilityTest,
     ::testing::Values(VisibilityCase{{10, 0}, 0, 5, 0.8f, false, false}, // in the cone, beyond the depth
                       VisibilityCase{{10, 0}, 0, 10, 0.8f, false, true},
-                      VisibilityCase{{0, 10}, 0, 5, 0.1f, false, true},   // near band, within 20
-                      VisibilityCase{{0, 25}, 0, 50, 0.1f, false, false}, // near band, beyond 20
-                      VisibilityCase{{0, 10}, 0, 5, 0.17f, false, false}, // outside the land band
-                      VisibilityCase{{0, 10}, 0, 5, 0.17f, true, true},   // inside the wider water band
+                      VisibilityCase{{0, 10}, 0, 5, 0.1f, false, true},       // near band, within 20
+                      VisibilityCase{{0, 25}, 0, 50, 0.1f, false, false},     // near band, beyond 20
+                      VisibilityCase{{0, 10}, 0, 5, 0.17f, false, false},     // outside the land band
+                      VisibilityCase{{0, 10}, 0, 5, 0.17f, true, true},       // inside the wider water band
                       VisibilityCase{{0, 10}, 89.6f, 20, 0.85f, false, true}, // heading rounded to 90
-                      VisibilityCase{{0, 0}, 0, 5, 0.5f, false, false}));     // zero direction: dp 0
+                      VisibilityCase{{0, 0}, 0, 5, 0.5f, false, false}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return ::orvalis::testing::NameFrom("at_" + ::orvalis::testing::NumberName(c.point.x) + "_" +
+                                            ::orvalis::testing::NumberName(c.point.y) + "_heading_" +
+                                            ::orvalis::testing::NumberName(c.camAng) + "_depth_" +
+                                            ::orvalis::testing::NumberName(c.drawDepth) + "_cos_" +
+                                            ::orvalis::testing::NumberName(c.dpGreaterThan) +
+                                            (c.isWater ? "_water" : ""));
+    }); // zero direction: dp 0
 
 TEST(CheckPointVisibleTest, IsTheLandTest) {
     clsMaths maths;

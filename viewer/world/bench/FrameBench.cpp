@@ -1,9 +1,11 @@
 // The per-frame logic at the widest culling region (draw depth 100, diagonal heading) beside the
-// bare cost of projecting the same number of points.
+// bare cost of the projections it cannot do without: each terrain grid point and water tile corner
+// of the candidate region once, with the divide by w.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
@@ -81,26 +83,44 @@ void BM_FrameLogic(benchmark::State& bench) {
 }
 BENCHMARK(BM_FrameLogic)->Unit(benchmark::kMicrosecond);
 
-// One matrix multiply per corner of every candidate cell and tile.
+// The floor of the frame's screen tests: every terrain grid point of the candidate region and the
+// four corners of every candidate water tile (each tile keeps its own animated heights), each
+// projected once through the combined matrix and divided by w. Leaves out the classification, the
+// visiting and the water animation the frame does on top.
 void BM_ClassifyBaseline(benchmark::State& bench) {
     FrameScene& s = Scene();
     const CullingRanges ranges =
         ComputeCullingRanges(ComputeCullingCone(s.state.CamPos, s.state.CamAng, kDrawDepth, s.maths));
-    std::vector<glm::vec4> points;
-    for (int x = ranges.minX; x <= ranges.maxX; ++x)
-        for (int z = ranges.minZ; z <= ranges.maxZ; ++z)
-            for (const TerrainVertex& v : s.world.Cell(x, z).vertices) points.emplace_back(v.x, v.y, v.z, 1.0f);
-    for (int x = ranges.wMinX; x <= ranges.wMaxX; ++x)
-        for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z)
-            for (const WaterVertex& v : s.world.Tile(x, z).vertices)
-                points.emplace_back(v.position.x, v.position.y, v.position.z, 1.0f);
-    const glm::mat4 combined = s.proj * s.view;
+    std::vector<float> xs, ys, zs;
+    for (int z = ranges.minZ; z <= ranges.maxZ + 1; ++z)
+        for (int x = ranges.minX; x <= ranges.maxX + 1; ++x) {
+            xs.push_back(float(x));
+            ys.push_back(TerrainHeight(s.world.HeightMap[size_t(x + kGridSize * z)]));
+            zs.push_back(float(z));
+        }
+    for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z)
+        for (int x = ranges.wMinX; x <= ranges.wMaxX; ++x)
+            for (const WaterVertex& v : s.world.Tile(x, z).vertices) {
+                xs.push_back(v.position.x);
+                ys.push_back(v.position.y);
+                zs.push_back(v.position.z);
+            }
+    const glm::mat4 m = s.proj * s.view;
     for (auto _ : bench) {
-        glm::vec4 sum(0.0f);
-        for (const glm::vec4& p : points) sum += combined * p;
-        benchmark::DoNotOptimize(sum);
+        float sumX = 0.0f, sumY = 0.0f, sumZ = 0.0f;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const float x = xs[i], y = ys[i], z = zs[i];
+            const float w = m[0][3] * x + m[1][3] * y + m[2][3] * z + m[3][3];
+            const float inverseW = 1.0f / w;
+            sumX += (m[0][0] * x + m[1][0] * y + m[2][0] * z + m[3][0]) * inverseW;
+            sumY += (m[0][1] * x + m[1][1] * y + m[2][1] * z + m[3][1]) * inverseW;
+            sumZ += (m[0][2] * x + m[1][2] * y + m[2][2] * z + m[3][2]) * inverseW;
+        }
+        benchmark::DoNotOptimize(sumX);
+        benchmark::DoNotOptimize(sumY);
+        benchmark::DoNotOptimize(sumZ);
     }
-    bench.counters["points"] = static_cast<double>(points.size());
+    bench.counters["points"] = static_cast<double>(xs.size());
 }
 BENCHMARK(BM_ClassifyBaseline)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "shared/testing/TempFolder.h"
+#include "shared/testing/ZipReader.h"
 #include "viewer/world/LandscapeLoader.h"
 #include "viewer/world/TerrainGeometry.h"
 #include "viewer/world/WaterData.h"
@@ -18,14 +20,12 @@ namespace {
 
 // A temporary program folder holding one full package, removed at exit.
 struct BenchPackage {
-    std::filesystem::path folder;
+    orvalis::testing::TempFolder temporary;
+    const std::filesystem::path& folder = temporary.path();
     std::filesystem::path package;
 
     BenchPackage() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvalis-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        folder = pattern;
-        package = folder / "hills.lnd";
+        package = temporary.path() / "hills.lnd";
         LandscapePackage contents;
         contents.cells.resize(kCellCount);
         for (int y = 0; y < kGridSize; ++y)
@@ -37,10 +37,6 @@ struct BenchPackage {
         for (int i = 0; i < 50; ++i)
             contents.objects.push_back({"tree" + std::to_string(i) + ".x", float(i * 7 % 500), 40.0f, float(i * 13 % 500), 1.0f});
         if (!WritePackageFile(package, contents).ok()) std::abort();
-    }
-    ~BenchPackage() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 };
 
@@ -63,26 +59,14 @@ void BM_LoadHeightMapDataEx(benchmark::State& bench) {
 }
 BENCHMARK(BM_LoadHeightMapDataEx)->Unit(benchmark::kMillisecond);
 
-std::string ReadMember(zip_t* archive, const std::string& name) {
-    zip_stat_t stat;
-    zip_stat(archive, name.c_str(), 0, &stat);
-    std::string bytes(stat.size, '\0');
-    zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
-    zip_fread(file, bytes.data(), bytes.size());
-    zip_fclose(file);
-    return bytes;
-}
-
 // Opening the archive and inflating its three members into memory, nothing more.
 void BM_InflateBaseline(benchmark::State& bench) {
     const BenchPackage& p = Package();
     for (auto _ : bench) {
-        int code = 0;
-        zip_t* archive = zip_open(p.package.c_str(), ZIP_RDONLY, &code);
-        std::string cells = ReadMember(archive, "hills.lnd");
-        std::string settings = ReadMember(archive, "hills.lnd_CONFIG_");
-        std::string objects = ReadMember(archive, "hills.lnd_XLIST_");
-        zip_discard(archive);
+        const orvalis::testing::ZipReading archive(p.package);
+        std::string cells = archive.member("hills.lnd");
+        std::string settings = archive.member("hills.lnd_CONFIG_");
+        std::string objects = archive.member("hills.lnd_XLIST_");
         benchmark::DoNotOptimize(cells.data());
         benchmark::DoNotOptimize(settings.data());
         benchmark::DoNotOptimize(objects.data());

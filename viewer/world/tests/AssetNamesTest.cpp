@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/testing/ParamNames.h"
 #include "viewer/runtime/tests/TempFolder.h"
 
 namespace orvalis::viewer {
@@ -17,14 +18,15 @@ class AssetNamesTest : public ::testing::TestWithParam<const char*> {
 TEST_P(AssetNamesTest, NamesWithAFolderPartFailWithTheBadNameError) {
     for (const auto& result : {ResolveMeshPath(folder.path(), GetParam()), ResolveSkyTexturePath(folder.path(), GetParam())}) {
         ASSERT_FALSE(result.ok()) << GetParam();
-        EXPECT_EQ(result.error().number, 52);
+        EXPECT_EQ(result.error().number, ErrorNumber::BadFileNameOrNumber);
         EXPECT_EQ(result.error().description, "Bad file name or number");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AssetNamesTest,
                          ::testing::Values("..", "../tree.x", "..\\..\\Log.txt", "sub/tree.x", "/etc/passwd",
-                                           "C:\\Windows\\win.ini", "", "."));
+                                           "C:\\Windows\\win.ini", "", "."),
+                         [](const auto& info) { return ::orvalis::testing::NameFrom(info.param); });
 
 TEST(AssetNamesLookupTest, BareNamesResolveInsideObjAndTex) {
     ::orvalis::viewer::testing::TempFolder folder;

@@ -1,10 +1,11 @@
 #include "viewer/world/Camera.h"
 
 #include <glm/ext/matrix_clip_space.hpp>
-#include <glm/ext/matrix_transform.hpp>
-#include <glm/vec4.hpp>
 #include <glm/ext/scalar_constants.hpp>
+#include <glm/vec4.hpp>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "viewer/runtime/tests/TempFolder.h"
 #include "viewer/world/tests/WorldTestSupport.h"
@@ -91,9 +92,8 @@ TEST_F(CameraTest, EyeTrailsTheTargetAndTheViewLooksAtIt) {
     EXPECT_FLOAT_EQ(state.CamPos.x, 100 - 4 * dir.x);
     EXPECT_FLOAT_EQ(state.CamPos.z, 200 - 4 * dir.y);
     EXPECT_FLOAT_EQ(state.CamPos.y, 6.0f);
-    const glm::mat4 expected = glm::lookAtLH(glm::vec3(state.CamPos.x, 6, state.CamPos.z), glm::vec3(100, 5, 200),
-                                             glm::vec3(0, 1, 0));
-    EXPECT_EQ(view, expected);
+    // The view matrix itself is checked against hand-worked values below.
+    EXPECT_EQ(view, MakeViewMatrix(state.CamPos, {100, 5, 200}));
     // The target lies straight ahead on the view's +z axis.
     const glm::vec4 ahead = view * glm::vec4(100, 5, 200, 1);
     EXPECT_NEAR(ahead.x, 0.0f, 1e-4);
@@ -146,6 +146,26 @@ TEST_F(CameraTest, StartCameraAndFirstStep) {
     EXPECT_NEAR(state.CamTarget.z, 51.5f, 1e-5);
     EXPECT_NEAR(state.CamPos.z, 47.5f, 1e-5);
     EXPECT_EQ(state.CamPos.y, 6.0f);
+}
+
+// Eye (96, 6, 200) looking at (100, 5, 200), up +y, worked out by hand: the view's z axis is
+// (4, −1, 0) / √17, its x axis normalise(up × z) = (0, 0, −1), its y axis z × x = (1, 4, 0) / √17;
+// the translation is −(x·eye, y·eye, z·eye) = (200, −120 / √17, −378 / √17).
+TEST(ViewMatrixTest, LooksAlongTheViewsZAxisFromTheEye) {
+    const glm::mat4 view = MakeViewMatrix({96, 6, 200}, {100, 5, 200});
+    const float r = 1.0f / std::sqrt(17.0f);
+    // Column c holds component c of the x, y and z axes; the last column holds the translation.
+    const float expected[4][4] = {
+        {0, r, 4 * r, 0}, {0, 4 * r, -r, 0}, {-1, 0, 0, 0}, {200, -120 * r, -378 * r, 1}};
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            EXPECT_NEAR(view[column][row], expected[column][row], 2e-5f)
+                << "column " << column << " row " << row;
+    // The target is straight ahead at its distance, √17.
+    const glm::vec4 target = view * glm::vec4(100, 5, 200, 1);
+    EXPECT_NEAR(target.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(target.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(target.z, std::sqrt(17.0f), 1e-4f);
 }
 
 TEST(ProjectionTest, LeftHandedDepthZeroToOne) {

@@ -3,6 +3,7 @@
 #include <glm/ext/scalar_constants.hpp>
 #include <gtest/gtest.h>
 
+#include "shared/testing/ParamNames.h"
 #include "viewer/runtime/tests/TempFolder.h"
 #include "viewer/world/Camera.h"
 #include "viewer/world/tests/WorldTestSupport.h"
@@ -161,7 +162,8 @@ TEST_P(FrameVisitTest, AgreesWithThePerCellTests) {
     EXPECT_GT(single.size(), 10u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Headings, FrameVisitTest, ::testing::Values(0.0f, 45.0f, 137.0f, 270.0f));
+INSTANTIATE_TEST_SUITE_P(Headings, FrameVisitTest, ::testing::Values(0.0f, 45.0f, 137.0f, 270.0f),
+                         ::orvalis::testing::ByNumber());
 
 TEST(ClassifyInsideTest, MatchesTheSinglePointTest) {
     const ScreenClassifier classifier(MakeProjectionMatrix(60), MakeViewMatrix({10, 5, 10}, {20, 4, 30}),

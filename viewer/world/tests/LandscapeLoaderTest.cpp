@@ -121,6 +121,8 @@ TEST_F(LandscapeLoaderTest, PackageInTheProgramFolderStaysIntactAndNothingIsExtr
 struct BadPackage {
     const char* label;
     std::function<void(const std::filesystem::path&)> make; // writes (or not) the package at the path
+    int32_t error;
+    const char* description; // how the error's description begins
 };
 
 std::string SettingsText(const char* fogRed) {
@@ -140,12 +142,12 @@ TEST_P(BadPackageTest, IsOneErrorLineAndFalseWithTheStateKept) {
     state.WaterLevel = 9.0f;
 
     EXPECT_FALSE(Load(path));
-    const auto expected = ReadPackageFile(path);
-    ASSERT_FALSE(expected.ok());
-    EXPECT_NE(expected.error().number, 0);
-    EXPECT_EQ(ReadBytes(folder.path() / "Log.txt"), "Error occured in CGraphics::LoadHeightMapDataEx() " +
-                                                        std::to_string(expected.error().number) + "," +
-                                                        expected.error().description + "\r\n");
+    // One line: the loader's message, the error number, "," and the error's description.
+    const std::string log = ReadBytes(folder.path() / "Log.txt");
+    const std::string start = "Error occured in CGraphics::LoadHeightMapDataEx() " +
+                              std::to_string(GetParam().error) + "," + GetParam().description;
+    EXPECT_EQ(log.substr(0, start.size()), start) << log;
+    EXPECT_EQ(log.find("\r\n"), log.size() - 2) << log;
     EXPECT_EQ(screen.lines, (std::vector<std::string>{"Loading Height Map: bad.lnd", "...Decompressing Data"}));
     EXPECT_EQ(state.WorldObjectCount, 3);
     EXPECT_EQ(state.WaterLevel, 9.0f);
@@ -160,27 +162,34 @@ using ::orvalis::testing::WriteZip;
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadPackageTest,
     ::testing::Values(
-        BadPackage{"missing", [](const std::filesystem::path&) {}},
-        BadPackage{"not_an_archive", [](const std::filesystem::path& p) { std::ofstream(p) << "no archive here"; }},
+        BadPackage{"missing", [](const std::filesystem::path&) {}, ErrorNumber::FileNotFound,
+                   "File not found"},
+        BadPackage{"not_an_archive",
+                   [](const std::filesystem::path& p) { std::ofstream(p) << "no archive here"; },
+                   ErrorNumber::InvalidFileFormat, "Invalid file format"},
         BadPackage{"no_settings",
                    [](const std::filesystem::path& p) {
                        WriteZip(p, {{"bad.lnd", kCells}, {"bad.lnd_XLIST_", " 0 \r\n"}});
-                   }},
+                   },
+                   ErrorNumber::FileNotFound, "File not found"},
         BadPackage{"value_above_255",
                    [](const std::filesystem::path& p) {
                        WriteZip(p, {{"bad.lnd", kCells}, {"bad.lnd_CONFIG_", SettingsText(" 300 ")},
                                         {"bad.lnd_XLIST_", " 0 \r\n"}});
-                   }},
+                   },
+                   ErrorNumber::Overflow, "Overflow"},
         BadPackage{"count_not_a_number",
                    [](const std::filesystem::path& p) {
                        WriteZip(p, {{"bad.lnd", kCells}, {"bad.lnd_CONFIG_", SettingsText(" 10 ")},
                                         {"bad.lnd_XLIST_", "many\r\n"}});
-                   }},
+                   },
+                   ErrorNumber::TypeMismatch, "Type mismatch"},
         BadPackage{"short_height_map",
                    [](const std::filesystem::path& p) {
                        WriteZip(p, {{"bad.lnd", kCells.substr(0, 1000)}, {"bad.lnd_CONFIG_", SettingsText(" 10 ")},
                                         {"bad.lnd_XLIST_", " 0 \r\n"}});
-                   }}),
+                   },
+                   ErrorNumber::InvalidFileFormat, "Invalid file format"}),
     [](const ::testing::TestParamInfo<BadPackage>& info) { return std::string(info.param.label); });
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/testing/ParamNames.h"
 #include "viewer/runtime/tests/TempFolder.h"
 #include "viewer/world/tests/WorldTestSupport.h"
 
@@ -62,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TileCoordinateTest,
                          ::testing::Values(TileCase{31, 0, 0, 0, 0.96875f, 1.0f, 0.0f, 0.03125f},
                                            TileCase{32, 0, 1, 0, 0.0f, 0.03125f, 0.0f, 0.03125f},
                                            TileCase{498, 498, 15, 15, 0.5625f, 0.59375f, 0.5625f, 0.59375f},
-                                           TileCase{0, 31, 0, 0, 0.0f, 0.03125f, 0.96875f, 1.0f}));
+                                           TileCase{0, 31, 0, 0, 0.0f, 0.03125f, 0.96875f, 1.0f}),
+                         [](const auto& info) {
+                             return "Cell_" + std::to_string(info.param.i) + "_" +
+                                    std::to_string(info.param.j);
+                         });
 
 TEST_F(TerrainGeometryTest, WaterTilesAtTheLevelCoverZeroToFiveHundred) {
     const WaterTile& last = world.Tile(249, 249);
@@ -99,7 +104,8 @@ TEST(TerrainGeometryErrorTest, MissingHeightDataIsTheErrorLine) {
     WorldData world;
     EXPECT_FALSE(CreateGeometry(world, 0.0f, screen, debug));
     EXPECT_EQ(::orvalis::viewer::testing::ReadBytes(folder.path() / "Log.txt"),
-              "Error occured in CGraphics::CreateGeometry() 9,Subscript out of range\r\n");
+              "Error occured in CGraphics::CreateGeometry() " +
+                  std::to_string(ErrorNumber::SubscriptOutOfRange) + ",Subscript out of range\r\n");
 }
 
 } // namespace

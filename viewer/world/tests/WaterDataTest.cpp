@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/Geometry.h"
 #include "viewer/runtime/tests/TempFolder.h"
 #include "viewer/world/tests/WorldTestSupport.h"
 
@@ -49,34 +48,41 @@ TEST_F(WaterDataTest, RoughnessOneMirrorsTheShapesAboutTheLevel) {
     }
 }
 
-// Rebuilds the normal at (0, 0) from the six faces with every index below 0 read at 0.
-Vector3 CornerNormal(const ViewerState& state, bool low) {
-    auto h = [&](int a, int b) {
-        const WaterFrame& f = state.WaterFrames[size_t(std::max(a, 0) + 250 * std::max(b, 0))];
-        return low ? f.lowHeight : f.highHeight;
-    };
-    const Vector3 faces[] = {
-        CalculateNormal({2, h(0, -1), 0}, {2, h(0, 0), 2}, {0, h(-1, 0), 2}),
-        CalculateNormal({0, h(0, -1), 0}, {2, h(1, -1), 0}, {0, h(0, 0), 2}),
-        CalculateNormal({2, h(1, -1), 0}, {2, h(1, 0), 2}, {0, h(0, 0), 2}),
-        CalculateNormal({0, h(-1, 0), 0}, {2, h(0, 0), 0}, {0, h(-1, 1), 2}),
-        CalculateNormal({2, h(0, 0), 0}, {2, h(0, 1), 2}, {0, h(-1, 1), 2}),
-        CalculateNormal({0, h(0, 0), 0}, {2, h(1, 0), 0}, {0, h(0, 1), 2}),
-    };
-    Vector3 sum;
-    for (const Vector3& f : faces) sum = sum + f;
-    return Normalise(Vector3{sum.x / 5, -(sum.y / 5), sum.z / 5});
-}
+// Normals at level 1 and roughness 2, worked out apart from the viewer's code (double precision,
+// from the six faces of each point with the indices clamped to the grid, heights stored as float).
+// Every neighbour of (0, 0) lies on row or column 0, where both shapes are flat at the level.
+struct ExpectedNormal {
+    int i, j;
+    bool low;
+    Vector3 normal;
+};
+constexpr ExpectedNormal kExpectedNormals[] = {
+    {0, 0, true, {0.0f, 1.0f, 0.0f}},
+    {0, 0, false, {0.0f, 1.0f, 0.0f}},
+    {1, 1, true, {-0.1778113f, 0.9678669f, -0.1778113f}},
+    {1, 1, false, {0.1778113f, 0.9678669f, 0.1778113f}},
+    {0, 5, true, {-0.0189688f, 0.9964419f, 0.0821201f}},
+    {0, 5, false, {0.0189688f, 0.9964419f, -0.0821202f}},
+    {7, 0, true, {-0.0825004f, 0.9917501f, -0.0981094f}},
+    {7, 0, false, {0.0825004f, 0.9917501f, 0.0981094f}},
+    {249, 100, true, {0.1958040f, 0.9073663f, 0.3719504f}},
+    {249, 100, false, {-0.1958040f, 0.9073663f, -0.3719504f}},
+    {100, 249, true, {0.3719504f, 0.9073663f, 0.1958040f}},
+    {100, 249, false, {-0.3719504f, 0.9073663f, -0.1958040f}},
+    {249, 249, true, {0.5109683f, 0.6912473f, 0.5109683f}},
+    {249, 249, false, {-0.5109683f, 0.6912473f, -0.5109683f}},
+    {120, 37, true, {0.1424510f, 0.9693914f, 0.1999702f}},
+    {120, 37, false, {-0.1424510f, 0.9693914f, -0.1999702f}},
+};
 
-TEST_F(WaterDataTest, CornerUsesClampedNeighbours) {
-    Generate(1.0f, 3.0f);
-    for (const bool low : {true, false}) {
-        const Vector3 expected = CornerNormal(state, low);
-        const Vector3 actual = low ? At(0, 0).lowNormal : At(0, 0).highNormal;
-        EXPECT_FLOAT_EQ(actual.x, expected.x);
-        EXPECT_FLOAT_EQ(actual.y, expected.y);
-        EXPECT_FLOAT_EQ(actual.z, expected.z);
-        EXPECT_NEAR(Dot(actual, actual), 1.0f, 1e-5);
+TEST_F(WaterDataTest, NormalsMatchValuesWorkedOutApart) {
+    Generate(1.0f, 2.0f);
+    for (const ExpectedNormal& e : kExpectedNormals) {
+        const Vector3 actual = e.low ? At(e.i, e.j).lowNormal : At(e.i, e.j).highNormal;
+        SCOPED_TRACE(::testing::Message() << "(" << e.i << ", " << e.j << ") " << (e.low ? "low" : "high"));
+        EXPECT_NEAR(actual.x, e.normal.x, 1e-5f);
+        EXPECT_NEAR(actual.y, e.normal.y, 1e-5f);
+        EXPECT_NEAR(actual.z, e.normal.z, 1e-5f);
     }
 }
 

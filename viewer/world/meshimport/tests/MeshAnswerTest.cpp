@@ -38,15 +38,16 @@ TEST(MeshAnswer, MeshComesBackUnchanged) {
 }
 
 TEST(MeshAnswer, ErrorComesBackWithNumberAndDescription) {
-    const auto decoded = DecodeMeshAnswer(EncodeMeshAnswer(MakeError(321, "Opening brace expected.")));
+    const auto decoded = DecodeMeshAnswer(
+        EncodeMeshAnswer(MakeError(ErrorNumber::InvalidFileFormat, "Opening brace expected.")));
     ASSERT_FALSE(decoded.ok());
-    EXPECT_EQ(decoded.error().number, 321);
+    EXPECT_EQ(decoded.error().number, ErrorNumber::InvalidFileFormat);
     EXPECT_EQ(decoded.error().description, "Opening brace expected.");
 }
 
 TEST(MeshAnswer, ErrorDescriptionStaysOneBoundedLine) {
-    const auto decoded =
-        DecodeMeshAnswer(EncodeMeshAnswer(MakeError(321, "bad\ntoken\r\x01" + std::string(5000, 'x'))));
+    const auto decoded = DecodeMeshAnswer(EncodeMeshAnswer(
+        MakeError(ErrorNumber::InvalidFileFormat, "bad\ntoken\r\x01" + std::string(5000, 'x'))));
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().description.substr(0, 12), "bad token  x");
     EXPECT_EQ(decoded.error().description.size(), 512u);
@@ -57,7 +58,7 @@ TEST(MeshAnswer, EveryTruncationIsRejected) {
     for (std::size_t length = 0; length < whole.size(); ++length) {
         const auto decoded = DecodeMeshAnswer(std::string_view(whole).substr(0, length));
         ASSERT_FALSE(decoded.ok()) << "length " << length;
-        EXPECT_EQ(decoded.error().number, 321);
+        EXPECT_EQ(decoded.error().number, ErrorNumber::InvalidFileFormat);
     }
 }
 
@@ -73,7 +74,7 @@ class MeshAnswerRejects : public ::testing::TestWithParam<BadAnswer> {};
 TEST_P(MeshAnswerRejects, WithMalformedError) {
     const auto decoded = DecodeMeshAnswer(GetParam().bytes);
     ASSERT_FALSE(decoded.ok());
-    EXPECT_EQ(decoded.error().number, 321);
+    EXPECT_EQ(decoded.error().number, ErrorNumber::InvalidFileFormat);
     EXPECT_NE(decoded.error().description.find("malformed"), std::string::npos)
         << decoded.error().description;
 }
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                        std::string(17 * 4, '\0') + U32(0xfffffff0)},
                       BadAnswer{"TrailingBytes", EncodeMeshAnswer(TwoMaterialMesh()) + "x"},
                       BadAnswer{"ErrorWithoutNumber", Header(2) + U32(0) + U32(0)},
-                      BadAnswer{"ErrorTrailingBytes", Header(2) + U32(53) + U32(1) + "ab"}),
+                      BadAnswer{"ErrorTrailingBytes",
+                                Header(2) + U32(ErrorNumber::FileNotFound) + U32(1) + "ab"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
