@@ -144,6 +144,7 @@ struct FailureCase {
     std::function<void(testworld::WorldSpec&)> change;
     std::function<void(const std::filesystem::path& programFolder)> spoil; // after writing
     const char* namedFile; // the failure line names it
+    const char* errorText; // and tells what went wrong
     std::vector<std::string> lastScreenLines;
 };
 
@@ -155,6 +156,7 @@ TEST_P(WorldLoadingFailureTest, FailsWithTheErrorLineNamingTheFile) {
     GetParam().change(spec);
     auto world = MakeWorldEngine(spec, {}, QSize(160, 120));
     ASSERT_NE(world, nullptr);
+    world->engine->quietScreen = true; // the good world's suite looks at the screen itself
     GetParam().spoil(world->folder.path());
     EXPECT_FALSE(world->engine->InitialiseGraphicsEngine());
     const auto log = world->LogFileLines();
@@ -162,6 +164,7 @@ TEST_P(WorldLoadingFailureTest, FailsWithTheErrorLineNamingTheFile) {
     const std::string prefix = "Error occured in CGraphics::InitialiseGraphicsEngine()";
     EXPECT_EQ(log.back().rfind(prefix, 0), 0u) << log.back();
     EXPECT_NE(log.back().find(GetParam().namedFile), std::string::npos) << log.back();
+    EXPECT_NE(log.back().find(GetParam().errorText), std::string::npos) << log.back();
     const int number = std::stoi(log.back().substr(prefix.size()));
     EXPECT_NE(number, 0);
     EXPECT_NE(log.back().find("," + DeviceResultText(number)), std::string::npos) << log.back();
@@ -179,16 +182,16 @@ INSTANTIATE_TEST_SUITE_P(
     Files, WorldLoadingFailureTest,
     ::testing::Values(
         FailureCase{"holes", [](testworld::WorldSpec& s) { s.missingTile = std::make_pair(3, 4); },
-                    [](const std::filesystem::path&) {}, "texturemap03-04.bmp", {"Loading Landscape Textures"}},
+                    [](const std::filesystem::path&) {}, "texturemap03-04.bmp", "File not found", {"Loading Landscape Textures"}},
         FailureCase{"garbled", [](testworld::WorldSpec&) {},
                     [](const std::filesystem::path& folder) {
                         std::ofstream(folder / "tex" / "garbled" / "texturemap03-04.bmp", std::ios::trunc)
                             << "not a bitmap";
                     },
-                    "texturemap03-04.bmp", {"Loading Landscape Textures"}},
+                    "texturemap03-04.bmp", "Invalid data", {"Loading Landscape Textures"}},
         FailureCase{"nosky", [](testworld::WorldSpec& s) { s.settings.skyTextureNames[2] = "nosuch.bmp"; },
                     [](const std::filesystem::path& folder) { std::filesystem::remove(folder / "tex" / "nosuch.bmp"); },
-                    "nosuch.bmp", {"Loading Sky Textures"}}),
+                    "nosuch.bmp", "Not found", {"Loading Sky Textures"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(WorldLoadingPackageTest, AMissingPackageFailsWithNumberZero) {
