@@ -7,7 +7,9 @@ namespace orvalis::viewer {
 
 namespace {
 
-bool SameVertex(const TerrainVertex& a, const TerrainVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameVertex(const TerrainVertex& a, const TerrainVertex& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 struct VertexKey {
     uint8_t tile;
@@ -19,7 +21,8 @@ struct VertexKeyHash {
         uint32_t x, z;
         std::memcpy(&x, &k.x, 4);
         std::memcpy(&z, &k.z, 4);
-        return (static_cast<size_t>(x) * 0x9E3779B1u) ^ (static_cast<size_t>(z) << 1) ^ (static_cast<size_t>(k.tile) << 48);
+        return (static_cast<size_t>(x) * 0x9E3779B1u) ^ (static_cast<size_t>(z) << 1) ^
+               (static_cast<size_t>(k.tile) << 48);
     }
 };
 
@@ -40,7 +43,8 @@ TerrainBatch::TerrainBatch(RenderDevice& device, std::span<const TerrainCell> ce
         std::array<uint32_t, 4> corners{};
         for (size_t k = 0; k < 4; ++k) {
             const TerrainVertex& v = cell.vertices[k];
-            const auto [it, added] = shared.try_emplace(VertexKey{tile, v.x, v.z}, static_cast<uint32_t>(vertices.size()));
+            const auto [it, added] =
+                shared.try_emplace(VertexKey{tile, v.x, v.z}, static_cast<uint32_t>(vertices.size()));
             if (added) {
                 vertices.push_back(v);
             } else if (!SameVertex(vertices[it->second], v)) {
@@ -63,8 +67,7 @@ void TerrainBatch::Clear() {
 }
 
 void TerrainBatch::Add(uint32_t cellIndex) {
-    if (cellIndex >= tileOfCell_.size())
-        return;
+    if (cellIndex >= tileOfCell_.size()) return;
     cellsOfTile_[tileOfCell_[cellIndex]].push_back(cellIndex);
     ++cellsAdded_;
 }
@@ -78,14 +81,12 @@ uint32_t TerrainBatch::Draw(RenderDevice& device, const TextureOfTile& textureOf
             const auto& v = cellVertices_[cell];
             indices_.insert(indices_.end(), {v[0], v[1], v[2], v[1], v[3], v[2]});
         }
-    if (indices_.empty())
-        return 0;
+    if (indices_.empty()) return 0;
     device.UpdateIndexBuffer(*indexBuffer_, indices_);
     uint32_t first = 0, calls = 0;
     for (int tile = 0; tile < kTiles * kTiles; ++tile) {
         const auto count = static_cast<uint32_t>(cellsOfTile_[static_cast<size_t>(tile)].size() * 6);
-        if (count == 0)
-            continue;
+        if (count == 0) continue;
         device.SetTexture(textureOf(tile / kTiles, tile % kTiles));
         device.DrawIndexed(*vertices_, *indexBuffer_, first, count);
         first += count;

@@ -33,7 +33,7 @@ class TerrainBatch {
     uint32_t Draw(RenderDevice& device, const TextureOfTile& textureOf);
 
   private:
-    std::vector<uint8_t> tileOfCell_; // column · 16 + row
+    std::vector<uint8_t> tileOfCell_;                   // column · 16 + row
     std::vector<std::array<uint32_t, 4>> cellVertices_; // each cell's corners in strip order
     std::array<std::vector<uint32_t>, kTiles * kTiles> cellsOfTile_;
     std::vector<uint32_t> indices_;
