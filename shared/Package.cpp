@@ -25,7 +25,9 @@ Error InvalidFormat(const std::string& detail) {
 }
 
 Error NotAFileName(std::string_view name) {
-    return InvalidFormat("\"" + OneLineText(name) + "\" is not a file name");
+    std::string detail = "\""; // appended, not concatenated: g++ 12 warns falsely on "..." + string
+    detail.append(OneLineText(name)).append("\" is not a file name");
+    return InvalidFormat(detail);
 }
 
 // `what` is a path or member name from outside; it is cleaned here for every caller.
@@ -228,11 +230,25 @@ Result<PackageSettings> ReadSettings(zip_t* archive, const std::string& name) {
     return settings;
 }
 
-Result<std::vector<PackageObject>> ReadObjects(zip_t* archive, const std::string& name) {
+// Two passes over the member: its lines are counted first, so the count it announces is checked
+// before the object list is sized, without keeping an index of the lines.
+Result<size_t> CountMemberLines(zip_t* archive, const std::string& name) {
     TextMember member;
     if (auto opened = member.Open(archive, name); !opened) return opened.error();
     PackageLineReader lines(member.Pieces(), "object list");
-    auto objects = DecodeObjectLines(lines, member.size());
+    auto count = CountPackageLines(lines);
+    if (!count) return count;
+    if (auto finished = member.Finish(); !finished) return finished.error();
+    return count;
+}
+
+Result<std::vector<PackageObject>> ReadObjects(zip_t* archive, const std::string& name) {
+    auto lineCount = CountMemberLines(archive, name);
+    if (!lineCount) return lineCount.error();
+    TextMember member;
+    if (auto opened = member.Open(archive, name); !opened) return opened.error();
+    PackageLineReader lines(member.Pieces(), "object list");
+    auto objects = DecodeObjectLines(lines, *lineCount);
     if (!objects) return objects;
     if (auto finished = member.Finish(); !finished) return finished.error();
     return objects;

@@ -86,9 +86,11 @@ Result<std::vector<PackedCell>> DecodeHeightMapMember(std::string_view bytes);
 Result<PackageSettings> DecodeSettingsMember(std::string_view text);
 Result<std::vector<PackageObject>> DecodeObjectListMember(std::string_view text);
 // The same from lines read one at a time: the settings stop after their 13 lines, the object list
-// after its N objects. `textBytes` (the member's size) bounds what the list reserves.
+// after its N objects. The list's count is checked against `lineCount`, the lines of the whole
+// member (counted in a first pass), before anything is sized from it.
 Result<PackageSettings> DecodeSettingsLines(PackageLineReader& lines);
-Result<std::vector<PackageObject>> DecodeObjectLines(PackageLineReader& lines, uint64_t textBytes);
+Result<std::vector<PackageObject>> DecodeObjectLines(PackageLineReader& lines, size_t lineCount);
+Result<size_t> CountPackageLines(PackageLineReader& lines);
 
 // The members' names for a package file name (the text after the last folder separator).
 std::string HeightMapMemberName(std::string_view packageFileName);

@@ -189,9 +189,6 @@ std::string EncodeObjectListMember(const std::vector<PackageObject>& objects) {
 
 namespace {
 
-// Fewest bytes one object takes: an empty name and four one-digit numbers, each line ended by LF.
-constexpr size_t kMinObjectBytes = 9;
-
 // The five lines of one object; false when the text ends before them.
 Result<bool> DecodeObject(PackageLineReader& lines, PackageObject& object) {
     auto name = lines.Next();
@@ -213,7 +210,15 @@ Result<bool> DecodeObject(PackageLineReader& lines, PackageObject& object) {
 
 } // namespace
 
-Result<std::vector<PackageObject>> DecodeObjectLines(PackageLineReader& lines, uint64_t textBytes) {
+Result<size_t> CountPackageLines(PackageLineReader& lines) {
+    while (true) {
+        auto line = lines.Next();
+        if (!line) return line.error();
+        if (!*line) return lines.LinesRead();
+    }
+}
+
+Result<std::vector<PackageObject>> DecodeObjectLines(PackageLineReader& lines, size_t lineCount) {
     auto first = lines.Next();
     if (!first) return first.error();
     if (!*first) return PastEnd("the object list has no count");
@@ -222,10 +227,13 @@ Result<std::vector<PackageObject>> DecodeObjectLines(PackageLineReader& lines, u
     if (*count < 0)
         return MakeError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range: the object count " +
                                                                std::to_string(*count) + " is negative");
-    // Room for no more objects than the text can hold, whatever the count announces.
+    // Checked against the lines present before anything is sized from the count.
+    const size_t available = lineCount > 0 ? (lineCount - 1) / 5 : 0;
+    if (static_cast<size_t>(*count) > available)
+        return PastEnd("the object list announces " + std::to_string(*count) + " objects but holds " +
+                       std::to_string(available));
     std::vector<PackageObject> objects;
-    objects.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(*count),
-                                                           textBytes / kMinObjectBytes + 1)));
+    objects.reserve(static_cast<size_t>(*count));
     while (objects.size() < static_cast<size_t>(*count)) {
         PackageObject object;
         auto complete = DecodeObject(lines, object);
@@ -239,8 +247,11 @@ Result<std::vector<PackageObject>> DecodeObjectLines(PackageLineReader& lines, u
 }
 
 Result<std::vector<PackageObject>> DecodeObjectListMember(std::string_view text) {
+    PackageLineReader counter(text, "object list");
+    auto lineCount = CountPackageLines(counter);
+    if (!lineCount) return lineCount.error();
     PackageLineReader lines(text, "object list");
-    return DecodeObjectLines(lines, text.size());
+    return DecodeObjectLines(lines, *lineCount);
 }
 
 } // namespace orvalis
