@@ -29,15 +29,19 @@ LandscapePackage SamplePackage(int objects) {
         package.cells[size_t(i)] = {uint8_t(i % 500 / 2), 0, 10000, 0}; // deflates to a few kilobytes
     package.settings = {10, 20, 30, 200, 1, 2, 3, 12.0f, 25.0f, {"n.bmp", "e.jpg", "", "w.tga"}};
     for (int i = 0; i < objects; ++i)
-        package.objects.push_back({i % 2 ? "tree.x" : "big rock.x", 1.25f * float(i), 20.5f, 499.75f, 1.0f + 0.2f * float(i)});
+        package.objects.push_back(
+            {i % 2 ? "tree.x" : "big rock.x", 1.25f * float(i), 20.5f, 499.75f, 1.0f + 0.2f * float(i)});
     return package;
 }
 
-const std::string kSettings = " 10 \r\n 20 \r\n 30 \r\n 200 \r\n 1 \r\n 2 \r\n 3 \r\n 12 \r\n 2.5 \r\nn.bmp\r\n e.jpg \r\n\r\nw.tga\r\n";
-const std::string kObjects = " 2 \r\ntree.x\r\n 10.25 \r\n 12.5 \r\n 20 \r\n 1 \r\nrock.x\r\n 1E-05 \r\n-3 \r\n 499.75 \r\n 2 \r\n";
+const std::string kSettings = " 10 \r\n 20 \r\n 30 \r\n 200 \r\n 1 \r\n 2 \r\n 3 \r\n 12 \r\n 2.5 "
+                              "\r\nn.bmp\r\n e.jpg \r\n\r\nw.tga\r\n";
+const std::string kObjects =
+    " 2 \r\ntree.x\r\n 10.25 \r\n 12.5 \r\n 20 \r\n 1 \r\nrock.x\r\n 1E-05 \r\n-3 \r\n 499.75 \r\n 2 \r\n";
 
 // The layout PackageMembersFrom reads: strings from the front ended by "\x", choices from the back.
-std::string StructuredMembers(const std::string& pattern, const std::string& settings, const std::string& objects) {
+std::string StructuredMembers(const std::string& pattern, const std::string& settings,
+                              const std::string& objects) {
     const std::string choices = {1, '\xff', '\xff', 1, '\xff', '\xff', '\xff'};
     return pattern + "\\x" + settings + "\\x" + objects + choices;
 }
@@ -50,9 +54,10 @@ void PackageSeeds(const fs::path& out) {
         Seed(out, "fuzz_load_heightmap", "raw-" + std::to_string(objects), *archive + '\1');
     }
     const LandscapePackage package = SamplePackage(2);
-    const std::string stored = fuzz::BuildZip({{"f.lnd", EncodeHeightMapMember(package.cells), true},
-                                               {"f.lnd_CONFIG_", EncodeSettingsMember(package.settings), false},
-                                               {"f.lnd_XLIST_", EncodeObjectListMember(package.objects), false}});
+    const std::string stored =
+        fuzz::BuildZip({{"f.lnd", EncodeHeightMapMember(package.cells), true},
+                        {"f.lnd_CONFIG_", EncodeSettingsMember(package.settings), false},
+                        {"f.lnd_XLIST_", EncodeObjectListMember(package.objects), false}});
     Seed(out, "fuzz_package_bytes", "text-stored", stored);
 
     const std::string cell = {'\x80', '\x10', '\x27', 0, 0, 0, 0};
@@ -81,7 +86,8 @@ void HeightmapSeeds(const fs::path& out) {
     Seed(out, "fuzz_heightmap_import", "grey8.png", PngBytes(grey8) + '\1');
     Seed(out, "fuzz_heightmap_import", "grey16.png", PngBytes(grey16) + '\1');
     Seed(out, "fuzz_heightmap_import", "small.png", PngBytes(grey8.copy(0, 0, 10, 10)) + '\1');
-    Seed(out, "fuzz_heightmap_import", "colour.png", PngBytes(grey8.convertToFormat(QImage::Format_RGB32)) + '\1');
+    Seed(out, "fuzz_heightmap_import", "colour.png",
+         PngBytes(grey8.convertToFormat(QImage::Format_RGB32)) + '\1');
     std::string raw(1000000, '\0');
     for (size_t i = 0; i < raw.size(); i += 4) {
         const float height = float(i % 2000) / 8.0f;
@@ -92,7 +98,10 @@ void HeightmapSeeds(const fs::path& out) {
 
 void MeshAnswerSeeds(const fs::path& out) {
     viewer::MeshData mesh;
-    mesh.vertices = {{0, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 1, 0}, {0, 0, 1, 0, 1, 0, 0, 1}, {1, 0, 1, 0, 1, 0, 1, 1}};
+    mesh.vertices = {{0, 0, 0, 0, 1, 0, 0, 0},
+                     {1, 0, 0, 0, 1, 0, 1, 0},
+                     {0, 0, 1, 0, 1, 0, 0, 1},
+                     {1, 0, 1, 0, 1, 0, 1, 1}};
     mesh.indices = {0, 2, 1, 1, 2, 3};
     mesh.materials = {viewer::MeshMaterial{{1, 1, 1, 1}, {}, {}, {}, 8, "bark.tga"}, viewer::MeshMaterial{}};
     mesh.subsets = {{0, 3}, {3, 3}};
@@ -108,12 +117,16 @@ void ScriptSeeds(const fs::path& out) {
     Seed(out, "fuzz_batch_script", "world",
          "seed 7\nworld fog=1,2,3 water=200,1,2,3 level=12 roughness=25 sky=a.bmp,b.bmp,c.bmp,d.bmp\ninfo\n");
     Seed(out, "fuzz_batch_script", "objects",
-         "# objects\nobject-add x=10.25 y=20 scale=1 mesh=tree.x\nobject-add x=500 y=0 scale=2 mesh=\"big tree.x\"\n"
+         "# objects\nobject-add x=10.25 y=20 scale=1 mesh=tree.x\nobject-add x=500 y=0 scale=2 mesh=\"big "
+         "tree.x\"\n"
          "spread n=20 upper=200 lower=10 sealevel=yes mesh=rock.x\nobject-delete 1\nundo\nnew\n");
     Seed(out, "fuzz_batch_script", "files",
-         "open hills.lnd\nsave \"my hills.lnd\"\nimport-heights a.r32\nexport-heights b.png\napply 3 iterations=5 "
-         "radius=20\napply \"Sharp Spherical\" variation=10\nrender-heightmap p.png\npalette 0 sand.png\ntexture hills\n");
-    Seed(out, "fuzz_batch_script", "bad", "world level=255\nobject-delete 0\nspread n=0 upper=1 lower=2\nbogus\n");
+         "open hills.lnd\nsave \"my hills.lnd\"\nimport-heights a.r32\nexport-heights b.png\napply 3 "
+         "iterations=5 "
+         "radius=20\napply \"Sharp Spherical\" variation=10\nrender-heightmap p.png\npalette 0 "
+         "sand.png\ntexture hills\n");
+    Seed(out, "fuzz_batch_script", "bad",
+         "world level=255\nobject-delete 0\nspread n=0 upper=1 lower=2\nbogus\n");
 }
 
 } // namespace

@@ -14,8 +14,9 @@ using namespace orvalis::viewer;
 void HandToMeshoptimizer(MeshData mesh) {
     fuzz::Require(!mesh.indices.empty() && mesh.indices.size() % 3 == 0, "triangles to weld");
     std::vector<unsigned int> remap(mesh.vertices.size());
-    const size_t unique = meshopt_generateVertexRemap(remap.data(), mesh.indices.data(), mesh.indices.size(),
-                                                      mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex));
+    const size_t unique =
+        meshopt_generateVertexRemap(remap.data(), mesh.indices.data(), mesh.indices.size(),
+                                    mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex));
     std::vector<MeshVertex> welded(unique);
     meshopt_remapVertexBuffer(welded.data(), mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex),
                               remap.data());

@@ -30,7 +30,8 @@ std::string OneLineText(std::string_view text, std::size_t maxBytes) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (out.size() >= maxBytes) {
             // Cut before a partial UTF-8 character, then mark the cut.
-            while (!out.empty() && IsContinuationByte(static_cast<unsigned char>(out.back()))) out.pop_back();
+            while (!out.empty() && IsContinuationByte(static_cast<unsigned char>(out.back())))
+                out.pop_back();
             if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
             out += "...";
             return out;

@@ -140,7 +140,8 @@ Result<zip_uint64_t> LocateMember(zip_t* archive, const std::string& name, zip_s
     if (index < 0)
         return MakeError(ErrorNumber::FileNotFound,
                          "File not found: the package holds no member " + OneLineText(name));
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE))
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) < 0 ||
+        !(stat.valid & ZIP_STAT_SIZE))
         return ArchiveError(archive, name);
     return static_cast<zip_uint64_t>(index);
 }
@@ -196,7 +197,8 @@ class TextMember {
     Result<void> Finish() {
         std::vector<char> piece(PackageLineReader::kPieceBytes);
         zip_int64_t n = 0;
-        while ((n = zip_fread(file_.get(), piece.data(), piece.size())) > 0) done_ += static_cast<uint64_t>(n);
+        while ((n = zip_fread(file_.get(), piece.data(), piece.size())) > 0)
+            done_ += static_cast<uint64_t>(n);
         if (n < 0 || done_ < size_) return Damaged(name_, "shorter");
         if (done_ > size_) return Damaged(name_, "longer");
         return {};

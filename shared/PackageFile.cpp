@@ -89,7 +89,8 @@ Result<void> CheckReplaceable(const std::filesystem::path& target, const std::st
 
 uint64_t NameHash(std::string_view name) {
     uint64_t hash = 14695981039346656037ull; // FNV-1a
-    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+    for (unsigned char c : name)
+        hash = (hash ^ c) * 1099511628211ull;
     return hash;
 }
 
@@ -97,7 +98,8 @@ uint64_t NameHash(std::string_view name) {
 std::string_view NamePrefix(std::string_view name, size_t limit) {
     if (name.size() <= limit) return name;
     size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
     return name.substr(0, end);
 }
 
@@ -130,8 +132,9 @@ bool IsTemporaryOf(std::string_view entry, std::string_view stem, std::string_vi
     if (entry.size() == stem.size() + kRandomDigits && entry.starts_with(stem))
         return IsHexDigits(entry.substr(stem.size()));
     const size_t legacy = 1 + packageFileName.size() + 1;
-    return entry.size() > legacy && entry[0] == '.' && entry.substr(1, packageFileName.size()) == packageFileName &&
-           entry[legacy - 1] == '.' && IsDecimalDigits(entry.substr(legacy));
+    return entry.size() > legacy && entry[0] == '.' &&
+           entry.substr(1, packageFileName.size()) == packageFileName && entry[legacy - 1] == '.' &&
+           IsDecimalDigits(entry.substr(legacy));
 }
 
 // Removes temporary files of this package that no running save holds: every save keeps its own

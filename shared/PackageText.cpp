@@ -67,7 +67,8 @@ Result<std::optional<std::string_view>> PackageLineReader::Next() {
                 if (auto filled = Refill(); !filled) return filled.error();
                 continue;
             }
-            const std::size_t next = cr && end + 1 < data_.size() && data_[end + 1] == '\n' ? end + 2 : end + 1;
+            const std::size_t next =
+                cr && end + 1 < data_.size() && data_[end + 1] == '\n' ? end + 2 : end + 1;
             return Take(end - pos_, next);
         }
         const std::size_t rest = data_.size() - pos_;

@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "shared/FileName.h"
+#include "shared/OneLineText.h"
 
 namespace orvalis::editor {
 
 namespace {
 Error ValueError(std::string_view what, std::string_view text, std::string_view expected) {
-    return MakeError(0, std::string(what) + ": \"" + std::string(text) + "\" is not " + std::string(expected));
+    return MakeError(0,
+                     std::string(what) + ": \"" + OneLineText(text) + "\" is not " + std::string(expected));
 }
 
 std::string RangeText(int64_t min, int64_t max) {

@@ -4,6 +4,7 @@
 #include "editor/batch/BatchValues.h"
 #include "editor/batch/CommandHandlers.h"
 #include "editor/batch/CommandSupport.h"
+#include "shared/OneLineText.h"
 
 namespace orvalis::editor::handlers {
 
@@ -16,7 +17,8 @@ Result<void> Palette(BatchSession& session, const CommandArguments& args) {
         if (!path) return path.error();
         // Checked here so that a bad picture is reported on its own line, not at the render.
         QImageReader reader(QString::fromStdString(path->string()));
-        if (!reader.canRead()) return MakeError(0, "palette: " + path->string() + " is not a readable picture");
+        if (!reader.canRead())
+            return MakeError(0, "palette: " + OneLineText(path->string()) + " is not a readable picture");
         file = path->string();
     }
     session.textures().PaletteFiles[static_cast<size_t>(*slot)] = file;

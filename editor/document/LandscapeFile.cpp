@@ -45,7 +45,8 @@ void UpdateObjectHeights(LandscapeDocument& doc) {
     for (int32_t i = 1; i <= last; ++i) {
         ObjectEntry& object = doc.Objects[i];
         if (!object.meshFile.empty() && object.inUse != 0)
-            object.height = FiniteHeight(doc.GroundHeight(SamplePosition(object.x), SamplePosition(object.y)));
+            object.height =
+                FiniteHeight(doc.GroundHeight(SamplePosition(object.x), SamplePosition(object.y)));
     }
 }
 
@@ -102,8 +103,9 @@ Result<std::vector<PackageObject>> PlacedObjects(const LandscapeDocument& doc) {
         if (!o.isPlaced()) continue;
         for (float value : {o.x, o.height, o.y, o.scale})
             if (!std::isfinite(value))
-                return MakeError(ErrorNumber::Overflow, "Overflow: object " + std::to_string(i) +
-                                                            " has a position, height or scale that is not a number");
+                return MakeError(ErrorNumber::Overflow,
+                                 "Overflow: object " + std::to_string(i) +
+                                     " has a position, height or scale that is not a number");
         placed.push_back({o.meshFile, o.x, o.height, o.y, o.scale});
     }
     return placed;

@@ -37,7 +37,10 @@ TEST(OneLine, CutsALongTextAndMarksTheCut) {
 TEST(OneLine, NeverCutsInsideAUtf8Character) {
     // "ü" is two bytes; a limit of 4 falls inside the third one.
     EXPECT_EQ(OneLineText("\xC3\xBC\xC3\xBC\xC3\xBC", 3), "\xC3\xBC...");
-    EXPECT_EQ(OneLineText("ab\xE2\x82\xAC" "cd", 4), "ab...");
+    EXPECT_EQ(OneLineText("ab\xE2\x82\xAC"
+                          "cd",
+                          4),
+              "ab...");
 }
 
 } // namespace

@@ -327,15 +327,19 @@ ZipMembers WithObjectList(const LandscapePackage& p, const std::string& list) {
 }
 
 const OutsideText kOutsideTexts[] = {
-    {"MemberNameWithLineBreaks", "hills.lnd", [](const LandscapePackage& p) { return Plus(p, "sub/evil\r\nname"); },
-     ErrorNumber::InvalidFileFormat},
+    {"MemberNameWithLineBreaks", "hills.lnd",
+     [](const LandscapePackage& p) { return Plus(p, "sub/evil\r\nname"); }, ErrorNumber::InvalidFileFormat},
     {"PackageNameWithLineFeed", "two\nlines.lnd", [](const LandscapePackage& p) { return Valid(p); },
      ErrorNumber::FileNotFound},
     {"MeshNameWithVerticalTab", "hills.lnd",
-     [](const LandscapePackage& p) { return WithObjectList(p, " 1 \r\nsub/a\vb.x\r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n"); },
+     [](const LandscapePackage& p) {
+         return WithObjectList(p, " 1 \r\nsub/a\vb.x\r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n");
+     },
      ErrorNumber::InvalidFileFormat},
     {"NumberWithEscapes", "hills.lnd",
-     [](const LandscapePackage& p) { return WithObjectList(p, " 1 \r\na.x\r\n 1\x1b[2J\r\n 1 \r\n 1 \r\n 1 \r\n"); },
+     [](const LandscapePackage& p) {
+         return WithObjectList(p, " 1 \r\na.x\r\n 1\x1b[2J\r\n 1 \r\n 1 \r\n 1 \r\n");
+     },
      ErrorNumber::TypeMismatch},
     {"SkyNameWithUnicodeLineSeparator", "hills.lnd",
      [](const LandscapePackage& p) {
@@ -355,7 +359,8 @@ TEST_P(OutsideTextInErrors, StaysOnOneLine) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().number, GetParam().error) << result.error().description;
     const std::string& text = result.error().description;
-    for (unsigned char c : text) EXPECT_GE(c, 0x20) << text;
+    for (unsigned char c : text)
+        EXPECT_GE(c, 0x20) << text;
     EXPECT_EQ(text.find("\xE2\x80\xA8"), std::string::npos) << text;
 }
 

@@ -20,9 +20,12 @@ size_t HeapBytes(const std::string& text) {
 
 // What the package read back really needs.
 size_t ContentBytes(const LandscapePackage& package) {
-    size_t bytes = package.cells.capacity() * sizeof(PackedCell) + package.objects.capacity() * sizeof(PackageObject);
-    for (const auto& object : package.objects) bytes += HeapBytes(object.meshFile);
-    for (const auto& name : package.settings.skyTextureNames) bytes += HeapBytes(name);
+    size_t bytes =
+        package.cells.capacity() * sizeof(PackedCell) + package.objects.capacity() * sizeof(PackageObject);
+    for (const auto& object : package.objects)
+        bytes += HeapBytes(object.meshFile);
+    for (const auto& name : package.settings.skyTextureNames)
+        bytes += HeapBytes(name);
     return bytes;
 }
 
@@ -31,13 +34,15 @@ const std::string& HeightMap() {
     return bytes;
 }
 
-const std::string kSettings = " 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n 7 \r\n 8 \r\n 9 \r\na\r\nb\r\nc\r\nd\r\n";
+const std::string kSettings =
+    " 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n 7 \r\n 8 \r\n 9 \r\na\r\nb\r\nc\r\nd\r\n";
 
 // The largest text member a package may hold: `line` repeated, after `head`.
 std::string LargestMember(const std::string& head, const std::string& line) {
     std::string text = head;
     text.reserve(kMaxTextMemberBytes);
-    while (text.size() + line.size() <= kMaxTextMemberBytes) text += line;
+    while (text.size() + line.size() <= kMaxTextMemberBytes)
+        text += line;
     return text;
 }
 
@@ -57,14 +62,15 @@ std::string FourMillionObjects() {
 
 const SmallPackage kSmallPackages[] = {
     // 64 MiB of line ends: the first 13 lines are empty, which reads as zeros and no sky names.
-    {"SettingsOfLineEnds", [] { return LargestMember("", "\n"); }, [] { return std::string(" 0 \r\n"); }, true, 0},
+    {"SettingsOfLineEnds", [] { return LargestMember("", "\n"); }, [] { return std::string(" 0 \r\n"); },
+     true, 0},
     {"SettingsFollowedByLineEnds", [] { return LargestMember(kSettings, "\r\n"); },
      [] { return std::string(" 0 \r\n"); }, true, 0},
     {"FourMillionObjects", [] { return kSettings; }, FourMillionObjects, true, 4473923},
-    {"HugeCountOverLineEnds", [] { return kSettings; }, [] { return LargestMember(" 2147483647 \r\n", "\n"); },
-     false, 0},
-    {"HugeCountOverOneLongLine", [] { return kSettings; }, [] { return LargestMember(" 2147483647 \r\n", "x"); },
-     false, 0},
+    {"HugeCountOverLineEnds", [] { return kSettings; },
+     [] { return LargestMember(" 2147483647 \r\n", "\n"); }, false, 0},
+    {"HugeCountOverOneLongLine", [] { return kSettings; },
+     [] { return LargestMember(" 2147483647 \r\n", "x"); }, false, 0},
 };
 
 class SmallPackageMemory : public ::testing::TestWithParam<SmallPackage> {};
@@ -73,7 +79,8 @@ TEST_P(SmallPackageMemory, StaysNearWhatItsContentNeeds) {
     if (!AllocationCountingAvailable()) GTEST_SKIP() << "the sanitizer's allocator is not counted";
     std::string archive;
     {
-        auto built = BuildPackageArchive(HeightMap(), GetParam().settings(), GetParam().objects(), "small.lnd");
+        auto built =
+            BuildPackageArchive(HeightMap(), GetParam().settings(), GetParam().objects(), "small.lnd");
         ASSERT_TRUE(built.ok()) << built.error().description;
         archive = std::move(*built);
     }

@@ -1,11 +1,11 @@
 // How a save treats what is already on disk: links, read-only packages, long names, temporary
 // files left by killed saves and the file-size limit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -76,7 +76,8 @@ TEST(PackageSave, RefusesAReadOnlyPackageAndLeavesIt) {
     const auto path = folder / "hills.lnd";
     ASSERT_TRUE(WritePackageFile(path, Sample(1)).ok());
     const std::string before = ReadBytes(path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     const auto result = WritePackageFile(path, Sample(2));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().number, ErrorNumber::PathFileAccessError);
@@ -90,7 +91,8 @@ TEST(PackageSave, RefusesAReadOnlyTargetBehindALink) {
     ASSERT_TRUE(WritePackageFile(folder / "target.lnd", Sample(1)).ok());
     std::filesystem::permissions(folder / "target.lnd", std::filesystem::perms::owner_read);
     std::filesystem::create_symlink("target.lnd", folder / "hills.lnd");
-    EXPECT_EQ(WritePackageFile(folder / "hills.lnd", Sample(2)).error().number, ErrorNumber::PathFileAccessError);
+    EXPECT_EQ(WritePackageFile(folder / "hills.lnd", Sample(2)).error().number,
+              ErrorNumber::PathFileAccessError);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "hills.lnd"));
 }
 
@@ -138,9 +140,13 @@ TEST(PackageSave, SweepsStaleTemporariesOfTheSamePackageOnly) {
     WriteBytes(folder / (stem + "0badf00d.tmp"), std::string(1000, 'x'));
     WriteBytes(folder / ".hills.lnd.3141592653.tmp", "x");
     const std::vector<std::string> kept = {PackageTemporaryStem("dales.lnd") + "0badf00d.tmp",
-                                           ".dales.lnd.3141592653.tmp", stem + "0badf00d.tmp.keep",
-                                           stem + "nothex!!.tmp", ".hills.lnd.12ab.tmp", "hills.lnd.tmp"};
-    for (const auto& name : kept) WriteBytes(folder / name, "y");
+                                           ".dales.lnd.3141592653.tmp",
+                                           stem + "0badf00d.tmp.keep",
+                                           stem + "nothex!!.tmp",
+                                           ".hills.lnd.12ab.tmp",
+                                           "hills.lnd.tmp"};
+    for (const auto& name : kept)
+        WriteBytes(folder / name, "y");
 
     ASSERT_TRUE(WritePackageFile(folder / "hills.lnd", Sample(2)).ok());
     std::set<std::string> expected(kept.begin(), kept.end());
@@ -182,7 +188,8 @@ TEST(PackageSave, AfterKilledSavesTheNextSaveLeavesOnlyThePackage) {
         if (child == 0) {
             ::close(ready[0]);
             (void)!::write(ready[1], "r", 1);
-            for (uint8_t fog = 2;; fog = static_cast<uint8_t>(fog % 200 + 2)) (void)WritePackageFile(path, Sample(fog));
+            for (uint8_t fog = 2;; fog = static_cast<uint8_t>(fog % 200 + 2))
+                (void)WritePackageFile(path, Sample(fog));
         }
         ::close(ready[1]);
         char byte = 0;

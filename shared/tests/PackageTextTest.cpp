@@ -159,24 +159,28 @@ class LineReader : public testing::TestWithParam<LineText> {};
 
 TEST_P(LineReader, GivesTheSplittersLinesWhateverThePieces) {
     std::vector<std::string> expected;
-    for (std::string_view line : SplitPackageLines(GetParam().text)) expected.emplace_back(line);
+    for (std::string_view line : SplitPackageLines(GetParam().text))
+        expected.emplace_back(line);
     for (size_t piece = 1; piece <= 5; ++piece)
         EXPECT_EQ(ReadAllLines(GetParam().text, piece), expected) << "pieces of " << piece;
     PackageLineReader whole(std::string_view(GetParam().text), "test");
     std::vector<std::string> lines;
-    for (auto line = whole.Next(); line.ok() && *line; line = whole.Next()) lines.emplace_back(**line);
+    for (auto line = whole.Next(); line.ok() && *line; line = whole.Next())
+        lines.emplace_back(**line);
     EXPECT_EQ(lines, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LineReader,
-    testing::Values(LineText{"Empty", ""}, LineText{"CrLf", "a\r\nbc\r\n"}, LineText{"Cr", "a\rbc\r"},
-                    LineText{"Lf", "a\nbc\n"}, LineText{"NoEndingAtTheEnd", "a\r\nbc"},
-                    LineText{"CrThenLf", "a\r\r\nb\n\rc"}, LineText{"EmptyLines", "\r\n\r\n\n\r"},
-                    LineText{"LoneCrAtTheEnd", "abc\r"}, LineText{"Thirteen", " 1 \r\n 2 \r\n 3 \r\n 4 \r\n"
-                                                                        " 5 \r\n 6 \r\n 7 \r\n 8 \r\n 9 \r\n"
-                                                                        "a\r\nb\r\nc\r\nd\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, LineReader,
+                         testing::Values(LineText{"Empty", ""}, LineText{"CrLf", "a\r\nbc\r\n"},
+                                         LineText{"Cr", "a\rbc\r"}, LineText{"Lf", "a\nbc\n"},
+                                         LineText{"NoEndingAtTheEnd", "a\r\nbc"},
+                                         LineText{"CrThenLf", "a\r\r\nb\n\rc"},
+                                         LineText{"EmptyLines", "\r\n\r\n\n\r"},
+                                         LineText{"LoneCrAtTheEnd", "abc\r"},
+                                         LineText{"Thirteen", " 1 \r\n 2 \r\n 3 \r\n 4 \r\n"
+                                                              " 5 \r\n 6 \r\n 7 \r\n 8 \r\n 9 \r\n"
+                                                              "a\r\nb\r\nc\r\nd\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineReader, RefusesALineLongerThanTheLimit) {
     const std::string longest(kMaxPackageLineBytes, 'x');
@@ -187,7 +191,8 @@ TEST(LineReader, RefusesALineLongerThanTheLimit) {
     const auto second = reader.Next();
     ASSERT_FALSE(second.ok());
     EXPECT_EQ(second.error().number, ErrorNumber::InvalidFileFormat);
-    EXPECT_EQ(second.error().description, "Invalid file format: line 2 of the settings is longer than 65536 bytes");
+    EXPECT_EQ(second.error().description,
+              "Invalid file format: line 2 of the settings is longer than 65536 bytes");
 }
 
 TEST(LineReader, StopsAtALongLineWithoutReadingItAll) {
@@ -204,7 +209,8 @@ TEST(LineReader, StopsAtALongLineWithoutReadingItAll) {
 }
 
 TEST(LineReader, PassesOnTheErrorOfItsSource) {
-    PackageLineReader reader([](char*, size_t) -> Result<size_t> { return MakeError(75, "unreadable"); }, "x");
+    PackageLineReader reader([](char*, size_t) -> Result<size_t> { return MakeError(75, "unreadable"); },
+                             "x");
     const auto line = reader.Next();
     ASSERT_FALSE(line.ok());
     EXPECT_EQ(line.error().description, "unreadable");

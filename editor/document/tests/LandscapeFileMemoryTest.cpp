@@ -14,7 +14,8 @@ using orvalis::testing::AllocationCountingAvailable;
 using orvalis::testing::AllocationPeak;
 
 constexpr size_t kMiB = size_t{1} << 20;
-const std::string kSettings = " 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n 7 \r\n 8 \r\n 9 \r\na\r\nb\r\nc\r\nd\r\n";
+const std::string kSettings =
+    " 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n 7 \r\n 8 \r\n 9 \r\na\r\nb\r\nc\r\nd\r\n";
 
 template <class T> size_t Capacity(const std::vector<T>& v) {
     return v.capacity() * sizeof(T);
@@ -28,8 +29,10 @@ size_t StringHeap(const std::string& text) {
 size_t HeldBytes(const LandscapeDocument& doc, const testing::RecordingHost& host) {
     size_t bytes = Capacity(doc.Landscape) + Capacity(doc.UndoHeights) + Capacity(doc.Objects) +
                    Capacity(host.objectLines);
-    for (const auto& object : doc.Objects) bytes += StringHeap(object.meshFile);
-    for (const auto& line : host.objectLines) bytes += StringHeap(line);
+    for (const auto& object : doc.Objects)
+        bytes += StringHeap(object.meshFile);
+    for (const auto& line : host.objectLines)
+        bytes += StringHeap(line);
     return bytes;
 }
 
@@ -42,13 +45,14 @@ struct LargeMember {
 
 std::string Repeated(std::string head, const std::string& line, size_t times) {
     head.reserve(head.size() + line.size() * times);
-    for (size_t i = 0; i < times; ++i) head += line;
+    for (size_t i = 0; i < times; ++i)
+        head += line;
     return head;
 }
 
 const LargeMember kLargeMembers[] = {
-    {"SettingsOfLineEnds", [] { return std::string(kMaxTextMemberBytes, '\n'); }, [] { return std::string(" 0 \r\n"); },
-     0},
+    {"SettingsOfLineEnds", [] { return std::string(kMaxTextMemberBytes, '\n'); },
+     [] { return std::string(" 0 \r\n"); }, 0},
     {"HalfAMillionObjects", [] { return kSettings; },
      [] { return Repeated(" 500000 \r\n", "tree.x\r\n 1 \r\n 2 \r\n 3 \r\n 1 \r\n", 500000); }, 500000},
 };

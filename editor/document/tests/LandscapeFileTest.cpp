@@ -310,10 +310,10 @@ constexpr float kMax = std::numeric_limits<float>::max();
 constexpr float kTiny = std::numeric_limits<float>::denorm_min();
 
 const ExtremePosition kExtremePositions[] = {
-    {"FarPositiveX", 3.4e38f, 10.0f, 1.0f},         {"FarNegativeX", -3.4e38f, 10.0f, 1.0f},
-    {"LargestBothAxes", kMax, kMax, kMax},           {"LowestBothAxes", -kMax, -kMax, -kMax},
-    {"FarOppositeCorners", kMax, -kMax, 1.0f},       {"Subnormal", kTiny, -kTiny, kTiny},
-    {"JustOutside", 500.25f, -0.25f, 2.0f},          {"Million", 1e6f, 1e6f, 1e-6f},
+    {"FarPositiveX", 3.4e38f, 10.0f, 1.0f},    {"FarNegativeX", -3.4e38f, 10.0f, 1.0f},
+    {"LargestBothAxes", kMax, kMax, kMax},     {"LowestBothAxes", -kMax, -kMax, -kMax},
+    {"FarOppositeCorners", kMax, -kMax, 1.0f}, {"Subnormal", kTiny, -kTiny, kTiny},
+    {"JustOutside", 500.25f, -0.25f, 2.0f},    {"Million", 1e6f, 1e6f, 1e-6f},
 };
 
 class SaveExtremePosition : public ::testing::TestWithParam<ExtremePosition> {};
@@ -323,7 +323,8 @@ TEST_P(SaveExtremePosition, RoundTripsAndKeepsHeightsFinite) {
     LandscapeDocument doc = SampleDocument();
     // Slopes steeper than 1, so the plane extended to a position near the float range overflows.
     for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x) doc.height(x, y) = float(2 * x + 3 * y);
+        for (int x = 0; x < kGrid; ++x)
+            doc.height(x, y) = float(2 * x + 3 * y);
     doc.Objects[1].x = GetParam().x;
     doc.Objects[1].y = GetParam().y;
     doc.Objects[1].scale = GetParam().scale;
@@ -376,8 +377,9 @@ TEST(SaveLandscape, ANumberTheReaderWouldRefuseIsTheSaveError) {
     RecordingHost host;
     EXPECT_FALSE(SaveLandscape(doc, folder / "a.lnd", host));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, std::string(kSaveError) + "6\r• Overflow: object 3 has a position, height or "
-                                                                "scale that is not a number");
+    EXPECT_EQ(host.messages[0].text, std::string(kSaveError) +
+                                         "6\r• Overflow: object 3 has a position, height or "
+                                         "scale that is not a number");
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
     EXPECT_TRUE(folder.entries().empty());
 }

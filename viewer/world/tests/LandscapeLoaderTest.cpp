@@ -165,8 +165,9 @@ TEST_F(LandscapeLoaderTest, ANameWithLineBreaksIsOneScreenLineAndOneLogLine) {
     EXPECT_FALSE(Load(path));
     EXPECT_EQ(screen.lines.at(0), "Loading Height Map: two?lines?.lnd");
     const std::string log = ReadBytes(folder.path() / "Log.txt");
-    EXPECT_EQ(log, "Error occured in CGraphics::LoadHeightMapDataEx() 53,File not found: the package holds no "
-                   "member two?lines?.lnd\r\n");
+    EXPECT_EQ(log,
+              "Error occured in CGraphics::LoadHeightMapDataEx() 53,File not found: the package holds no "
+              "member two?lines?.lnd\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

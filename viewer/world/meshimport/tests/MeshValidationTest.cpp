@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
                        m.vertices.clear(), m.indices.clear(), m.subsets = {{0, 0}, {0, 0}};
                    }},
         Corruption{"VerticesWithoutTriangles",
-                   [](MeshData& m) { m.indices.clear(), m.subsets = {{0, 0}, {0, 0}}; }},
+                   [](MeshData& m) {
+                       m.indices.clear(), m.subsets = {{0, 0}, {0, 0}};
+                   }},
         Corruption{"IndexPastLastVertex", [](MeshData& m) { m.indices[4] = 4; }},
         Corruption{"HugeIndex", [](MeshData& m) { m.indices[0] = 0xffffffff; }},
         Corruption{"IndexCountNotTriangles",
