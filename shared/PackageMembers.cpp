@@ -143,7 +143,7 @@ std::string EncodeSettingsMember(const PackageSettings& s) {
 
 Result<PackageSettings> DecodeSettingsLines(PackageLineReader& lines) {
     constexpr size_t kLines = 13;
-    // Only the first 13 lines are read; whatever follows them is never looked at.
+    // Only the first 13 lines are decoded; nothing after them is kept.
     std::array<std::string, kLines> text;
     for (size_t i = 0; i < kLines; ++i) {
         auto line = lines.Next();

@@ -27,6 +27,18 @@ std::vector<std::string_view> SplitPackageLines(std::string_view text) {
     return lines;
 }
 
+namespace {
+
+// The first CR or LF from `from` on; a plain loop, as find_first_of tests every character
+// against the set one call at a time.
+std::size_t FindLineEnd(std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i < text.size(); ++i)
+        if (text[i] == '\r' || text[i] == '\n') return i;
+    return std::string_view::npos;
+}
+
+} // namespace
+
 PackageLineReader::PackageLineReader(TextPieceReader read, std::string what)
     : read_(std::move(read)), what_(std::move(what)) {}
 
@@ -59,7 +71,7 @@ Result<std::optional<std::string_view>> PackageLineReader::Take(std::size_t leng
 
 Result<std::optional<std::string_view>> PackageLineReader::Next() {
     while (true) {
-        const std::size_t end = data_.find_first_of("\r\n", pos_);
+        const std::size_t end = FindLineEnd(data_, pos_);
         if (end != std::string_view::npos) {
             const bool cr = data_[end] == '\r';
             if (cr && end + 1 == data_.size() && !end_) {
@@ -191,6 +203,16 @@ double LeadingNumber(std::string_view text) {
 }
 
 Result<float> ParseWholeFloat(std::string_view text) {
+    // The usual line (" 12.5 ", "-3 ", " 1E-05 ") read directly: a digit first, consumed whole and
+    // in range. from_chars rounds correctly, so the value is the one the general path gives;
+    // everything else (a plus sign, a leading point, a D exponent, errors) takes that path.
+    const std::string_view stripped = StripBlanks(text);
+    const size_t first = !stripped.empty() && stripped[0] == '-' ? 1 : 0;
+    if (first < stripped.size() && IsDigit(stripped[first])) {
+        float value = 0.0f;
+        const auto [end, ec] = std::from_chars(stripped.data(), stripped.data() + stripped.size(), value);
+        if (ec == std::errc() && end == stripped.data() + stripped.size()) return value;
+    }
     auto scanned = ScanWholeNumber(text);
     if (!scanned) return scanned.error();
     const std::string canonical = CanonicalText(*scanned);

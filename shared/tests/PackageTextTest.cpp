@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -102,6 +103,39 @@ TEST(ReadWholeFloat, RejectsWhatIsNotOneNumber) {
     const auto huge = ParseWholeFloat("1e39");
     ASSERT_FALSE(huge.ok());
     EXPECT_EQ(huge.error().number, ErrorNumber::Overflow);
+}
+
+TEST(ReadWholeFloat, RejectsNamesOfSpecialValues) {
+    for (const char* text : {"inf", "-inf", "nan", "infinity", "1nan", "0x1p3", "1e", "1e+", "--1"}) {
+        const auto result = ParseWholeFloat(text);
+        EXPECT_FALSE(result.ok()) << text;
+    }
+}
+
+// A plain number is read by a direct path and one with a plus sign by the general one; both must
+// give the very same float, or the same error, for every shape of number.
+TEST(ReadWholeFloat, DirectAndGeneralPathsAgree) {
+    std::mt19937 engine(41);
+    const char* exponents[] = {"", "e5", "E-05", "e38", "E39", "e-38", "e-45", "e-46", "E+07", "e-400", "e400"};
+    auto digits = [&](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += char('0' + engine() % 10);
+        return text;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = digits(1 + int(engine() % 12));
+        if (engine() % 2) text.append(".").append(digits(int(engine() % 10)));
+        text += exponents[engine() % std::size(exponents)];
+        const auto direct = ParseWholeFloat(text);
+        std::string signed_ = "+"; // appended: g++ 12 warns falsely on "+" + text
+        signed_ += text;
+        const auto general = ParseWholeFloat(signed_);
+        ASSERT_EQ(direct.ok(), general.ok()) << text;
+        if (direct.ok())
+            ASSERT_EQ(std::bit_cast<uint32_t>(*direct), std::bit_cast<uint32_t>(*general)) << text;
+        else
+            ASSERT_EQ(direct.error().number, general.error().number) << text;
+    }
 }
 
 TEST(ReadWholeInt32, RoundsAndChecksRange) {
