@@ -174,6 +174,32 @@ TEST(PackageSave, LeavesTheTemporaryFileOfARunningSave) {
     EXPECT_EQ(folder.entries(), (std::set<std::string>{"hills.lnd", running}));
 }
 
+// Saves of one package from several processes at once: each one's sweep must leave the others'
+// temporary files alone, so every save succeeds and the last one stands whole.
+TEST(PackageSave, ConcurrentSavesOfOnePackageAllSucceed) {
+    TempFolder folder;
+    const auto path = folder / "hills.lnd";
+    std::vector<pid_t> children;
+    for (uint8_t writer = 1; writer <= 3; ++writer) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failures = 0;
+            for (int round = 0; round < 25; ++round) failures += WritePackageFile(path, Sample(writer)).ok() ? 0 : 1;
+            _exit(failures);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "failed saves: " << WEXITSTATUS(status);
+    }
+    const uint8_t fog = FogOf(path);
+    EXPECT_TRUE(fog >= 1 && fog <= 3) << int(fog);
+    EXPECT_EQ(folder.entries(), std::set<std::string>{"hills.lnd"});
+}
+
 // Saves killed at many moments leave the old or the new package; the next save cleans up.
 TEST(PackageSave, AfterKilledSavesTheNextSaveLeavesOnlyThePackage) {
     TempFolder folder;
