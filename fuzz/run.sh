@@ -39,10 +39,13 @@ pids=()
 targets=()
 while read -r target; do
   [ -n "$target" ] || continue
-  mkdir -p "$build/corpus/$target"
+  # A smoke run starts from the seeds alone, so its time does not grow with the corpus.
+  corpus="$build/corpus/$target"
+  [ "$smoke" = "--smoke" ] && corpus="$build/smoke-corpus/$target" && rm -rf "$corpus"
+  mkdir -p "$corpus"
   "$build/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=1100000 \
     -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
-    "$build/corpus/$target" "$build/seeds/$target" >"$build/logs/$target.log" 2>&1 &
+    "$corpus" "$build/seeds/$target" >"$build/logs/$target.log" 2>&1 &
   pids+=($!)
   targets+=("$target")
 done <"$build/targets.txt"
