@@ -20,7 +20,7 @@ run: build
 	@if [ -n "$$DISPLAY" ]; then $(BUILD)/dist/ridgewright; \
 	else echo "No DISPLAY set: starting ridgewright under xvfb-run"; xvfb-run -a $(BUILD)/dist/ridgewright; fi
 
-test: test-main test-asan
+test: test-main test-asan test-fuzz
 
 test-main: build
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -35,5 +35,11 @@ bench: build
 	@set -e; for b in $(BUILD)/bench/*; do echo "== $$(basename $$b)"; \
 	  if [ -n "$$DISPLAY" ]; then $$b; else xvfb-run -a -s "-screen 0 1280x1024x24" $$b; fi; done
 
+# libFuzzer targets (clang, own build): `make fuzz FUZZ_SECONDS=600`; `make test` runs each briefly.
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz test-fuzz
+fuzz: deps ; fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+test-fuzz: deps ; fuzz/run.sh build-fuzz 5 --smoke
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

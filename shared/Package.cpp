@@ -2,6 +2,7 @@
 #include "shared/Package.h"
 
 #include "shared/FileName.h"
+#include "shared/OneLineText.h"
 #include "shared/PackageWriteFault.h"
 #include "shared/ZipHandles.h"
 
@@ -24,12 +25,14 @@ Error InvalidFormat(const std::string& detail) {
 }
 
 Error NotAFileName(std::string_view name) {
-    std::string detail = "\"";
-    detail.append(name).append("\" is not a file name");
+    std::string detail = "\""; // appended, not concatenated: g++ 12 warns falsely on "..." + string
+    detail.append(OneLineText(name)).append("\" is not a file name");
     return InvalidFormat(detail);
 }
 
-Error ArchiveError(ZipError& error, const std::string& what) {
+// `what` is a path or member name from outside; it is cleaned here for every caller.
+Error ArchiveError(ZipError& error, const std::string& outsideWhat) {
+    const std::string what = OneLineText(outsideWhat);
     switch (error.code()) {
     case ZIP_ER_NOENT:
         return MakeError(ErrorNumber::FileNotFound, "File not found: " + what);
@@ -127,36 +130,130 @@ Result<void> CheckMemberNames(zip_t* archive) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
         if (!name) return ArchiveError(archive, "a member name");
         if (!IsBareFileName(name))
-            return InvalidFormat("the member name \"" + std::string(name) + "\" is not a bare file name");
+            return InvalidFormat("the member name \"" + OneLineText(name) + "\" is not a bare file name");
     }
     return {};
 }
 
-Result<std::string> ReadMember(zip_t* archive, const std::string& name, uint64_t minBytes,
-                               uint64_t maxBytes) {
+Result<zip_uint64_t> LocateMember(zip_t* archive, const std::string& name, zip_stat_t& stat) {
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0)
-        return MakeError(ErrorNumber::FileNotFound, "File not found: the package holds no member " + name);
-    zip_stat_t stat;
+        return MakeError(ErrorNumber::FileNotFound,
+                         "File not found: the package holds no member " + OneLineText(name));
     if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) < 0 ||
         !(stat.valid & ZIP_STAT_SIZE))
         return ArchiveError(archive, name);
-    if (stat.size < minBytes || stat.size > maxBytes)
-        return InvalidFormat("the member " + name + " holds " + std::to_string(stat.size) + " bytes");
+    return static_cast<zip_uint64_t>(index);
+}
 
-    ZipFile file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
+Error SizeError(const std::string& name, uint64_t size) {
+    return InvalidFormat("the member " + OneLineText(name) + " holds " + std::to_string(size) + " bytes");
+}
+
+Error Damaged(const std::string& name, const char* how) {
+    return InvalidFormat("the member " + OneLineText(name) + " is damaged or " + how + " than recorded");
+}
+
+// A member read whole; only for the height map, whose size is fixed.
+Result<std::string> ReadMember(zip_t* archive, const std::string& name, uint64_t bytesExpected) {
+    zip_stat_t stat;
+    auto index = LocateMember(archive, name, stat);
+    if (!index) return index.error();
+    if (stat.size != bytesExpected) return SizeError(name, stat.size);
+
+    ZipFile file(zip_fopen_index(archive, *index, 0));
     if (!file) return ArchiveError(archive, name);
     std::string bytes(static_cast<size_t>(stat.size), '\0');
     zip_uint64_t done = 0;
     while (done < stat.size) {
         const zip_int64_t n = zip_fread(file.get(), bytes.data() + done, stat.size - done);
-        if (n <= 0) return InvalidFormat("the member " + name + " is damaged or shorter than recorded");
+        if (n <= 0) return Damaged(name, "shorter");
         done += static_cast<zip_uint64_t>(n);
     }
     char extra = 0; // reading to the end also checks the member's CRC
-    if (zip_fread(file.get(), &extra, 1) != 0)
-        return InvalidFormat("the member " + name + " is damaged or longer than recorded");
+    if (zip_fread(file.get(), &extra, 1) != 0) return Damaged(name, "longer");
     return bytes;
+}
+
+// A text member decompressed piece by piece as its lines are read; a reader that stops early
+// never decompresses the rest.
+class TextMember {
+  public:
+    Result<void> Open(zip_t* archive, const std::string& name) {
+        name_ = name;
+        zip_stat_t stat;
+        auto index = LocateMember(archive, name, stat);
+        if (!index) return index.error();
+        if (stat.size > kMaxTextMemberBytes) return SizeError(name, stat.size);
+        size_ = stat.size;
+        file_.reset(zip_fopen_index(archive, *index, 0));
+        if (!file_) return ArchiveError(archive, name);
+        return {};
+    }
+    uint64_t size() const { return size_; }
+
+    // Decompresses what the reader did not need, a piece at a time, so the member's recorded size
+    // and CRC are still checked.
+    Result<void> Finish() {
+        std::vector<char> piece(PackageLineReader::kPieceBytes);
+        zip_int64_t n = 0;
+        while ((n = zip_fread(file_.get(), piece.data(), piece.size())) > 0)
+            done_ += static_cast<uint64_t>(n);
+        if (n < 0 || done_ < size_) return Damaged(name_, "shorter");
+        if (done_ > size_) return Damaged(name_, "longer");
+        return {};
+    }
+
+    TextPieceReader Pieces() {
+        return [this](char* buffer, size_t capacity) -> Result<size_t> {
+            const zip_int64_t n = zip_fread(file_.get(), buffer, capacity);
+            if (n < 0) return Damaged(name_, "shorter");
+            done_ += static_cast<uint64_t>(n);
+            if (done_ > size_) return Damaged(name_, "longer");
+            if (n == 0 && done_ < size_) return Damaged(name_, "shorter");
+            return static_cast<size_t>(n);
+        };
+    }
+
+  private:
+    std::string name_;
+    ZipFile file_;
+    uint64_t size_ = 0;
+    uint64_t done_ = 0;
+};
+
+Result<PackageSettings> ReadSettings(zip_t* archive, const std::string& name) {
+    TextMember member;
+    if (auto opened = member.Open(archive, name); !opened) return opened.error();
+    PackageLineReader lines(member.Pieces(), "settings");
+    auto settings = DecodeSettingsLines(lines);
+    if (!settings) return settings;
+    if (auto finished = member.Finish(); !finished) return finished.error();
+    return settings;
+}
+
+// Two passes over the member: its lines are counted first, so the count it announces is checked
+// before the object list is sized, without keeping an index of the lines.
+Result<size_t> CountMemberLines(zip_t* archive, const std::string& name) {
+    TextMember member;
+    if (auto opened = member.Open(archive, name); !opened) return opened.error();
+    PackageLineReader lines(member.Pieces(), "object list");
+    auto count = CountPackageLines(lines);
+    if (!count) return count;
+    if (auto finished = member.Finish(); !finished) return finished.error();
+    return count;
+}
+
+Result<std::vector<PackageObject>> ReadObjects(zip_t* archive, const std::string& name) {
+    auto lineCount = CountMemberLines(archive, name);
+    if (!lineCount) return lineCount.error();
+    TextMember member;
+    if (auto opened = member.Open(archive, name); !opened) return opened.error();
+    PackageLineReader lines(member.Pieces(), "object list");
+    auto objects = DecodeObjectLines(lines, *lineCount);
+    if (!objects) return objects;
+    if (auto finished = member.Finish(); !finished) return finished.error();
+    return objects;
 }
 
 Result<LandscapePackage> ReadPackageArchive(zip_t* archive, std::string_view packageFileName) {
@@ -164,22 +261,18 @@ Result<LandscapePackage> ReadPackageArchive(zip_t* archive, std::string_view pac
     const std::string fileName(packageFileName);
     if (!IsBareFileName(fileName)) return NotAFileName(fileName);
 
-    auto heightBytes =
-        ReadMember(archive, HeightMapMemberName(fileName), kHeightMapMemberBytes, kHeightMapMemberBytes);
-    if (!heightBytes) return heightBytes.error();
-    auto settingsText = ReadMember(archive, SettingsMemberName(fileName), 0, kMaxTextMemberBytes);
-    if (!settingsText) return settingsText.error();
-    auto objectText = ReadMember(archive, ObjectListMemberName(fileName), 0, kMaxTextMemberBytes);
-    if (!objectText) return objectText.error();
-
     LandscapePackage package;
-    auto cells = DecodeHeightMapMember(*heightBytes);
-    if (!cells) return cells.error();
-    package.cells = std::move(*cells);
-    auto settings = DecodeSettingsMember(*settingsText);
+    {
+        auto heightBytes = ReadMember(archive, HeightMapMemberName(fileName), kHeightMapMemberBytes);
+        if (!heightBytes) return heightBytes.error();
+        auto cells = DecodeHeightMapMember(*heightBytes);
+        if (!cells) return cells.error();
+        package.cells = std::move(*cells);
+    }
+    auto settings = ReadSettings(archive, SettingsMemberName(fileName));
     if (!settings) return settings.error();
     package.settings = std::move(*settings);
-    auto objects = DecodeObjectListMember(*objectText);
+    auto objects = ReadObjects(archive, ObjectListMemberName(fileName));
     if (!objects) return objects.error();
     package.objects = std::move(*objects);
     return package;
@@ -191,7 +284,7 @@ Result<LandscapePackage> ReadPackageFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return MakeError(ErrorNumber::PathFileAccessError,
-                         "Path/File access error: " + path.string() + " is a folder");
+                         "Path/File access error: " + OneLineText(path.string()) + " is a folder");
     int code = 0;
     ZipArchive archive(zip_open(path.c_str(), ZIP_RDONLY, &code));
     if (!archive) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shared/Grid.h"
+#include "shared/PackageText.h"
 #include "shared/Result.h"
 
 namespace orvalis {
@@ -83,6 +84,12 @@ std::string EncodeObjectListMember(const std::vector<PackageObject>& objects);
 Result<std::vector<PackedCell>> DecodeHeightMapMember(std::string_view bytes);
 Result<PackageSettings> DecodeSettingsMember(std::string_view text);
 Result<std::vector<PackageObject>> DecodeObjectListMember(std::string_view text);
+// The same from lines read one at a time: the settings stop after their 13 lines, the object list
+// after its N objects. The list's count is checked against `lineCount`, the lines of the whole
+// member (counted in a first pass), before anything is sized from it.
+Result<PackageSettings> DecodeSettingsLines(PackageLineReader& lines);
+Result<std::vector<PackageObject>> DecodeObjectLines(PackageLineReader& lines, size_t lineCount);
+Result<size_t> CountPackageLines(PackageLineReader& lines);
 
 // The members' names for a package file name (the text after the last folder separator).
 std::string HeightMapMemberName(std::string_view packageFileName);
@@ -97,11 +104,17 @@ Result<std::string> BuildPackageArchive(std::string_view heightMap, std::string_
 
 // Writes the package at `path` in one step: the archive is built in memory, written to a temporary
 // file in the same folder, flushed and renamed over the old package, so a failure at any point
-// leaves a previous package byte for byte as it was and no other file behind.
+// leaves a previous package byte for byte as it was and no other file behind. A symbolic link is
+// written through to its target; a read-only package is refused. Temporary files of the same
+// package left by a save that was killed are removed.
 Result<void> WritePackageFile(const std::filesystem::path& path, const LandscapePackage& package);
 // The same from member bytes already encoded.
 Result<void> WritePackageFile(const std::filesystem::path& path, std::string_view heightMap,
                               std::string_view settings, std::string_view objectList);
+
+// The start of the temporary file names a save of this package uses (".PREFIX.HASH", whatever the
+// name's length), followed by eight hex digits and ".tmp".
+std::string PackageTemporaryStem(std::string_view packageFileName);
 
 // Reads and validates the whole package straight from the archive; nothing is extracted to disk.
 // Every member name in the archive must be a bare file name; members are found ignoring case.

@@ -1,16 +1,22 @@
 // Putting a finished package on disk: a private temporary file beside the target, flushed, then
 // renamed over the old package in one step. Until the rename the old package is untouched; after
-// a failure the temporary file is removed.
+// a failure the temporary file is removed, and one left by a killed save is swept by the next save
+// of the same package.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
 #include "shared/FileName.h"
+#include "shared/OneLineText.h"
 #include "shared/Package.h"
 #include "shared/PackageWriteFault.h"
 
@@ -20,7 +26,8 @@ namespace {
 
 std::atomic<PackageWriteStep> g_fault{PackageWriteStep::None};
 
-Error SystemError(int code, const std::string& what) {
+Error SystemError(int code, const std::string& outsideWhat) {
+    const std::string what = OneLineText(outsideWhat);
     const std::string reason = std::strerror(code);
     switch (code) {
     case ENOENT:
@@ -40,35 +47,155 @@ Error InjectedFault(const std::string& what) {
     return SystemError(EIO, what);
 }
 
-// A uniquely named file in the package's folder that is deleted again unless it was committed.
+// A file-size limit must end in the write's error (EFBIG), not in the signal's default of killing
+// the program; a handler someone else installed is left alone. Checked on every save, since the
+// disposition may have been reset in between (a forked child, a test).
+void IgnoreFileSizeSignal() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+        current.sa_handler == SIG_DFL)
+        std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// The file a save really replaces: symbolic links are followed to their final target (which may
+// not exist yet), so the link itself stays a link.
+Result<std::filesystem::path> FinalTarget(const std::filesystem::path& path) {
+    std::filesystem::path current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::error_code ec;
+        const std::filesystem::path link = std::filesystem::read_symlink(current, ec);
+        if (ec) return SystemError(ec.value(), path.string());
+        current = link.is_absolute() ? link : FolderOf(current) / link;
+    }
+    return SystemError(ELOOP, path.string());
+}
+
+// A package the user may not write, or one marked read-only, is refused rather than replaced:
+// renaming over it would bypass its permissions.
+Result<void> CheckReplaceable(const std::filesystem::path& target, const std::string& what) {
+    struct stat info;
+    if (::stat(target.c_str(), &info) != 0) return {};
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+        return MakeError(ErrorNumber::PathFileAccessError,
+                         "Path/File access error: " + OneLineText(what) + " is read-only");
+    return {};
+}
+
+uint64_t NameHash(std::string_view name) {
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (unsigned char c : name)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+// At most `limit` bytes of `name`, not ending inside a UTF-8 character.
+std::string_view NamePrefix(std::string_view name, size_t limit) {
+    if (name.size() <= limit) return name;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end);
+}
+
+bool IsHexDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+bool IsDecimalDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Temporary names are ".PREFIX.HASH" + 8 hex digits + ".tmp" (".part" while being set up): short
+// whatever the package's name, and recognisable as belonging to that one package.
+constexpr size_t kPrefixBytes = 24;
+constexpr size_t kRandomDigits = 8;
+
+std::string TemporaryStem(std::string_view packageFileName) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(NameHash(packageFileName)));
+    std::string stem = ".";
+    stem.append(NamePrefix(packageFileName, kPrefixBytes)).append(".").append(hash);
+    return stem;
+}
+
+// A finished temporary name of this package, or one of the ".NAME.DIGITS.tmp" names earlier
+// versions used.
+bool IsTemporaryOf(std::string_view entry, std::string_view stem, std::string_view packageFileName) {
+    if (!entry.ends_with(".tmp")) return false;
+    entry.remove_suffix(4);
+    if (entry.size() == stem.size() + kRandomDigits && entry.starts_with(stem))
+        return IsHexDigits(entry.substr(stem.size()));
+    const size_t legacy = 1 + packageFileName.size() + 1;
+    return entry.size() > legacy && entry[0] == '.' &&
+           entry.substr(1, packageFileName.size()) == packageFileName && entry[legacy - 1] == '.' &&
+           IsDecimalDigits(entry.substr(legacy));
+}
+
+// Removes temporary files of this package that no running save holds: every save keeps its own
+// locked from creation to rename, so a lock that can be taken means its save was killed.
+void SweepStaleTemporaries(const std::filesystem::path& folder, std::string_view packageFileName) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const std::string stem = TemporaryStem(packageFileName);
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, stem, packageFileName)) continue;
+        struct stat named;
+        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd); // the rename is durable once the folder is; not every file system can say
+    ::close(fd);
+}
+
+// A uniquely named, locked file in the package's folder that is deleted again unless committed.
 class TemporaryFile {
   public:
     TemporaryFile() = default;
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
-        closeQuietly();
         if (!path_.empty()) ::unlink(path_.c_str());
+        closeQuietly();
     }
 
-    Result<void> create(const std::filesystem::path& target) {
-        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    Result<void> create(const std::filesystem::path& target, const std::string& what) {
+        const std::filesystem::path folder = FolderOf(target);
+        const std::string stem = TemporaryStem(target.filename().string());
         std::random_device entropy;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = ".";
-            name.append(target.filename().string())
-                .append(".")
-                .append(std::to_string(entropy()))
-                .append(".tmp");
-            const auto candidate = folder / name;
-            fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0) {
-                path_ = candidate;
-                return {};
-            }
-            if (errno != EEXIST) return SystemError(errno, target.string());
+            char digits[kRandomDigits + 1];
+            std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(entropy()));
+            const auto part = folder / (stem + digits + ".part");
+            fd_ = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno == EEXIST) continue;
+            if (fd_ < 0) return SystemError(errno, what);
+            path_ = part;
+            // Locked before it takes the name a sweep looks for, so no sweep can take it from us.
+            if (::flock(fd_, LOCK_EX) != 0) return SystemError(errno, what);
+            const auto named = folder / (stem + digits + ".tmp");
+            if (::rename(part.c_str(), named.c_str()) != 0) return SystemError(errno, what);
+            path_ = named;
+            return {};
         }
-        return SystemError(EEXIST, target.string());
+        return SystemError(EEXIST, what);
     }
 
     Result<void> write(std::string_view bytes, const std::string& what) {
@@ -87,17 +214,17 @@ class TemporaryFile {
         if (::stat(original.c_str(), &info) == 0) ::fchmod(fd_, info.st_mode & 07777);
     }
 
-    Result<void> flushAndClose(const std::string& what) {
+    Result<void> flush(const std::string& what) {
         if (::fsync(fd_) != 0) return SystemError(errno, what);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) return SystemError(errno, what);
         return {};
     }
 
-    Result<void> commitAs(const std::filesystem::path& target) {
-        if (::rename(path_.c_str(), target.c_str()) != 0) return SystemError(errno, target.string());
+    // The lock is held until the rename is done, then released with the file.
+    Result<void> commitAs(const std::filesystem::path& target, const std::string& what) {
+        if (::rename(path_.c_str(), target.c_str()) != 0) return SystemError(errno, what);
         path_.clear();
+        SyncFolder(FolderOf(target));
+        closeQuietly();
         return {};
     }
 
@@ -112,20 +239,30 @@ class TemporaryFile {
 };
 
 Result<void> PutOnDisk(const std::filesystem::path& path, std::string_view archive) {
+    IgnoreFileSizeSignal();
     const std::string what = path.string();
+    auto target = FinalTarget(path);
+    if (!target) return target.error();
+    if (auto replaceable = CheckReplaceable(*target, what); !replaceable) return replaceable;
     const PackageWriteStep fault = PackageWriteFault();
     if (fault == PackageWriteStep::CreateTemporary) return InjectedFault(what);
+    SweepStaleTemporaries(FolderOf(*target), target->filename().string());
     TemporaryFile temporary;
-    if (auto created = temporary.create(path); !created) return created.error();
-    temporary.copyModeFrom(path);
+    if (auto created = temporary.create(*target, what); !created) return created.error();
+    temporary.copyModeFrom(*target);
     if (fault == PackageWriteStep::WriteTemporary) {
         (void)temporary.write(archive.substr(0, archive.size() / 2), what);
         return InjectedFault(what);
     }
     if (auto written = temporary.write(archive, what); !written) return written.error();
-    if (auto closed = temporary.flushAndClose(what); !closed) return closed.error();
+    if (auto flushed = temporary.flush(what); !flushed) return flushed.error();
     if (fault == PackageWriteStep::Replace) return InjectedFault(what);
-    return temporary.commitAs(path);
+    return temporary.commitAs(*target, what);
+}
+
+Error FolderError(const std::filesystem::path& path) {
+    return MakeError(ErrorNumber::PathFileAccessError,
+                     "Path/File access error: " + OneLineText(path.string()) + " is a folder");
 }
 
 } // namespace
@@ -137,12 +274,14 @@ PackageWriteStep PackageWriteFault() {
     return g_fault.load();
 }
 
+std::string PackageTemporaryStem(std::string_view packageFileName) {
+    return TemporaryStem(packageFileName);
+}
+
 Result<void> WritePackageFile(const std::filesystem::path& path, std::string_view heightMap,
                               std::string_view settings, std::string_view objectList) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Path/File access error: " + path.string() + " is a folder");
+    if (std::filesystem::is_directory(path, ec)) return FolderError(path);
     auto archive = BuildPackageArchive(heightMap, settings, objectList, GetFileName(path.string()));
     if (!archive) return archive.error();
     return PutOnDisk(path, *archive);
@@ -150,9 +289,7 @@ Result<void> WritePackageFile(const std::filesystem::path& path, std::string_vie
 
 Result<void> WritePackageFile(const std::filesystem::path& path, const LandscapePackage& package) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Path/File access error: " + path.string() + " is a folder");
+    if (std::filesystem::is_directory(path, ec)) return FolderError(path);
     auto archive = BuildPackageArchive(package, GetFileName(path.string()));
     if (!archive) return archive.error();
     return PutOnDisk(path, *archive);

@@ -4,6 +4,7 @@
 
 #include "shared/FileName.h"
 #include "shared/Numeric.h"
+#include "shared/OneLineText.h"
 #include "shared/Package.h"
 #include "shared/PackageText.h"
 
@@ -60,7 +61,7 @@ Error PastEnd(std::string_view what) {
 
 Error FolderInName(std::string_view what, std::string_view name) {
     return MakeError(ErrorNumber::InvalidFileFormat, "Invalid file format: " + std::string(what) + " \"" +
-                                                         std::string(name) + "\" is not a bare file name");
+                                                         OneLineText(name) + "\" is not a bare file name");
 }
 
 // Names the programs later resolve inside their own folders must not lead out of them.
@@ -140,15 +141,20 @@ std::string EncodeSettingsMember(const PackageSettings& s) {
     return out;
 }
 
-Result<PackageSettings> DecodeSettingsMember(std::string_view text) {
+Result<PackageSettings> DecodeSettingsLines(PackageLineReader& lines) {
     constexpr size_t kLines = 13;
-    const auto lines = SplitPackageLines(text);
-    if (lines.size() < kLines)
-        return PastEnd("the settings hold " + std::to_string(lines.size()) + " of 13 lines");
+    // Only the first 13 lines are decoded; nothing after them is kept.
+    std::array<std::string, kLines> text;
+    for (size_t i = 0; i < kLines; ++i) {
+        auto line = lines.Next();
+        if (!line) return line.error();
+        if (!*line) return PastEnd("the settings hold " + std::to_string(i) + " of 13 lines");
+        text[i] = std::string(**line);
+    }
 
     uint8_t bytes[9] = {};
     for (size_t i = 0; i < 9; ++i) {
-        auto value = ParseByteLine(lines[i]);
+        auto value = ParseByteLine(text[i]);
         if (!value) return AtLine(value.error(), "settings", i + 1);
         bytes[i] = *value;
     }
@@ -158,11 +164,16 @@ Result<PackageSettings> DecodeSettingsMember(std::string_view text) {
     s.waterLevel = bytes[7];
     s.waterRoughness = bytes[8];
     for (size_t i = 0; i < 4; ++i) {
-        s.skyTextureNames[i] = std::string(StripBlanks(lines[9 + i]));
+        s.skyTextureNames[i] = std::string(StripBlanks(text[9 + i]));
         if (!IsSafeNameOrEmpty(s.skyTextureNames[i]))
             return FolderInName("sky texture", s.skyTextureNames[i]);
     }
     return s;
+}
+
+Result<PackageSettings> DecodeSettingsMember(std::string_view text) {
+    PackageLineReader lines(text, "settings");
+    return DecodeSettingsLines(lines);
 }
 
 std::string EncodeObjectListMember(const std::vector<PackageObject>& objects) {
@@ -178,43 +189,69 @@ std::string EncodeObjectListMember(const std::vector<PackageObject>& objects) {
 
 namespace {
 
-Result<PackageObject> DecodeObject(const std::vector<std::string_view>& lines, size_t first) {
-    PackageObject object;
-    object.meshFile = std::string(lines[first]);
+// The five lines of one object; false when the text ends before them.
+Result<bool> DecodeObject(PackageLineReader& lines, PackageObject& object) {
+    auto name = lines.Next();
+    if (!name) return name.error();
+    if (!*name) return false;
+    object.meshFile = std::string(**name);
     if (!IsSafeNameOrEmpty(object.meshFile)) return FolderInName("mesh file", object.meshFile);
     float* fields[] = {&object.x, &object.height, &object.y, &object.scale};
-    for (size_t i = 0; i < 4; ++i) {
-        auto value = ParseWholeFloat(lines[first + 1 + i]);
-        if (!value) return AtLine(value.error(), "object list", first + 2 + i);
-        *fields[i] = *value;
+    for (float* field : fields) {
+        auto line = lines.Next();
+        if (!line) return line.error();
+        if (!*line) return false;
+        auto value = ParseWholeFloat(**line);
+        if (!value) return AtLine(value.error(), "object list", lines.LinesRead());
+        *field = *value;
     }
-    return object;
+    return true;
 }
 
 } // namespace
 
-Result<std::vector<PackageObject>> DecodeObjectListMember(std::string_view text) {
-    const auto lines = SplitPackageLines(text);
-    if (lines.empty()) return PastEnd("the object list has no count");
-    auto count = ParseWholeInt32(lines[0]);
+Result<size_t> CountPackageLines(PackageLineReader& lines) {
+    while (true) {
+        auto line = lines.Next();
+        if (!line) return line.error();
+        if (!*line) return lines.LinesRead();
+    }
+}
+
+Result<std::vector<PackageObject>> DecodeObjectLines(PackageLineReader& lines, size_t lineCount) {
+    auto first = lines.Next();
+    if (!first) return first.error();
+    if (!*first) return PastEnd("the object list has no count");
+    auto count = ParseWholeInt32(**first);
     if (!count) return AtLine(count.error(), "object list", 1);
     if (*count < 0)
         return MakeError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range: the object count " +
                                                                std::to_string(*count) + " is negative");
     // Checked against the lines present before anything is sized from the count.
-    const size_t available = (lines.size() - 1) / 5;
+    const size_t available = lineCount > 0 ? (lineCount - 1) / 5 : 0;
     if (static_cast<size_t>(*count) > available)
         return PastEnd("the object list announces " + std::to_string(*count) + " objects but holds " +
                        std::to_string(available));
-
     std::vector<PackageObject> objects;
     objects.reserve(static_cast<size_t>(*count));
-    for (int32_t i = 0; i < *count; ++i) {
-        auto object = DecodeObject(lines, 1 + 5 * static_cast<size_t>(i));
-        if (!object) return object.error();
-        objects.push_back(std::move(*object));
+    while (objects.size() < static_cast<size_t>(*count)) {
+        PackageObject object;
+        auto complete = DecodeObject(lines, object);
+        if (!complete) return complete.error();
+        if (!*complete)
+            return PastEnd("the object list announces " + std::to_string(*count) + " objects but holds " +
+                           std::to_string(objects.size()));
+        objects.push_back(std::move(object));
     }
     return objects;
+}
+
+Result<std::vector<PackageObject>> DecodeObjectListMember(std::string_view text) {
+    PackageLineReader counter(text, "object list");
+    auto lineCount = CountPackageLines(counter);
+    if (!lineCount) return lineCount.error();
+    PackageLineReader lines(text, "object list");
+    return DecodeObjectLines(lines, *lineCount);
 }
 
 } // namespace orvalis

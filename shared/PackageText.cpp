@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "shared/Numeric.h"
+#include "shared/OneLineText.h"
 #include "shared/Package.h"
 
 namespace orvalis {
@@ -24,6 +25,72 @@ std::vector<std::string_view> SplitPackageLines(std::string_view text) {
         if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
     return lines;
+}
+
+namespace {
+
+// The first CR or LF from `from` on; a plain loop, as find_first_of tests every character
+// against the set one call at a time.
+std::size_t FindLineEnd(std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i < text.size(); ++i)
+        if (text[i] == '\r' || text[i] == '\n') return i;
+    return std::string_view::npos;
+}
+
+} // namespace
+
+PackageLineReader::PackageLineReader(TextPieceReader read, std::string what)
+    : read_(std::move(read)), what_(std::move(what)) {}
+
+PackageLineReader::PackageLineReader(std::string_view text, std::string what)
+    : data_(text), end_(true), what_(std::move(what)) {}
+
+Result<void> PackageLineReader::Refill() {
+    storage_.erase(0, pos_);
+    pos_ = 0;
+    const std::size_t kept = storage_.size();
+    storage_.resize(kept + kPieceBytes);
+    auto read = read_(storage_.data() + kept, kPieceBytes);
+    storage_.resize(kept + (read ? *read : 0));
+    data_ = storage_;
+    if (!read) return read.error();
+    if (*read == 0) end_ = true;
+    return {};
+}
+
+Result<std::optional<std::string_view>> PackageLineReader::Take(std::size_t length, std::size_t next) {
+    if (length > kMaxPackageLineBytes)
+        return MakeError(ErrorNumber::InvalidFileFormat,
+                         "Invalid file format: line " + std::to_string(lines_ + 1) + " of the " + what_ +
+                             " is longer than " + std::to_string(kMaxPackageLineBytes) + " bytes");
+    const std::string_view line = data_.substr(pos_, length);
+    pos_ = next;
+    ++lines_;
+    return std::optional<std::string_view>(line);
+}
+
+Result<std::optional<std::string_view>> PackageLineReader::Next() {
+    while (true) {
+        const std::size_t end = FindLineEnd(data_, pos_);
+        if (end != std::string_view::npos) {
+            const bool cr = data_[end] == '\r';
+            if (cr && end + 1 == data_.size() && !end_) {
+                // A CR at the end of a piece: whether an LF follows decides where the next line starts.
+                if (auto filled = Refill(); !filled) return filled.error();
+                continue;
+            }
+            const std::size_t next =
+                cr && end + 1 < data_.size() && data_[end + 1] == '\n' ? end + 2 : end + 1;
+            return Take(end - pos_, next);
+        }
+        const std::size_t rest = data_.size() - pos_;
+        if (end_) {
+            if (rest == 0) return std::optional<std::string_view>();
+            return Take(rest, data_.size());
+        }
+        if (rest > kMaxPackageLineBytes) return Take(rest, data_.size());
+        if (auto filled = Refill(); !filled) return filled.error();
+    }
 }
 
 std::string_view StripBlanks(std::string_view text) {
@@ -113,12 +180,12 @@ double ToDouble(const ScannedNumber& n) {
 
 Error TypeMismatch(std::string_view text) {
     return MakeError(ErrorNumber::TypeMismatch,
-                     "Type mismatch: \"" + std::string(text) + "\" is not a number");
+                     "Type mismatch: \"" + OneLineText(text) + "\" is not a number");
 }
 
 Error Overflow(std::string_view text, std::string_view range) {
     return MakeError(ErrorNumber::Overflow,
-                     "Overflow: " + std::string(text) + " is outside " + std::string(range));
+                     "Overflow: " + OneLineText(text) + " is outside " + std::string(range));
 }
 
 Result<ScannedNumber> ScanWholeNumber(std::string_view text) {
@@ -136,6 +203,16 @@ double LeadingNumber(std::string_view text) {
 }
 
 Result<float> ParseWholeFloat(std::string_view text) {
+    // The usual line (" 12.5 ", "-3 ", " 1E-05 ") read directly: a digit first, consumed whole and
+    // in range. from_chars rounds correctly, so the value is the one the general path gives;
+    // everything else (a plus sign, a leading point, a D exponent, errors) takes that path.
+    const std::string_view stripped = StripBlanks(text);
+    const size_t first = !stripped.empty() && stripped[0] == '-' ? 1 : 0;
+    if (first < stripped.size() && IsDigit(stripped[first])) {
+        float value = 0.0f;
+        const auto [end, ec] = std::from_chars(stripped.data(), stripped.data() + stripped.size(), value);
+        if (ec == std::errc() && end == stripped.data() + stripped.size()) return value;
+    }
     auto scanned = ScanWholeNumber(text);
     if (!scanned) return scanned.error();
     const std::string canonical = CanonicalText(*scanned);

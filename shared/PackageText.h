@@ -1,7 +1,9 @@
 #pragma once
 // The text conventions of the package's settings and object-list members: how numbers are written,
 // how lines end, and the forgiving number readers.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,42 @@ inline constexpr std::string_view kPackageLineEnd = "\r\n";
 
 // Splits text into lines ended by CR LF, CR or LF; a last line without an ending still counts.
 std::vector<std::string_view> SplitPackageLines(std::string_view text);
+
+// No line of a settings or object-list member is longer than this (names are file names, numbers
+// a few characters); a longer one is a format error, so reading never holds more than one such line.
+inline constexpr std::size_t kMaxPackageLineBytes = 64 * 1024;
+
+// Fills `buffer` with the next at most `capacity` bytes of a text and returns how many; 0 at the end.
+using TextPieceReader = std::function<Result<std::size_t>(char* buffer, std::size_t capacity)>;
+
+// The lines of a text (ended as SplitPackageLines has them), read one at a time from memory or from
+// pieces as a member is decompressed. Only the line being read is held, so a member of millions of
+// lines costs its longest line, not an index of all of them.
+class PackageLineReader {
+  public:
+    static constexpr std::size_t kPieceBytes = 64 * 1024;
+
+    // `what` names the text in errors ("settings", "object list").
+    PackageLineReader(TextPieceReader read, std::string what);
+    PackageLineReader(std::string_view text, std::string what);
+
+    // The next line without its ending, valid until the next call; nullopt after the last line.
+    Result<std::optional<std::string_view>> Next();
+    // Lines returned so far: the number of the line Next() returned last.
+    std::size_t LinesRead() const { return lines_; }
+
+  private:
+    Result<void> Refill();
+    Result<std::optional<std::string_view>> Take(std::size_t length, std::size_t next);
+
+    TextPieceReader read_;
+    std::string storage_;
+    std::string_view data_;
+    std::size_t pos_ = 0;
+    bool end_ = false;
+    std::size_t lines_ = 0;
+    std::string what_;
+};
 
 // Removes blanks (spaces and tabs) at both ends.
 std::string_view StripBlanks(std::string_view text);

@@ -1,6 +1,7 @@
 #include "editor/batch/BatchCommands.h"
 
 #include "editor/batch/CommandHandlers.h"
+#include "shared/OneLineText.h"
 
 namespace orvalis::editor {
 
@@ -52,14 +53,12 @@ bool KnowsOption(const BatchCommand& command, std::string_view key) {
 Result<void> AddOption(const BatchCommand& command, const std::string& word, CommandArguments& args) {
     const size_t equals = word.find('=');
     if (equals == std::string::npos || equals == 0)
-        return MakeError(ErrorNumber::Unnumbered,
-                         std::string(command.name) + ": unexpected word \"" + word + "\"");
+        return MakeError(ErrorNumber::Unnumbered, std::string(command.name) + ": unexpected word \"" + OneLineText(word) + "\"");
     const std::string key = word.substr(0, equals);
     if (!KnowsOption(command, key))
-        return MakeError(ErrorNumber::Unnumbered, std::string(command.name) + ": unknown option " + key);
+        return MakeError(ErrorNumber::Unnumbered, std::string(command.name) + ": unknown option " + OneLineText(key));
     if (!args.options.emplace(key, word.substr(equals + 1)).second)
-        return MakeError(ErrorNumber::Unnumbered,
-                         std::string(command.name) + ": option " + key + " is given twice");
+        return MakeError(ErrorNumber::Unnumbered, std::string(command.name) + ": option " + OneLineText(key) + " is given twice");
     return {};
 }
 } // namespace

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "shared/FileName.h"
+#include "shared/OneLineText.h"
 
 namespace orvalis::editor {
 
 namespace {
 Error ValueError(std::string_view what, std::string_view text, std::string_view expected) {
     return MakeError(ErrorNumber::Unnumbered,
-                     std::string(what) + ": \"" + std::string(text) + "\" is not " + std::string(expected));
+                     std::string(what) + ": \"" + OneLineText(text) + "\" is not " + std::string(expected));
 }
 
 std::string RangeText(int64_t min, int64_t max) {

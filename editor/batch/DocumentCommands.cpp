@@ -10,6 +10,7 @@
 #include "editor/batch/PreviewPicture.h"
 #include "editor/document/LandscapeFile.h"
 #include "editor/modifiers/Modifiers.h"
+#include "shared/OneLineText.h"
 
 namespace orvalis::editor::handlers {
 
@@ -23,7 +24,7 @@ Result<int> ModifierIndex(const std::string& word) {
         if (!index) return index.error();
         return static_cast<int>(*index);
     }
-    return MakeError(ErrorNumber::Unnumbered, "apply: unknown modifier \"" + word + "\"");
+    return MakeError(ErrorNumber::Unnumbered, "apply: unknown modifier \"" + OneLineText(word) + "\"");
 }
 
 // One slider's value from its option, or the slider's initial value when it is not given.

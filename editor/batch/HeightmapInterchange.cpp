@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "shared/Numeric.h"
+#include "shared/OneLineText.h"
 
 namespace orvalis::editor {
 
@@ -33,7 +34,8 @@ QString QtPath(const std::filesystem::path& path) { return QString::fromStdStrin
 
 Error UnknownFormat(const std::filesystem::path& path) {
     return MakeError(ErrorNumber::InvalidFileFormat,
-                     "Heightmaps are .png or .r32 files: " + path.filename().string() + " is neither");
+                     "Heightmaps are .png or .r32 files: " + OneLineText(path.filename().string()) +
+                         " is neither");
 }
 
 uint32_t LittleEndianWord(const char* bytes) {
@@ -49,12 +51,13 @@ void PutLittleEndianWord(char* bytes, uint32_t word) {
 Result<std::vector<float>> ReadRaw32(const std::filesystem::path& path) {
     QFile file(QtPath(path));
     if (!file.open(QIODevice::ReadOnly))
-        return MakeError(ErrorNumber::FileNotFound, "Cannot read " + path.string() + ": " + file.errorString().toStdString());
+        return MakeError(ErrorNumber::FileNotFound, "Cannot read " + OneLineText(path.string()) + ": " +
+                                                        file.errorString().toStdString());
     const QByteArray bytes = file.read(kRawBytes + 1);
     if (bytes.size() != kRawBytes)
         return MakeError(ErrorNumber::InvalidFileFormat,
                          "A .r32 heightmap holds 1000000 bytes (500 x 500 32-bit floats); " +
-                             path.filename().string() + " does not");
+                             OneLineText(path.filename().string()) + " does not");
     std::vector<float> heights(kCells);
     for (int i = 0; i < kCells; ++i) {
         heights[i] = std::bit_cast<float>(LittleEndianWord(bytes.constData() + 4 * i));
@@ -70,17 +73,17 @@ Result<std::vector<float>> ReadRaw32(const std::filesystem::path& path) {
 Result<std::vector<float>> ReadPng(const std::filesystem::path& path) {
     QImage image;
     if (!image.load(QtPath(path), "PNG"))
-        return MakeError(ErrorNumber::InvalidFileFormat, "Cannot read " + path.string() + " as a PNG image");
+        return MakeError(ErrorNumber::InvalidFileFormat,
+                         "Cannot read " + OneLineText(path.string()) + " as a PNG image");
     if (image.width() != kGrid || image.height() != kGrid)
-        return MakeError(ErrorNumber::InvalidFileFormat, "A PNG heightmap is 500 x 500 pixels; " +
-                                                             path.filename().string() + " is " +
-                                                             std::to_string(image.width()) + " x " +
-                                                             std::to_string(image.height()));
+        return MakeError(ErrorNumber::InvalidFileFormat,
+                         "A PNG heightmap is 500 x 500 pixels; " + OneLineText(path.filename().string()) +
+                             " is " + std::to_string(image.width()) + " x " + std::to_string(image.height()));
     const bool deep = image.format() == QImage::Format_Grayscale16;
     if (!deep && image.format() != QImage::Format_Grayscale8)
         return MakeError(ErrorNumber::InvalidFileFormat,
                          "A PNG heightmap is 8- or 16-bit greyscale without transparency; " +
-                             path.filename().string() + " is not");
+                             OneLineText(path.filename().string()) + " is not");
     std::vector<float> heights(kCells);
     for (int y = 0; y < kGrid; ++y) {
         const uchar* line = image.constScanLine(y);
@@ -99,15 +102,15 @@ Result<std::vector<float>> ReadPng(const std::filesystem::path& path) {
 
 Result<void> Commit(QSaveFile& file, const std::filesystem::path& path) {
     if (!file.commit())
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Cannot write " + path.string() + ": " + file.errorString().toStdString());
+        return MakeError(ErrorNumber::PathFileAccessError, "Cannot write " + OneLineText(path.string()) +
+                                                               ": " + file.errorString().toStdString());
     return {};
 }
 
 Result<void> OpenForSaving(QSaveFile& file, const std::filesystem::path& path) {
     if (!file.open(QIODevice::WriteOnly))
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Cannot write " + path.string() + ": " + file.errorString().toStdString());
+        return MakeError(ErrorNumber::PathFileAccessError, "Cannot write " + OneLineText(path.string()) +
+                                                               ": " + file.errorString().toStdString());
     return {};
 }
 
@@ -138,8 +141,8 @@ Result<void> WritePng(const LandscapeDocument& doc, const std::filesystem::path&
     QImageWriter writer(&file, "png");
     if (!writer.write(image)) {
         file.cancelWriting();
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Cannot write " + path.string() + ": " + writer.errorString().toStdString());
+        return MakeError(ErrorNumber::PathFileAccessError, "Cannot write " + OneLineText(path.string()) +
+                                                               ": " + writer.errorString().toStdString());
     }
     return Commit(file, path);
 }

@@ -1,4 +1,5 @@
 #include "editor/batch/PreviewPicture.h"
+#include "shared/OneLineText.h"
 
 #include <QImageWriter>
 #include <QPainter>
@@ -25,11 +26,12 @@ Result<void> SavePreviewPicture(const PreviewImage& preview, const std::filesyst
     if (!file.open(QIODevice::WriteOnly) || !writer.write(PreviewPicture(preview))) {
         const QString reason = file.isOpen() ? writer.errorString() : file.errorString();
         file.cancelWriting();
-        return MakeError(ErrorNumber::PathFileAccessError, "Cannot write " + path.string() + ": " + reason.toStdString());
+        return MakeError(ErrorNumber::PathFileAccessError,
+                         "Cannot write " + OneLineText(path.string()) + ": " + reason.toStdString());
     }
     if (!file.commit())
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Cannot write " + path.string() + ": " + file.errorString().toStdString());
+        return MakeError(ErrorNumber::PathFileAccessError, "Cannot write " + OneLineText(path.string()) +
+                                                               ": " + file.errorString().toStdString());
     return {};
 }
 

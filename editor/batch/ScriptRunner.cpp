@@ -5,6 +5,7 @@
 #include "editor/batch/BatchCommands.h"
 #include "editor/batch/CommandSupport.h"
 #include "editor/batch/ScriptWords.h"
+#include "shared/OneLineText.h"
 
 namespace orvalis::editor {
 
@@ -28,7 +29,7 @@ Result<void> RunLine(const std::string& line, BatchSession& session) {
     if (!words) return words.error();
     if (words->empty()) return {};
     const BatchCommand* command = FindBatchCommand(words->front());
-    if (!command) return MakeError(ErrorNumber::Unnumbered, "unknown command \"" + words->front() + "\"");
+    if (!command) return MakeError(ErrorNumber::Unnumbered, "unknown command \"" + OneLineText(words->front()) + "\"");
     auto args = BindArguments(*command, std::vector<std::string>(words->begin() + 1, words->end()));
     if (!args) return args.error();
     return command->run(session, *args);

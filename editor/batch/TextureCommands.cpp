@@ -4,6 +4,7 @@
 #include "editor/batch/BatchValues.h"
 #include "editor/batch/CommandHandlers.h"
 #include "editor/batch/CommandSupport.h"
+#include "shared/OneLineText.h"
 
 namespace orvalis::editor::handlers {
 
@@ -17,8 +18,7 @@ Result<void> Palette(BatchSession& session, const CommandArguments& args) {
         // Checked here so that a bad picture is reported on its own line, not at the render.
         QImageReader reader(QString::fromStdString(path->string()));
         if (!reader.canRead())
-            return MakeError(ErrorNumber::Unnumbered,
-                             "palette: " + path->string() + " is not a readable picture");
+            return MakeError(ErrorNumber::Unnumbered, "palette: " + OneLineText(path->string()) + " is not a readable picture");
         file = path->string();
     }
     session.textures().PaletteFiles[static_cast<size_t>(*slot)] = file;

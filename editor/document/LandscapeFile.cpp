@@ -1,6 +1,8 @@
 #include "editor/document/LandscapeFile.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "editor/document/ColumnOrder.h"
 #include "shared/Package.h"
@@ -24,13 +26,27 @@ void ShowOpenError(EditorHost& host, const Error& error) {
         "Error", MessageIcon::Critical);
 }
 
+// The object editor places objects within 0..500; only an opened package holds positions beyond.
+// Those take the plane at the nearest point of that range, so a position far outside cannot
+// extrapolate the ground to infinity (which the save would write and the next open refuse).
+float SamplePosition(float v) {
+    return std::clamp(v, 0.0f, static_cast<float>(kGrid));
+}
+
+// Heights near the float range can still extrapolate past it; the stored height stays a number.
+float FiniteHeight(float height) {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    return std::isinf(height) ? std::copysign(kLargest, height) : height;
+}
+
 // Every existing object with a mesh gets the ground height under it, before normalisation.
 void UpdateObjectHeights(LandscapeDocument& doc) {
     const int32_t last = std::min<int32_t>(doc.ObjectCount, static_cast<int32_t>(doc.Objects.size()) - 1);
     for (int32_t i = 1; i <= last; ++i) {
         ObjectEntry& object = doc.Objects[i];
         if (!object.meshFile.empty() && object.inUse != 0)
-            object.height = doc.GroundHeight(object.x, object.y);
+            object.height =
+                FiniteHeight(doc.GroundHeight(SamplePosition(object.x), SamplePosition(object.y)));
     }
 }
 
@@ -78,12 +94,19 @@ WorldSettings FromPackage(const PackageSettings& p) {
     return s;
 }
 
-std::vector<PackageObject> PlacedObjects(const LandscapeDocument& doc) {
+// The reader refuses numbers that are not finite, so the save never writes one.
+Result<std::vector<PackageObject>> PlacedObjects(const LandscapeDocument& doc) {
     std::vector<PackageObject> placed;
     const int32_t last = std::min<int32_t>(doc.ObjectCount, static_cast<int32_t>(doc.Objects.size()) - 1);
     for (int32_t i = 1; i <= last; ++i) {
         const ObjectEntry& o = doc.Objects[i];
-        if (o.isPlaced()) placed.push_back({o.meshFile, o.x, o.height, o.y, o.scale});
+        if (!o.isPlaced()) continue;
+        for (float value : {o.x, o.height, o.y, o.scale})
+            if (!std::isfinite(value))
+                return MakeError(ErrorNumber::Overflow,
+                                 "Overflow: object " + std::to_string(i) +
+                                     " has a position, height or scale that is not a number");
+        placed.push_back({o.meshFile, o.x, o.height, o.y, o.scale});
     }
     return placed;
 }
@@ -112,14 +135,14 @@ void DecodeCells(const std::vector<PackedCell>& packed, std::vector<LandscapeCel
         [&](int x) { host.setProgressWidth(static_cast<float>(x)); });
 }
 
-// Slots 0..N with slot 0 unused, every read object in use.
-std::vector<ObjectEntry> ObjectSlots(const std::vector<PackageObject>& objects) {
+// Slots 0..N with slot 0 unused, every read object in use; the names are moved, not copied.
+std::vector<ObjectEntry> ObjectSlots(std::vector<PackageObject>& objects) {
     std::vector<ObjectEntry> slots(objects.size() + 1);
     slots[0].inUse = kFalse;
     for (size_t i = 0; i < objects.size(); ++i) {
-        const PackageObject& o = objects[i];
+        PackageObject& o = objects[i];
         ObjectEntry& entry = slots[i + 1];
-        entry.meshFile = o.meshFile;
+        entry.meshFile = std::move(o.meshFile);
         entry.x = o.x, entry.height = o.height, entry.y = o.y, entry.scale = o.scale;
         entry.inUse = kTrue;
     }
@@ -137,8 +160,13 @@ bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, Ed
         ShowSaveError(host, heightMap.error());
         return false;
     }
+    const auto placed = PlacedObjects(doc);
+    if (!placed) {
+        ShowSaveError(host, placed.error());
+        return false;
+    }
     const auto written = WritePackageFile(path, *heightMap, EncodeSettingsMember(ToPackage(doc.Settings)),
-                                          EncodeObjectListMember(PlacedObjects(doc)));
+                                          EncodeObjectListMember(*placed));
     if (!written) {
         ShowSaveError(host, written.error());
         return false;
@@ -156,11 +184,13 @@ bool OpenLandscape(LandscapeDocument& doc, const std::filesystem::path& path, Ed
     }
     // The whole package has been read and checked; from here on nothing can fail, so the
     // document is replaced in one go.
+    const auto count = static_cast<int32_t>(package->objects.size());
     std::vector<ObjectEntry> objects = ObjectSlots(package->objects);
+    package->objects = {};
     doc.Landscape.resize(kCells);
     DecodeCells(package->cells, doc.Landscape, host);
     doc.Settings = FromPackage(package->settings);
-    doc.ObjectCount = static_cast<int32_t>(package->objects.size());
+    doc.ObjectCount = count;
     doc.Objects = std::move(objects);
     doc.RenderHeightMap(host);
     // The opened heights become the undo copy: an undo must never bring back heights from before

@@ -316,6 +316,59 @@ TEST_P(ReadBadFile, IsAnErrorAndLeavesTheFile) {
 INSTANTIATE_TEST_SUITE_P(Table, ReadBadFile, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Names and lines from the file go into the error description; it must stay one line.
+struct OutsideText {
+    const char* name;
+    std::string packageName;
+    ZipMembers (*members)(const LandscapePackage&);
+    int32_t error;
+};
+
+ZipMembers WithObjectList(const LandscapePackage& p, const std::string& list) {
+    return With(p, 2, "hills.lnd_XLIST_", list);
+}
+
+const OutsideText kOutsideTexts[] = {
+    {"MemberNameWithLineBreaks", "hills.lnd",
+     [](const LandscapePackage& p) { return Plus(p, "sub/evil\r\nname"); }, ErrorNumber::InvalidFileFormat},
+    {"PackageNameWithLineFeed", "two\nlines.lnd", [](const LandscapePackage& p) { return Valid(p); },
+     ErrorNumber::FileNotFound},
+    {"MeshNameWithVerticalTab", "hills.lnd",
+     [](const LandscapePackage& p) {
+         return WithObjectList(p, " 1 \r\nsub/a\vb.x\r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n");
+     },
+     ErrorNumber::InvalidFileFormat},
+    {"NumberWithEscapes", "hills.lnd",
+     [](const LandscapePackage& p) {
+         return WithObjectList(p, " 1 \r\na.x\r\n 1\x1b[2J\r\n 1 \r\n 1 \r\n 1 \r\n");
+     },
+     ErrorNumber::TypeMismatch},
+    {"SkyNameWithUnicodeLineSeparator", "hills.lnd",
+     [](const LandscapePackage& p) {
+         return With(p, 1, "hills.lnd_CONFIG_",
+                     "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n../x\xE2\x80\xA8y.bmp\r\nb\r\nc\r\nd\r\n");
+     },
+     ErrorNumber::InvalidFileFormat},
+};
+
+class OutsideTextInErrors : public ::testing::TestWithParam<OutsideText> {};
+
+TEST_P(OutsideTextInErrors, StaysOnOneLine) {
+    TempFolder folder;
+    const auto path = folder / GetParam().packageName;
+    WriteZip(path, GetParam().members(SamplePackage(9)));
+    const auto result = ReadPackageFile(path);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().number, GetParam().error) << result.error().description;
+    const std::string& text = result.error().description;
+    for (unsigned char c : text)
+        EXPECT_GE(c, 0x20) << text;
+    EXPECT_EQ(text.find("\xE2\x80\xA8"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OutsideTextInErrors, ::testing::ValuesIn(kOutsideTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PackageFile, MissingPackageIsFileNotFound) {
     TempFolder folder;
     EXPECT_EQ(ReadPackageFile(folder / "none.lnd").error().number, ErrorNumber::FileNotFound);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -108,6 +110,39 @@ TEST(ReadWholeFloat, RejectsWhatIsNotOneNumber) {
     EXPECT_EQ(huge.error().number, ErrorNumber::Overflow);
 }
 
+TEST(ReadWholeFloat, RejectsNamesOfSpecialValues) {
+    for (const char* text : {"inf", "-inf", "nan", "infinity", "1nan", "0x1p3", "1e", "1e+", "--1"}) {
+        const auto result = ParseWholeFloat(text);
+        EXPECT_FALSE(result.ok()) << text;
+    }
+}
+
+// A plain number is read by a direct path and one with a plus sign by the general one; both must
+// give the very same float, or the same error, for every shape of number.
+TEST(ReadWholeFloat, DirectAndGeneralPathsAgree) {
+    std::mt19937 engine(41);
+    const char* exponents[] = {"", "e5", "E-05", "e38", "E39", "e-38", "e-45", "e-46", "E+07", "e-400", "e400"};
+    auto digits = [&](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += char('0' + engine() % 10);
+        return text;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = digits(1 + int(engine() % 12));
+        if (engine() % 2) text.append(".").append(digits(int(engine() % 10)));
+        text += exponents[engine() % std::size(exponents)];
+        const auto direct = ParseWholeFloat(text);
+        std::string signed_ = "+"; // appended: g++ 12 warns falsely on "+" + text
+        signed_ += text;
+        const auto general = ParseWholeFloat(signed_);
+        ASSERT_EQ(direct.ok(), general.ok()) << text;
+        if (direct.ok())
+            ASSERT_EQ(std::bit_cast<uint32_t>(*direct), std::bit_cast<uint32_t>(*general)) << text;
+        else
+            ASSERT_EQ(direct.error().number, general.error().number) << text;
+    }
+}
+
 TEST(ReadWholeInt32, RoundsAndChecksRange) {
     EXPECT_EQ(*ParseWholeInt32(" 2 "), 2);
     EXPECT_EQ(*ParseWholeInt32("2.5"), 2);
@@ -123,6 +158,101 @@ TEST(SplitLines, AcceptsCrLfCrAndLf) {
     EXPECT_EQ(SplitPackageLines("a\rb\nc"), (Lines{"a", "b", "c"}));
     EXPECT_EQ(SplitPackageLines("a\r\n\r\n"), (Lines{"a", ""}));
     EXPECT_EQ(SplitPackageLines(""), Lines{});
+}
+
+} // namespace
+} // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+// The line reader handed a text in pieces of every small size must give the same lines as the
+// splitter that sees the whole text.
+std::vector<std::string> ReadAllLines(const std::string& text, size_t pieceBytes) {
+    size_t at = 0;
+    PackageLineReader reader(
+        [&](char* buffer, size_t capacity) -> Result<size_t> {
+            const size_t n = std::min({pieceBytes, capacity, text.size() - at});
+            std::copy_n(text.data() + at, n, buffer);
+            at += n;
+            return n;
+        },
+        "test");
+    std::vector<std::string> lines;
+    while (true) {
+        auto line = reader.Next();
+        EXPECT_TRUE(line.ok());
+        if (!line || !*line) break;
+        lines.emplace_back(**line);
+        EXPECT_EQ(reader.LinesRead(), lines.size());
+    }
+    return lines;
+}
+
+struct LineText {
+    const char* name;
+    std::string text;
+};
+
+class LineReader : public ::testing::TestWithParam<LineText> {};
+
+TEST_P(LineReader, GivesTheSplittersLinesWhateverThePieces) {
+    std::vector<std::string> expected;
+    for (std::string_view line : SplitPackageLines(GetParam().text))
+        expected.emplace_back(line);
+    for (size_t piece = 1; piece <= 5; ++piece)
+        EXPECT_EQ(ReadAllLines(GetParam().text, piece), expected) << "pieces of " << piece;
+    PackageLineReader whole(std::string_view(GetParam().text), "test");
+    std::vector<std::string> lines;
+    for (auto line = whole.Next(); line.ok() && *line; line = whole.Next())
+        lines.emplace_back(**line);
+    EXPECT_EQ(lines, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineReader,
+                         ::testing::Values(LineText{"Empty", ""}, LineText{"CrLf", "a\r\nbc\r\n"},
+                                         LineText{"Cr", "a\rbc\r"}, LineText{"Lf", "a\nbc\n"},
+                                         LineText{"NoEndingAtTheEnd", "a\r\nbc"},
+                                         LineText{"CrThenLf", "a\r\r\nb\n\rc"},
+                                         LineText{"EmptyLines", "\r\n\r\n\n\r"},
+                                         LineText{"LoneCrAtTheEnd", "abc\r"},
+                                         LineText{"Thirteen", " 1 \r\n 2 \r\n 3 \r\n 4 \r\n"
+                                                              " 5 \r\n 6 \r\n 7 \r\n 8 \r\n 9 \r\n"
+                                                              "a\r\nb\r\nc\r\nd\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineReader, RefusesALineLongerThanTheLimit) {
+    const std::string longest(kMaxPackageLineBytes, 'x');
+    EXPECT_EQ(ReadAllLines(longest + "\r\n", 4096), std::vector<std::string>{longest});
+    const std::string text = "first\r\n" + longest + "x\r\n";
+    PackageLineReader reader(std::string_view(text), "settings");
+    ASSERT_TRUE(reader.Next().ok());
+    const auto second = reader.Next();
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error().number, ErrorNumber::InvalidFileFormat);
+    EXPECT_EQ(second.error().description,
+              "Invalid file format: line 2 of the settings is longer than 65536 bytes");
+}
+
+TEST(LineReader, StopsAtALongLineWithoutReadingItAll) {
+    size_t handedOut = 0;
+    PackageLineReader reader(
+        [&](char* buffer, size_t capacity) -> Result<size_t> {
+            std::fill_n(buffer, capacity, 'x'); // an endless line
+            handedOut += capacity;
+            return capacity;
+        },
+        "object list");
+    EXPECT_FALSE(reader.Next().ok());
+    EXPECT_LE(handedOut, kMaxPackageLineBytes + 2 * PackageLineReader::kPieceBytes);
+}
+
+TEST(LineReader, PassesOnTheErrorOfItsSource) {
+    PackageLineReader reader([](char*, size_t) -> Result<size_t> { return MakeError(75, "unreadable"); },
+                             "x");
+    const auto line = reader.Next();
+    ASSERT_FALSE(line.ok());
+    EXPECT_EQ(line.error().description, "unreadable");
 }
 
 } // namespace

@@ -18,6 +18,8 @@ namespace {
 // The importer gives every face corner its own vertex; welding the identical ones again brings the
 // mesh back to the vertex list the file holds.
 void WeldIdenticalVertices(MeshData& mesh) {
+    if (mesh.indices.empty() || mesh.indices.size() % 3 != 0)
+        return; // meshoptimizer asserts on these; validation refuses such meshes before they get here
     std::vector<unsigned int> remap(mesh.vertices.size());
     const size_t unique = meshopt_generateVertexRemap(remap.data(), mesh.indices.data(), mesh.indices.size(),
                                                       mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex));

@@ -2,6 +2,7 @@
 
 #include "shared/FileName.h"
 #include "shared/Numeric.h"
+#include "shared/OneLineText.h"
 #include "viewer/runtime/RuntimeError.h"
 #include "viewer/runtime/clsMaths.h"
 
@@ -58,9 +59,11 @@ void ApplyObjects(const std::vector<PackageObject>& objects, ViewerState& state)
     }
 }
 
+// The description carries names from the package; whatever raised it, it stays one log line.
 void LogLoadError(clsDebug& debug, const Error& error) {
-    debug.WriteToLog("Error occured in CGraphics::LoadHeightMapDataEx() " + std::to_string(error.number) + "," +
-                     error.description);
+    constexpr size_t kLongestDescription = 4096;
+    debug.WriteToLog("Error occured in CGraphics::LoadHeightMapDataEx() " + std::to_string(error.number) +
+                     "," + OneLineText(error.description, kLongestDescription));
 }
 
 Result<LandscapePackage> ReadPackage(const std::filesystem::path& packagePath) {
@@ -82,7 +85,7 @@ void ApplyLandscapePackage(LandscapePackage package, WorldData& world, ViewerSta
 
 bool LoadHeightMapDataEx(const std::filesystem::path& packagePath, WorldData& world, ViewerState& state,
                          LoadingScreen& screen, clsDebug& debug) {
-    screen.AppendLineToLog("Loading Height Map: " + GetFileName(packagePath.string()));
+    screen.AppendLineToLog("Loading Height Map: " + OneLineText(GetFileName(packagePath.string())));
     screen.AppendLineToLog("...Decompressing Data");
     // The whole package is read and checked before anything is changed.
     Result<LandscapePackage> package = ReadPackage(packagePath);

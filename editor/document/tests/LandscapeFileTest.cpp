@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cmath>
+#include <limits>
+
 #include "editor/document/tests/RecordingHost.h"
 #include "shared/Package.h"
 #include "shared/PackageWriteFault.h"
@@ -304,6 +307,123 @@ TEST_P(OpenBadPackage, ShowsTheOpenErrorAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Table, OpenBadPackage, ::testing::ValuesIn(kBadOpens),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever an opened package holds (any finite number), saving it again gives a package the
+// editor can open: ground heights stay finite however far outside the field an object stands.
+struct ExtremePosition {
+    const char* name;
+    float x, y, scale;
+};
+
+constexpr float kMax = std::numeric_limits<float>::max();
+constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+
+const ExtremePosition kExtremePositions[] = {
+    {"FarPositiveX", 3.4e38f, 10.0f, 1.0f},    {"FarNegativeX", -3.4e38f, 10.0f, 1.0f},
+    {"LargestBothAxes", kMax, kMax, kMax},     {"LowestBothAxes", -kMax, -kMax, -kMax},
+    {"FarOppositeCorners", kMax, -kMax, 1.0f}, {"Subnormal", kTiny, -kTiny, kTiny},
+    {"JustOutside", 500.25f, -0.25f, 2.0f},    {"Million", 1e6f, 1e6f, 1e-6f},
+};
+
+class SaveExtremePosition : public ::testing::TestWithParam<ExtremePosition> {};
+
+TEST_P(SaveExtremePosition, RoundTripsAndKeepsHeightsFinite) {
+    TempFolder folder;
+    LandscapeDocument doc = SampleDocument();
+    // Slopes steeper than 1, so the plane extended to a position near the float range overflows.
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x)
+            doc.height(x, y) = float(2 * x + 3 * y);
+    doc.Objects[1].x = GetParam().x;
+    doc.Objects[1].y = GetParam().y;
+    doc.Objects[1].scale = GetParam().scale;
+    RecordingHost host;
+    EXPECT_TRUE(SaveLandscape(doc, folder / "far.lnd", host));
+    ASSERT_EQ(host.messages.size(), 1u);
+    ASSERT_EQ(host.messages[0].text, kSaved);
+    EXPECT_TRUE(std::isfinite(doc.Objects[1].height));
+    EXPECT_TRUE(std::isfinite(doc.Objects[3].height));
+
+    LandscapeDocument back;
+    RecordingHost openHost;
+    ASSERT_TRUE(OpenLandscape(back, folder / "far.lnd", openHost))
+        << (openHost.messages.empty() ? "" : openHost.messages[0].text);
+    ASSERT_EQ(back.ObjectCount, 2);
+    // Seven significant digits travel.
+    auto near = [](float expected) { return std::fabs(expected) * 1e-6f; };
+    EXPECT_NEAR(back.Objects[1].x, GetParam().x, near(GetParam().x));
+    EXPECT_NEAR(back.Objects[1].y, GetParam().y, near(GetParam().y));
+    EXPECT_NEAR(back.Objects[1].scale, GetParam().scale, near(GetParam().scale));
+    EXPECT_NEAR(back.Objects[1].height, doc.Objects[1].height, near(doc.Objects[1].height));
+    // And the package saved again from what was opened opens once more.
+    RecordingHost againHost;
+    ASSERT_TRUE(SaveLandscape(back, folder / "far.lnd", againHost));
+    LandscapeDocument third;
+    EXPECT_TRUE(OpenLandscape(third, folder / "far.lnd", againHost));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveExtremePosition, ::testing::ValuesIn(kExtremePositions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveLandscape, PositionsOutsideTheFieldTakeTheNearestEdgeOfThePlane) {
+    TempFolder folder;
+    LandscapeDocument doc = SampleDocument(); // height = x
+    doc.Objects[1].x = 1e30f;
+    doc.Objects[1].y = 7.0f;
+    doc.Objects[3].x = -1e30f;
+    RecordingHost host;
+    ASSERT_TRUE(SaveLandscape(doc, folder / "a.lnd", host));
+    // Worked out by hand on the plane h = x: at x = 500 it is 500, at x = 0 it is 0, before the
+    // save scales heights by 255 / 499.
+    EXPECT_FLOAT_EQ(doc.Objects[1].height, 500.0f);
+    EXPECT_FLOAT_EQ(doc.Objects[3].height, 0.0f);
+}
+
+TEST(SaveLandscape, ANumberTheReaderWouldRefuseIsTheSaveError) {
+    TempFolder folder;
+    LandscapeDocument doc = SampleDocument();
+    doc.Objects[3].scale = std::numeric_limits<float>::infinity();
+    RecordingHost host;
+    EXPECT_FALSE(SaveLandscape(doc, folder / "a.lnd", host));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, std::string(kSaveError) +
+                                         "6\r• Overflow: object 3 has a position, height or "
+                                         "scale that is not a number");
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
+    EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST(SaveLandscape, ARefusedReadOnlyPackageShowsTheSaveErrorAndStays) {
+    TempFolder folder;
+    const auto path = folder / "hills.lnd";
+    LandscapeDocument doc = SampleDocument();
+    RecordingHost host;
+    ASSERT_TRUE(SaveLandscape(doc, path, host));
+    const std::string before = ReadBytes(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    doc.Settings.fogRed = 99;
+    RecordingHost second;
+    EXPECT_FALSE(SaveLandscape(doc, path, second));
+    ASSERT_EQ(second.messages.size(), 1u);
+    EXPECT_EQ(second.messages[0].text,
+              std::string(kSaveError) + "75\r• Path/File access error: " + path.string() + " is read-only");
+    EXPECT_EQ(second.messages[0].title, "Error");
+    EXPECT_TRUE(ReadBytes(path) == before);
+}
+
+TEST(SaveLandscape, ThroughALinkKeepsTheLinkAndOpensThroughIt) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "elsewhere");
+    std::filesystem::create_symlink(folder / "elsewhere" / "hills.lnd", folder / "hills.lnd");
+    LandscapeDocument doc = SampleDocument();
+    RecordingHost host;
+    ASSERT_TRUE(SaveLandscape(doc, folder / "hills.lnd", host));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "hills.lnd"));
+    LandscapeDocument back;
+    EXPECT_TRUE(OpenLandscape(back, folder / "hills.lnd", host));
+    EXPECT_TRUE(OpenLandscape(back, folder / "elsewhere" / "hills.lnd", host));
+    EXPECT_EQ(back.Settings.fogRed, 11);
+}
 
 TEST(OpenLandscape, MissingPackageIsFileNotFound) {
     TempFolder folder;

@@ -104,11 +104,15 @@ bool GetMaterials(AnswerReader& reader, std::size_t bytesLeft, std::vector<MeshM
     return true;
 }
 
-// Log lines are built from this text, so it stays on one line and short.
+// Log lines are built from this text, so it stays on one line and short: control characters and
+// the Unicode line breaks (NEL, LS, PS, which some readers split lines at) become blanks.
 std::string SafeDescription(std::string text) {
     if (text.size() > kMaxDescriptionBytes) text.resize(kMaxDescriptionBytes);
     for (auto& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    for (std::string_view lineBreak : {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"})
+        for (auto at = text.find(lineBreak); at != std::string::npos; at = text.find(lineBreak, at))
+            text.replace(at, lineBreak.size(), lineBreak.size(), ' ');
     return text;
 }
 

@@ -39,6 +39,9 @@ Result<void> CheckVertices(const MeshData& mesh) {
 }
 
 Result<void> CheckIndices(const MeshData& mesh) {
+    // A file of points or lines only has vertices and nothing to draw; the renderer's vertex
+    // welding also needs at least one triangle.
+    if (mesh.indices.empty()) return Invalid("no triangles");
     if (mesh.indices.size() % 3 != 0) return Invalid("index count is not a multiple of 3");
     for (std::size_t i = 0; i < mesh.indices.size(); ++i)
         if (mesh.indices[i] >= mesh.vertices.size())

@@ -159,6 +159,19 @@ TEST_P(BadPackageTest, IsOneErrorLineAndFalseWithTheStateKept) {
 
 using ::orvalis::testing::WriteZip;
 
+// A package name with line breaks (legal in a file name here) reaches the screen and the log file
+// through the error description: each stays one line.
+TEST_F(LandscapeLoaderTest, ANameWithLineBreaksIsOneScreenLineAndOneLogLine) {
+    const auto path = folder.path() / "two\nlines\r.lnd";
+    WriteZip(path, {{"other.lnd", kCells}});
+    EXPECT_FALSE(Load(path));
+    EXPECT_EQ(screen.lines.at(0), "Loading Height Map: two?lines?.lnd");
+    const std::string log = ReadBytes(folder.path() / "Log.txt");
+    EXPECT_EQ(log,
+              "Error occured in CGraphics::LoadHeightMapDataEx() 53,File not found: the package holds no "
+              "member two?lines?.lnd\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadPackageTest,
     ::testing::Values(

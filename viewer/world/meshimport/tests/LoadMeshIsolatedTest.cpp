@@ -188,6 +188,18 @@ TEST(LoadMeshIsolated, FileThatIsNoMeshFailsCleanly) {
     EXPECT_EQ(mesh.error().number, ErrorNumber::InvalidFileFormat);
 }
 
+// A sound file whose faces are all lines: four vertices and nothing to draw.
+TEST(LoadMeshIsolated, MeshOfLinesOnlyIsRefused) {
+    test::TempFolder folder;
+    test::UseBuiltMeshParser();
+    const auto mesh = LoadMeshIsolated(folder.Write(
+        "fence.x", "xof 0303txt 0032\n"
+                   "Mesh fence {\n 4;\n 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;;\n 2;\n 2;0,1;, 2;2,3;;\n}\n"));
+    ASSERT_FALSE(mesh.ok());
+    EXPECT_EQ(mesh.error().number, ErrorNumber::InvalidFileFormat);
+    EXPECT_EQ(mesh.error().description, "Invalid mesh data: no triangles");
+}
+
 // The generated normal of the leaf points up.
 TEST(LoadMeshIsolated, GeneratesMissingNormals) {
     test::TempFolder folder;

@@ -53,6 +53,15 @@ TEST(MeshAnswer, ErrorDescriptionStaysOneBoundedLine) {
     EXPECT_EQ(decoded.error().description.size(), 512u);
 }
 
+// Found by fuzzing: a Unicode line break in the parser's error text split the viewer's log line.
+TEST(MeshAnswer, ErrorDescriptionLosesUnicodeLineBreaks) {
+    const auto decoded = DecodeMeshAnswer(EncodeMeshAnswer(MakeError(321, "file form\xC2\x85"
+                                                                          "at\xE2\x80\xA8line\xE2\x80\xA9"
+                                                                          "end gr\xC3\xBCn")));
+    ASSERT_FALSE(decoded.ok());
+    EXPECT_EQ(decoded.error().description, "file form  at   line   end gr\xC3\xBCn");
+}
+
 TEST(MeshAnswer, EveryTruncationIsRejected) {
     const std::string whole = EncodeMeshAnswer(TwoMaterialMesh());
     for (std::size_t length = 0; length < whole.size(); ++length) {

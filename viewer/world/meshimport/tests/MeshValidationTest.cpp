@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                    [](MeshData& m) {
                        m.vertices.clear(), m.indices.clear(), m.subsets = {{0, 0}, {0, 0}};
                    }},
+        Corruption{"VerticesWithoutTriangles",
+                   [](MeshData& m) {
+                       m.indices.clear(), m.subsets = {{0, 0}, {0, 0}};
+                   }},
         Corruption{"IndexPastLastVertex", [](MeshData& m) { m.indices[4] = 4; }},
         Corruption{"HugeIndex", [](MeshData& m) { m.indices[0] = 0xffffffff; }},
         Corruption{"IndexCountNotTriangles",

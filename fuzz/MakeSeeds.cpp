@@ -1,0 +1,145 @@
+// Writes the seed corpus of every fuzz target into OUT/<target>/, made with the project's own
+// writers, so no binary inputs need to live in the repository.
+#include <QBuffer>
+#include <QImage>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzSupport.h"
+#include "viewer/world/meshimport/MeshAnswer.h"
+
+namespace {
+
+using namespace orvalis;
+namespace fs = std::filesystem;
+
+void Seed(const fs::path& out, const std::string& target, const std::string& name, const std::string& bytes) {
+    fs::create_directories(out / target);
+    fuzz::WriteFile(out / target / name, bytes);
+}
+
+LandscapePackage SamplePackage(int objects) {
+    LandscapePackage package;
+    package.cells.resize(kCellCount);
+    for (int i = 0; i < kCellCount; ++i)
+        package.cells[size_t(i)] = {uint8_t(i % 500 / 2), 0, 10000, 0}; // deflates to a few kilobytes
+    package.settings = {10, 20, 30, 200, 1, 2, 3, 12.0f, 25.0f, {"n.bmp", "e.jpg", "", "w.tga"}};
+    for (int i = 0; i < objects; ++i)
+        package.objects.push_back(
+            {i % 2 ? "tree.x" : "big rock.x", 1.25f * float(i), 20.5f, 499.75f, 1.0f + 0.2f * float(i)});
+    return package;
+}
+
+const std::string kSettings = " 10 \r\n 20 \r\n 30 \r\n 200 \r\n 1 \r\n 2 \r\n 3 \r\n 12 \r\n 2.5 "
+                              "\r\nn.bmp\r\n e.jpg \r\n\r\nw.tga\r\n";
+const std::string kObjects =
+    " 2 \r\ntree.x\r\n 10.25 \r\n 12.5 \r\n 20 \r\n 1 \r\nrock.x\r\n 1E-05 \r\n-3 \r\n 499.75 \r\n 2 \r\n";
+
+// The layout PackageMembersFrom reads: strings from the front ended by "\x", choices from the back.
+std::string StructuredMembers(const std::string& pattern, const std::string& settings,
+                              const std::string& objects) {
+    const std::string choices = {1, '\xff', '\xff', 1, '\xff', '\xff', '\xff'};
+    return pattern + "\\x" + settings + "\\x" + objects + choices;
+}
+
+void PackageSeeds(const fs::path& out) {
+    for (int objects : {0, 3}) {
+        auto archive = BuildPackageArchive(SamplePackage(objects), "f.lnd");
+        fuzz::Require(archive.ok(), "seed archive");
+        Seed(out, "fuzz_package_bytes", "deflated-" + std::to_string(objects), *archive);
+        Seed(out, "fuzz_load_heightmap", "raw-" + std::to_string(objects), *archive + '\1');
+    }
+    const LandscapePackage package = SamplePackage(2);
+    const std::string stored =
+        fuzz::BuildZip({{"f.lnd", EncodeHeightMapMember(package.cells), true},
+                        {"f.lnd_CONFIG_", EncodeSettingsMember(package.settings), false},
+                        {"f.lnd_XLIST_", EncodeObjectListMember(package.objects), false}});
+    Seed(out, "fuzz_package_bytes", "text-stored", stored);
+
+    const std::string cell = {'\x80', '\x10', '\x27', 0, 0, 0, 0};
+    const std::string structured = StructuredMembers(cell, kSettings, kObjects);
+    Seed(out, "fuzz_package_members", "sound", structured);
+    Seed(out, "fuzz_package_members", "lf-only",
+         StructuredMembers("a", "1\n2\n3\n4\n5\n6\n7\n8\n9\na\nb\nc\nd", " 1 \ntree.x\n1\n2\n3\n4"));
+    Seed(out, "fuzz_load_heightmap", "structured", structured + '\0');
+}
+
+std::string PngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    fuzz::Require(image.save(&buffer, "PNG"), "seed PNG");
+    return bytes.toStdString();
+}
+
+void HeightmapSeeds(const fs::path& out) {
+    QImage grey8(500, 500, QImage::Format_Grayscale8), grey16(500, 500, QImage::Format_Grayscale16);
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x) {
+            grey8.scanLine(y)[x] = uchar((x + y) % 256);
+            reinterpret_cast<uint16_t*>(grey16.scanLine(y))[x] = uint16_t(x * 131 + y);
+        }
+    Seed(out, "fuzz_heightmap_import", "grey8.png", PngBytes(grey8) + '\1');
+    Seed(out, "fuzz_heightmap_import", "grey16.png", PngBytes(grey16) + '\1');
+    Seed(out, "fuzz_heightmap_import", "small.png", PngBytes(grey8.copy(0, 0, 10, 10)) + '\1');
+    Seed(out, "fuzz_heightmap_import", "colour.png",
+         PngBytes(grey8.convertToFormat(QImage::Format_RGB32)) + '\1');
+    std::string raw(1000000, '\0');
+    for (size_t i = 0; i < raw.size(); i += 4) {
+        const float height = float(i % 2000) / 8.0f;
+        std::memcpy(raw.data() + i, &height, 4);
+    }
+    Seed(out, "fuzz_heightmap_import", "ramp.r32", raw + '\0');
+}
+
+void MeshAnswerSeeds(const fs::path& out) {
+    viewer::MeshData mesh;
+    mesh.vertices = {{0, 0, 0, 0, 1, 0, 0, 0},
+                     {1, 0, 0, 0, 1, 0, 1, 0},
+                     {0, 0, 1, 0, 1, 0, 0, 1},
+                     {1, 0, 1, 0, 1, 0, 1, 1}};
+    mesh.indices = {0, 2, 1, 1, 2, 3};
+    mesh.materials = {viewer::MeshMaterial{{1, 1, 1, 1}, {}, {}, {}, 8, "bark.tga"}, viewer::MeshMaterial{}};
+    mesh.subsets = {{0, 3}, {3, 3}};
+    Seed(out, "fuzz_mesh_answer", "two-triangles", viewer::EncodeMeshAnswer(mesh));
+    mesh.indices.clear();
+    mesh.subsets = {{0, 0}, {0, 0}};
+    Seed(out, "fuzz_mesh_answer", "lines-only", viewer::EncodeMeshAnswer(mesh));
+    Seed(out, "fuzz_mesh_answer", "error",
+         viewer::EncodeMeshAnswer(Result<viewer::MeshData>(MakeError(321, "Invalid file format"))));
+}
+
+void ScriptSeeds(const fs::path& out) {
+    Seed(out, "fuzz_batch_script", "world",
+         "seed 7\nworld fog=1,2,3 water=200,1,2,3 level=12 roughness=25 sky=a.bmp,b.bmp,c.bmp,d.bmp\ninfo\n");
+    Seed(out, "fuzz_batch_script", "objects",
+         "# objects\nobject-add x=10.25 y=20 scale=1 mesh=tree.x\nobject-add x=500 y=0 scale=2 mesh=\"big "
+         "tree.x\"\n"
+         "spread n=20 upper=200 lower=10 sealevel=yes mesh=rock.x\nobject-delete 1\nundo\nnew\n");
+    Seed(out, "fuzz_batch_script", "files",
+         "open hills.lnd\nsave \"my hills.lnd\"\nimport-heights a.r32\nexport-heights b.png\napply 3 "
+         "iterations=5 "
+         "radius=20\napply \"Sharp Spherical\" variation=10\nrender-heightmap p.png\npalette 0 "
+         "sand.png\ntexture hills\n");
+    Seed(out, "fuzz_batch_script", "bad",
+         "world level=255\nobject-delete 0\nspread n=0 upper=1 lower=2\nbogus\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    const fs::path out = argv[1];
+    PackageSeeds(out);
+    HeightmapSeeds(out);
+    MeshAnswerSeeds(out);
+    ScriptSeeds(out);
+    return 0;
+}
