@@ -1,8 +1,13 @@
 // ridgewright: with no arguments the editor window, with options the batch mode.
+#include <csignal>
+
 #include "editor/batch/CommandLine.h"
 #include "editor/ui/EditorApplication.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit makes writes fail with an error the editor reports (tiles, exports,
+    // packages) instead of killing it.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc > 1) return orvalis::editor::RunCommandLine(argc, argv);
     return orvalis::editor::RunEditorWindow(argc, argv);
 }
