@@ -158,6 +158,7 @@ class MainCycleTest : public ::testing::Test {
             windowTitle = window->title().toStdString();
             screenLine = main.Engine()->LogLines.empty() ? "" : main.Engine()->LogLines.back();
             targetBefore = main.State.CamTarget;
+            eyeBefore = main.State.CamPos;
         }
         if (upPresses < 4) {
             PostKey(window, QEvent::KeyPress, Qt::Key_Up, upPresses > 0);
@@ -192,7 +193,7 @@ class MainCycleTest : public ::testing::Test {
     QSize windowSize;
     std::string windowTitle;
     std::string screenLine;
-    Vector3 targetBefore, targetAfter;
+    Vector3 targetBefore, targetAfter, eyeBefore;
 };
 
 TEST_F(MainCycleTest, ContinueLoadsRunsFramesAndEscapeBringsTheSetupWindowBackUntilExit) {
@@ -202,6 +203,9 @@ TEST_F(MainCycleTest, ContinueLoadsRunsFramesAndEscapeBringsTheSetupWindowBackUn
     EXPECT_EQ(escapes, 1);
     EXPECT_EQ(windowTitle, "Orvalis");
     EXPECT_EQ(windowSize, QSize(320, 240)); // no window manager: the outer size is all client area
+    // The eye trails 4 behind the target along heading 270 from the first frame on.
+    EXPECT_NEAR(eyeBefore.x, targetBefore.x, 1e-3);
+    EXPECT_NEAR(eyeBefore.z - targetBefore.z, 4.0f, 1e-3);
     // Up along heading 270 (set after loading) walks towards -z: four key-downs of 1.5 each.
     EXPECT_NEAR(targetAfter.z - targetBefore.z, -6.0f, 1e-3);
 
