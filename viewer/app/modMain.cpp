@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "viewer/app/KeyMapping.h"
 #include "viewer/app/TickCount.h"
 #include "viewer/app/frmMain.h"
 #include "viewer/render/clsGraphics.h"
@@ -107,12 +106,8 @@ void modMain::RunThreeDView() {
 // Loading left the eye placed for heading 90; placing it again for the new heading keeps the view
 // looking where culling, the sky and the compass look from the first frame on.
 void modMain::PlaceCameraForHeading() {
-    if (!TerrainIsBuilt(engine_->World))
-        return;
     ReplaceCamera(State, *State.Maths);
-    engine_->matView = UpdateCamera(State, engine_->World);
-    if (engine_->D3DDevice)
-        engine_->D3DDevice->SetTransform(TransformKind::View, engine_->matView);
+    engine_->UpdateCamera();
 }
 
 void modMain::ErrorPath(int32_t number, std::string description) {

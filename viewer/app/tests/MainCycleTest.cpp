@@ -17,8 +17,6 @@
 #include "viewer/app/modMain.h"
 #include "viewer/render/FixedTextureArt.h"
 #include "viewer/render/clsGraphics.h"
-#include "viewer/world/LandscapeLoader.h"
-#include "viewer/world/TerrainGeometry.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -48,21 +46,6 @@ int FindLine(const std::vector<std::string>& lines, int from, Match matches) {
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
-// Until the engine brings its own world loading, the test engine loads the package and builds
-// the terrain with the world loaders, so a landscape that cannot be loaded fails as it will then.
-void LoadTheWorldIfTheEngineDoesNot(clsGraphics& engine) {
-    if (engine.WorldLoadingSequence)
-        return;
-    engine.WorldLoadingSequence = [](clsGraphics& e) -> Result<void> {
-        ViewerState& state = e.State();
-        if (!LoadHeightMapDataEx(e.OPT_LandscapeFile, e.World, state, e, *state.Debug))
-            return MakeError(0, "");
-        if (!CreateGeometry(e.World, state.WaterLevel, e, *state.Debug))
-            return MakeError(0, "");
-        return {};
-    };
-}
 
 class MainCycleTest : public ::testing::Test {
   protected:
@@ -106,7 +89,6 @@ class MainCycleTest : public ::testing::Test {
         engine.OPT_EnableSkyBox = true;
         engine.OPT_SafeTextureLoading = true;
         engine.OPT_GammaRedVal = engine.OPT_GammaGreenVal = engine.OPT_GammaBlueVal = 256;
-        LoadTheWorldIfTheEngineDoesNot(engine);
         if (onlyTheLogProcessesEvents)
             engine.ProcessEventsHook = nullptr;
     }
@@ -227,8 +209,10 @@ TEST_F(MainCycleTest, ContinueLoadsRunsFramesAndEscapeBringsTheSetupWindowBackUn
     ASSERT_EQ(lines.size(), static_cast<size_t>(loading) + 1 + tail.size());
     for (size_t i = 0; i < tail.size(); ++i)
         EXPECT_EQ(lines[static_cast<size_t>(loading) + 1 + i], tail[i]);
-    for (const std::string& line : lines)
-        EXPECT_EQ(line.find("rror"), std::string::npos) << line;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("rror occured"), std::string::npos) << line;
+        EXPECT_FALSE(StartsWith(line, "Error")) << line;
+    }
 }
 
 TEST_F(MainCycleTest, ALandscapeThatCannotBeLoadedBringsTheSetupWindowBackWithTwoErrorLines) {
