@@ -52,6 +52,10 @@ void frmMain::ShowForMode(bool windowed) {
         setMinimumSize(QSize(0, 0));
         setMaximumSize(QSize(16777215, 16777215)); // Qt's unlimited size
         setFlags(Qt::Window | Qt::FramelessWindowHint);
+        // Without a window manager nothing acts on the full-screen request, so the window takes
+        // the screen's geometry itself.
+        if (shownOn)
+            setGeometry(shownOn->geometry());
         showFullScreen();
         return;
     }

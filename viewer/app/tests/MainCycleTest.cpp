@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -137,6 +138,8 @@ class MainCycleTest : public ::testing::Test {
         }
         if (upPresses == 0) {
             windowSize = window->size();
+            windowFrame = window->frameGeometry();
+            screenArea = window->screen()->availableGeometry();
             windowTitle = window->title().toStdString();
             screenLine = main.Engine()->LogLines.empty() ? "" : main.Engine()->LogLines.back();
             targetBefore = main.State.CamTarget;
@@ -173,6 +176,7 @@ class MainCycleTest : public ::testing::Test {
     bool breakTheDevice = false;
     std::vector<std::string> lastLinesSeenWhileLoading;
     QSize windowSize;
+    QRect windowFrame, screenArea;
     std::string windowTitle;
     std::string screenLine;
     Vector3 targetBefore, targetAfter, eyeBefore;
@@ -185,6 +189,8 @@ TEST_F(MainCycleTest, ContinueLoadsRunsFramesAndEscapeBringsTheSetupWindowBackUn
     EXPECT_EQ(escapes, 1);
     EXPECT_EQ(windowTitle, "Orvalis");
     EXPECT_EQ(windowSize, QSize(320, 240)); // no window manager: the outer size is all client area
+    EXPECT_LE(std::abs(windowFrame.center().x() - screenArea.center().x()), 1) << windowFrame.x();
+    EXPECT_LE(std::abs(windowFrame.center().y() - screenArea.center().y()), 1) << windowFrame.y();
     // The eye trails 4 behind the target along heading 270 from the first frame on.
     EXPECT_NEAR(eyeBefore.x, targetBefore.x, 1e-3);
     EXPECT_NEAR(eyeBefore.z - targetBefore.z, 4.0f, 1e-3);

@@ -89,6 +89,13 @@ TEST_F(frmMainTest, WindowedIsCentredAndWithoutAFrameAllOfItIsClientArea) {
     }
 }
 
+TEST_F(frmMainTest, FullScreenCoversTheWholeScreen) {
+    window.ShowForMode(false);
+    ASSERT_TRUE(window.WaitUntilShown(10000));
+    EXPECT_EQ(window.geometry(), window.screen()->geometry());
+    EXPECT_TRUE(window.flags().testFlag(Qt::FramelessWindowHint));
+}
+
 TEST_F(frmMainTest, CloseRequestsAreRefused) {
     QCloseEvent close;
     QCoreApplication::sendEvent(&window, &close);
