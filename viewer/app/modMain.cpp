@@ -29,12 +29,16 @@ modMain::modMain(std::filesystem::path programFolder, SetupStep showSetup)
 modMain::~modMain() { ReleaseCycle(); }
 
 int modMain::Main() {
-    while (RunCycle()) {
+    for (;;) {
+        switch (RunCycle()) {
+        case CycleEnd::Again: break;
+        case CycleEnd::Exit: return 0;
+        case CycleEnd::SetupFailed: return 1;
+        }
     }
-    return 0;
 }
 
-bool modMain::RunCycle() {
+modMain::CycleEnd modMain::RunCycle() {
     try {
         // Fresh service objects: the engine, the maths object and the debug object, in that order.
         window_ = std::make_unique<frmMain>();
@@ -45,9 +49,13 @@ bool modMain::RunCycle() {
         State.Debug = std::make_shared<clsDebug>(programFolder_, std::move(hooks));
         window_->Attach(engine_.get(), &State);
 
-        if (showSetup_(*engine_) == SetupChoice::Exit) {
+        if (!ShowSetup()) {
             ReleaseCycle();
-            return false;
+            return CycleEnd::SetupFailed;
+        }
+        if (setupChoice_ == SetupChoice::Exit) {
+            ReleaseCycle();
+            return CycleEnd::Exit;
         }
         RunThreeDView();
     } catch (const StepFailed&) {
@@ -57,7 +65,21 @@ bool modMain::RunCycle() {
         ErrorPath(error.number, error.description.empty() ? RuntimeErrorText(error.number) : error.description);
     }
     ReleaseCycle();
-    return true;
+    return CycleEnd::Again;
+}
+
+// A setup window that cannot be shown would bring the cycle back to itself for ever with no way
+// to Exit: its error is logged and the program ends with a failure status instead.
+bool modMain::ShowSetup() {
+    try {
+        setupChoice_ = showSetup_(*engine_);
+        return true;
+    } catch (...) {
+        const Error error = ErrorFromException(std::current_exception());
+        LogLine("Error Detected inside main control module: " + std::to_string(error.number) + ", " +
+                (error.description.empty() ? RuntimeErrorText(error.number) : error.description));
+        return false;
+    }
 }
 
 void modMain::RunThreeDView() {

@@ -18,6 +18,7 @@
 #include "viewer/app/modMain.h"
 #include "viewer/render/FixedTextureArt.h"
 #include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/RuntimeError.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -284,6 +285,18 @@ TEST_F(MainCycleTest, WindowEventsAreProcessedWithEveryLogLineWhileLoading) {
     const auto during = std::find_if(lastLinesSeenWhileLoading.begin(), lastLinesSeenWhileLoading.end(),
                                      [&](const std::string& l) { return !std::regex_match(l, loadingTime); });
     EXPECT_NE(during, lastLinesSeenWhileLoading.end());
+}
+
+TEST_F(MainCycleTest, ASetupWindowThatCannotBeShownEndsTheProgramWithAFailureStatus) {
+    int calls = 0;
+    modMain main(folder.path(), [&](clsGraphics&) -> SetupChoice {
+        ++calls;
+        throw RuntimeError(ErrorNumber::PathFileAccessError, "");
+    });
+    EXPECT_EQ(main.Main(), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(main.Engine(), nullptr);
+    EXPECT_EQ(Log(), std::vector<std::string>{"Error Detected inside main control module: 75, Path/File access error"});
 }
 
 TEST_F(MainCycleTest, ExitAtTheFirstSetupWindowEndsWithoutTouchingTheLog) {
