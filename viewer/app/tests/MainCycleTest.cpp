@@ -145,6 +145,7 @@ class MainCycleTest : public ::testing::Test {
             screenLine = main.Engine()->LogLines.empty() ? "" : main.Engine()->LogLines.back();
             targetBefore = main.State.CamTarget;
             eyeBefore = main.State.CamPos;
+            startTargets.push_back(main.State.CamTarget);
         }
         if (upPresses < 4) {
             PostKey(window, QEvent::KeyPress, Qt::Key_Up, upPresses > 0);
@@ -178,6 +179,7 @@ class MainCycleTest : public ::testing::Test {
     std::vector<std::string> lastLinesSeenWhileLoading;
     QSize windowSize;
     QRect windowFrame, screenArea;
+    std::vector<Vector3> startTargets;
     std::string windowTitle;
     std::string screenLine;
     Vector3 targetBefore, targetAfter, eyeBefore;
@@ -285,6 +287,25 @@ TEST_F(MainCycleTest, WindowEventsAreProcessedWithEveryLogLineWhileLoading) {
     const auto during = std::find_if(lastLinesSeenWhileLoading.begin(), lastLinesSeenWhileLoading.end(),
                                      [&](const std::string& l) { return !std::regex_match(l, loadingTime); });
     EXPECT_NE(during, lastLinesSeenWhileLoading.end());
+}
+
+TEST_F(MainCycleTest, ASecondRunStartsWithTheCameraWhereLoadingPlacesIt) {
+    const auto flat = folder.path() / "hmp" / "flat.lnd";
+    EXPECT_EQ(RunMain({flat, flat}), 0);
+    ASSERT_FALSE(timedOut);
+    EXPECT_EQ(setupCalls, 3u);
+    ASSERT_EQ(escapes, 2);
+    ASSERT_EQ(startTargets.size(), 2u);
+    // The first run walked 6 units; the second starts from the loading sequence's place again:
+    // (50, 50) stepped 1.5 along heading 90.
+    for (const Vector3& start : startTargets) {
+        EXPECT_NEAR(start.x, 50.0f, 1e-3);
+        EXPECT_NEAR(start.z, 51.5f, 1e-3);
+    }
+    const auto lines = Log();
+    const auto banners = std::count_if(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return StartsWith(l, "Orvalis Log file, opened:  "); });
+    EXPECT_EQ(banners, 2);
 }
 
 TEST_F(MainCycleTest, ASetupWindowThatCannotBeShownEndsTheProgramWithAFailureStatus) {
