@@ -98,6 +98,7 @@ class clsGraphics : public LoadingScreen {
     Result<void> RunWorldLoadingSequence();
     void ShowOpeningLines();              // title, version, credit, blank line, empty sub bar
     bool LoadLandscapePackage();          // OPT_LandscapeFile into World and the viewer-wide state
+    void LoadLandscapeFromMemory(LandscapePackage package); // the same from a package already in memory
     void LoadMapTexture();                // with its screen lines; a failure leaves no map
     void ApplyFogColour();                // the loaded fog colour into the device's fog state
     bool CreateTerrainGeometry();         // cells and water tiles from World, then the terrain batch

@@ -101,6 +101,10 @@ bool clsGraphics::LoadLandscapePackage() {
     return LoadHeightMapDataEx(std::filesystem::path(OPT_LandscapeFile), World, state_, *this, *state_.Debug);
 }
 
+void clsGraphics::LoadLandscapeFromMemory(LandscapePackage package) {
+    ApplyLandscapePackage(std::move(package), World, state_);
+}
+
 void clsGraphics::LoadMapTexture() {
     AppendLineToLog("Generating Map Texture");
     GenerateMapTexture(); // a landscape without a map still loads

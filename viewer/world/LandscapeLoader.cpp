@@ -73,6 +73,13 @@ Result<LandscapePackage> ReadPackage(const std::filesystem::path& packagePath) {
 
 } // namespace
 
+void ApplyLandscapePackage(LandscapePackage package, WorldData& world, ViewerState& state) {
+    SilentLoadingScreen silent;
+    DecodeHeightMap(world, std::move(package.cells), silent);
+    ApplySettings(package.settings, world, state);
+    ApplyObjects(package.objects, state);
+}
+
 bool LoadHeightMapDataEx(const std::filesystem::path& packagePath, WorldData& world, ViewerState& state,
                          LoadingScreen& screen, clsDebug& debug) {
     screen.AppendLineToLog("Loading Height Map: " + GetFileName(packagePath.string()));

@@ -15,6 +15,10 @@ namespace orvalis::viewer {
 bool LoadHeightMapDataEx(const std::filesystem::path& packagePath, WorldData& world, ViewerState& state,
                          LoadingScreen& screen, clsDebug& debug);
 
+// Puts a package already in memory (a caller with its own source of members) into the world and the
+// viewer-wide state, as LoadHeightMapDataEx does after reading its file.
+void ApplyLandscapePackage(LandscapePackage package, WorldData& world, ViewerState& state);
+
 // BLEND(1000, 100, roughness / 10) rounded: the water's half-period in milliseconds.
 int32_t WaterPeriodFor(float waterRoughness);
 

@@ -2,12 +2,14 @@
 // water at 4) under grey tiles, one solid colour per other tile and per sky texture.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include <QTransform>
 
 #include "WorldEngineSupport.h"
 #include "viewer/render/EngineErrors.h"
 #include "viewer/world/Camera.h"
+#include "viewer/world/meshimport/MeshParserPath.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -375,6 +377,67 @@ TEST(FrameRenderWithoutDeviceTest, RenderRaisesToTheCaller) {
     ViewerState state;
     clsGraphics engine(state, std::filesystem::temp_directory_path(), RenderTarget{nullptr, QSize(64, 64)});
     EXPECT_THROW(engine.Render(), RuntimeError);
+}
+
+} // namespace
+} // namespace orvalis::viewer
+
+namespace orvalis::viewer {
+namespace {
+
+// A box of 20 mesh units (0.9 world units at scale 1), untextured.
+constexpr const char* kBoxFile = R"(xof 0303txt 0032
+Material Grey {
+ 0.500000;0.500000;0.500000;1.000000;;
+ 1.000000;
+ 0.000000;0.000000;0.000000;;
+ 0.000000;0.000000;0.000000;;
+}
+Mesh Box {
+ 8;
+ -10.0;0.0;-10.0;, 10.0;0.0;-10.0;, 10.0;20.0;-10.0;, -10.0;20.0;-10.0;,
+ -10.0;0.0;10.0;, 10.0;0.0;10.0;, 10.0;20.0;10.0;, -10.0;20.0;10.0;;
+ 12;
+ 3;0,3,2;, 3;0,2,1;, 3;4,5,6;, 3;4,6,7;, 3;0,4,7;, 3;0,7,3;,
+ 3;1,2,6;, 3;1,6,5;, 3;0,1,5;, 3;0,5,4;, 3;3,7,6;, 3;3,6,2;;
+ MeshMaterialList {
+  1;
+  12;
+  0,0,0,0,0,0,0,0,0,0,0,0;
+  {Grey}
+ }
+}
+)";
+
+TEST(FrameObjectsTest, ObjectsLineCountsDrawnAndCulledObjects) {
+    SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
+    testworld::WorldSpec spec;
+    spec.name = "objects";
+    spec.objects = {PackageObject{"box.x", 60.0f, 60.0f, 80.0f, 1.0f}}; // at (60, 6, 80)
+    auto world = MakeWorldEngine(spec);
+    ASSERT_NE(world, nullptr);
+    std::filesystem::create_directories(world->folder.path() / "obj");
+    std::ofstream(world->folder.path() / "obj" / "box.x", std::ios::binary) << kBoxFile;
+    world->engine->quietScreen = true;
+    ASSERT_TRUE(testing::InitialiseWithRecorder(*world)) << world->LogFileLines().back();
+    clsGraphics& engine = *world->engine;
+
+    struct View {
+        float heading;
+        int drawn, culled;
+        const char* line;
+    };
+    // Ahead of the eye at (60, 56); then behind the eye at (60, 64), 16 units away.
+    for (const View v : {View{90, 1, 0, "Objects: 1 (100.00%)"}, View{270, 0, 1, "Objects: 0 (0.00%)"}}) {
+        world->PlaceCamera(60, 60, v.heading);
+        world->recorder->Forget();
+        engine.Render();
+        EXPECT_EQ(engine.LastFrame.objectsDrawn, v.drawn) << v.heading;
+        EXPECT_EQ(engine.LastFrame.objectsCulled, v.culled) << v.heading;
+        const auto& texts = world->recorder->texts;
+        ASSERT_EQ(texts.size(), 4u);
+        EXPECT_EQ(texts.back(), v.line);
+    }
 }
 
 } // namespace

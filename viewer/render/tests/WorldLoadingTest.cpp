@@ -208,3 +208,44 @@ TEST(WorldLoadingPackageTest, AMissingPackageFailsWithNumberZero) {
 
 } // namespace
 } // namespace orvalis::viewer
+
+namespace orvalis::viewer {
+namespace {
+
+// Another caller (the editor's 3D view) fills the world from a package in memory and runs the
+// steps it needs on an engine whose device set-up alone ran.
+TEST(WorldLoadingStepsTest, AWorldFromMemoryRunsThroughTheStepsAndDraws) {
+    testworld::WorldSpec spec;
+    spec.name = "memory";
+    auto world = MakeWorldEngine(spec, [](clsGraphics& e) { e.WorldLoadingSequence = nullptr; }, QSize(320, 240));
+    ASSERT_NE(world, nullptr);
+    clsGraphics& engine = *world->engine;
+    ASSERT_TRUE(engine.InitialiseGraphicsEngine());
+    auto package = ReadPackageFile(testworld::PackagePath(world->folder.path(), spec));
+    ASSERT_TRUE(package.ok());
+    package->settings.waterLevel = 30; // 6 units: water over the whole plain at 5
+    engine.LoadLandscapeFromMemory(std::move(*package));
+    EXPECT_EQ(engine.World.HeightMap.size(), static_cast<size_t>(kCellCount));
+    EXPECT_EQ(world->state.WaterLevel, 6.0f);
+    engine.LoadMapTexture();
+    engine.ApplyFogColour();
+    ASSERT_TRUE(engine.CreateTerrainGeometry());
+    engine.LoadLandscapeTiles(world->folder.path() / "tex" / "memory");
+    engine.LoadSkyTextures();
+    engine.GenerateSkyVertices();
+    engine.StepCameraIntoWorld();
+    engine.StartWaterPhase();
+    engine.Render();
+    EXPECT_GT(engine.LastFrame.cellsDrawn, 0);
+    EXPECT_GT(engine.LastFrame.waterDrawn, 0);
+    // The screen lines of the steps, without those of the file loader.
+    std::vector<std::string> texts;
+    for (const auto& line : world->engine->screenLines)
+        texts.push_back(line.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Generating Map Texture", "...Complete", "Creating Landscape Geometry",
+                                               "... Geometry created successfully", "Loading Landscape Textures",
+                                               "...Complete", "Loading Sky Textures", "...Done"}));
+}
+
+} // namespace
+} // namespace orvalis::viewer
