@@ -76,8 +76,10 @@ void clsGraphics::FailInitialisation(const Error& error) {
     try {
         std::string text = state_.Debug ? state_.Debug->Direct3DError(error.number) : DeviceResultText(error.number);
         // A file that could not be loaded is named, so the log says which one.
-        if (!failedFile_.empty())
-            text += " (" + failedFile_ + ")";
+        if (!failedFile_.empty()) {
+            const bool ownText = !error.description.empty() && error.description != text;
+            text += " (" + (ownText ? error.description + ": " : std::string()) + failedFile_ + ")";
+        }
         failedFile_.clear();
         LogFileLine("Error occured in CGraphics::InitialiseGraphicsEngine()" + std::to_string(error.number) + "," + text);
     } catch (...) {

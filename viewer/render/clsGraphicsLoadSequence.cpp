@@ -41,11 +41,11 @@ std::string LowerCase(std::string text) {
 std::map<std::string, std::filesystem::path> FilesByLowerCaseName(const std::filesystem::path& folder) {
     std::map<std::string, std::filesystem::path> files;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = it->path().filename().string();
         const std::string key = LowerCase(name);
-        if (name == key || files.find(key) == files.end())
-            files[key] = it->path();
+        if (name == key || files.find(key) == files.end()) files[key] = it->path();
     }
     return files;
 }
@@ -61,18 +61,14 @@ std::string MegabytesText(double bytes) {
 Result<void> clsGraphics::RunWorldLoadingSequence() {
     const Error loaderFailed = MakeError(0, "");
     ShowOpeningLines();
-    if (Wait)
-        Wait(500);
-    if (!LoadLandscapePackage())
-        return loaderFailed;
+    if (Wait) Wait(500);
+    if (!LoadLandscapePackage()) return loaderFailed;
     LoadMapTexture();
     MasterPercentage = 20;
     ApplyFogColour();
-    if (!LoadWorldObjects())
-        return loaderFailed;
+    if (!LoadWorldObjects()) return loaderFailed;
     MasterPercentage = 40;
-    if (!CreateTerrainGeometry())
-        return loaderFailed;
+    if (!CreateTerrainGeometry()) return loaderFailed;
     MasterPercentage = 60;
     LoadLandscapeTiles(LandscapeTileFolder());
     MasterPercentage = 80;
@@ -81,8 +77,7 @@ Result<void> clsGraphics::RunWorldLoadingSequence() {
     WriteMemoryReport();
     StepCameraIntoWorld();
     StartWaterPhase();
-    if (Wait)
-        Wait(500);
+    if (Wait) Wait(500);
     LogFileLine("CGraphics::InitialiseGraphicsEngine processed with no errors");
     return {};
 }
@@ -112,8 +107,7 @@ void clsGraphics::LoadMapTexture() {
 }
 
 void clsGraphics::ApplyFogColour() {
-    if (!D3DDevice)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     RenderStates states = D3DDevice->GetRenderStates();
     const FogColourValue& fog = state_.FogColour;
     states.fogColour = MakeArgb(0, fog.red, fog.green, fog.blue);
@@ -123,15 +117,15 @@ void clsGraphics::ApplyFogColour() {
 bool clsGraphics::CreateTerrainGeometry() {
     if (!state_.Debug)
         Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
-    if (!CreateGeometry(World, state_.WaterLevel, *this, *state_.Debug))
-        return false;
+    if (!CreateGeometry(World, state_.WaterLevel, *this, *state_.Debug)) return false;
     RebuildTerrainBatch();
     return true;
 }
 
 void clsGraphics::RebuildTerrainBatch() {
     terrainBatch_.reset();
-    if (D3DDevice && World.TerrainCells.size() == static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide)
+    if (D3DDevice &&
+        World.TerrainCells.size() == static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide)
         terrainBatch_ = std::make_unique<TerrainBatch>(*D3DDevice, World.TerrainCells);
 }
 
@@ -139,8 +133,7 @@ std::filesystem::path clsGraphics::LandscapeTileFolder() const {
     const std::string fileName = GetFileName(OPT_LandscapeFile);
     const std::string name = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
     // The name becomes one folder under tex/; anything else would leave it.
-    if (!IsBareFileName(name))
-        Raise(ErrorNumber::BadFileNameOrNumber, "Bad file name or number");
+    if (!IsBareFileName(name)) Raise(ErrorNumber::BadFileNameOrNumber, "Bad file name or number");
     return ProgramFile(std::filesystem::path("tex") / name);
 }
 
@@ -154,7 +147,8 @@ void clsGraphics::LoadLandscapeTiles(const std::filesystem::path& tileFolder) {
             const std::string name = "texturemap" + TwoDigits(column) + "-" + TwoDigits(row) + ".bmp";
             const auto found = files.find(name);
             const std::filesystem::path file = found != files.end() ? found->second : tileFolder / name;
-            LandscapeTextures[static_cast<size_t>(column)][static_cast<size_t>(row)] = LoadLandscapeTile(file);
+            LandscapeTextures[static_cast<size_t>(column)][static_cast<size_t>(row)] =
+                LoadLandscapeTile(file);
             ++count;
             UpdateProgressBar(static_cast<float>(count / 256.0 * 100.0));
             ProcessEvents();
@@ -180,8 +174,7 @@ void clsGraphics::LoadSkyTextures() {
         const std::string& name = state_.SkyTextureNames[k];
         failedFile_ = "tex/" + name;
         auto path = ResolveSkyTexturePath(programFolder_, name);
-        if (!path)
-            Raise(path.error());
+        if (!path) Raise(path.error());
         failedFile_ = path->string();
         SkyTextures[k] = CreateTextureFromFile(*path);
         failedFile_.clear();
@@ -218,8 +211,7 @@ void clsGraphics::StartWaterPhase() {
 
 void clsGraphics::UpdateCamera() {
     matView = viewer::UpdateCamera(state_, World);
-    if (D3DDevice)
-        D3DDevice->SetTransform(TransformKind::View, matView);
+    if (D3DDevice) D3DDevice->SetTransform(TransformKind::View, matView);
 }
 
 } // namespace orvalis::viewer

@@ -25,7 +25,9 @@ Material WhiteMaterial() {
     return material;
 }
 
-Viewport ViewportOf(const DeviceViewport& v) { return {v.x, v.y, v.width, v.height, v.minZ, v.maxZ}; }
+Viewport ViewportOf(const DeviceViewport& v) {
+    return {v.x, v.y, v.width, v.height, v.minZ, v.maxZ};
+}
 
 void SetStates(RenderDevice& device, const auto& change) {
     RenderStates states = device.GetRenderStates();
@@ -48,8 +50,7 @@ bool clsGraphics::Render() {
     const CullingCone cone =
         ComputeCullingCone(state_.CamPos, state_.CamAng, static_cast<float>(OPT_DrawDepth), *state_.Maths);
     const CullingRanges ranges = ComputeCullingRanges(cone);
-    if (OPT_EnableSkyBox)
-        PositionSky(SkyVerts, 360.0f - state_.CamAng, static_cast<float>(OPT_lWidth));
+    if (OPT_EnableSkyBox) PositionSky(SkyVerts, 360.0f - state_.CamAng, static_cast<float>(OPT_lWidth));
 
     device.BeginScene();
     matWorld = glm::mat4(1.0f);
@@ -59,24 +60,19 @@ bool clsGraphics::Render() {
     device.SetTransform(TransformKind::Projection, matProj);
     device.SetMaterial(WhiteMaterial());
     device.SetVertexShader(VertexFormat::Terrain);
-    if (OPT_RenderWireFrame)
-        SetStates(device, [](RenderStates& s) { s.fill = FillMode::Wireframe; });
+    if (OPT_RenderWireFrame) SetStates(device, [](RenderStates& s) { s.fill = FillMode::Wireframe; });
 
     FrameCounters counts;
     const ScreenClassifier classifier(matProj, matView, matWorld, ViewportOf(device.GetViewport()));
     DrawTerrain(classifier, ranges, counts);
-    if (OPT_RenderWireFrame)
-        SetStates(device, [](RenderStates& s) { s.fill = FillMode::Solid; });
+    if (OPT_RenderWireFrame) SetStates(device, [](RenderStates& s) { s.fill = FillMode::Solid; });
     DrawObjects(counts);
-    if (OPT_EnableFogging)
-        SetStates(device, [](RenderStates& s) { s.fogEnable = true; });
-    if (OPT_EnableSkyBox)
-        DrawSky();
+    if (OPT_EnableFogging) SetStates(device, [](RenderStates& s) { s.fogEnable = true; });
+    if (OPT_EnableSkyBox) DrawSky();
     DrawWater(classifier, ranges, counts);
     DrawOverlays(cone);
     DrawStatistics(ranges, counts);
-    if (OPT_EnableFogging)
-        SetStates(device, [](RenderStates& s) { s.fogEnable = true; });
+    if (OPT_EnableFogging) SetStates(device, [](RenderStates& s) { s.fogEnable = true; });
     device.EndScene();
     device.Present();
 
@@ -87,9 +83,9 @@ bool clsGraphics::Render() {
     return true;
 }
 
-void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts) {
-    if (World.TerrainCells.size() != kCellCountExpected)
-        return;
+void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingRanges& ranges,
+                              FrameCounters& counts) {
+    if (World.TerrainCells.size() != kCellCountExpected) return;
     RenderDevice& device = *D3DDevice;
     // Corners are classified once per grid point when the height map the cells were built from is there.
     const bool heightsPresent = World.HeightMap.size() == static_cast<size_t>(kGridSize) * kGridSize;
@@ -100,16 +96,14 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
         }
         for (int x = ranges.minX; x <= ranges.maxX; ++x)
             for (int z = ranges.minZ; z <= ranges.maxZ; ++z)
-                if (IsTerrainCellVisible(classifier, World.Cell(x, z)))
-                    visit(World.Cell(x, z));
+                if (IsTerrainCellVisible(classifier, World.Cell(x, z))) visit(World.Cell(x, z));
     };
     auto textureOf = [this](int column, int row) {
         return LandscapeTextures[static_cast<size_t>(column % 16)][static_cast<size_t>(row % 16)];
     };
 
     if (DrawPath == FrameDrawPath::Batched) {
-        if (!terrainBatch_)
-            RebuildTerrainBatch();
+        if (!terrainBatch_) RebuildTerrainBatch();
         TerrainBatch& batch = *terrainBatch_;
         batch.Clear();
         const TerrainCell* first = World.TerrainCells.data();
@@ -136,8 +130,7 @@ void clsGraphics::DrawObjects(FrameCounters& counts) {
     const auto count = static_cast<size_t>(std::max(state_.WorldObjectCount, 0));
     for (size_t i = 1; i <= count && i < state_.WorldObjects.size(); ++i) {
         const std::shared_ptr<CObject>& object = state_.WorldObjects[i].object;
-        if (!object)
-            continue; // a slot the loader never filled is no object
+        if (!object) continue; // a slot the loader never filled is no object
         object->SetCameraConfig(state_.CamPos, state_.CamAng);
         if (object->RenderMesh(*D3DDevice))
             ++counts.objectsDrawn;
@@ -151,7 +144,10 @@ void clsGraphics::DrawSky() {
     matWorld = glm::mat4(1.0f);
     device.SetTransform(TransformKind::World, matWorld);
     device.SetVertexShader(VertexFormat::Transformed);
-    SetStates(device, [](RenderStates& s) { s.lighting = false; s.fogEnable = false; });
+    SetStates(device, [](RenderStates& s) {
+        s.lighting = false;
+        s.fogEnable = false;
+    });
     TextureStageState stage = device.GetTextureStage();
     stage.magFilter = stage.minFilter = TextureFilter::None;
     device.SetTextureStage(stage);
@@ -159,8 +155,7 @@ void clsGraphics::DrawSky() {
     const auto width = static_cast<float>(device.GetViewport().width);
     for (int q = 0; q < 6; ++q) {
         const TLVertex* quad = SkyVerts.data() + 4 * q;
-        if (quad[1].x <= 0.0f || quad[0].x >= width)
-            continue;
+        if (quad[1].x <= 0.0f || quad[0].x >= width) continue;
         device.SetTexture(SkyTextures[static_cast<size_t>(kSkyTextureOrder[q])]);
         device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(TLVertex));
     }
@@ -171,7 +166,8 @@ void clsGraphics::DrawSky() {
     ApplyTextureFilter(false);
 }
 
-void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts) {
+void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRanges& ranges,
+                            FrameCounters& counts) {
     RenderDevice& device = *D3DDevice;
     if (World.WaterTiles.size() == kTileCountExpected) {
         // Objects leave their own world transform; the water is in world coordinates.
@@ -182,14 +178,13 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         SetStates(device, [&](RenderStates& s) {
             s.cull = CullMode::None;
             s.alphaBlendEnable = true;
-            if (specular)
-                s.specularEnable = true;
-            if (specular && OPT_EnableAccurateSpecular)
-                s.localViewer = true;
+            if (specular) s.specularEnable = true;
+            if (specular && OPT_EnableAccurateSpecular) s.localViewer = true;
         });
         const WaterColourValue& c = state_.WaterColour;
         Material material;
-        material.diffuse = material.ambient = {c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, c.alpha / 255.0f};
+        material.diffuse =
+            material.ambient = {c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, c.alpha / 255.0f};
         if (specular) {
             material.specular = {1.0f, 1.0f, 1.0f, 1.0f};
             material.power = 50.0f;
@@ -211,12 +206,14 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
                 const auto& v = tile.vertices;
                 waterStream_.insert(waterStream_.end(), {v[0], v[1], v[2], v[2], v[1], v[3]});
             });
-            device.DrawPrimitiveUP(PrimitiveType::TriangleList, static_cast<uint32_t>(waterStream_.size() / 3),
-                                   waterStream_.data(), sizeof(WaterVertex));
+            device.DrawPrimitiveUP(PrimitiveType::TriangleList,
+                                   static_cast<uint32_t>(waterStream_.size() / 3), waterStream_.data(),
+                                   sizeof(WaterVertex));
         } else {
             ForEachVisibleWaterTile(classifier, World, ranges, [&](WaterTile& tile) {
                 animate(tile);
-                device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, tile.vertices.data(), sizeof(WaterVertex));
+                device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, tile.vertices.data(),
+                                       sizeof(WaterVertex));
             });
         }
         WaterPhaseStart = phase.WaterPhaseStart;
@@ -278,12 +275,11 @@ void clsGraphics::DrawOverlays(const CullingCone& cone) {
 }
 
 void clsGraphics::DrawStatistics(const CullingRanges& ranges, const FrameCounters& counts) {
-    if (!TextFont)
-        return;
-    const FrameStatistics stats =
-        MakeFrameStatistics(state_.FPS,
-                            FrameCounts{counts.cellsDrawn, counts.waterDrawn, counts.objectsDrawn, counts.objectsCulled},
-                            ranges, StatWinVerts[0].y);
+    if (!TextFont) return;
+    const FrameStatistics stats = MakeFrameStatistics(
+        state_.FPS,
+        FrameCounts{counts.cellsDrawn, counts.waterDrawn, counts.objectsDrawn, counts.objectsCulled}, ranges,
+        StatWinVerts[0].y);
     auto draw = [this](const StatisticsLine& line) {
         TextRect = Rect{line.rect.left, line.rect.top, line.rect.right, line.rect.bottom};
         D3DDevice->DrawText(*TextFont, line.text, TextRect, kStatisticsColour);
@@ -291,8 +287,7 @@ void clsGraphics::DrawStatistics(const CullingRanges& ranges, const FrameCounter
     draw(stats.fps);
     draw(stats.tiles);
     draw(stats.culled);
-    if (stats.objects)
-        draw(*stats.objects);
+    if (stats.objects) draw(*stats.objects);
 }
 
 } // namespace orvalis::viewer

@@ -40,7 +40,8 @@ testworld::WorldSpec BenchWorld() {
     spec.name = "bench";
     spec.height = [](int x, int y) {
         return static_cast<float>(std::clamp(110.0 + 90.0 * std::sin(x * 0.031) * std::cos(y * 0.027) +
-                                                 30.0 * std::sin(x * 0.11 + y * 0.07), 0.0, 255.0));
+                                                 30.0 * std::sin(x * 0.11 + y * 0.07),
+                                             0.0, 255.0));
     };
     spec.settings.waterLevel = 60;
     spec.settings.waterRoughness = 3;
@@ -55,24 +56,26 @@ testworld::WorldSpec BenchWorld() {
 std::unique_ptr<Scene> theScene;
 bool sceneFailed = false;
 
-void ReleaseScene() { theScene.reset(); } // GL objects go while the application still runs
+void ReleaseScene() {
+    theScene.reset();
+} // GL objects go while the application still runs
 
 Scene* TheScene() {
-    if (theScene || sceneFailed)
-        return theScene.get();
+    if (theScene || sceneFailed) return theScene.get();
     sceneFailed = true;
     auto scene = std::make_unique<Scene>();
     const testworld::WorldSpec spec = BenchWorld();
-    if (!testworld::WriteGeneratedWorld(scene->folder.path(), spec))
-        return nullptr;
+    if (!testworld::WriteGeneratedWorld(scene->folder.path(), spec)) return nullptr;
     ViewerState& state = scene->state;
     state.Debug = std::make_shared<clsDebug>(scene->folder.path());
     auto maths = std::make_shared<clsMaths>();
     maths->GenerateUnitCircle();
     maths->GenerateSINCOSlookupTable();
     state.Maths = maths;
-    // Frames go into the device's own image: the copy into an X window would add the same cost to every figure.
-    scene->engine = std::make_unique<clsGraphics>(state, scene->folder.path(), RenderTarget{nullptr, QSize(640, 480)});
+    // Frames go into the device's own image: the copy into an X window would add the same cost to every
+    // figure.
+    scene->engine =
+        std::make_unique<clsGraphics>(state, scene->folder.path(), RenderTarget{nullptr, QSize(640, 480)});
     clsGraphics& e = *scene->engine;
     e.ProcessEventsHook = nullptr;
     e.Wait = nullptr;
@@ -88,8 +91,7 @@ Scene* TheScene() {
     e.OPT_EnableTextureBlending = true;
     e.OPT_GammaRedVal = e.OPT_GammaGreenVal = e.OPT_GammaBlueVal = 256;
     e.OPT_LandscapeFile = testworld::PackagePath(scene->folder.path(), spec).string();
-    if (!e.InitialiseGraphicsEngine())
-        return nullptr;
+    if (!e.InitialiseGraphicsEngine()) return nullptr;
     SilentLoadingScreen silent;
     GenerateWaterData(state, silent, *state.Debug);
     state.bShowStats = true;
@@ -103,9 +105,11 @@ Scene* TheScene() {
     e.Render();
 
     // The cells this frame draws, for the cell-only benchmarks.
-    const CullingRanges ranges = ComputeCullingRanges(ComputeCullingCone(state.CamPos, state.CamAng, 100.0f, *maths));
+    const CullingRanges ranges =
+        ComputeCullingRanges(ComputeCullingCone(state.CamPos, state.CamAng, 100.0f, *maths));
     const DeviceViewport v = e.D3DDevice->GetViewport();
-    const ScreenClassifier classifier(e.matProj, e.matView, glm::mat4(1.0f), {v.x, v.y, v.width, v.height, v.minZ, v.maxZ});
+    const ScreenClassifier classifier(e.matProj, e.matView, glm::mat4(1.0f),
+                                      {v.x, v.y, v.width, v.height, v.minZ, v.maxZ});
     const TerrainCell* first = e.World.TerrainCells.data();
     ForEachVisibleTerrainCell(classifier, e.World, ranges, [&](const TerrainCell& cell) {
         scene->visibleCells.push_back(static_cast<uint32_t>(&cell - first));
@@ -138,12 +142,15 @@ void RenderFrames(benchmark::State& bench, FrameDrawPath path) {
     bench.counters["water"] = e.LastFrame.waterDrawn;
 }
 
-void BM_RenderFrame(benchmark::State& bench) { RenderFrames(bench, FrameDrawPath::Batched); }
-void BM_RenderFramePerCall(benchmark::State& bench) { RenderFrames(bench, FrameDrawPath::PerCall); }
+void BM_RenderFrame(benchmark::State& bench) {
+    RenderFrames(bench, FrameDrawPath::Batched);
+}
+void BM_RenderFramePerCall(benchmark::State& bench) {
+    RenderFrames(bench, FrameDrawPath::PerCall);
+}
 
 // The frame's visible cells alone with the frame's view and tile textures, cleared and presented.
-template <class DrawCells>
-void DrawCellsOnly(benchmark::State& bench, DrawCells drawCells) {
+template <class DrawCells> void DrawCellsOnly(benchmark::State& bench, DrawCells drawCells) {
     Scene* scene = TheScene();
     if (!scene) {
         bench.SkipWithError("no OpenGL 3.3 device or the world did not load");
@@ -184,7 +191,8 @@ void BM_DrawCellsPerCall(benchmark::State& bench) {
                 lastColumn = cell.tileColumn;
                 lastRow = cell.tileRow;
             }
-            device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, cell.vertices.data(), sizeof(TerrainVertex));
+            device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, cell.vertices.data(),
+                                   sizeof(TerrainVertex));
         }
     });
 }
@@ -218,7 +226,8 @@ void BM_DecodeTilesBaseline(benchmark::State& bench) {
     for (auto _ : bench)
         for (const auto& file : files) {
             std::ifstream in(file, std::ios::binary);
-            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
             QImage image;
             image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
             benchmark::DoNotOptimize(image.constBits());

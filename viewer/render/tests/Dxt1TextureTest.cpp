@@ -18,8 +18,7 @@ class Dxt1TextureTest : public ::testing::TestWithParam<Dxt1Case> {};
 TEST_P(Dxt1TextureTest, QuadrantsKeepTheirColours) {
     auto gl = testing::MakeOffscreenDevice(64, 64, false);
     ASSERT_NE(gl.device, nullptr);
-    if (!gl.device->GetDeviceCaps().compressedDxt1)
-        GTEST_SKIP() << "the GL offers no DXT1 textures";
+    if (!gl.device->GetDeviceCaps().compressedDxt1) GTEST_SKIP() << "the GL offers no DXT1 textures";
     // Quadrant edges on block edges: DXT1 keeps at most two colours (and two between) per block.
     const int side = GetParam().side, half = (side / 2 + 3) / 4 * 4;
     QImage image(side, side, QImage::Format_ARGB32);
@@ -36,8 +35,9 @@ TEST_P(Dxt1TextureTest, QuadrantsKeepTheirColours) {
     device.SetTexture(*texture);
     device.SetVertexShader(VertexFormat::Transformed);
     const auto s = static_cast<float>(side);
-    const std::array<TLVertex, 4> quad = {TLVertex{0, 0, 0, 1, 0xFFFFFFFF, 0, 0, 0}, TLVertex{s, 0, 0, 1, 0xFFFFFFFF, 0, 1, 0},
-                                          TLVertex{0, s, 0, 1, 0xFFFFFFFF, 0, 0, 1}, TLVertex{s, s, 0, 1, 0xFFFFFFFF, 0, 1, 1}};
+    const std::array<TLVertex, 4> quad = {
+        TLVertex{0, 0, 0, 1, 0xFFFFFFFF, 0, 0, 0}, TLVertex{s, 0, 0, 1, 0xFFFFFFFF, 0, 1, 0},
+        TLVertex{0, s, 0, 1, 0xFFFFFFFF, 0, 0, 1}, TLVertex{s, s, 0, 1, 0xFFFFFFFF, 0, 1, 1}};
     device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad.data(), sizeof(TLVertex));
     device.EndScene();
     device.Present();
@@ -51,7 +51,9 @@ TEST_P(Dxt1TextureTest, QuadrantsKeepTheirColours) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Dxt1TextureTest,
                          ::testing::Values(Dxt1Case{"whole_blocks_16", 16}, Dxt1Case{"edge_blocks_6", 6}),
-                         [](const ::testing::TestParamInfo<Dxt1Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Dxt1Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace orvalis::viewer

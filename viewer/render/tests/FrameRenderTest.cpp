@@ -21,20 +21,24 @@ constexpr int W = 640, H = 480;
 constexpr QRgb kLakeTile = qRgb(128, 128, 128);
 constexpr QRgb kFogColour = qRgb(0, 200, 200);
 
-bool InLake(int x, int z) { return x >= 192 && x < 320 && z >= 96 && z < 224; }
+bool InLake(int x, int z) {
+    return x >= 192 && x < 320 && z >= 96 && z < 224;
+}
 
 testworld::WorldSpec FrameWorld() {
     testworld::WorldSpec spec;
     spec.name = "frames";
     spec.height = [](int x, int z) { return InLake(x, z) ? 20.0f : 60.0f; };
     spec.tileColour = [](int column, int row, int, int) {
-        return column >= 6 && column <= 9 && row >= 3 && row <= 6 ? kLakeTile : testworld::SolidTileColour(column, row);
+        return column >= 6 && column <= 9 && row >= 3 && row <= 6 ? kLakeTile
+                                                                  : testworld::SolidTileColour(column, row);
     };
     return spec;
 }
 
 int Distance(QColor a, QRgb b) {
-    return std::max({std::abs(a.red() - qRed(b)), std::abs(a.green() - qGreen(b)), std::abs(a.blue() - qBlue(b))});
+    return std::max(
+        {std::abs(a.red() - qRed(b)), std::abs(a.green() - qGreen(b)), std::abs(a.blue() - qBlue(b))});
 }
 
 // How far a pixel is from the nearest tile colour.
@@ -75,13 +79,13 @@ class FrameRenderTest : public ::testing::Test {
         clsGraphics& engine = *world_->engine;
         // Keys pressed whenever loading lets events through, terrain or not.
         engine.ProcessEventsHook = [&engine] {
-            if (engine.World.TerrainCells.empty())
-                ++pressesBeforeTerrain_;
+            if (engine.World.TerrainCells.empty()) ++pressesBeforeTerrain_;
             static int presses = 0;
             const ViewerKey key = ++presses % 3 == 0 ? ViewerKey::Left : ViewerKey::Up;
             static bool saved = false;
             KeyDown(key, world_->state, world_->maths(), engine.World,
-                    KeyTargets{engine.matView, engine.OPT_DisableHardwareClearing, engine.OPT_RenderWireFrame, saved});
+                    KeyTargets{engine.matView, engine.OPT_DisableHardwareClearing, engine.OPT_RenderWireFrame,
+                               saved});
         };
         ASSERT_TRUE(testing::InitialiseWithRecorder(*world_)) << world_->LogFileLines().back();
         engine.ProcessEventsHook = nullptr;
@@ -149,8 +153,7 @@ TEST_F(FrameRenderTest, TerrainWhereExpectedAndSkyOnlyWhereTerrainLeftTheFarDept
         const QRgb sky = testworld::SkyColour(x < 320 ? 2 : 3);
         int firstTerrain = -1;
         for (int y = 120; y < H && firstTerrain < 0; ++y)
-            if (Distance(image.pixelColor(x, y), sky) > 40)
-                firstTerrain = y;
+            if (Distance(image.pixelColor(x, y), sky) > 40) firstTerrain = y;
         ASSERT_GT(firstTerrain, 100) << x;
         ASSERT_LT(firstTerrain, 300) << x;
         for (int y = 20; y < firstTerrain; ++y)
@@ -182,11 +185,10 @@ TEST_F(FrameRenderTest, FogReachesTheFogColourAtTheFarEnd) {
     const QRgb sky = testworld::SkyColour(2);
     int firstTerrain = -1;
     for (int y = 120; y < H && firstTerrain < 0; ++y)
-        if (Distance(image.pixelColor(x, y), sky) > 40)
-            firstTerrain = y;
+        if (Distance(image.pixelColor(x, y), sky) > 40) firstTerrain = y;
     ASSERT_GT(firstTerrain, 0);
     EXPECT_LE(Distance(image.pixelColor(x, firstTerrain), kFogColour), 4) << firstTerrain;
-    EXPECT_LE(Distance(image.pixelColor(x, 20), sky), 6); // the sky is not fogged
+    EXPECT_LE(Distance(image.pixelColor(x, 20), sky), 6);      // the sky is not fogged
     EXPECT_LE(DistanceToTiles(image.pixelColor(x, H - 5)), 8); // near ground has no fog
     EXPECT_GT(Distance(image.pixelColor(x, H - 5), kFogColour), 40);
 }
@@ -241,8 +243,8 @@ TEST_F(FrameRenderTest, MapAndConeOnlyWhileMIsHeld) {
     EXPECT_EQ(CountDifferent(before, held, 0, QRect(0, 0, 128, H - 128)), 0);
 
     struct Probe {
-        int x, y;      // screen pixel; map texel (x, y − 352) shows grid point (4x, 4(y − 352))
-        int r5, g6;    // the grey of that height in 5-6-5
+        int x, y;   // screen pixel; map texel (x, y − 352) shows grid point (4x, 4(y − 352))
+        int r5, g6; // the grey of that height in 5-6-5
     };
     for (const Probe p : {Probe{100, 452, 7, 14}, Probe{64, 392, 2, 4}}) { // height 60, then the lake's 20
         const double grey[3] = {p.r5 / 31.0, p.g6 / 63.0, p.r5 / 31.0};
@@ -308,10 +310,10 @@ TEST_F(FrameRenderTest, StatisticsLinesWithoutObjectsHaveNoObjectsLine) {
     ASSERT_GT(drawn, 0);
     char culled[32];
     std::snprintf(culled, sizeof culled, "Culled: %04.1f%%", 100.0 - drawn / 10906.0 * 100.0);
-    EXPECT_EQ(world_->recorder->texts,
-              (std::vector<std::string>{"FPS: 185",
-                                        "Tiles: " + std::to_string(drawn) + " (" + std::to_string(4 * drawn) + " vertices)",
-                                        culled}));
+    EXPECT_EQ(world_->recorder->texts, (std::vector<std::string>{"FPS: 185",
+                                                                 "Tiles: " + std::to_string(drawn) + " (" +
+                                                                     std::to_string(4 * drawn) + " vertices)",
+                                                                 culled}));
     EXPECT_EQ(f.objectsDrawn + f.objectsCulled, 0);
 }
 
@@ -319,7 +321,8 @@ TEST_F(FrameRenderTest, BatchedAndPerCallGiveTheSamePicture) {
     engine().OPT_EnableFogging = true;
     engine().OPT_EnableSpecularLighting = true;
     state().bShowMap = true;
-    for (const auto& [x, z, heading] : {std::tuple{256.0f, 150.0f, 90.0f}, std::tuple{120.0f, 120.0f, 45.0f}}) {
+    for (const auto& [x, z, heading] :
+         {std::tuple{256.0f, 150.0f, 90.0f}, std::tuple{120.0f, 120.0f, 45.0f}}) {
         world_->PlaceCamera(x, z, heading);
         engine().DrawPath = FrameDrawPath::PerCall;
         const QImage perCall = Frame();
@@ -330,7 +333,8 @@ TEST_F(FrameRenderTest, BatchedAndPerCallGiveTheSamePicture) {
         EXPECT_LE(CountDifferent(perCall, batched, 2), 20) << heading;
         EXPECT_EQ(perCallCounts.cellsDrawn, batchedCounts.cellsDrawn);
         EXPECT_EQ(perCallCounts.waterDrawn, batchedCounts.waterDrawn);
-        EXPECT_GE(perCallCounts.drawCalls, static_cast<uint32_t>(perCallCounts.cellsDrawn + perCallCounts.waterDrawn));
+        EXPECT_GE(perCallCounts.drawCalls,
+                  static_cast<uint32_t>(perCallCounts.cellsDrawn + perCallCounts.waterDrawn));
         EXPECT_LE(batchedCounts.drawCalls, 40u);
         const auto quads = static_cast<uint32_t>(batchedCounts.cellsDrawn + batchedCounts.waterDrawn);
         EXPECT_GE(batchedCounts.triangles, 2 * quads);
@@ -346,10 +350,12 @@ TEST_F(FrameRenderTest, EveryFrameDrawsWithTheCamerasCurrentView) {
     // What the window's key handler does: it changes matView, not the device.
     for (int n = 0; n < 10; ++n)
         KeyDown(ViewerKey::Left, state(), world_->maths(), engine().World,
-                KeyTargets{engine().matView, engine().OPT_DisableHardwareClearing, engine().OPT_RenderWireFrame, saved});
+                KeyTargets{engine().matView, engine().OPT_DisableHardwareClearing,
+                           engine().OPT_RenderWireFrame, saved});
     EXPECT_EQ(state().CamAng, 110.0f);
     engine().Render();
-    EXPECT_EQ(engine().D3DDevice->GetTransform(TransformKind::View), MakeViewMatrix(state().CamPos, state().CamTarget));
+    EXPECT_EQ(engine().D3DDevice->GetTransform(TransformKind::View),
+              MakeViewMatrix(state().CamPos, state().CamTarget));
     EXPECT_GT(CountDifferent(before, world_->Presented(), 8), W * H / 10);
 }
 

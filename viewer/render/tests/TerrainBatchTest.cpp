@@ -109,3 +109,16 @@ TEST_F(TerrainBatchTest, OnlyTilesWithVisibleCellsAreDrawn) {
 
 } // namespace
 } // namespace orvalis::viewer
+
+namespace orvalis::viewer {
+namespace {
+
+// 5 × 5 cells per tile have 6 × 6 corners; a corner on a tile edge is kept once per tile.
+TEST_F(TerrainBatchTest, CornersAreSharedWithinATileOnlyWhenAllTheirBitsAgree) {
+    EXPECT_EQ(TerrainBatch(*gl_.device, cells_).VertexCount(), 16u * 36u);
+    cells_[7].vertices[1].nx = 0.5f; // one cell's copy of a shared corner differs
+    EXPECT_EQ(TerrainBatch(*gl_.device, cells_).VertexCount(), 16u * 36u + 1u);
+}
+
+} // namespace
+} // namespace orvalis::viewer

@@ -63,8 +63,7 @@ struct LoadedWorld {
         std::vector<std::string> lines;
         std::string line;
         while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+            if (!line.empty() && line.back() == '\r') line.pop_back();
             lines.push_back(line);
         }
         return lines;
@@ -91,8 +90,8 @@ struct LoadedWorld {
 // Writes the world and makes the engine; `options` may change the engine before initialisation.
 // Loading tests that look at no frame use a small target: every screen line presents a frame.
 inline std::unique_ptr<LoadedWorld> MakeWorldEngine(const testworld::WorldSpec& spec,
-                                                     const std::function<void(clsGraphics&)>& options = {},
-                                                     QSize size = QSize(640, 480)) {
+                                                    const std::function<void(clsGraphics&)>& options = {},
+                                                    QSize size = QSize(640, 480)) {
     auto world = std::make_unique<LoadedWorld>();
     if (world->folder.path().empty() || !testworld::WriteGeneratedWorld(world->folder.path(), spec))
         return nullptr;
@@ -115,8 +114,7 @@ inline std::unique_ptr<LoadedWorld> MakeWorldEngine(const testworld::WorldSpec& 
     engine->OPT_SafeTextureLoading = true;
     engine->OPT_GammaRedVal = engine->OPT_GammaGreenVal = engine->OPT_GammaBlueVal = 256;
     engine->OPT_LandscapeFile = testworld::PackagePath(world->folder.path(), spec).string();
-    if (options)
-        options(*engine);
+    if (options) options(*engine);
     return world;
 }
 

@@ -44,14 +44,27 @@ TEST_F(WorldLoadingTest, ScreenLinesComeInOrderWithTheirMasterProgress) {
         const char* text;
         float master;
     };
-    const Expected expected[] = {
-        {"Orvalis Demo", 0}, {"Version 0.7.741", 0}, {"By the Orvalis project", 0}, {" ", 0},
-        {"Loading Height Map: hills.lnd", 0}, {"...Decompressing Data", 0}, {"...Reading", 0}, {"...Decoding", 0},
-        {"...Processing General Config file", 0}, {"...Processing World Object List", 0},
-        {"...Landscape file loaded successfully.", 0}, {"Generating Map Texture", 0}, {"...Complete", 0},
-        {"Loading World Objects", 20}, {"...0 Objects Loaded", 20}, {"Creating Landscape Geometry", 40},
-        {"... Geometry created successfully", 40}, {"Loading Landscape Textures", 60}, {"...Complete", 60},
-        {"Loading Sky Textures", 80}, {"...Done", 80}};
+    const Expected expected[] = {{"Orvalis Demo", 0},
+                                 {"Version 0.7.741", 0},
+                                 {"By the Orvalis project", 0},
+                                 {" ", 0},
+                                 {"Loading Height Map: hills.lnd", 0},
+                                 {"...Decompressing Data", 0},
+                                 {"...Reading", 0},
+                                 {"...Decoding", 0},
+                                 {"...Processing General Config file", 0},
+                                 {"...Processing World Object List", 0},
+                                 {"...Landscape file loaded successfully.", 0},
+                                 {"Generating Map Texture", 0},
+                                 {"...Complete", 0},
+                                 {"Loading World Objects", 20},
+                                 {"...0 Objects Loaded", 20},
+                                 {"Creating Landscape Geometry", 40},
+                                 {"... Geometry created successfully", 40},
+                                 {"Loading Landscape Textures", 60},
+                                 {"...Complete", 60},
+                                 {"Loading Sky Textures", 80},
+                                 {"...Done", 80}};
     const auto& lines = world_->engine->screenLines;
     ASSERT_EQ(lines.size(), std::size(expected));
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -73,8 +86,8 @@ TEST_F(WorldLoadingTest, LogLinesComeInOrder) {
             std::snprintf(name, sizeof name, "TextureMap%02d-%02d.bmp", column, row);
             const auto size = std::filesystem::file_size(world_->folder.path() / "tex" / "hills" / name);
             const auto kb = static_cast<int>(std::nearbyint(static_cast<double>(size) / 1024.0));
-            expected.push_back("LoadTexture() Succeeded in loading: " + std::string(name) + "  (" + std::to_string(kb) +
-                               "kb)");
+            expected.push_back("LoadTexture() Succeeded in loading: " + std::string(name) + "  (" +
+                               std::to_string(kb) + "kb)");
         }
     for (const char* line :
          {"Landscape Texture Loading Complete", "Setting Up Sky Textures", "Sky Textures loaded successfully",
@@ -102,7 +115,8 @@ TEST_F(WorldLoadingTest, TilesAreLoadedAtTheirSizeAndTheProgressEndsAt100) {
     const std::vector<float> sky(progress.end() - 4, progress.end());
     EXPECT_EQ(sky, (std::vector<float>{25, 50, 75, 100}));
     for (int k = 1; k <= 256; ++k)
-        EXPECT_EQ(progress[progress.size() - 4 - 256 + static_cast<size_t>(k - 1)], static_cast<float>(k * 100.0 / 256));
+        EXPECT_EQ(progress[progress.size() - 4 - 256 + static_cast<size_t>(k - 1)],
+                  static_cast<float>(k * 100.0 / 256));
 }
 
 TEST_F(WorldLoadingTest, SkyBandAndWorldStateAfterLoading) {
@@ -143,7 +157,8 @@ struct FailureCase {
     const char* name;
     std::function<void(testworld::WorldSpec&)> change;
     std::function<void(const std::filesystem::path& programFolder)> spoil; // after writing
-    const char* namedFile; // the failure line names it
+    const char* namedFile;                                                 // the failure line names it
+    const char* errorText;                                                 // and tells what went wrong
     std::vector<std::string> lastScreenLines;
 };
 
@@ -155,6 +170,7 @@ TEST_P(WorldLoadingFailureTest, FailsWithTheErrorLineNamingTheFile) {
     GetParam().change(spec);
     auto world = MakeWorldEngine(spec, {}, QSize(160, 120));
     ASSERT_NE(world, nullptr);
+    world->engine->quietScreen = true; // the good world's suite looks at the screen itself
     GetParam().spoil(world->folder.path());
     EXPECT_FALSE(world->engine->InitialiseGraphicsEngine());
     const auto log = world->LogFileLines();
@@ -162,6 +178,7 @@ TEST_P(WorldLoadingFailureTest, FailsWithTheErrorLineNamingTheFile) {
     const std::string prefix = "Error occured in CGraphics::InitialiseGraphicsEngine()";
     EXPECT_EQ(log.back().rfind(prefix, 0), 0u) << log.back();
     EXPECT_NE(log.back().find(GetParam().namedFile), std::string::npos) << log.back();
+    EXPECT_NE(log.back().find(GetParam().errorText), std::string::npos) << log.back();
     const int number = std::stoi(log.back().substr(prefix.size()));
     EXPECT_NE(number, 0);
     // A missing file is named as such; the device's own codes keep the device's text.
@@ -173,24 +190,37 @@ TEST_P(WorldLoadingFailureTest, FailsWithTheErrorLineNamingTheFile) {
     for (size_t i = lines.size() - GetParam().lastScreenLines.size(); i < lines.size(); ++i)
         tail.push_back(lines[i].text);
     EXPECT_EQ(tail, GetParam().lastScreenLines);
-    EXPECT_EQ(std::find(log.begin(), log.end(), "CGraphics::InitialiseGraphicsEngine processed with no errors"),
-              log.end());
+    EXPECT_EQ(
+        std::find(log.begin(), log.end(), "CGraphics::InitialiseGraphicsEngine processed with no errors"),
+        log.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WorldLoadingFailureTest,
     ::testing::Values(
-        FailureCase{"holes", [](testworld::WorldSpec& s) { s.missingTile = std::make_pair(3, 4); },
-                    [](const std::filesystem::path&) {}, "texturemap03-04.bmp", {"Loading Landscape Textures"}},
-        FailureCase{"garbled", [](testworld::WorldSpec&) {},
+        FailureCase{"holes",
+                    [](testworld::WorldSpec& s) { s.missingTile = std::make_pair(3, 4); },
+                    [](const std::filesystem::path&) {},
+                    "texturemap03-04.bmp",
+                    "File not found",
+                    {"Loading Landscape Textures"}},
+        FailureCase{"garbled",
+                    [](testworld::WorldSpec&) {},
                     [](const std::filesystem::path& folder) {
                         std::ofstream(folder / "tex" / "garbled" / "texturemap03-04.bmp", std::ios::trunc)
                             << "not a bitmap";
                     },
-                    "texturemap03-04.bmp", {"Loading Landscape Textures"}},
-        FailureCase{"nosky", [](testworld::WorldSpec& s) { s.settings.skyTextureNames[2] = "nosuch.bmp"; },
-                    [](const std::filesystem::path& folder) { std::filesystem::remove(folder / "tex" / "nosuch.bmp"); },
-                    "nosuch.bmp", {"Loading Sky Textures"}}),
+                    "texturemap03-04.bmp",
+                    "Invalid data",
+                    {"Loading Landscape Textures"}},
+        FailureCase{"nosky",
+                    [](testworld::WorldSpec& s) { s.settings.skyTextureNames[2] = "nosuch.bmp"; },
+                    [](const std::filesystem::path& folder) {
+                        std::filesystem::remove(folder / "tex" / "nosuch.bmp");
+                    },
+                    "nosuch.bmp",
+                    "Not found",
+                    {"Loading Sky Textures"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(WorldLoadingPackageTest, AMissingPackageFailsWithNumberZero) {
@@ -217,7 +247,8 @@ namespace {
 TEST(WorldLoadingStepsTest, AWorldFromMemoryRunsThroughTheStepsAndDraws) {
     testworld::WorldSpec spec;
     spec.name = "memory";
-    auto world = MakeWorldEngine(spec, [](clsGraphics& e) { e.WorldLoadingSequence = nullptr; }, QSize(320, 240));
+    auto world = MakeWorldEngine(
+        spec, [](clsGraphics& e) { e.WorldLoadingSequence = nullptr; }, QSize(320, 240));
     ASSERT_NE(world, nullptr);
     clsGraphics& engine = *world->engine;
     ASSERT_TRUE(engine.InitialiseGraphicsEngine());
@@ -242,9 +273,10 @@ TEST(WorldLoadingStepsTest, AWorldFromMemoryRunsThroughTheStepsAndDraws) {
     std::vector<std::string> texts;
     for (const auto& line : world->engine->screenLines)
         texts.push_back(line.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Generating Map Texture", "...Complete", "Creating Landscape Geometry",
-                                               "... Geometry created successfully", "Loading Landscape Textures",
-                                               "...Complete", "Loading Sky Textures", "...Done"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Generating Map Texture", "...Complete", "Creating Landscape Geometry",
+                         "... Geometry created successfully", "Loading Landscape Textures", "...Complete",
+                         "Loading Sky Textures", "...Done"}));
 }
 
 } // namespace

@@ -22,9 +22,24 @@ std::string TwoDigits(int value) {
 // An uncompressed 24-bit TGA, bottom row first, as most tools write them.
 bool WriteTga(const std::filesystem::path& file, QRgb colour, int side) {
     std::ofstream out(file, std::ios::binary);
-    const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                static_cast<uint8_t>(side & 0xFF), static_cast<uint8_t>(side >> 8),
-                                static_cast<uint8_t>(side & 0xFF), static_cast<uint8_t>(side >> 8), 24, 0};
+    const uint8_t header[18] = {0,
+                                0,
+                                2,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                static_cast<uint8_t>(side & 0xFF),
+                                static_cast<uint8_t>(side >> 8),
+                                static_cast<uint8_t>(side & 0xFF),
+                                static_cast<uint8_t>(side >> 8),
+                                24,
+                                0};
     out.write(reinterpret_cast<const char*>(header), sizeof header);
     const char bgr[3] = {static_cast<char>(qBlue(colour)), static_cast<char>(qGreen(colour)),
                          static_cast<char>(qRed(colour))};
@@ -59,7 +74,9 @@ PackageSettings WorldSpec::DefaultSettings() {
     return s;
 }
 
-QRgb SolidTileColour(int column, int row) { return qRgb(40 + 12 * column, 100 + 8 * ((column + row) % 4), 40 + 12 * row); }
+QRgb SolidTileColour(int column, int row) {
+    return qRgb(40 + 12 * column, 100 + 8 * ((column + row) % 4), 40 + 12 * row);
+}
 
 QRgb SkyColour(int k) {
     static const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(255, 255, 0), qRgb(255, 0, 255)};
@@ -72,8 +89,7 @@ std::filesystem::path PackagePath(const std::filesystem::path& programFolder, co
 
 bool WriteSolidPicture(const std::filesystem::path& file, QRgb colour, int side) {
     const std::string extension = file.extension().string();
-    if (extension == ".tga")
-        return WriteTga(file, colour, side);
+    if (extension == ".tga") return WriteTga(file, colour, side);
     QImage image(side, side, QImage::Format_RGB888);
     image.fill(colour);
     return image.save(QString::fromStdString(file.string()), extension == ".jpg" ? "JPG" : "BMP", 100);
@@ -84,39 +100,37 @@ bool WriteGeneratedWorld(const std::filesystem::path& programFolder, const World
     const auto tex = programFolder / "tex";
     std::filesystem::create_directories(programFolder / "hmp", error);
     std::filesystem::create_directories(tex / spec.name, error);
-    if (!WriteFixedTextures(tex))
-        return false;
+    if (!WriteFixedTextures(tex)) return false;
 
     LandscapePackage package;
     package.cells.resize(kCellCount);
     for (int y = 0; y < kGridSize; ++y)
         for (int x = 0; x < kGridSize; ++x) {
             const Vector3 n = NormalAt(spec, x, y);
-            package.cells[static_cast<size_t>(x + kGridSize * y)] = EncodeCell(spec.height(x, y), n.x, n.y, n.z);
+            package.cells[static_cast<size_t>(x + kGridSize * y)] =
+                EncodeCell(spec.height(x, y), n.x, n.y, n.z);
         }
     package.settings = spec.settings;
     package.objects = spec.objects;
-    if (!WritePackageFile(PackagePath(programFolder, spec), package))
-        return false;
+    if (!WritePackageFile(PackagePath(programFolder, spec), package)) return false;
 
     QImage tile(spec.tileSide, spec.tileSide, QImage::Format_RGB888);
     for (int column = 0; column < 16; ++column)
         for (int row = 0; row < 16; ++row) {
-            if (spec.missingTile && *spec.missingTile == std::make_pair(column, row))
-                continue;
+            if (spec.missingTile && *spec.missingTile == std::make_pair(column, row)) continue;
             for (int py = 0; py < spec.tileSide; ++py)
                 for (int px = 0; px < spec.tileSide; ++px)
-                    tile.setPixel(px, py, spec.tileColour ? spec.tileColour(column, row, px, py)
-                                                          : SolidTileColour(column, row));
-            const auto file = tex / spec.name / (spec.tilePrefix + TwoDigits(column) + "-" + TwoDigits(row) + ".bmp");
-            if (!tile.save(QString::fromStdString(file.string()), "BMP"))
-                return false;
+                    tile.setPixel(px, py,
+                                  spec.tileColour ? spec.tileColour(column, row, px, py)
+                                                  : SolidTileColour(column, row));
+            const auto file =
+                tex / spec.name / (spec.tilePrefix + TwoDigits(column) + "-" + TwoDigits(row) + ".bmp");
+            if (!tile.save(QString::fromStdString(file.string()), "BMP")) return false;
         }
     if (spec.writeSkyTextures)
         for (int k = 0; k < 4; ++k) {
             const std::string& name = spec.settings.skyTextureNames[static_cast<size_t>(k)];
-            if (!name.empty() && !WriteSolidPicture(tex / name, SkyColour(k), 64))
-                return false;
+            if (!name.empty() && !WriteSolidPicture(tex / name, SkyColour(k), 64)) return false;
         }
     return true;
 }

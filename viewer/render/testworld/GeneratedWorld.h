@@ -25,7 +25,7 @@ struct WorldSpec {
     int tileSide = 32; // pixels per side of each tile bitmap
     // Colour of pixel (px, py) of tile (column, row); by default one solid colour per tile.
     std::function<QRgb(int column, int row, int px, int py)> tileColour;
-    std::string tilePrefix = "texturemap"; // the editor's upper-case "TextureMap" is found too
+    std::string tilePrefix = "texturemap";          // the editor's upper-case "TextureMap" is found too
     std::optional<std::pair<int, int>> missingTile; // (column, row) left out
     bool writeSkyTextures = true;
 

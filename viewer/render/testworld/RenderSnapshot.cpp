@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     testworld::WorldSpec spec;
     spec.height = [](int x, int y) {
         return static_cast<float>(std::clamp(110.0 + 90.0 * std::sin(x * 0.031) * std::cos(y * 0.027) +
-                                                 30.0 * std::sin(x * 0.11 + y * 0.07), 0.0, 255.0));
+                                                 30.0 * std::sin(x * 0.11 + y * 0.07),
+                                             0.0, 255.0));
     };
     spec.settings.waterLevel = 60;
     spec.settings.waterRoughness = 3;
@@ -39,8 +40,7 @@ int main(int argc, char** argv) {
         const int grain = ((px * 7 + py * 13) ^ (px * py)) % 40;
         return qRgb(70 + grain + column * 3, 110 + grain + row * 2, 40 + grain / 2);
     };
-    if (!testworld::WriteGeneratedWorld(folder, spec))
-        return 1;
+    if (!testworld::WriteGeneratedWorld(folder, spec)) return 1;
 
     ViewerState state;
     state.Debug = std::make_shared<clsDebug>(folder);
@@ -72,7 +72,10 @@ int main(int argc, char** argv) {
     GenerateWaterData(state, silent, *state.Debug);
     state.bShowStats = true;
     state.bShowMap = true;
-    struct Shot { float x, z, angle; const char* name; };
+    struct Shot {
+        float x, z, angle;
+        const char* name;
+    };
     for (const Shot& shot : {Shot{120, 120, 45, "diagonal.png"}, Shot{250, 60, 90, "north.png"},
                              Shot{480, 480, 225, "corner.png"}}) {
         state.CamTarget = {shot.x, 255, shot.z}; // as high as the camera goes
@@ -85,8 +88,9 @@ int main(int argc, char** argv) {
         for (int frame = 0; frame < 30; ++frame)
             engine.Render();
         engine.D3DDevice->ReadPresentedImage().save(QString::fromStdString((out / shot.name).string()));
-        std::printf("%s: %u draw calls, %u triangles, %d cells, %d water\n", shot.name, engine.LastFrame.drawCalls,
-                    engine.LastFrame.triangles, engine.LastFrame.cellsDrawn, engine.LastFrame.waterDrawn);
+        std::printf("%s: %u draw calls, %u triangles, %d cells, %d water\n", shot.name,
+                    engine.LastFrame.drawCalls, engine.LastFrame.triangles, engine.LastFrame.cellsDrawn,
+                    engine.LastFrame.waterDrawn);
     }
     engine.TerminateGraphicsEngine();
     return 0;
