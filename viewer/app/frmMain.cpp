@@ -54,14 +54,14 @@ void frmMain::ShowForMode(bool windowed) {
         setFlags(Qt::Window | Qt::FramelessWindowHint);
         // Without a window manager nothing acts on the full-screen request, so the window takes
         // the screen's geometry itself.
-        if (shownOn)
-            setGeometry(shownOn->geometry());
+        if (shownOn) setGeometry(shownOn->geometry());
         showFullScreen();
         return;
     }
     if (shownOn) {
         const QRect area = shownOn->availableGeometry();
-        setFramePosition(QPoint(area.x() + (area.width() - kOuterWidth) / 2, area.y() + (area.height() - kOuterHeight) / 2));
+        setFramePosition(QPoint(area.x() + (area.width() - kOuterWidth) / 2,
+                                area.y() + (area.height() - kOuterHeight) / 2));
     }
     show();
 }
@@ -71,8 +71,7 @@ bool frmMain::WaitUntilShown(int timeoutMilliseconds) {
     while (!isExposed() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::processEvents();
-    if (windowed_)
-        FitOuterSize();
+    if (windowed_) FitOuterSize();
     return isExposed();
 }
 
@@ -80,9 +79,9 @@ bool frmMain::WaitUntilShown(int timeoutMilliseconds) {
 // 320 × 240 is client area.
 void frmMain::FitOuterSize() {
     const QMargins frame = frameMargins();
-    const QSize client(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
-    if (client == size() || client.width() <= 0 || client.height() <= 0)
-        return;
+    const QSize client(kOuterWidth - frame.left() - frame.right(),
+                       kOuterHeight - frame.top() - frame.bottom());
+    if (client == size() || client.width() <= 0 || client.height() <= 0) return;
     const QPoint framePosition = this->framePosition();
     setMinimumSize(client);
     setMaximumSize(client);
@@ -91,20 +90,18 @@ void frmMain::FitOuterSize() {
 }
 
 void frmMain::HandleKeyDown(ViewerKey key) {
-    if (!engine_ || !state_ || !state_->Maths)
-        return;
+    if (!engine_ || !state_ || !state_->Maths) return;
     try {
         KeyDown(key, *state_, *state_->Maths, engine_->World,
-                KeyTargets{engine_->matView, engine_->OPT_DisableHardwareClearing, engine_->OPT_RenderWireFrame,
-                           SavedClearing});
+                KeyTargets{engine_->matView, engine_->OPT_DisableHardwareClearing,
+                           engine_->OPT_RenderWireFrame, SavedClearing});
     } catch (const std::exception& e) {
         ReportHandlerError(e.what());
     }
 }
 
 void frmMain::HandleKeyUp(ViewerKey key) {
-    if (!engine_ || !state_)
-        return;
+    if (!engine_ || !state_) return;
     KeyUp(key,
           KeyTargets{engine_->matView, engine_->OPT_DisableHardwareClearing, engine_->OPT_RenderWireFrame,
                      SavedClearing},
@@ -112,8 +109,7 @@ void frmMain::HandleKeyUp(ViewerKey key) {
 }
 
 void frmMain::ReportHandlerError(const std::string& what) {
-    if (!state_ || !state_->Debug)
-        return;
+    if (!state_ || !state_->Debug) return;
     try {
         state_->Debug->WriteToLog("Error occured in frmMain key handler: " + what);
     } catch (...) {
@@ -138,8 +134,7 @@ void frmMain::keyPressEvent(QKeyEvent* e) {
 
 void frmMain::keyReleaseEvent(QKeyEvent* e) {
     // The system's repeats are pairs of release and press; only the real release lets go of the key.
-    if (!e->isAutoRepeat())
-        HandleKeyUp(ViewerKeyFromQtKey(e->key()));
+    if (!e->isAutoRepeat()) HandleKeyUp(ViewerKeyFromQtKey(e->key()));
     e->accept();
 }
 

@@ -26,14 +26,19 @@ struct StepFailed {};
 modMain::modMain(std::filesystem::path programFolder, SetupStep showSetup)
     : programFolder_(std::move(programFolder)), showSetup_(std::move(showSetup)) {}
 
-modMain::~modMain() { ReleaseCycle(); }
+modMain::~modMain() {
+    ReleaseCycle();
+}
 
 int modMain::Main() {
     for (;;) {
         switch (RunCycle()) {
-        case CycleEnd::Again: break;
-        case CycleEnd::Exit: return 0;
-        case CycleEnd::SetupFailed: return 1;
+        case CycleEnd::Again:
+            break;
+        case CycleEnd::Exit:
+            return 0;
+        case CycleEnd::SetupFailed:
+            return 1;
         }
     }
 }
@@ -62,7 +67,8 @@ modMain::CycleEnd modMain::RunCycle() {
         ErrorPath(0, "");
     } catch (...) {
         const Error error = ErrorFromException(std::current_exception());
-        ErrorPath(error.number, error.description.empty() ? RuntimeErrorText(error.number) : error.description);
+        ErrorPath(error.number,
+                  error.description.empty() ? RuntimeErrorText(error.number) : error.description);
     }
     ReleaseCycle();
     return CycleEnd::Again;
@@ -92,8 +98,7 @@ void modMain::RunThreeDView() {
     debug.WriteToLog("Generating Maths Lookup tables");
     State.Maths->GenerateUnitCircle();
     debug.WriteToLog("Preparing To Initialise Graphics Engine");
-    if (!engine_->InitialiseGraphicsEngine())
-        throw StepFailed{};
+    if (!engine_->InitialiseGraphicsEngine()) throw StepFailed{};
     State.Maths->GenerateSINCOSlookupTable();
     (void)GenerateWaterData(State, *engine_, debug);
 
@@ -116,8 +121,7 @@ void modMain::RunThreeDView() {
     }
 
     debug.WriteToLog("Cleaning Up Class Interfaces");
-    if (!engine_->TerminateGraphicsEngine())
-        throw StepFailed{};
+    if (!engine_->TerminateGraphicsEngine()) throw StepFailed{};
     window_->Attach(nullptr, nullptr);
     engine_.reset();
     State.Maths.reset();
@@ -135,8 +139,7 @@ void modMain::PlaceCameraForHeading() {
 void modMain::ErrorPath(int32_t number, std::string description) {
     for (int attempt = 1;; ++attempt) {
         LogLine("Error Detected inside main control module: " + std::to_string(number) + ", " + description);
-        if (!engine_ || engine_->TerminateGraphicsEngine() || attempt >= kTerminateAttempts)
-            break;
+        if (!engine_ || engine_->TerminateGraphicsEngine() || attempt >= kTerminateAttempts) break;
         // The engine reported its own failure; the next line carries no error of its own.
         number = 0;
         description.clear();
@@ -145,16 +148,14 @@ void modMain::ErrorPath(int32_t number, std::string description) {
 }
 
 void modMain::ReleaseCycle() {
-    if (window_)
-        window_->Attach(nullptr, nullptr);
+    if (window_) window_->Attach(nullptr, nullptr);
     engine_.reset();
     State.Maths.reset();
     window_.reset();
 }
 
 void modMain::LogLine(const std::string& text) {
-    if (!State.Debug)
-        return;
+    if (!State.Debug) return;
     try {
         State.Debug->WriteToLog(text);
     } catch (...) {
@@ -162,7 +163,9 @@ void modMain::LogLine(const std::string& text) {
     }
 }
 
-void modMain::ProcessEvents() { QCoreApplication::processEvents(); }
+void modMain::ProcessEvents() {
+    QCoreApplication::processEvents();
+}
 
 void modMain::WaitMilliseconds(int milliseconds) {
     QEventLoop loop;

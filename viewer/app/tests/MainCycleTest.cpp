@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
-#include <QScreen>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -31,23 +31,22 @@ std::vector<std::string> ReadLines(const std::filesystem::path& file) {
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
     return lines;
 }
 
 // Index of the first line at or after `from` that `matches`, or -1.
-template <class Match>
-int FindLine(const std::vector<std::string>& lines, int from, Match matches) {
+template <class Match> int FindLine(const std::vector<std::string>& lines, int from, Match matches) {
     for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i)
-        if (matches(lines[static_cast<size_t>(i)]))
-            return i;
+        if (matches(lines[static_cast<size_t>(i)])) return i;
     return -1;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 class MainCycleTest : public ::testing::Test {
   protected:
@@ -91,8 +90,7 @@ class MainCycleTest : public ::testing::Test {
         engine.OPT_EnableSkyBox = true;
         engine.OPT_SafeTextureLoading = true;
         engine.OPT_GammaRedVal = engine.OPT_GammaGreenVal = engine.OPT_GammaBlueVal = 256;
-        if (onlyTheLogProcessesEvents)
-            engine.ProcessEventsHook = nullptr;
+        if (onlyTheLogProcessesEvents) engine.ProcessEventsHook = nullptr;
     }
 
     // Runs Main with a setup window that answers Continue with each of `landscapes` in turn and
@@ -100,8 +98,7 @@ class MainCycleTest : public ::testing::Test {
     int RunMain(std::vector<std::filesystem::path> landscapes) {
         modMain main(folder.path(), [&, landscapes](clsGraphics& engine) {
             const size_t call = setupCalls++;
-            if (call >= landscapes.size() || deadline.hasExpired())
-                return SetupChoice::Exit;
+            if (call >= landscapes.size() || deadline.hasExpired()) return SetupChoice::Exit;
             SetOptions(engine, landscapes[call]);
             return SetupChoice::Continue;
         });
@@ -119,18 +116,15 @@ class MainCycleTest : public ::testing::Test {
         frmMain* window = main.RenderWindow();
         if (window && main.Engine() && !main.State.bRunning && main.FramesRendered() == 0) {
             const auto lines = Log();
-            if (!lines.empty())
-                lastLinesSeenWhileLoading.push_back(lines.back());
+            if (!lines.empty()) lastLinesSeenWhileLoading.push_back(lines.back());
         }
-        if (!window || !main.State.bRunning)
-            return;
+        if (!window || !main.State.bRunning) return;
         if (deadline.hasExpired()) {
             timedOut = true;
             PostKey(window, QEvent::KeyPress, Qt::Key_Escape, false);
             return;
         }
-        if (main.FramesRendered() < framesAtLastKey + 3)
-            return;
+        if (main.FramesRendered() < framesAtLastKey + 3) return;
         framesAtLastKey = main.FramesRendered();
         if (breakTheDevice) {
             main.Engine()->D3DDevice.reset(); // the next frame meets a missing device
@@ -208,8 +202,10 @@ TEST_F(MainCycleTest, ContinueLoadsRunsFramesAndEscapeBringsTheSetupWindowBackUn
     EXPECT_EQ(lines[3], "Generating Maths Lookup tables");
     EXPECT_EQ(lines[4], "Preparing To Initialise Graphics Engine");
     const std::regex loadingTime("Loading Took [0-9]+ minutes [0-9]{2} seconds");
-    const int configured = FindLine(lines, 5, [](const std::string& l) { return l == "Configured Direct3D8 Device Successfully"; });
-    const int loading = FindLine(lines, configured, [&](const std::string& l) { return std::regex_match(l, loadingTime); });
+    const int configured = FindLine(
+        lines, 5, [](const std::string& l) { return l == "Configured Direct3D8 Device Successfully"; });
+    const int loading =
+        FindLine(lines, configured, [&](const std::string& l) { return std::regex_match(l, loadingTime); });
     ASSERT_GT(configured, 4);
     ASSERT_GT(loading, configured);
     EXPECT_EQ(screenLine, lines[static_cast<size_t>(loading)]); // the same line on the loading screen
@@ -233,8 +229,10 @@ TEST_F(MainCycleTest, ALandscapeThatCannotBeLoadedBringsTheSetupWindowBackWithTw
     const auto lines = Log();
     ASSERT_GE(lines.size(), 8u);
     const size_t n = lines.size();
-    EXPECT_TRUE(StartsWith(lines[n - 3], "Error occured in CGraphics::LoadHeightMapDataEx() ")) << lines[n - 3];
-    EXPECT_TRUE(StartsWith(lines[n - 2], "Error occured in CGraphics::InitialiseGraphicsEngine()0,")) << lines[n - 2];
+    EXPECT_TRUE(StartsWith(lines[n - 3], "Error occured in CGraphics::LoadHeightMapDataEx() "))
+        << lines[n - 3];
+    EXPECT_TRUE(StartsWith(lines[n - 2], "Error occured in CGraphics::InitialiseGraphicsEngine()0,"))
+        << lines[n - 2];
     EXPECT_EQ(lines[n - 1], "Error Detected inside main control module: 0, ");
     EXPECT_EQ(FindLine(lines, 0, [](const std::string& l) { return l == "Entering Main Game Loop"; }), -1);
 }
@@ -246,7 +244,8 @@ TEST_F(MainCycleTest, AMissingFixedTextureIsLoggedAsFileNotFound) {
     EXPECT_EQ(setupCalls, 2u);
     const auto lines = Log();
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "Error occured in CGraphics::InitialiseGraphicsEngine()53,File not found");
+    EXPECT_EQ(lines[lines.size() - 2],
+              "Error occured in CGraphics::InitialiseGraphicsEngine()53,File not found");
     EXPECT_EQ(lines.back(), "Error Detected inside main control module: 0, ");
 }
 
@@ -256,9 +255,13 @@ TEST_F(MainCycleTest, AFailedLoadIsFollowedByAFreshCycleThatRuns) {
     EXPECT_EQ(setupCalls, 3u);
     EXPECT_EQ(escapes, 1);
     const auto lines = Log();
-    const int failed = FindLine(lines, 0, [](const std::string& l) { return l == "Error Detected inside main control module: 0, "; });
-    const int secondBanner = FindLine(lines, failed, [](const std::string& l) { return StartsWith(l, "Orvalis Log file, opened:  "); });
-    const int cleanedUp = FindLine(lines, secondBanner, [](const std::string& l) { return l == "Clean Up Complete. Shut down successful"; });
+    const int failed = FindLine(
+        lines, 0, [](const std::string& l) { return l == "Error Detected inside main control module: 0, "; });
+    const int secondBanner = FindLine(
+        lines, failed, [](const std::string& l) { return StartsWith(l, "Orvalis Log file, opened:  "); });
+    const int cleanedUp = FindLine(lines, secondBanner, [](const std::string& l) {
+        return l == "Clean Up Complete. Shut down successful";
+    });
     EXPECT_GE(failed, 0);
     EXPECT_GT(secondBanner, failed);
     EXPECT_GT(cleanedUp, secondBanner);
@@ -272,9 +275,12 @@ TEST_F(MainCycleTest, AnErrorWhileFramesRunIsLoggedWithItsNumberAndTheSetupWindo
     EXPECT_EQ(escapes, 0);
     const auto lines = Log();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "Error Detected inside main control module: 91, Object variable or With block variable not set");
+    EXPECT_EQ(
+        lines.back(),
+        "Error Detected inside main control module: 91, Object variable or With block variable not set");
     EXPECT_GE(FindLine(lines, 0, [](const std::string& l) { return l == "Entering Main Game Loop"; }), 0);
-    EXPECT_EQ(FindLine(lines, 0, [](const std::string& l) { return l == "Cleaning Up Class Interfaces"; }), -1);
+    EXPECT_EQ(FindLine(lines, 0, [](const std::string& l) { return l == "Cleaning Up Class Interfaces"; }),
+              -1);
 }
 
 TEST_F(MainCycleTest, WindowEventsAreProcessedWithEveryLogLineWhileLoading) {
@@ -303,8 +309,9 @@ TEST_F(MainCycleTest, ASecondRunStartsWithTheCameraWhereLoadingPlacesIt) {
         EXPECT_NEAR(start.z, 51.5f, 1e-3);
     }
     const auto lines = Log();
-    const auto banners = std::count_if(lines.begin(), lines.end(),
-                                       [](const std::string& l) { return StartsWith(l, "Orvalis Log file, opened:  "); });
+    const auto banners = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return StartsWith(l, "Orvalis Log file, opened:  ");
+    });
     EXPECT_EQ(banners, 2);
 }
 
@@ -317,7 +324,8 @@ TEST_F(MainCycleTest, ASetupWindowThatCannotBeShownEndsTheProgramWithAFailureSta
     EXPECT_EQ(main.Main(), 1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(main.Engine(), nullptr);
-    EXPECT_EQ(Log(), std::vector<std::string>{"Error Detected inside main control module: 75, Path/File access error"});
+    EXPECT_EQ(Log(), std::vector<std::string>{
+                         "Error Detected inside main control module: 75, Path/File access error"});
 }
 
 TEST_F(MainCycleTest, ExitAtTheFirstSetupWindowEndsWithoutTouchingTheLog) {

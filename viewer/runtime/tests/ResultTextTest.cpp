@@ -14,7 +14,9 @@ struct NamedError {
     const char* text;
 };
 
-void PrintTo(const NamedError& e, std::ostream* os) { *os << e.number << " " << e.text; }
+void PrintTo(const NamedError& e, std::ostream* os) {
+    *os << e.number << " " << e.text;
+}
 
 class ResultTextTest : public ::testing::TestWithParam<NamedError> {};
 
@@ -31,8 +33,10 @@ TEST_P(ResultTextTest, ErrorLinesOfTheEngineNameTheRuntimeError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ResultTextTest,
-                         ::testing::Values(NamedError{9, "Subscript out of range"}, NamedError{52, "Bad file name or number"},
-                                           NamedError{53, "File not found"}, NamedError{75, "Path/File access error"},
+                         ::testing::Values(NamedError{9, "Subscript out of range"},
+                                           NamedError{52, "Bad file name or number"},
+                                           NamedError{53, "File not found"},
+                                           NamedError{75, "Path/File access error"},
                                            NamedError{76, "Path not found"}, NamedError{6, "Overflow"},
                                            NamedError{11, "Division by zero"}, NamedError{7, "Out of memory"},
                                            NamedError{91, "Object variable or With block variable not set"},
