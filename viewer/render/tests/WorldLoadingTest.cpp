@@ -181,7 +181,9 @@ TEST_P(WorldLoadingFailureTest, FailsWithTheErrorLineNamingTheFile) {
     EXPECT_NE(log.back().find(GetParam().errorText), std::string::npos) << log.back();
     const int number = std::stoi(log.back().substr(prefix.size()));
     EXPECT_NE(number, 0);
-    EXPECT_NE(log.back().find("," + DeviceResultText(number)), std::string::npos) << log.back();
+    // A missing file is named as such; the device's own codes keep the device's text.
+    const std::string text = number == ErrorNumber::FileNotFound ? std::string("File not found") : DeviceResultText(number);
+    EXPECT_NE(log.back().find("," + text), std::string::npos) << log.back();
     const auto& lines = world->engine->screenLines;
     ASSERT_GE(lines.size(), GetParam().lastScreenLines.size());
     std::vector<std::string> tail;

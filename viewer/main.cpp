@@ -1,0 +1,24 @@
+// Orvalis, the landscape viewer: the main cycle with the setup window, run from the program folder.
+#include <QApplication>
+#include <QSettings>
+
+#include <filesystem>
+#include <memory>
+
+#include "viewer/app/modMain.h"
+#include "viewer/setup/Configuration.h"
+#include "viewer/setup/GlHardwareProvider.h"
+#include "viewer/setup/frmSetup.h"
+
+int main(int argc, char** argv) {
+    using namespace orvalis::viewer;
+    QApplication application(argc, argv);
+    const std::filesystem::path programFolder = QCoreApplication::applicationDirPath().toStdString();
+    const std::unique_ptr<QSettings> store = OpenSettingsStore();
+    GlHardwareProvider provider;
+    modMain viewer(programFolder, [&](clsGraphics& engine) {
+        frmSetup setup(engine, *store, programFolder, provider);
+        return setup.Run() == SetupOutcome::Exit ? SetupChoice::Exit : SetupChoice::Continue;
+    });
+    return viewer.Main();
+}
