@@ -32,4 +32,8 @@ bool MovesCamera(ViewerKey key) {
     }
 }
 
+bool TerrainIsBuilt(const WorldData& world) {
+    return world.TerrainCells.size() == static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide;
+}
+
 } // namespace orvalis::viewer

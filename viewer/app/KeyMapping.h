@@ -10,4 +10,7 @@ ViewerKey ViewerKeyFromQtKey(int qtKey);
 // Keys whose action moves or turns the camera (and so needs the terrain to stand on).
 bool MovesCamera(ViewerKey key);
 
+// True once the terrain cells exist, so the camera has ground to be kept above.
+bool TerrainIsBuilt(const WorldData& world);
+
 } // namespace orvalis::viewer

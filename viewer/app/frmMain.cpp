@@ -26,10 +26,6 @@ QSurfaceFormat RenderSurfaceFormat() {
     return format;
 }
 
-bool WorldReady(const WorldData& world) {
-    return world.TerrainCells.size() == static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide;
-}
-
 } // namespace
 
 frmMain::frmMain() {
@@ -94,7 +90,7 @@ void frmMain::HandleKeyDown(ViewerKey key) {
     if (!engine_ || !state_ || !state_->Maths)
         return;
     // Until the terrain is built there is no ground to keep the camera above.
-    if (MovesCamera(key) && !WorldReady(engine_->World))
+    if (MovesCamera(key) && !TerrainIsBuilt(engine_->World))
         return;
     try {
         KeyDown(key, *state_, *state_->Maths, engine_->World,

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "viewer/app/KeyMapping.h"
 #include "viewer/app/TickCount.h"
 #include "viewer/app/frmMain.h"
 #include "viewer/render/clsGraphics.h"
@@ -85,6 +86,7 @@ void modMain::RunThreeDView() {
     State.bRunning = true;
     debug.WriteToLog("Entering Main Game Loop");
     State.CamAng = 270.0f;
+    PlaceCameraForHeading();
     while (State.bRunning) {
         (void)engine_->Render();
         CountFrame(State, GetTickCount(), [] { return GetTickCount(); });
@@ -100,6 +102,17 @@ void modMain::RunThreeDView() {
     State.Maths.reset();
     debug.WriteToLog("Clean Up Complete. Shut down successful");
     debug.CLOSELOGFILE();
+}
+
+// Loading left the eye placed for heading 90; placing it again for the new heading keeps the view
+// looking where culling, the sky and the compass look from the first frame on.
+void modMain::PlaceCameraForHeading() {
+    if (!TerrainIsBuilt(engine_->World))
+        return;
+    ReplaceCamera(State, *State.Maths);
+    engine_->matView = UpdateCamera(State, engine_->World);
+    if (engine_->D3DDevice)
+        engine_->D3DDevice->SetTransform(TransformKind::View, engine_->matView);
 }
 
 void modMain::ErrorPath(int32_t number, std::string description) {

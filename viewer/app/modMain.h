@@ -43,6 +43,7 @@ class modMain {
   private:
     bool RunCycle(); // false when the user chose Exit
     void RunThreeDView();
+    void PlaceCameraForHeading();
     void ErrorPath(int32_t number, std::string description);
     void ReleaseCycle();
     void LogLine(const std::string& text);

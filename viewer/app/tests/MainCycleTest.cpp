@@ -107,6 +107,8 @@ class MainCycleTest : public ::testing::Test {
         engine.OPT_SafeTextureLoading = true;
         engine.OPT_GammaRedVal = engine.OPT_GammaGreenVal = engine.OPT_GammaBlueVal = 256;
         LoadTheWorldIfTheEngineDoesNot(engine);
+        if (onlyTheLogProcessesEvents)
+            engine.ProcessEventsHook = nullptr;
     }
 
     // Runs Main with a setup window that answers Continue with each of `landscapes` in turn and
@@ -131,6 +133,11 @@ class MainCycleTest : public ::testing::Test {
 
     void DriveFrames(modMain& main) {
         frmMain* window = main.RenderWindow();
+        if (window && main.Engine() && !main.State.bRunning && main.FramesRendered() == 0) {
+            const auto lines = Log();
+            if (!lines.empty())
+                lastLinesSeenWhileLoading.push_back(lines.back());
+        }
         if (!window || !main.State.bRunning)
             return;
         if (deadline.hasExpired()) {
@@ -141,11 +148,17 @@ class MainCycleTest : public ::testing::Test {
         if (main.FramesRendered() < framesAtLastKey + 3)
             return;
         framesAtLastKey = main.FramesRendered();
+        if (breakTheDevice) {
+            main.Engine()->D3DDevice.reset(); // the next frame meets a missing device
+            breakTheDevice = false;
+            return;
+        }
         if (upPresses == 0) {
             windowSize = window->size();
             windowTitle = window->title().toStdString();
             screenLine = main.Engine()->LogLines.empty() ? "" : main.Engine()->LogLines.back();
             targetBefore = main.State.CamTarget;
+            eyeBefore = main.State.CamPos;
         }
         if (upPresses < 4) {
             PostKey(window, QEvent::KeyPress, Qt::Key_Up, upPresses > 0);
@@ -174,10 +187,13 @@ class MainCycleTest : public ::testing::Test {
     int upPresses = 0;
     int escapes = 0;
     bool timedOut = false;
+    bool onlyTheLogProcessesEvents = false;
+    bool breakTheDevice = false;
+    std::vector<std::string> lastLinesSeenWhileLoading;
     QSize windowSize;
     std::string windowTitle;
     std::string screenLine;
-    Vector3 targetBefore, targetAfter;
+    Vector3 targetBefore, targetAfter, eyeBefore;
 };
 
 TEST_F(MainCycleTest, ContinueLoadsRunsFramesAndEscapeBringsTheSetupWindowBackUntilExit) {
@@ -187,6 +203,9 @@ TEST_F(MainCycleTest, ContinueLoadsRunsFramesAndEscapeBringsTheSetupWindowBackUn
     EXPECT_EQ(escapes, 1);
     EXPECT_EQ(windowTitle, "Orvalis");
     EXPECT_EQ(windowSize, QSize(320, 240)); // no window manager: the outer size is all client area
+    // The eye trails 4 behind the target along heading 270 from the first frame on.
+    EXPECT_NEAR(eyeBefore.x, targetBefore.x, 1e-3);
+    EXPECT_NEAR(eyeBefore.z - targetBefore.z, 4.0f, 1e-3);
     // Up along heading 270 (set after loading) walks towards -z: four key-downs of 1.5 each.
     EXPECT_NEAR(targetAfter.z - targetBefore.z, -6.0f, 1e-3);
 
@@ -250,6 +269,31 @@ TEST_F(MainCycleTest, AFailedLoadIsFollowedByAFreshCycleThatRuns) {
     EXPECT_GE(failed, 0);
     EXPECT_GT(secondBanner, failed);
     EXPECT_GT(cleanedUp, secondBanner);
+}
+
+TEST_F(MainCycleTest, AnErrorWhileFramesRunIsLoggedWithItsNumberAndTheSetupWindowComesBack) {
+    breakTheDevice = true;
+    EXPECT_EQ(RunMain({folder.path() / "hmp" / "flat.lnd"}), 0);
+    ASSERT_FALSE(timedOut);
+    EXPECT_EQ(setupCalls, 2u);
+    EXPECT_EQ(escapes, 0);
+    const auto lines = Log();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Error Detected inside main control module: 91, Object variable or With block variable not set");
+    EXPECT_GE(FindLine(lines, 0, [](const std::string& l) { return l == "Entering Main Game Loop"; }), 0);
+    EXPECT_EQ(FindLine(lines, 0, [](const std::string& l) { return l == "Cleaning Up Class Interfaces"; }), -1);
+}
+
+TEST_F(MainCycleTest, WindowEventsAreProcessedWithEveryLogLineWhileLoading) {
+    onlyTheLogProcessesEvents = true; // the engine's loading screen lets no events through itself
+    EXPECT_EQ(RunMain({folder.path() / "hmp" / "flat.lnd"}), 0);
+    ASSERT_FALSE(timedOut);
+    EXPECT_EQ(escapes, 1);
+    // The timer ran while the log ended in a line written before loading had finished.
+    const std::regex loadingTime("Loading Took .*");
+    const auto during = std::find_if(lastLinesSeenWhileLoading.begin(), lastLinesSeenWhileLoading.end(),
+                                     [&](const std::string& l) { return !std::regex_match(l, loadingTime); });
+    EXPECT_NE(during, lastLinesSeenWhileLoading.end());
 }
 
 TEST_F(MainCycleTest, ExitAtTheFirstSetupWindowEndsWithoutTouchingTheLog) {
