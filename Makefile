@@ -18,6 +18,8 @@ build: configure
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
 SNAPSHOTS  := $(abspath $(BUILD))/snapshots
 DIST       := $(abspath $(BUILD))/dist
+# The view of the demo world that the README shows.
+DEMO_VIEW  := --size 640x480 --camera 60,30,20,12 --set "HiRes Textures=1" --set "Texture Filter=1" --set "Draw Depth=100"
 
 # Starts the viewer (its setup window first) on the bundled demo world. Without a display it
 # renders the demo world headless into $(SNAPSHOTS)/ and prints the picture's path.
@@ -25,7 +27,7 @@ run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then cd $(DIST) && ./Orvalis; \
 	else mkdir -p $(SNAPSHOTS) && echo "No display: rendering the demo world headless" && \
 	  QT_QPA_PLATFORM=xcb $(XVFB) $(DIST)/Orvalis --snapshot $(SNAPSHOTS)/demo.png \
-	    --landscape $(DIST)/hmp/demo.lnd --size 800x600 --camera 60,70,80 >/dev/null && \
+	    --landscape $(DIST)/hmp/demo.lnd $(DEMO_VIEW) >/dev/null && \
 	  echo "Snapshot of the demo world: $(SNAPSHOTS)/demo.png"; fi
 
 # Starts the editor. Without a display it opens the demo world in the batch mode and writes its
