@@ -53,7 +53,7 @@ int RunSnapshotCommandLine(int argc, char** argv) {
         return kRunFailed;
     }
     const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
-    const SnapshotOutcome outcome = RunSnapshot(*options, SnapshotHardware(), folder);
+    const SnapshotOutcome outcome = RunSnapshot(*options, SnapshotHardware(folder), folder);
     if (outcome.written) {
         std::printf("%s\n", options->output.string().c_str());
         return 0;

@@ -1,14 +1,26 @@
 #include "viewer/snapshot/SnapshotHardware.h"
 
+#include "viewer/runtime/clsDebug.h"
+#include "viewer/setup/GlHardwareProvider.h"
+#include "viewer/setup/HardwareProbe.h"
+
 namespace orvalis::viewer {
 
-HardwareSection SnapshotHardware() {
-    HardwareSection hardware;
+namespace {
+class NoProgress final : public ProbeProgress {
+  public:
+    void UpdateProgress(float) override {}
+};
+} // namespace
+
+HardwareSection SnapshotHardware(const std::filesystem::path& programFolder) {
+    GlHardwareProvider provider;
+    NoProgress progress;
+    clsDebug debug(programFolder);
+    HardwareSection hardware = ProbeHardware(provider, progress, [&debug](const std::string& line) {
+        debug.WriteToLog(line);
+    });
     hardware.HavePerformedTest = true;
-    hardware.Primary.AdapterAvailable = true;
-    hardware.Primary.AdapterName = "OpenGL";
-    hardware.Primary.HWTnL = true;
-    hardware.Primary.Windowed = true;
     return hardware;
 }
 

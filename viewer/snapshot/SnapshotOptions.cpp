@@ -42,13 +42,19 @@ Result<std::pair<int32_t, int32_t>> ReadSize(std::string_view text) {
 
 Result<SnapshotCamera> ReadCamera(std::string_view text) {
     const auto parts = Split(text, ',');
-    if (parts.size() == 3) {
-        const auto x = ReadNumber<float>(parts[0]), z = ReadNumber<float>(parts[1]), h = ReadNumber<float>(parts[2]);
-        if (x && z && h && std::isfinite(*x) && std::isfinite(*z) && *h >= 0 && *h <= 360 && *x >= 0 && *x <= 499 &&
-            *z >= 0 && *z <= 499)
-            return SnapshotCamera{*x, *z, *h};
+    std::vector<float> values;
+    for (std::string_view part : parts)
+        if (const auto value = ReadNumber<float>(part); value && std::isfinite(*value)) values.push_back(*value);
+    if (values.size() == parts.size() && (values.size() == 3 || values.size() == 4)) {
+        SnapshotCamera camera{values[0], values[1], values[2], std::nullopt};
+        if (values.size() == 4) camera.height = values[3];
+        const bool inside = camera.x >= 0 && camera.x <= 499 && camera.z >= 0 && camera.z <= 499 &&
+                            camera.heading >= 0 && camera.heading <= 360 &&
+                            (!camera.height || (*camera.height >= 0 && *camera.height <= 255));
+        if (inside) return camera;
     }
-    return Refuse("--camera wants X,Z,HEADING with X and Z in 0..499 and HEADING in 0..360 degrees, not " +
+    return Refuse("--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and "
+                  "HEIGHT in 0..255, not " +
                   std::string(text));
 }
 
@@ -114,7 +120,7 @@ Result<SnapshotOptions> ParseSnapshotArguments(int argc, char** argv) {
 
 std::string ViewerUsage() {
     return "Usage: Orvalis                  start the setup window, then the 3D view\n"
-           "       Orvalis --snapshot OUT.png [--landscape FILE] [--size WxH] [--camera X,Z,HEADING]\n"
+           "       Orvalis --snapshot OUT.png [--landscape FILE] [--size WxH] [--camera X,Z,HEADING[,HEIGHT]]\n"
            "               [--frames N] [--set KEY=VALUE]...\n"
            "                               render the world without the setup window and write\n"
            "                               the last frame as a PNG picture\n"
@@ -122,8 +128,9 @@ std::string ViewerUsage() {
            "\n"
            "  --landscape FILE     the landscape package (default: the first in hmp/)\n"
            "  --size WxH           the picture's size (default: 640x480)\n"
-           "  --camera X,Z,HEADING where the camera stands, and its heading in degrees\n"
-           "                       (default: where loading places it)\n"
+           "  --camera X,Z,HEADING[,HEIGHT]\n"
+           "                       the point the camera looks at, its heading in degrees and\n"
+           "                       the point's height (default: where loading places it)\n"
            "  --frames N           frames to render before the picture is taken (default 30)\n"
            "  --set KEY=VALUE      a setup choice by its \"Configuration\" key, for example\n"
            "                       --set \"Draw Depth=60\" --set \"Render Fog=0\"; others keep the\n"

@@ -13,6 +13,7 @@ namespace orvalis::viewer {
 
 struct SnapshotCamera {
     float x = 0, z = 0, heading = 0;
+    std::optional<float> height; // of the point the camera looks at, as Space and Ctrl change it
 };
 
 struct SnapshotOptions {

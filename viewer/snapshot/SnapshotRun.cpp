@@ -129,6 +129,7 @@ class SnapshotCycle {
         state_.CamTarget.x = camera.x;
         state_.CamTarget.z = camera.z;
         state_.CamAng = camera.heading;
+        if (camera.height) state_.CamTarget.y = *camera.height;
         ReplaceCamera(state_, *state_.Maths);
         engine_->matView = UpdateCamera(state_, engine_->World);
     }

@@ -38,9 +38,17 @@ TEST(SnapshotOptions, EveryOptionIsRead) {
     EXPECT_FLOAT_EQ(options->camera->x, 120.5f);
     EXPECT_FLOAT_EQ(options->camera->z, 80.0f);
     EXPECT_FLOAT_EQ(options->camera->heading, 45.0f);
+    EXPECT_FALSE(options->camera->height);
     EXPECT_EQ(options->frames, 3);
     const std::vector<std::pair<std::string, std::string>> settings{{"Draw Depth", "60"}, {"Render Fog", "0"}};
     EXPECT_EQ(options->settings, settings);
+}
+
+TEST(SnapshotOptions, CameraMayNameTheHeightItLooksAt) {
+    auto options = Parse({"--snapshot", "a.png", "--camera", "10,20,270,12.5"});
+    ASSERT_TRUE(options) << options.error().description;
+    EXPECT_FLOAT_EQ(options->camera->heading, 270.0f);
+    EXPECT_FLOAT_EQ(*options->camera->height, 12.5f);
 }
 
 TEST(SnapshotOptions, HelpNeedsNothingElse) {
@@ -79,11 +87,15 @@ const Refusal kRefusals[] = {
     {"SizeTooSmall", {"--snapshot", "a.png", "--size", "8x8"}, "--size wants WIDTHxHEIGHT, each 16 to 8192, not 8x8"},
     {"SizeNegative", {"--snapshot", "a.png", "--size", "-640x480"}, "--size wants WIDTHxHEIGHT, each 16 to 8192, not -640x480"},
     {"CameraTwoValues", {"--snapshot", "a.png", "--camera", "1,2"},
-     "--camera wants X,Z,HEADING with X and Z in 0..499 and HEADING in 0..360 degrees, not 1,2"},
+     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not 1,2"},
     {"CameraOutside", {"--snapshot", "a.png", "--camera", "600,2,0"},
-     "--camera wants X,Z,HEADING with X and Z in 0..499 and HEADING in 0..360 degrees, not 600,2,0"},
+     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not 600,2,0"},
     {"CameraNotFinite", {"--snapshot", "a.png", "--camera", "nan,2,0"},
-     "--camera wants X,Z,HEADING with X and Z in 0..499 and HEADING in 0..360 degrees, not nan,2,0"},
+     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not nan,2,0"},
+    {"CameraFiveValues", {"--snapshot", "a.png", "--camera", "1,2,3,4,5"},
+     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not 1,2,3,4,5"},
+    {"CameraTooHigh", {"--snapshot", "a.png", "--camera", "1,2,3,300"},
+     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not 1,2,3,300"},
     {"SetWithoutEquals", {"--snapshot", "a.png", "--set", "FSAA"}, "--set wants KEY=VALUE, not FSAA"},
     {"SetWithoutKey", {"--snapshot", "a.png", "--set", "=1"}, "--set wants KEY=VALUE, not =1"},
 };
