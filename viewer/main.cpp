@@ -9,9 +9,13 @@
 #include "viewer/setup/Configuration.h"
 #include "viewer/setup/GlHardwareProvider.h"
 #include "viewer/setup/frmSetup.h"
+#include "viewer/snapshot/SnapshotRun.h"
 
 int main(int argc, char** argv) {
     using namespace orvalis::viewer;
+    // With arguments the program is a command (--help, --snapshot) and shows no window.
+    if (argc > 1)
+        return RunSnapshotCommandLine(argc, argv);
     QApplication application(argc, argv);
     const std::filesystem::path programFolder = QCoreApplication::applicationDirPath().toStdString();
     const std::unique_ptr<QSettings> store = OpenSettingsStore();
