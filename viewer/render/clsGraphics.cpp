@@ -1,19 +1,48 @@
 #include "viewer/render/clsGraphics.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include "shared/FileLookup.h"
 #include "viewer/render/DeviceResult.h"
 #include "viewer/render/EngineErrors.h"
+#include "viewer/render/TerrainBatch.h"
 #include "viewer/runtime/clsDebug.h"
 
 namespace orvalis::viewer {
 
+namespace {
+
+// The system's millisecond tick as a wrapping 32-bit count.
+int32_t SystemTick() {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<int32_t>(static_cast<uint32_t>(ms.count()));
+}
+
+} // namespace
+
 clsGraphics::clsGraphics(ViewerState& state, std::filesystem::path programFolder, RenderTarget target)
-    : ProcessEventsHook([] { QCoreApplication::processEvents(); }), state_(state),
-      programFolder_(std::move(programFolder)), target_(target) {}
+    : WorldLoadingSequence([](clsGraphics& engine) { return engine.RunWorldLoadingSequence(); }),
+      ProcessEventsHook([] { QCoreApplication::processEvents(); }), TickCount(SystemTick), state_(state),
+      programFolder_(std::move(programFolder)), target_(target) {
+    // Pauses keep the window alive: events are handled while the time runs out.
+    Wait = [this](int32_t milliseconds) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < milliseconds) {
+            ProcessEvents();
+            QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(milliseconds - timer.elapsed(), 0, 10)));
+        }
+    };
+}
 
 clsGraphics::~clsGraphics() {
+    ReleaseWorldResources();
     // Every GL object goes before the device that made it.
     TexBackdrop.reset();
     TexWater.reset();
@@ -39,18 +68,16 @@ void clsGraphics::LogFileLine(const std::string& text) {
     state_.Debug->WriteToLog(text);
 }
 
-bool clsGraphics::Render() {
-    if (!D3DDevice)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
-    D3DDevice->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0);
-    D3DDevice->BeginScene();
-    D3DDevice->EndScene();
-    D3DDevice->Present();
-    return true;
+void clsGraphics::ReleaseWorldResources() {
+    terrainBatch_.reset();
+    for (auto& column : LandscapeTextures)
+        column.fill(nullptr);
+    SkyTextures.fill(nullptr);
 }
 
 bool clsGraphics::TerminateGraphicsEngine() {
     try {
+        ReleaseWorldResources();
         TextFont.reset();
         D3DDevice.reset();
         Direct3D.reset();

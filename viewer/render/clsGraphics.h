@@ -1,7 +1,7 @@
 #pragma once
 // The graphics engine: its options, device set-up and shut-down, the loading screen, its texture
-// loader, the world objects' loader and the map texture. The frame renderer builds on the members
-// made here.
+// loader, the world loading sequence (each step a public member, so a caller with its own world
+// source can run them) and the frame renderer.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +21,22 @@
 #include "viewer/world/WorldData.h"
 
 namespace orvalis::viewer {
+
+class TerrainBatch;
+
+// What the last frame drew: the device's calls and triangles, and the frame's own counts.
+struct FrameCounters {
+    uint32_t drawCalls = 0;
+    uint32_t triangles = 0;
+    int32_t cellsDrawn = 0;
+    int32_t waterDrawn = 0;
+    int32_t objectsDrawn = 0;
+    int32_t objectsCulled = 0;
+};
+
+// How a frame sends terrain and water: grouped by texture tile from static buffers and one
+// streamed water list (the default), or one call per cell and per water tile.
+enum class FrameDrawPath { Batched, PerCall };
 
 class clsGraphics : public LoadingScreen {
   public:
@@ -66,8 +82,34 @@ class clsGraphics : public LoadingScreen {
     bool TerminateGraphicsEngine();
 
     // Draws and presents one frame of the 3D view. Catches nothing: a device or object error
-    // reaches the caller as RuntimeError. Until the world is drawn it shows a cleared frame.
+    // reaches the caller as RuntimeError. Parts of the world that do not exist (no cells, no
+    // water, no objects, no map) are left out of the picture.
     bool Render();
+    FrameCounters LastFrame;
+    FrameDrawPath DrawPath = FrameDrawPath::Batched;
+
+    // Ground corrections of eye and target, then the view transform, kept in matView and set on
+    // the device. Harmless before the terrain exists.
+    void UpdateCamera();
+
+    // The world loading sequence, step by step. RunWorldLoadingSequence is the default
+    // WorldLoadingSequence and runs them all in order with the screen lines, waits and master
+    // progress between them; the steps that raise throw RuntimeError.
+    Result<void> RunWorldLoadingSequence();
+    void ShowOpeningLines();              // title, version, credit, blank line, empty sub bar
+    bool LoadLandscapePackage();          // OPT_LandscapeFile into World and the viewer-wide state
+    void LoadMapTexture();                // with its screen lines; a failure leaves no map
+    void ApplyFogColour();                // the loaded fog colour into the device's fog state
+    bool CreateTerrainGeometry();         // cells and water tiles from World, then the terrain batch
+    std::filesystem::path LandscapeTileFolder() const; // tex/NAME for OPT_LandscapeFile, found ignoring case
+    void LoadLandscapeTiles(const std::filesystem::path& tileFolder); // the 256 tiles, with progress
+    void LoadSkyTextures();               // the four sky textures named by the world settings
+    void GenerateSkyVertices();           // SkyVerts for OPT_lWidth × OPT_lHeight
+    void WriteMemoryReport();
+    void StepCameraIntoWorld();           // one step forward, then UpdateCamera
+    void StartWaterPhase();               // the water's first half-period starts now
+    // Rebuilds the static terrain buffer from World.TerrainCells (done by CreateTerrainGeometry).
+    void RebuildTerrainBatch();
 
     // The loading screen.
     void AppendLineToLog(const std::string& sText) override;
@@ -95,6 +137,10 @@ class clsGraphics : public LoadingScreen {
     std::function<Result<void>(clsGraphics&)> WorldLoadingSequence;
     // Lets the window system process pending events (loading screen, long loops).
     std::function<void()> ProcessEventsHook;
+    // The millisecond tick the water animation and its phase read; wraps like the system's.
+    std::function<int32_t()> TickCount;
+    // The loading sequence's fixed pauses; by default events are processed while waiting.
+    std::function<void(int32_t milliseconds)> Wait;
 
     // The program folder's file for a relative name like "tex/water.bmp", found ignoring case.
     std::filesystem::path ProgramFile(const std::filesystem::path& relative) const;
@@ -117,6 +163,13 @@ class clsGraphics : public LoadingScreen {
     Quad BackdropVerts{}, CompassVerts{}, StatWinVerts{};
     WorldData World;
 
+    // Members of the world loading sequence.
+    std::array<std::array<TexturePtr, 16>, 16> LandscapeTextures{}; // [column][row]
+    std::array<TexturePtr, 4> SkyTextures{};
+    SkyVertices SkyVerts{};
+    int32_t WaterPhaseStart = 0;
+    bool WaterRising = false;
+
   private:
     Result<void> InitialiseDevice();
     void CreateTheDevice();
@@ -127,11 +180,23 @@ class clsGraphics : public LoadingScreen {
     void DrawLoadingScreen();
     void LogFileLine(const std::string& text);
     void LoadOneWorldObject(WorldObjectRecord& record);
+    void ReleaseWorldResources();
+    TexturePtr LoadLandscapeTile(const std::filesystem::path& file);
+    // Frame passes.
+    void DrawTerrain(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts);
+    void DrawObjects(FrameCounters& counts);
+    void DrawSky();
+    void DrawWater(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts);
+    void DrawOverlays(const CullingCone& cone);
+    void DrawStatistics(const CullingRanges& ranges, const FrameCounters& counts);
 
     ViewerState& state_;
     std::filesystem::path programFolder_;
     RenderTarget target_;
     PresentParameters presentParameters_;
+    std::unique_ptr<TerrainBatch> terrainBatch_;
+    std::vector<WaterVertex> waterStream_; // the frame's visible water tiles as a triangle list
+    std::string failedFile_;               // named in the failure line when a file could not be loaded
 };
 
 } // namespace orvalis::viewer

@@ -74,7 +74,11 @@ bool clsGraphics::InitialiseGraphicsEngine() {
 
 void clsGraphics::FailInitialisation(const Error& error) {
     try {
-        const std::string text = state_.Debug ? state_.Debug->Direct3DError(error.number) : DeviceResultText(error.number);
+        std::string text = state_.Debug ? state_.Debug->Direct3DError(error.number) : DeviceResultText(error.number);
+        // A file that could not be loaded is named, so the log says which one.
+        if (!failedFile_.empty())
+            text += " (" + failedFile_ + ")";
+        failedFile_.clear();
         LogFileLine("Error occured in CGraphics::InitialiseGraphicsEngine()" + std::to_string(error.number) + "," + text);
     } catch (...) {
         // Nothing more can be reported when the log file itself fails.

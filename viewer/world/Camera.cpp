@@ -1,6 +1,7 @@
 #include "viewer/world/Camera.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
@@ -48,8 +49,10 @@ void PlaceEyeBehindTarget(ViewerState& state, Vector3 heading) {
     state.CamPos.y = std::max(state.CamTarget.y + 1.0f, 0.0f);
 }
 
-// Ground height under (x, z) from the terrain cell at the rounded position.
-double GroundHeight(const WorldData& world, float x, float z) {
+// Ground height under (x, z) from the terrain cell at the rounded position; none before the
+// terrain exists (key handlers also run while the world is loading).
+std::optional<double> GroundHeight(const WorldData& world, float x, float z) {
+    if (world.TerrainCells.size() != static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide) return std::nullopt;
     // The key handlers keep the eye inside the grid; the clamp keeps a direct call inside it too.
     const int i = std::clamp(RoundToInt32(x), 0, kTerrainCellsPerSide - 1);
     const int j = std::clamp(RoundToInt32(z), 0, kTerrainCellsPerSide - 1);
@@ -125,11 +128,13 @@ void KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state) {
 glm::mat4 UpdateCamera(ViewerState& state, const WorldData& world) {
     ClampTarget(state.CamTarget, 0.0f, 490.0f);
     WrapHeading(state.CamAng);
-    const double eyeGround = GroundHeight(world, state.CamPos.x, state.CamPos.z);
-    if (state.CamPos.y < eyeGround + 1.0) state.CamPos.y = static_cast<float>(eyeGround + 1.0);
-    const double targetGround = GroundHeight(world, state.CamTarget.x, state.CamTarget.z);
-    if (state.CamTarget.y < targetGround + 1.0) state.CamTarget.y = static_cast<float>(targetGround + 1.0);
-    if (state.CamTarget.y > targetGround + 7.0) state.CamTarget.y = static_cast<float>(targetGround + 7.0);
+    if (const auto eyeGround = GroundHeight(world, state.CamPos.x, state.CamPos.z)) {
+        if (state.CamPos.y < *eyeGround + 1.0) state.CamPos.y = static_cast<float>(*eyeGround + 1.0);
+    }
+    if (const auto targetGround = GroundHeight(world, state.CamTarget.x, state.CamTarget.z)) {
+        if (state.CamTarget.y < *targetGround + 1.0) state.CamTarget.y = static_cast<float>(*targetGround + 1.0);
+        if (state.CamTarget.y > *targetGround + 7.0) state.CamTarget.y = static_cast<float>(*targetGround + 7.0);
+    }
     return MakeViewMatrix(state.CamPos, state.CamTarget);
 }
 

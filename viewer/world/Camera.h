@@ -31,7 +31,8 @@ void KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state);
 // 1 above it (not below 0). Does not call UpdateCamera.
 void ReplaceCamera(ViewerState& state, const clsMaths& maths);
 
-// Ground corrections of eye and target, then the view matrix.
+// Ground corrections of eye and target, then the view matrix. Before the terrain exists there is
+// no ground to correct against and both points stay where they are.
 glm::mat4 UpdateCamera(ViewerState& state, const WorldData& world);
 
 // The initial placement: target (50, 5, 50), heading 90, eye 4 units behind.

@@ -27,6 +27,7 @@ class EngineFixture : public ::testing::Test {
         state_.Maths = maths;
         engine_ = std::make_unique<clsGraphics>(state_, folder_.path(), RenderTarget{nullptr, QSize(640, 480)});
         engine_->ProcessEventsHook = nullptr;
+        engine_->WorldLoadingSequence = nullptr; // device set-up only; world suites set their own
         engine_->OPT_bWindowed = true;
         engine_->OPT_HardwareVertex = true;
         engine_->OPT_DrawDepth = 50;

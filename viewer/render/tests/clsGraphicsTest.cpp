@@ -15,6 +15,7 @@ TEST_F(clsGraphicsTest, GoodInitialisationLogsItsLinesInOrder) {
         std::filesystem::remove(folder_.path() / "Log.txt");
         engine_ = std::make_unique<clsGraphics>(state_, folder_.path(), RenderTarget{nullptr, QSize(640, 480)});
         engine_->ProcessEventsHook = nullptr;
+        engine_->WorldLoadingSequence = nullptr;
         engine_->OPT_bWindowed = true;
         engine_->OPT_HardwareVertex = true;
         engine_->OPT_DrawDepth = 50;

@@ -1,0 +1,221 @@
+// The second half of initialisation: the world's loaders in their fixed order with the loading
+// screen's lines, the 256 landscape tiles, the sky, the memory report, the camera and the water
+// phase. Each step is a public member so that a caller with its own world source can run them.
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <system_error>
+
+#include "shared/FileName.h"
+#include "shared/Version.h"
+#include "viewer/render/EngineErrors.h"
+#include "viewer/render/TerrainBatch.h"
+#include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/clsDebug.h"
+#include "viewer/runtime/clsMaths.h"
+#include "viewer/world/AssetNames.h"
+#include "viewer/world/Camera.h"
+#include "viewer/world/LandscapeLoader.h"
+#include "viewer/world/TerrainGeometry.h"
+
+namespace orvalis::viewer {
+
+namespace {
+
+constexpr int kTilesPerSide = 16;
+
+std::string TwoDigits(int value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+std::string LowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The folder's files by their lower-case names, so each tile is found without listing the folder
+// again; an exact-case name wins over another spelling.
+std::map<std::string, std::filesystem::path> FilesByLowerCaseName(const std::filesystem::path& folder) {
+    std::map<std::string, std::filesystem::path> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::string key = LowerCase(name);
+        if (name == key || files.find(key) == files.end())
+            files[key] = it->path();
+    }
+    return files;
+}
+
+std::string MegabytesText(double bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", bytes / 1024.0 / 1024.0);
+    return std::string(text) + "mb";
+}
+
+} // namespace
+
+Result<void> clsGraphics::RunWorldLoadingSequence() {
+    const Error loaderFailed = MakeError(0, "");
+    ShowOpeningLines();
+    if (Wait)
+        Wait(500);
+    if (!LoadLandscapePackage())
+        return loaderFailed;
+    LoadMapTexture();
+    MasterPercentage = 20;
+    ApplyFogColour();
+    if (!LoadWorldObjects())
+        return loaderFailed;
+    MasterPercentage = 40;
+    if (!CreateTerrainGeometry())
+        return loaderFailed;
+    MasterPercentage = 60;
+    LoadLandscapeTiles(LandscapeTileFolder());
+    MasterPercentage = 80;
+    LoadSkyTextures();
+    GenerateSkyVertices();
+    WriteMemoryReport();
+    StepCameraIntoWorld();
+    StartWaterPhase();
+    if (Wait)
+        Wait(500);
+    LogFileLine("CGraphics::InitialiseGraphicsEngine processed with no errors");
+    return {};
+}
+
+void clsGraphics::ShowOpeningLines() {
+    AppendLineToLog("Orvalis Demo");
+    AppendLineToLog("Version " + VersionText());
+    AppendLineToLog(std::string("By ") + kCreditName);
+    AppendLineToLog(" ");
+    UpdateProgressBar(0);
+}
+
+bool clsGraphics::LoadLandscapePackage() {
+    if (!state_.Debug)
+        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    return LoadHeightMapDataEx(std::filesystem::path(OPT_LandscapeFile), World, state_, *this, *state_.Debug);
+}
+
+void clsGraphics::LoadMapTexture() {
+    AppendLineToLog("Generating Map Texture");
+    GenerateMapTexture(); // a landscape without a map still loads
+    AppendLineToLog("...Complete");
+}
+
+void clsGraphics::ApplyFogColour() {
+    if (!D3DDevice)
+        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    RenderStates states = D3DDevice->GetRenderStates();
+    const FogColourValue& fog = state_.FogColour;
+    states.fogColour = MakeArgb(0, fog.red, fog.green, fog.blue);
+    D3DDevice->SetRenderStates(states);
+}
+
+bool clsGraphics::CreateTerrainGeometry() {
+    if (!state_.Debug)
+        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!CreateGeometry(World, state_.WaterLevel, *this, *state_.Debug))
+        return false;
+    RebuildTerrainBatch();
+    return true;
+}
+
+void clsGraphics::RebuildTerrainBatch() {
+    terrainBatch_.reset();
+    if (D3DDevice && World.TerrainCells.size() == static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide)
+        terrainBatch_ = std::make_unique<TerrainBatch>(*D3DDevice, World.TerrainCells);
+}
+
+std::filesystem::path clsGraphics::LandscapeTileFolder() const {
+    const std::string fileName = GetFileName(OPT_LandscapeFile);
+    const std::string name = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
+    // The name becomes one folder under tex/; anything else would leave it.
+    if (!IsBareFileName(name))
+        Raise(ErrorNumber::BadFileNameOrNumber, "Bad file name or number");
+    return ProgramFile(std::filesystem::path("tex") / name);
+}
+
+void clsGraphics::LoadLandscapeTiles(const std::filesystem::path& tileFolder) {
+    AppendLineToLog("Loading Landscape Textures");
+    LogFileLine("Starting Landscape Texture Loading..");
+    const auto files = FilesByLowerCaseName(tileFolder);
+    int count = 0;
+    for (int column = 0; column < kTilesPerSide; ++column)
+        for (int row = 0; row < kTilesPerSide; ++row) {
+            const std::string name = "texturemap" + TwoDigits(column) + "-" + TwoDigits(row) + ".bmp";
+            const auto found = files.find(name);
+            const std::filesystem::path file = found != files.end() ? found->second : tileFolder / name;
+            LandscapeTextures[static_cast<size_t>(column)][static_cast<size_t>(row)] = LoadLandscapeTile(file);
+            ++count;
+            UpdateProgressBar(static_cast<float>(count / 256.0 * 100.0));
+            ProcessEvents();
+        }
+    LogFileLine("Landscape Texture Loading Complete");
+    AppendLineToLog("...Complete");
+}
+
+TexturePtr clsGraphics::LoadLandscapeTile(const std::filesystem::path& file) {
+    const int32_t size = OPT_bHiResTex ? 256 : 128;
+    failedFile_ = file.string();
+    TexturePtr texture = OPT_SafeTextureLoading
+                             ? LoadTexture(file, size, size, SurfaceFormat::DXT1, 0)
+                             : CreateTextureFromFileEx(file, size, size, SurfaceFormat::DXT1, 0);
+    failedFile_.clear();
+    return texture;
+}
+
+void clsGraphics::LoadSkyTextures() {
+    AppendLineToLog("Loading Sky Textures");
+    LogFileLine("Setting Up Sky Textures");
+    for (size_t k = 0; k < SkyTextures.size(); ++k) {
+        const std::string& name = state_.SkyTextureNames[k];
+        failedFile_ = "tex/" + name;
+        auto path = ResolveSkyTexturePath(programFolder_, name);
+        if (!path)
+            Raise(path.error());
+        failedFile_ = path->string();
+        SkyTextures[k] = CreateTextureFromFile(*path);
+        failedFile_.clear();
+        UpdateProgressBar(static_cast<float>(25 * (k + 1)));
+    }
+    LogFileLine("Sky Textures loaded successfully");
+}
+
+void clsGraphics::GenerateSkyVertices() {
+    SkyVerts = LayoutSkyVerts(static_cast<float>(OPT_lWidth), static_cast<float>(OPT_lHeight));
+    LogFileLine("Sky Vertices Generated Successfully");
+    AppendLineToLog("...Done");
+}
+
+void clsGraphics::WriteMemoryReport() {
+    // Fixed figures of the design's tile and grid sizes, not measurements.
+    LogFileLine("Memory Allocated to Landscape tiles: " + MegabytesText(32868132.0));
+    LogFileLine("Memory Allocated to Oceanscape tiles: " + MegabytesText(249.0 * 249.0 * 152.0));
+    LogFileLine("Memory Allocated to Height Map data: " + MegabytesText(1000000.0));
+    LogFileLine("Memory allocated for Normal vector data: " + MegabytesText(3000000.0));
+}
+
+void clsGraphics::StepCameraIntoWorld() {
+    if (!state_.Maths)
+        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    StepCameraForward(state_, *state_.Maths);
+    UpdateCamera();
+}
+
+void clsGraphics::StartWaterPhase() {
+    WaterPhaseStart = TickCount ? TickCount() : 0;
+    WaterRising = false;
+}
+
+void clsGraphics::UpdateCamera() {
+    matView = viewer::UpdateCamera(state_, World);
+    if (D3DDevice)
+        D3DDevice->SetTransform(TransformKind::View, matView);
+}
+
+} // namespace orvalis::viewer

@@ -1,0 +1,298 @@
+// One frame of the 3D view: culled terrain, world objects, the sky band at the far depth, the
+// animated water and the overlays with the statistics text. Nothing here catches: a device or
+// object error reaches the caller.
+#include "viewer/render/CObject.h"
+#include "viewer/render/EngineErrors.h"
+#include "viewer/render/TerrainBatch.h"
+#include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/clsMaths.h"
+#include "viewer/world/FrameStatistics.h"
+#include "viewer/world/WaterAnimation.h"
+
+namespace orvalis::viewer {
+
+namespace {
+
+constexpr size_t kCellCountExpected = static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide;
+constexpr size_t kTileCountExpected = static_cast<size_t>(kWaterTilesPerSide) * kWaterTilesPerSide;
+constexpr uint32_t kStatisticsColour = 0xC868689B;
+// The sky band's six quads show the panorama textures in this order, so it wraps without a seam.
+constexpr int kSkyTextureOrder[6] = {3, 0, 1, 2, 3, 0};
+
+Material WhiteMaterial() {
+    Material material;
+    material.diffuse = material.ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+    return material;
+}
+
+Viewport ViewportOf(const DeviceViewport& v) { return {v.x, v.y, v.width, v.height, v.minZ, v.maxZ}; }
+
+void SetStates(RenderDevice& device, const auto& change) {
+    RenderStates states = device.GetRenderStates();
+    change(states);
+    device.SetRenderStates(states);
+}
+
+} // namespace
+
+bool clsGraphics::Render() {
+    if (!D3DDevice || !state_.Maths)
+        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    RenderDevice& device = *D3DDevice;
+
+    if (OPT_DisableHardwareClearing)
+        device.Clear(ClearFlags::ZBuffer, 0, 1.0f, 0);
+    else
+        device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0);
+
+    const CullingCone cone =
+        ComputeCullingCone(state_.CamPos, state_.CamAng, static_cast<float>(OPT_DrawDepth), *state_.Maths);
+    const CullingRanges ranges = ComputeCullingRanges(cone);
+    if (OPT_EnableSkyBox)
+        PositionSky(SkyVerts, 360.0f - state_.CamAng, static_cast<float>(OPT_lWidth));
+
+    device.BeginScene();
+    matWorld = glm::mat4(1.0f);
+    device.SetTransform(TransformKind::World, matWorld);
+    // The camera's latest view, whoever moved it since the last frame.
+    device.SetTransform(TransformKind::View, matView);
+    device.SetTransform(TransformKind::Projection, matProj);
+    device.SetMaterial(WhiteMaterial());
+    device.SetVertexShader(VertexFormat::Terrain);
+    if (OPT_RenderWireFrame)
+        SetStates(device, [](RenderStates& s) { s.fill = FillMode::Wireframe; });
+
+    FrameCounters counts;
+    const ScreenClassifier classifier(matProj, matView, matWorld, ViewportOf(device.GetViewport()));
+    DrawTerrain(classifier, ranges, counts);
+    if (OPT_RenderWireFrame)
+        SetStates(device, [](RenderStates& s) { s.fill = FillMode::Solid; });
+    DrawObjects(counts);
+    if (OPT_EnableFogging)
+        SetStates(device, [](RenderStates& s) { s.fogEnable = true; });
+    if (OPT_EnableSkyBox)
+        DrawSky();
+    DrawWater(classifier, ranges, counts);
+    DrawOverlays(cone);
+    DrawStatistics(ranges, counts);
+    if (OPT_EnableFogging)
+        SetStates(device, [](RenderStates& s) { s.fogEnable = true; });
+    device.EndScene();
+    device.Present();
+
+    const FrameStats stats = device.LastFrameStats();
+    counts.drawCalls = stats.drawCalls;
+    counts.triangles = stats.triangles;
+    LastFrame = counts;
+    return true;
+}
+
+void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts) {
+    if (World.TerrainCells.size() != kCellCountExpected)
+        return;
+    RenderDevice& device = *D3DDevice;
+    // Corners are classified once per grid point when the height map the cells were built from is there.
+    const bool heightsPresent = World.HeightMap.size() == static_cast<size_t>(kGridSize) * kGridSize;
+    auto forEachVisible = [&](auto&& visit) {
+        if (heightsPresent) {
+            ForEachVisibleTerrainCell(classifier, World, ranges, visit);
+            return;
+        }
+        for (int x = ranges.minX; x <= ranges.maxX; ++x)
+            for (int z = ranges.minZ; z <= ranges.maxZ; ++z)
+                if (IsTerrainCellVisible(classifier, World.Cell(x, z)))
+                    visit(World.Cell(x, z));
+    };
+    auto textureOf = [this](int column, int row) {
+        return LandscapeTextures[static_cast<size_t>(column % 16)][static_cast<size_t>(row % 16)];
+    };
+
+    if (DrawPath == FrameDrawPath::Batched) {
+        if (!terrainBatch_)
+            RebuildTerrainBatch();
+        TerrainBatch& batch = *terrainBatch_;
+        batch.Clear();
+        const TerrainCell* first = World.TerrainCells.data();
+        forEachVisible([&](const TerrainCell& cell) {
+            ++counts.cellsDrawn;
+            batch.Add(static_cast<uint32_t>(&cell - first));
+        });
+        batch.Draw(device, textureOf);
+        return;
+    }
+    int lastColumn = -10, lastRow = -10;
+    forEachVisible([&](const TerrainCell& cell) {
+        ++counts.cellsDrawn;
+        if (cell.tileColumn != lastColumn || cell.tileRow != lastRow) {
+            device.SetTexture(textureOf(cell.tileColumn, cell.tileRow));
+            lastColumn = cell.tileColumn;
+            lastRow = cell.tileRow;
+        }
+        device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, cell.vertices.data(), sizeof(TerrainVertex));
+    });
+}
+
+void clsGraphics::DrawObjects(FrameCounters& counts) {
+    const auto count = static_cast<size_t>(std::max(state_.WorldObjectCount, 0));
+    for (size_t i = 1; i <= count && i < state_.WorldObjects.size(); ++i) {
+        const std::shared_ptr<CObject>& object = state_.WorldObjects[i].object;
+        if (!object)
+            continue; // a slot the loader never filled is no object
+        object->SetCameraConfig(state_.CamPos, state_.CamAng);
+        if (object->RenderMesh(*D3DDevice))
+            ++counts.objectsDrawn;
+        else
+            ++counts.objectsCulled;
+    }
+}
+
+void clsGraphics::DrawSky() {
+    RenderDevice& device = *D3DDevice;
+    matWorld = glm::mat4(1.0f);
+    device.SetTransform(TransformKind::World, matWorld);
+    device.SetVertexShader(VertexFormat::Transformed);
+    SetStates(device, [](RenderStates& s) { s.lighting = false; s.fogEnable = false; });
+    TextureStageState stage = device.GetTextureStage();
+    stage.magFilter = stage.minFilter = TextureFilter::None;
+    device.SetTextureStage(stage);
+    // Only the quads that reach into the screen make pixels; the others are not sent.
+    const auto width = static_cast<float>(device.GetViewport().width);
+    for (int q = 0; q < 6; ++q) {
+        const TLVertex* quad = SkyVerts.data() + 4 * q;
+        if (quad[1].x <= 0.0f || quad[0].x >= width)
+            continue;
+        device.SetTexture(SkyTextures[static_cast<size_t>(kSkyTextureOrder[q])]);
+        device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(TLVertex));
+    }
+    SetStates(device, [this](RenderStates& s) {
+        s.lighting = true;
+        s.fogEnable = OPT_EnableFogging;
+    });
+    ApplyTextureFilter(false);
+}
+
+void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts) {
+    RenderDevice& device = *D3DDevice;
+    if (World.WaterTiles.size() == kTileCountExpected) {
+        // Objects leave their own world transform; the water is in world coordinates.
+        matWorld = glm::mat4(1.0f);
+        device.SetTransform(TransformKind::World, matWorld);
+        device.SetVertexShader(VertexFormat::Water);
+        const bool specular = OPT_EnableSpecularLighting;
+        SetStates(device, [&](RenderStates& s) {
+            s.cull = CullMode::None;
+            s.alphaBlendEnable = true;
+            if (specular)
+                s.specularEnable = true;
+            if (specular && OPT_EnableAccurateSpecular)
+                s.localViewer = true;
+        });
+        const WaterColourValue& c = state_.WaterColour;
+        Material material;
+        material.diffuse = material.ambient = {c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, c.alpha / 255.0f};
+        if (specular) {
+            material.specular = {1.0f, 1.0f, 1.0f, 1.0f};
+            material.power = 50.0f;
+        }
+        device.SetMaterial(material);
+        device.SetTexture(TexWater);
+
+        WaterPhase phase{WaterPhaseStart, WaterRising};
+        auto animate = [&](WaterTile& tile) {
+            ++counts.waterDrawn;
+            AnimateWaterTile(tile, state_.WaterFrames, phase, World.WaterPeriod, TickCount ? TickCount() : 0);
+        };
+        if (DrawPath == FrameDrawPath::Batched) {
+            // Visiting order as tile by tile, so a half-period switch lands on the same tile; then
+            // every visible tile's two triangles go to the device in one call.
+            waterStream_.clear();
+            ForEachVisibleWaterTile(classifier, World, ranges, [&](WaterTile& tile) {
+                animate(tile);
+                const auto& v = tile.vertices;
+                waterStream_.insert(waterStream_.end(), {v[0], v[1], v[2], v[2], v[1], v[3]});
+            });
+            device.DrawPrimitiveUP(PrimitiveType::TriangleList, static_cast<uint32_t>(waterStream_.size() / 3),
+                                   waterStream_.data(), sizeof(WaterVertex));
+        } else {
+            ForEachVisibleWaterTile(classifier, World, ranges, [&](WaterTile& tile) {
+                animate(tile);
+                device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, tile.vertices.data(), sizeof(WaterVertex));
+            });
+        }
+        WaterPhaseStart = phase.WaterPhaseStart;
+        WaterRising = phase.WaterRising;
+    }
+    SetStates(device, [](RenderStates& s) {
+        s.specularEnable = false;
+        s.cull = CullMode::CounterClockwise;
+        s.alphaBlendEnable = false;
+        s.fogEnable = false;
+    });
+}
+
+void clsGraphics::DrawOverlays(const CullingCone& cone) {
+    RenderDevice& device = *D3DDevice;
+    device.SetVertexShader(VertexFormat::Transformed);
+    SetStates(device, [](RenderStates& s) {
+        s.alphaBlendEnable = true;
+        s.srcBlend = BlendFactor::SrcAlpha;
+        s.destBlend = BlendFactor::InvSrcAlpha;
+    });
+    SlideStatusWindow(StatWinVerts, state_.bShowStats);
+    device.SetTexture(TexStatWin);
+    device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, StatWinVerts.data(), sizeof(TLVertex));
+
+    const DeviceViewport viewport = device.GetViewport();
+    PlaceCompassVerts(CompassVerts, state_.CamAng, static_cast<float>(viewport.width), *state_.Maths);
+    device.SetTexture(TexCompass);
+    device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, CompassVerts.data(), sizeof(TLVertex));
+    SetStates(device, [](RenderStates& s) {
+        s.alphaBlendEnable = false;
+        s.destBlend = BlendFactor::SrcColour;
+        s.srcBlend = BlendFactor::SrcAlpha;
+    });
+
+    const auto H = static_cast<float>(viewport.height);
+    const Quad map = MakeMapQuad(H);
+    device.SetTexture(TexMap);
+    SetStates(device, [](RenderStates& s) { s.alphaBlendEnable = true; });
+    // Without a map texture there is no map to show; the cone still is.
+    if (state_.bShowMap && TexMap)
+        device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, map.data(), sizeof(TLVertex));
+    device.SetTexture(nullptr);
+
+    const std::array<TLVertex, 3> triangle = MakeMapConeTriangle(cone, H);
+    SetStates(device, [](RenderStates& s) {
+        s.cull = CullMode::None;
+        s.srcBlend = BlendFactor::One;
+        s.destBlend = BlendFactor::One;
+    });
+    if (state_.bShowMap)
+        device.DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle.data(), sizeof(TLVertex));
+    SetStates(device, [](RenderStates& s) {
+        s.destBlend = BlendFactor::SrcColour;
+        s.srcBlend = BlendFactor::SrcAlpha;
+        s.cull = CullMode::CounterClockwise;
+        s.alphaBlendEnable = false;
+    });
+}
+
+void clsGraphics::DrawStatistics(const CullingRanges& ranges, const FrameCounters& counts) {
+    if (!TextFont)
+        return;
+    const FrameStatistics stats =
+        MakeFrameStatistics(state_.FPS,
+                            FrameCounts{counts.cellsDrawn, counts.waterDrawn, counts.objectsDrawn, counts.objectsCulled},
+                            ranges, StatWinVerts[0].y);
+    auto draw = [this](const StatisticsLine& line) {
+        TextRect = Rect{line.rect.left, line.rect.top, line.rect.right, line.rect.bottom};
+        D3DDevice->DrawText(*TextFont, line.text, TextRect, kStatisticsColour);
+    };
+    draw(stats.fps);
+    draw(stats.tiles);
+    draw(stats.culled);
+    if (stats.objects)
+        draw(*stats.objects);
+}
+
+} // namespace orvalis::viewer

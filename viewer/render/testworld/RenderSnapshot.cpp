@@ -1,0 +1,93 @@
+// Renders a few frames of a generated hilly world and writes them as PNG files, to look at the
+// 3D view as a user sees it: orvalis-render-snapshot OUTPUT_FOLDER (run under an X server).
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include "viewer/render/clsGraphics.h"
+#include "viewer/render/testworld/GeneratedWorld.h"
+#include "viewer/runtime/clsDebug.h"
+#include "viewer/runtime/clsMaths.h"
+#include "viewer/world/Camera.h"
+#include "viewer/world/WaterData.h"
+
+using namespace orvalis;
+using namespace orvalis::viewer;
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: orvalis-render-snapshot OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    const std::filesystem::path folder = out / "program";
+    std::filesystem::create_directories(folder);
+    testworld::WorldSpec spec;
+    spec.height = [](int x, int y) {
+        return static_cast<float>(std::clamp(110.0 + 90.0 * std::sin(x * 0.031) * std::cos(y * 0.027) +
+                                                 30.0 * std::sin(x * 0.11 + y * 0.07), 0.0, 255.0));
+    };
+    spec.settings.waterLevel = 60;
+    spec.settings.waterRoughness = 3;
+    spec.tileSide = 256;
+    spec.tileColour = [](int column, int row, int px, int py) {
+        const int grain = ((px * 7 + py * 13) ^ (px * py)) % 40;
+        return qRgb(70 + grain + column * 3, 110 + grain + row * 2, 40 + grain / 2);
+    };
+    if (!testworld::WriteGeneratedWorld(folder, spec))
+        return 1;
+
+    ViewerState state;
+    state.Debug = std::make_shared<clsDebug>(folder);
+    auto maths = std::make_shared<clsMaths>();
+    maths->GenerateUnitCircle();
+    maths->GenerateSINCOSlookupTable();
+    state.Maths = maths;
+    clsGraphics engine(state, folder, RenderTarget{nullptr, QSize(640, 480)});
+    engine.ProcessEventsHook = nullptr;
+    engine.Wait = nullptr;
+    engine.OPT_bWindowed = true;
+    engine.OPT_HardwareVertex = true;
+    engine.OPT_DrawDepth = 100;
+    engine.OPT_TextureFilter = 1;
+    engine.OPT_SafeTextureLoading = true;
+    engine.OPT_EnableFogging = true;
+    engine.OPT_EnableSkyBox = true;
+    engine.OPT_EnableSpecularLighting = true;
+    engine.OPT_EnableAccurateSpecular = true;
+    engine.OPT_EnableTextureBlending = true;
+    engine.OPT_GammaRedVal = engine.OPT_GammaGreenVal = engine.OPT_GammaBlueVal = 256;
+    engine.OPT_LandscapeFile = testworld::PackagePath(folder, spec).string();
+    if (!engine.InitialiseGraphicsEngine()) {
+        std::fprintf(stderr, "initialisation failed, see %s\n", (folder / "Log.txt").c_str());
+        return 1;
+    }
+    engine.D3DDevice->ReadPresentedImage().save(QString::fromStdString((out / "loading.png").string()));
+    SilentLoadingScreen silent;
+    GenerateWaterData(state, silent, *state.Debug);
+    state.bShowStats = true;
+    state.bShowMap = true;
+    struct Shot { float x, z, angle; const char* name; };
+    for (const Shot& shot : {Shot{120, 120, 45, "diagonal.png"}, Shot{250, 60, 90, "north.png"},
+                             Shot{480, 480, 225, "corner.png"}}) {
+        state.CamTarget = {shot.x, 255, shot.z}; // as high as the camera goes
+        state.CamAng = shot.angle;
+        // As holding Space does: the target stops 7 above the ground and the eye follows it.
+        for (int step = 0; step < 2; ++step) {
+            ReplaceCamera(state, *maths);
+            engine.UpdateCamera();
+        }
+        for (int frame = 0; frame < 30; ++frame)
+            engine.Render();
+        engine.D3DDevice->ReadPresentedImage().save(QString::fromStdString((out / shot.name).string()));
+        std::printf("%s: %u draw calls, %u triangles, %d cells, %d water\n", shot.name, engine.LastFrame.drawCalls,
+                    engine.LastFrame.triangles, engine.LastFrame.cellsDrawn, engine.LastFrame.waterDrawn);
+    }
+    engine.TerminateGraphicsEngine();
+    return 0;
+}
