@@ -128,17 +128,23 @@ std::vector<ObjectEntry> ObjectSlots(const std::vector<PackageObject>& objects) 
 
 } // namespace
 
-bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host) {
+Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHost& host) {
     const double highest = doc.GetMaxHeight();
     (void)doc.GenerateNormals(host);
     UpdateObjectHeights(doc);
     auto heightMap = NormaliseAndPack(doc, highest, host);
-    if (!heightMap) {
-        ShowSaveError(host, heightMap.error());
+    if (!heightMap) return heightMap.error();
+    return LandscapeMembers{std::move(*heightMap), EncodeSettingsMember(ToPackage(doc.Settings)),
+                            EncodeObjectListMember(PlacedObjects(doc))};
+}
+
+bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host) {
+    auto members = EncodeLandscapeMembers(doc, host);
+    if (!members) {
+        ShowSaveError(host, members.error());
         return false;
     }
-    const auto written = WritePackageFile(path, *heightMap, EncodeSettingsMember(ToPackage(doc.Settings)),
-                                          EncodeObjectListMember(PlacedObjects(doc)));
+    const auto written = WritePackageFile(path, members->heightMap, members->settings, members->objectList);
     if (!written) {
         ShowSaveError(host, written.error());
         return false;

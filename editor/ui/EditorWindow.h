@@ -22,6 +22,7 @@ class PreviewView;
 class ProgressStrip;
 class ReadoutPanel;
 class TextureGenerator;
+class View3D;
 
 enum class EditMode { Object, Texture, Height };
 
@@ -39,6 +40,7 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     const std::filesystem::path& programFolder() const { return programFolder_; }
     const QImage& previewImage() const;
     EditMode mode() const { return mode_; }
+    View3D& view3d() { return *view3d_; }
 
     // EditorHost
     void setProgressWidth(float pixels) override;
@@ -72,6 +74,7 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     void renderHeightMap();
     void renderTextureMap();
     void addRandomSpread();
+    void show3DView();
     void applyModifier();
     QString askTextureFolder();
     QString landscapeFolder() const;
@@ -88,6 +91,7 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     QAction* modeActions_[3] = {};
     EditMode mode_ = EditMode::Height;
     QElapsedTimer pumpClock_;
+    std::unique_ptr<View3D> view3d_; // opens its window only when asked
 };
 
 } // namespace orvalis::editor
