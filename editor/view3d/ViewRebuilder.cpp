@@ -5,12 +5,12 @@
 namespace orvalis::editor {
 
 Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& programFolder,
-                            const std::filesystem::path& logFolder) {
+                            const std::filesystem::path& logFolder, const WaterShapes* previousWater) {
     auto members = EncodeSnapshotMembers(std::move(request.snapshot));
     if (!members) return members.error();
     auto view = BuildViewWorld({std::move(members->heightMap), std::move(members->settings),
                                 std::move(members->objectList)},
-                               logFolder);
+                               logFolder, previousWater);
     if (!view) return view.error();
     ViewBuild build{std::move(*view), std::nullopt, request.decodeTiles, std::nullopt, 0};
     if (request.decodeTiles) build.tiles = DecodeTextureTiles(programFolder, request.textureFolder);
@@ -38,10 +38,10 @@ void ViewRebuilder::request(ViewRequest request) {
 
 void ViewRebuilder::start(ViewRequest request) {
     const uint64_t number = requested_;
-    worker_ = std::thread([this, number, request = std::move(request)]() mutable {
+    worker_ = std::thread([this, number, request = std::move(request), water = lastWater_]() mutable {
         Result<ViewBuild> result = [&]() -> Result<ViewBuild> {
             try {
-                return BuildView(std::move(request), programFolder_, logFolder_);
+                return BuildView(std::move(request), programFolder_, logFolder_, water.get());
             } catch (const std::exception& e) {
                 return Error{0, e.what()};
             }
@@ -58,6 +58,11 @@ void ViewRebuilder::start(ViewRequest request) {
 
 void ViewRebuilder::finish(Result<ViewBuild> result) {
     worker_.join();
+    if (result) {
+        const viewer::ViewerState& state = result->view.state;
+        lastWater_ = std::make_shared<const WaterShapes>(
+            WaterShapes{state.WaterLevel, state.WaterRoughness, state.WaterFrames});
+    }
     if (pending_) {
         ViewRequest next = std::move(*pending_);
         pending_.reset();

@@ -33,7 +33,7 @@ struct ViewRequest {
 
 // The whole rebuild as one function, for the worker, tests and the benchmark.
 Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& programFolder,
-                            const std::filesystem::path& logFolder);
+                            const std::filesystem::path& logFolder, const WaterShapes* previousWater = nullptr);
 
 class ViewRebuilder final : public QObject {
     Q_OBJECT
@@ -56,6 +56,8 @@ class ViewRebuilder final : public QObject {
     std::filesystem::path programFolder_, logFolder_;
     std::thread worker_;
     std::optional<ViewRequest> pending_;
+    // The last build's water, read by the next build; replaced on the window thread between builds.
+    std::shared_ptr<const WaterShapes> lastWater_;
     uint64_t requested_ = 0;
 };
 

@@ -45,7 +45,31 @@ std::filesystem::path ScratchFolder() {
     return folder;
 }
 
+WaterShapes WaterOf(const ViewBuild& build) {
+    const viewer::ViewerState& s = build.view.state;
+    return {s.WaterLevel, s.WaterRoughness, s.WaterFrames};
+}
+
+// A refresh as the view makes it after a height edit: snapshot, members, read back, geometry,
+// fallback texture, with the water shapes of the previous refresh (same level and roughness).
 void BM_Refresh3DView(benchmark::State& bench) {
+    const LandscapeDocument& doc = Hills();
+    auto first = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder());
+    if (!first) {
+        bench.SkipWithError("rebuild failed");
+        return;
+    }
+    const WaterShapes previous = WaterOf(*first);
+    for (auto _ : bench) {
+        auto build = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder(), &previous);
+        if (!build) bench.SkipWithError("rebuild failed");
+        benchmark::DoNotOptimize(build->view.world.TerrainCells.data());
+    }
+}
+BENCHMARK(BM_Refresh3DView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same after a change of the water settings: the water shapes are generated again.
+void BM_Refresh3DViewNewWater(benchmark::State& bench) {
     const LandscapeDocument& doc = Hills();
     for (auto _ : bench) {
         auto build = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder());
@@ -53,7 +77,7 @@ void BM_Refresh3DView(benchmark::State& bench) {
         benchmark::DoNotOptimize(build->view.world.TerrainCells.data());
     }
 }
-BENCHMARK(BM_Refresh3DView)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Refresh3DViewNewWater)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ViewerGeometryBaseline(benchmark::State& bench) {
     auto loaded = BuildView({TakeSnapshot(Hills()), "", false}, ScratchFolder(), ScratchFolder());

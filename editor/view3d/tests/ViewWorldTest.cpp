@@ -66,3 +66,31 @@ TEST(ViewWorldTest, FallbackTilesShowThePreviewColours) {
 
 } // namespace
 } // namespace orvalis::editor
+
+namespace orvalis::editor {
+namespace {
+
+TEST(ViewWorldTest, WaterShapesAreTakenOverOnlyForTheSameLevelAndRoughness) {
+    orvalis::testing::TempFolder folder;
+    auto fresh = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path());
+    ASSERT_TRUE(fresh.ok());
+    const viewer::ViewerState& s = fresh->view.state;
+    // Marked frames show whether a build took them or made its own.
+    WaterShapes same{s.WaterLevel, s.WaterRoughness, s.WaterFrames};
+    same.frames[7].lowHeight = -99.0f;
+    auto reused = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path(), &same);
+    ASSERT_TRUE(reused.ok());
+    EXPECT_EQ(reused->view.state.WaterFrames[7].lowHeight, -99.0f);
+
+    for (const WaterShapes& other : {WaterShapes{s.WaterLevel + 1.0f, s.WaterRoughness, same.frames},
+                                     WaterShapes{s.WaterLevel, s.WaterRoughness + 1.0f, same.frames},
+                                     WaterShapes{s.WaterLevel, s.WaterRoughness, {}}}) {
+        auto rebuilt = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path(), &other);
+        ASSERT_TRUE(rebuilt.ok());
+        EXPECT_EQ(rebuilt->view.state.WaterFrames[7].lowHeight, s.WaterFrames[7].lowHeight);
+        EXPECT_EQ(rebuilt->view.state.WaterFrames[7].highNormal.y, s.WaterFrames[7].highNormal.y);
+    }
+}
+
+} // namespace
+} // namespace orvalis::editor
