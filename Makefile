@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps configure build run run-editor test test-main test-asan bench clean
+.PHONY: deps configure build run edit reference test test-main test-asan bench clean
 
 deps:
 	@scripts/deps.sh
@@ -15,10 +15,35 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the editor; without a display it runs on a private Xvfb server.
+XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
+SNAPSHOTS  := $(abspath $(BUILD))/snapshots
+DIST       := $(abspath $(BUILD))/dist
+# The view of the demo world that the README shows.
+DEMO_VIEW  := --size 640x480 --camera 60,30,20,12 --set "HiRes Textures=1" --set "Texture Filter=1" --set "Draw Depth=100"
+
+# Starts the viewer (its setup window first) on the bundled demo world. Without a display it
+# renders the demo world headless into $(SNAPSHOTS)/ and prints the picture's path.
 run: build
-	@if [ -n "$$DISPLAY" ]; then $(BUILD)/dist/ridgewright; \
-	else echo "No DISPLAY set: starting ridgewright under xvfb-run"; xvfb-run -a $(BUILD)/dist/ridgewright; fi
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then cd $(DIST) && ./Orvalis; \
+	else mkdir -p $(SNAPSHOTS) && echo "No display: rendering the demo world headless" && \
+	  QT_QPA_PLATFORM=xcb $(XVFB) $(DIST)/Orvalis --snapshot $(SNAPSHOTS)/demo.png \
+	    --landscape $(DIST)/hmp/demo.lnd $(DEMO_VIEW) >/dev/null && \
+	  echo "Snapshot of the demo world: $(SNAPSHOTS)/demo.png"; fi
+
+# Starts the editor. Without a display it opens the demo world in the batch mode and writes its
+# preview picture into $(SNAPSHOTS)/.
+edit: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then cd $(DIST) && ./ridgewright; \
+	else mkdir -p $(SNAPSHOTS) && echo "No display: rendering the demo world's preview headless" && \
+	  printf 'open hmp/demo.lnd\nrender-heightmap $(SNAPSHOTS)/demo-preview.png\ninfo\n' | \
+	    (cd $(DIST) && ./ridgewright --batch - --root .) && \
+	  echo "Preview of the demo world: $(SNAPSHOTS)/demo-preview.png"; fi
+
+# Renders the end-to-end world again and keeps it as the test's reference picture.
+reference: build
+	cd $(BUILD) && ORVALIS_UPDATE_REFERENCE=1 QT_QPA_PLATFORM=xcb $(XVFB) \
+	  tests/e2e/orvalis_e2e_tests --gtest_filter='EndToEnd.WorldLooks*'
+	@echo "Reference picture: tests/e2e/reference/world.png"
 
 test: test-main test-asan
 

@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStringList>
+
+#include <filesystem>
 
 #include "editor/ui/Prompts.h"
 
@@ -22,6 +25,18 @@ constexpr int kLabelLeft = kImageLeft + kImageWidth + 8;
 const char* const kSlotCaptions[kPaletteImages] = {
     "0 meters", "85 meters", "170 meters", "255 meters", "Gradient of 5 - 15 meters", "Gradient of 15+ meters",
 };
+
+// Every kind of picture the texture generator decodes.
+const QStringList kPictureFilters = {"PNG (*.png)", "JPEG (*.jpg *.jpeg)", "Compuserve GIF (*.gif)",
+                                     "Windows bitmap (*.bmp)", "TGA (*.tga)"};
+
+// The bundled palette pictures live in palettes/; without that folder the dialog starts in the program folder.
+QString PictureFolder(const std::filesystem::path& programFolder) {
+    std::error_code fault;
+    const std::filesystem::path palettes = programFolder / "palettes";
+    return QString::fromStdString(std::filesystem::is_directory(palettes, fault) ? palettes.string()
+                                                                                 : programFolder.string());
+}
 
 // The blue arrow that runs down from one height's picture to the next.
 class DownArrow final : public QWidget {
@@ -89,10 +104,8 @@ bool PalettePanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PalettePanel::choosePicture(int slot) {
-    const QString folder = QString::fromStdString(programFolder_.string());
-    const QString path = AskForFile(window(), {"Load", folder,
-                                               {"JPEG (*.jpg)", "Compuserve GIF (*.gif)", "Windows bitmap (*.bmp)"},
-                                               "jpg", FileDialogMode::OpenExisting});
+    const QString path = AskForFile(window(), {"Load", PictureFolder(programFolder_), kPictureFilters, "png",
+                                               FileDialogMode::OpenExisting});
     if (path.isEmpty()) return;
     loadPicture(slot, path);
 }

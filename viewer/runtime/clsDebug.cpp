@@ -4,6 +4,7 @@
 
 #include "viewer/runtime/LocalTime.h"
 #include "viewer/runtime/LogFile.h"
+#include "viewer/runtime/ResultText.h"
 
 namespace orvalis::viewer {
 
@@ -15,6 +16,9 @@ void clsDebug::SetDirect3DErrorText(std::function<std::string(int32_t)> textOfRe
 }
 
 std::string clsDebug::Direct3DError(int32_t errorNumber) const {
+    // Runtime errors (a missing file, an index out of range) reach the same error lines as
+    // graphics results; the two numberings do not overlap.
+    if (std::string text = RuntimeErrorText(errorNumber); !text.empty()) return text;
     if (direct3DErrorText_) return direct3DErrorText_(errorNumber);
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "Graphics result 0x%08X", static_cast<unsigned>(errorNumber));

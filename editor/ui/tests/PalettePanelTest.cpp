@@ -1,4 +1,5 @@
 // The texture palette panel: six clickable pictures whose files the texture generator samples.
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,6 +22,9 @@ void Click(QWidget* widget) {
         QCoreApplication::sendEvent(widget, &event);
     }
 }
+
+const QString kFilters =
+    "PNG (*.png);;JPEG (*.jpg *.jpeg);;Compuserve GIF (*.gif);;Windows bitmap (*.bmp);;TGA (*.tga)";
 
 QRgb Thumbnail(QLabel* image) { return image->pixmap().toImage().pixel(0, 0); }
 } // namespace
@@ -67,8 +71,20 @@ class PalettePanelTest : public QObject {
         choose(3, script);
         QCOMPARE(panel()->paletteFiles()[3], (f->folder() + "/red.bmp").toStdString());
         QCOMPARE(Thumbnail(image(3)), qRgb(255, 0, 0));
-        QCOMPARE(script.fileDialogs().at(0), "Load|" + f->folder() +
-                                                 "|JPEG (*.jpg);;Compuserve GIF (*.gif);;Windows bitmap (*.bmp)");
+        QCOMPARE(script.fileDialogs().at(0), "Load|" + f->folder() + "|" + kFilters);
+    }
+
+    void dialogOpensThePalettesFolderFirst() {
+        QVERIFY(QDir(f->folder()).mkdir("palettes"));
+        QImage green(4, 4, QImage::Format_RGB32);
+        green.fill(qRgb(0, 200, 0));
+        QVERIFY(green.save(f->folder() + "/palettes/green.png", "PNG"));
+        ModalScript script;
+        script.chooseFile("green.png");
+        choose(0, script);
+        QCOMPARE(script.fileDialogs().at(0), "Load|" + f->folder() + "/palettes|" + kFilters);
+        QCOMPARE(panel()->paletteFiles()[0], (f->folder() + "/palettes/green.png").toStdString());
+        QCOMPARE(Thumbnail(image(0)), qRgb(0, 200, 0));
     }
 
     void undecodablePictureKeepsWhatTheSlotHad() {

@@ -1,0 +1,39 @@
+#include "viewer/app/KeyMapping.h"
+
+#include <Qt>
+
+namespace orvalis::viewer {
+
+ViewerKey ViewerKeyFromQtKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Escape: return ViewerKey::Escape;
+    case Qt::Key_Up: return ViewerKey::Up;
+    case Qt::Key_Down: return ViewerKey::Down;
+    case Qt::Key_Left: return ViewerKey::Left;
+    case Qt::Key_Right: return ViewerKey::Right;
+    case Qt::Key_Space: return ViewerKey::Space;
+    case Qt::Key_Control: return ViewerKey::Ctrl;
+    case Qt::Key_S: return ViewerKey::S;
+    case Qt::Key_M: return ViewerKey::M;
+    case Qt::Key_W: return ViewerKey::W;
+    default: return ViewerKey::Other;
+    }
+}
+
+bool MovesCamera(ViewerKey key) {
+    switch (key) {
+    case ViewerKey::Up:
+    case ViewerKey::Down:
+    case ViewerKey::Left:
+    case ViewerKey::Right:
+    case ViewerKey::Space:
+    case ViewerKey::Ctrl: return true;
+    default: return false;
+    }
+}
+
+bool TerrainIsBuilt(const WorldData& world) {
+    return world.TerrainCells.size() == static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide;
+}
+
+} // namespace orvalis::viewer

@@ -1,0 +1,147 @@
+#include "viewer/app/frmMain.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QSurfaceFormat>
+
+#include "viewer/app/KeyMapping.h"
+#include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/RuntimeError.h"
+#include "viewer/runtime/clsDebug.h"
+
+namespace orvalis::viewer {
+
+namespace {
+
+// The surface the render layer's device asks for, so the window's visual fits its context.
+QSurfaceFormat RenderSurfaceFormat() {
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(0);
+    format.setStencilBufferSize(0);
+    return format;
+}
+
+} // namespace
+
+frmMain::frmMain() {
+    setSurfaceType(QSurface::OpenGLSurface);
+    setFormat(RenderSurfaceFormat());
+    setTitle("Orvalis");
+    // A fixed single border with a caption and no close, minimise or maximise buttons.
+    setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    const QSize outer(kOuterWidth, kOuterHeight);
+    setMinimumSize(outer);
+    setMaximumSize(outer);
+    resize(outer);
+}
+
+void frmMain::Attach(clsGraphics* engine, ViewerState* state) {
+    engine_ = engine;
+    state_ = state;
+}
+
+void frmMain::ShowForMode(bool windowed) {
+    windowed_ = windowed;
+    QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!windowed) {
+        setMinimumSize(QSize(0, 0));
+        setMaximumSize(QSize(16777215, 16777215)); // Qt's unlimited size
+        setFlags(Qt::Window | Qt::FramelessWindowHint);
+        showFullScreen();
+        return;
+    }
+    if (shownOn) {
+        const QRect area = shownOn->availableGeometry();
+        setFramePosition(QPoint(area.x() + (area.width() - kOuterWidth) / 2, area.y() + (area.height() - kOuterHeight) / 2));
+    }
+    show();
+}
+
+bool frmMain::WaitUntilShown(int timeoutMilliseconds) {
+    QDeadlineTimer deadline(timeoutMilliseconds);
+    while (!isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    if (windowed_)
+        FitOuterSize();
+    return isExposed();
+}
+
+// The outer size includes the window manager's frame; without one (a bare X server) the whole
+// 320 × 240 is client area.
+void frmMain::FitOuterSize() {
+    const QMargins frame = frameMargins();
+    const QSize client(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
+    if (client == size() || client.width() <= 0 || client.height() <= 0)
+        return;
+    const QPoint framePosition = this->framePosition();
+    setMinimumSize(client);
+    setMaximumSize(client);
+    resize(client);
+    setFramePosition(framePosition);
+}
+
+void frmMain::HandleKeyDown(ViewerKey key) {
+    if (!engine_ || !state_ || !state_->Maths)
+        return;
+    // Until the terrain is built there is no ground to keep the camera above.
+    if (MovesCamera(key) && !TerrainIsBuilt(engine_->World))
+        return;
+    try {
+        KeyDown(key, *state_, *state_->Maths, engine_->World,
+                KeyTargets{engine_->matView, engine_->OPT_DisableHardwareClearing, engine_->OPT_RenderWireFrame,
+                           SavedClearing});
+        if (MovesCamera(key) && engine_->D3DDevice)
+            engine_->D3DDevice->SetTransform(TransformKind::View, engine_->matView);
+    } catch (const std::exception& e) {
+        ReportHandlerError(e.what());
+    }
+}
+
+void frmMain::HandleKeyUp(ViewerKey key) {
+    if (!engine_ || !state_)
+        return;
+    KeyUp(key,
+          KeyTargets{engine_->matView, engine_->OPT_DisableHardwareClearing, engine_->OPT_RenderWireFrame,
+                     SavedClearing},
+          *state_);
+}
+
+void frmMain::ReportHandlerError(const std::string& what) {
+    if (!state_ || !state_->Debug)
+        return;
+    try {
+        state_->Debug->WriteToLog("Error occured in frmMain key handler: " + what);
+    } catch (...) {
+        // The log file itself cannot be written; nothing more to report.
+    }
+}
+
+bool frmMain::event(QEvent* e) {
+    // The window offers no close command: Escape is the way out of the 3D view.
+    if (e->type() == QEvent::Close) {
+        e->ignore();
+        return true;
+    }
+    return QWindow::event(e);
+}
+
+void frmMain::keyPressEvent(QKeyEvent* e) {
+    // Repeats of a held key count as key-downs of their own.
+    HandleKeyDown(ViewerKeyFromQtKey(e->key()));
+    e->accept();
+}
+
+void frmMain::keyReleaseEvent(QKeyEvent* e) {
+    // The system's repeats are pairs of release and press; only the real release lets go of the key.
+    if (!e->isAutoRepeat())
+        HandleKeyUp(ViewerKeyFromQtKey(e->key()));
+    e->accept();
+}
+
+} // namespace orvalis::viewer

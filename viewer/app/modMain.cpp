@@ -1,0 +1,156 @@
+#include "viewer/app/modMain.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "viewer/app/KeyMapping.h"
+#include "viewer/app/TickCount.h"
+#include "viewer/app/frmMain.h"
+#include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/FrameLoop.h"
+#include "viewer/runtime/ResultText.h"
+#include "viewer/runtime/RuntimeError.h"
+#include "viewer/runtime/clsDebug.h"
+#include "viewer/runtime/clsMaths.h"
+#include "viewer/world/WaterData.h"
+
+namespace orvalis::viewer {
+
+namespace {
+
+// A step that reports failure without raising an error.
+struct StepFailed {};
+
+} // namespace
+
+modMain::modMain(std::filesystem::path programFolder, SetupStep showSetup)
+    : programFolder_(std::move(programFolder)), showSetup_(std::move(showSetup)) {}
+
+modMain::~modMain() { ReleaseCycle(); }
+
+int modMain::Main() {
+    while (RunCycle()) {
+    }
+    return 0;
+}
+
+bool modMain::RunCycle() {
+    try {
+        // Fresh service objects: the engine, the maths object and the debug object, in that order.
+        window_ = std::make_unique<frmMain>();
+        engine_ = std::make_unique<clsGraphics>(State, programFolder_, window_->Target());
+        State.Maths = std::make_shared<clsMaths>();
+        DebugHooks hooks;
+        hooks.processEvents = [this] { ProcessEvents(); };
+        State.Debug = std::make_shared<clsDebug>(programFolder_, std::move(hooks));
+        window_->Attach(engine_.get(), &State);
+
+        if (showSetup_(*engine_) == SetupChoice::Exit) {
+            ReleaseCycle();
+            return false;
+        }
+        RunThreeDView();
+    } catch (const StepFailed&) {
+        ErrorPath(0, "");
+    } catch (...) {
+        const Error error = ErrorFromException(std::current_exception());
+        ErrorPath(error.number, error.description.empty() ? RuntimeErrorText(error.number) : error.description);
+    }
+    ReleaseCycle();
+    return true;
+}
+
+void modMain::RunThreeDView() {
+    window_->ShowForMode(engine_->OPT_bWindowed);
+    window_->WaitUntilShown(kWindowShowTimeoutMilliseconds);
+    const int32_t t0 = GetTickCount();
+
+    clsDebug& debug = *State.Debug;
+    debug.INITLOGFILE();
+    debug.WriteToLog("Generating Maths Lookup tables");
+    State.Maths->GenerateUnitCircle();
+    debug.WriteToLog("Preparing To Initialise Graphics Engine");
+    if (!engine_->InitialiseGraphicsEngine())
+        throw StepFailed{};
+    State.Maths->GenerateSINCOSlookupTable();
+    (void)GenerateWaterData(State, *engine_, debug);
+
+    const std::string loadingTime = LoadingTimeLine(GetTickCount() - t0);
+    engine_->AppendLineToLog(loadingTime);
+    debug.WriteToLog(loadingTime);
+    engine_->MasterPercentage = 100.0f;
+    // The finished loading screen stays up a moment.
+    WaitMilliseconds(kLoadingScreenHoldMilliseconds);
+
+    State.bRunning = true;
+    debug.WriteToLog("Entering Main Game Loop");
+    State.CamAng = 270.0f;
+    PlaceCameraForHeading();
+    while (State.bRunning) {
+        (void)engine_->Render();
+        CountFrame(State, GetTickCount(), [] { return GetTickCount(); });
+        ++framesRendered_;
+        ProcessEvents(); // key events reach the window here
+    }
+
+    debug.WriteToLog("Cleaning Up Class Interfaces");
+    if (!engine_->TerminateGraphicsEngine())
+        throw StepFailed{};
+    window_->Attach(nullptr, nullptr);
+    engine_.reset();
+    State.Maths.reset();
+    debug.WriteToLog("Clean Up Complete. Shut down successful");
+    debug.CLOSELOGFILE();
+}
+
+// Loading left the eye placed for heading 90; placing it again for the new heading keeps the view
+// looking where culling, the sky and the compass look from the first frame on.
+void modMain::PlaceCameraForHeading() {
+    if (!TerrainIsBuilt(engine_->World))
+        return;
+    ReplaceCamera(State, *State.Maths);
+    engine_->matView = UpdateCamera(State, engine_->World);
+    if (engine_->D3DDevice)
+        engine_->D3DDevice->SetTransform(TransformKind::View, engine_->matView);
+}
+
+void modMain::ErrorPath(int32_t number, std::string description) {
+    for (int attempt = 1;; ++attempt) {
+        LogLine("Error Detected inside main control module: " + std::to_string(number) + ", " + description);
+        if (!engine_ || engine_->TerminateGraphicsEngine() || attempt >= kTerminateAttempts)
+            break;
+        // The engine reported its own failure; the next line carries no error of its own.
+        number = 0;
+        description.clear();
+    }
+    // Whatever terminate managed, dropping the engine releases everything it still holds.
+}
+
+void modMain::ReleaseCycle() {
+    if (window_)
+        window_->Attach(nullptr, nullptr);
+    engine_.reset();
+    State.Maths.reset();
+    window_.reset();
+}
+
+void modMain::LogLine(const std::string& text) {
+    if (!State.Debug)
+        return;
+    try {
+        State.Debug->WriteToLog(text);
+    } catch (...) {
+        // The log file cannot be written (a read-only folder): the error path goes on regardless.
+    }
+}
+
+void modMain::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void modMain::WaitMilliseconds(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace orvalis::viewer

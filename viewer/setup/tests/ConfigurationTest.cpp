@@ -1,0 +1,128 @@
+#include <string>
+
+#include "StoreFixture.h"
+
+namespace orvalis::viewer {
+namespace {
+
+using testing::StoreFixture;
+
+class ConfigurationTest : public StoreFixture {};
+
+TEST_F(ConfigurationTest, MissingKeysGiveTheFirstStart) {
+    const Configuration c = ReadConfiguration(Store());
+    EXPECT_EQ(c.Renderer, 0);
+    EXPECT_EQ(c.Resolution, 0);
+    EXPECT_EQ(c.DrawDepth, 25);
+    EXPECT_EQ(c.Landscape, 0);
+    EXPECT_EQ(c.RangeFog, 0);
+    EXPECT_EQ(c.HiResTextures, 0);
+    EXPECT_EQ(c.FSAA, 0);
+    EXPECT_EQ(c.VSync, 1);
+    EXPECT_EQ(c.TrippleBuffer, 0);
+    EXPECT_EQ(c.TextureBlending, 0);
+    EXPECT_EQ(c.RenderSky, 1);
+    EXPECT_EQ(c.RenderFog, 1);
+    EXPECT_EQ(c.FrameBufferClear, 0);
+    EXPECT_EQ(c.SpecularLighting, 1);
+    EXPECT_EQ(c.AccurateSpecularLighting, 0);
+    EXPECT_EQ(c.TextureFilter, 0);
+    EXPECT_EQ(c.SafeTextures, 0);
+    EXPECT_EQ(c.GammaRed, 256);
+    EXPECT_EQ(c.GammaCorrection, 0);
+}
+
+TEST_F(ConfigurationTest, WritesTheSeventeenKeysAsDecimalText) {
+    Configuration c;
+    c.Renderer = 2; c.Resolution = 6; c.DrawDepth = 100; c.Landscape = 3; c.RangeFog = 2;
+    c.HiResTextures = 1; c.FSAA = 1; c.VSync = 0; c.TrippleBuffer = 1; c.TextureBlending = 1;
+    c.RenderSky = 0; c.RenderFog = 0; c.FrameBufferClear = 1; c.SpecularLighting = 0;
+    c.AccurateSpecularLighting = 2; c.TextureFilter = 2; c.SafeTextures = 1;
+    c.GammaRed = 12; // not stored
+    WriteConfiguration(Store(), c);
+    Reopen();
+
+    Store().beginGroup("Configuration");
+    const QStringList keys = Store().childKeys();
+    EXPECT_EQ(keys.size(), 17);
+    EXPECT_EQ(Store().value("Draw Depth").toString(), "100");
+    EXPECT_EQ(Store().value("Range Fog").toString(), "2");
+    EXPECT_EQ(Store().value("Accurate Specular Lighting").toString(), "2");
+    EXPECT_EQ(Store().value("VSYNC").toString(), "0");
+    EXPECT_EQ(Store().value("TrippleBuffer").toString(), "1");
+    Store().endGroup();
+
+    const Configuration back = ReadConfiguration(Store());
+    EXPECT_EQ(back.Renderer, 2);
+    EXPECT_EQ(back.Resolution, 6);
+    EXPECT_EQ(back.DrawDepth, 100);
+    EXPECT_EQ(back.Landscape, 3);
+    EXPECT_EQ(back.RangeFog, 2);
+    EXPECT_EQ(back.HiResTextures, 1);
+    EXPECT_EQ(back.FSAA, 1);
+    EXPECT_EQ(back.VSync, 0);
+    EXPECT_EQ(back.TrippleBuffer, 1);
+    EXPECT_EQ(back.TextureBlending, 1);
+    EXPECT_EQ(back.RenderSky, 0);
+    EXPECT_EQ(back.RenderFog, 0);
+    EXPECT_EQ(back.FrameBufferClear, 1);
+    EXPECT_EQ(back.SpecularLighting, 0);
+    EXPECT_EQ(back.AccurateSpecularLighting, 2);
+    EXPECT_EQ(back.TextureFilter, 2);
+    EXPECT_EQ(back.SafeTextures, 1);
+    EXPECT_EQ(back.GammaRed, 256);
+}
+
+struct StoredValueCase {
+    const char* name;
+    const char* key;
+    const char* stored;
+    int32_t Configuration::*member;
+    int32_t expected;
+};
+
+void PrintTo(const StoredValueCase& c, std::ostream* out) { *out << c.name; }
+
+class StoredValueTest : public StoreFixture, public ::testing::WithParamInterface<StoredValueCase> {};
+
+TEST_P(StoredValueTest, FitsItsControl) {
+    const StoredValueCase& p = GetParam();
+    WriteIni(std::string("[Configuration]\n") + p.key + "=" + p.stored + "\n");
+    const Configuration c = ReadConfiguration(Store());
+    EXPECT_EQ(c.*p.member, p.expected);
+}
+
+const StoredValueCase kStoredValues[] = {
+    {"DepthInRange", "Draw%20Depth", "60", &Configuration::DrawDepth, 60},
+    {"DepthBelowRangeClamps", "Draw%20Depth", "3", &Configuration::DrawDepth, 10},
+    {"DepthAboveRangeClamps", "Draw%20Depth", "250", &Configuration::DrawDepth, 100},
+    {"DepthNegativeClamps", "Draw%20Depth", "-40", &Configuration::DrawDepth, 10},
+    {"DepthNotANumber", "Draw%20Depth", "deep", &Configuration::DrawDepth, 25},
+    {"DepthFraction", "Draw%20Depth", "30.5", &Configuration::DrawDepth, 25},
+    {"DepthBeyond32Bits", "Draw%20Depth", "99999999999", &Configuration::DrawDepth, 25},
+    {"DepthWithBlanks", "Draw%20Depth", " 40 ", &Configuration::DrawDepth, 40},
+    {"RendererNegative", "Renderer", "-1", &Configuration::Renderer, 0},
+    {"RendererLarge", "Renderer", "7", &Configuration::Renderer, 7},
+    {"RendererEmpty", "Renderer", "", &Configuration::Renderer, 0},
+    {"BoxGreyed", "VSYNC", "2", &Configuration::VSync, 2},
+    {"BoxUnticked", "VSYNC", "0", &Configuration::VSync, 0},
+    {"BoxOutOfRange", "VSYNC", "3", &Configuration::VSync, 1},
+    {"BoxNegative", "Render%20Sky", "-1", &Configuration::RenderSky, 1},
+    {"BoxText", "FSAA", "True", &Configuration::FSAA, 0},
+    {"FilterAnisotropic", "Texture%20Filter", "2", &Configuration::TextureFilter, 2},
+    {"FilterPastTheList", "Texture%20Filter", "3", &Configuration::TextureFilter, 0},
+    {"FilterNegative", "Texture%20Filter", "-2", &Configuration::TextureFilter, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredValueTest, ::testing::ValuesIn(kStoredValues),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigurationTest, ARubbishFileReadsAsTheFirstStart) {
+    WriteIni(std::string("\x01\xff[[[Configuration\n=\n\0\0garbage", 30));
+    const Configuration c = ReadConfiguration(Store());
+    EXPECT_EQ(c.DrawDepth, 25);
+    EXPECT_EQ(c.VSync, 1);
+}
+
+} // namespace
+} // namespace orvalis::viewer

@@ -1,0 +1,68 @@
+// `Orvalis --help` and `Orvalis --snapshot ...`.
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "viewer/snapshot/SnapshotHardware.h"
+#include "viewer/snapshot/SnapshotRun.h"
+
+namespace orvalis::viewer {
+
+namespace {
+constexpr int kRunFailed = 1;
+constexpr int kUsageError = 2;
+
+const char* const kNoDisplay =
+    "Orvalis: the snapshot draws with OpenGL and needs a display, and there is none.\n"
+    "Run it under a private X server:\n"
+    "  xvfb-run -a -s \"-screen 0 1280x1024x24\" Orvalis --snapshot out.png\n";
+
+bool HaveDisplayVariable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
+// Qt's platforms without a window system cannot make an OpenGL context.
+bool PlatformCanDraw() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != "offscreen" && platform != "minimal" && platform != "vnc";
+}
+} // namespace
+
+int RunSnapshotCommandLine(int argc, char** argv) {
+    auto options = ParseSnapshotArguments(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "Orvalis: %s\n\n%s", options.error().description.c_str(), ViewerUsage().c_str());
+        return kUsageError;
+    }
+    if (options->help) {
+        std::fputs(ViewerUsage().c_str(), stdout);
+        return 0;
+    }
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if ((!platform || !*platform) && !HaveDisplayVariable()) {
+        std::fputs(kNoDisplay, stderr);
+        return kRunFailed;
+    }
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    if (!PlatformCanDraw()) {
+        std::fputs(kNoDisplay, stderr);
+        return kRunFailed;
+    }
+    const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+    const SnapshotOutcome outcome = RunSnapshot(*options, SnapshotHardware(folder), folder);
+    if (outcome.written) {
+        std::printf("%s\n", options->output.string().c_str());
+        return 0;
+    }
+    for (const std::string& line : outcome.errorLines) std::fprintf(stderr, "%s\n", line.c_str());
+    if (!outcome.problem.empty()) std::fprintf(stderr, "Orvalis: %s\n", outcome.problem.c_str());
+    if (outcome.errorLines.empty() && outcome.problem.empty())
+        std::fprintf(stderr, "Orvalis: the snapshot failed; see %s\n", (folder / "Log.txt").c_str());
+    return kRunFailed;
+}
+
+} // namespace orvalis::viewer
