@@ -10,7 +10,8 @@
 namespace orvalis::editor {
 
 namespace {
-constexpr float kStartBack = 80.0f, kStartUp = 70.0f;
+// Close enough that the fog, which starts half the draw depth from the eye, leaves the middle clear.
+constexpr float kStartBack = 36.0f, kStartUp = 30.0f;
 constexpr float kDegrees = 180.0f / glm::pi<float>();
 
 EyeOffset FromPolar(float distance, float pitchDegrees) {

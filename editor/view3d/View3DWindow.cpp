@@ -20,7 +20,7 @@ namespace orvalis::editor {
 
 namespace {
 constexpr int kStartWidth = 640, kStartHeight = 480;
-constexpr uint8_t kDrawDepth = 255;
+constexpr uint8_t kDrawDepth = 100; // the farthest the viewer's setup window offers
 constexpr int16_t kNeutralGamma = 256; // leaves colours as they are
 
 bool HasFixedTextures(const std::filesystem::path& folder) {
@@ -30,7 +30,8 @@ bool HasFixedTextures(const std::filesystem::path& folder) {
     return true;
 }
 
-// The options a user of the viewer's setup window would pick for a windowed view of the world.
+// A windowed viewer with the setup window's choices for the best picture: the farthest draw depth,
+// fog (range based), sky, specular water, bilinear filtering, high-detail tiles, cleared frames.
 void SetViewOptions(viewer::clsGraphics& engine) {
     engine.OPT_bWindowed = true;
     engine.OPT_SoftwareVertex = true;
@@ -42,6 +43,7 @@ void SetViewOptions(viewer::clsGraphics& engine) {
     engine.OPT_EnableSpecularLighting = true;
     engine.OPT_bHiResTex = true;
     engine.OPT_EnableVSync = false;
+    engine.OPT_DisableHardwareClearing = false;
     engine.OPT_GammaRedVal = engine.OPT_GammaGreenVal = engine.OPT_GammaBlueVal = kNeutralGamma;
 }
 } // namespace

@@ -68,7 +68,7 @@ TEST_F(OrbitCameraTest, StartsAboveTheMiddleLookingAtIt) {
     EXPECT_EQ(state.CamTarget.y, 3.0f); // one above the plain at 2
     EXPECT_EQ(state.CamPos.x, 250.0f); // heading 90: the eye is behind along z
     EXPECT_LT(state.CamPos.z, 250.0f);
-    EXPECT_GT(state.CamPos.y, 50.0f);
+    EXPECT_EQ(state.CamPos.y, 33.0f); // 30 above the target
 }
 
 TEST_F(OrbitCameraTest, DraggingSidewaysTurnsAroundTheTargetAtTheSameDistance) {
