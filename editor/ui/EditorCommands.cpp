@@ -39,12 +39,12 @@ void EditorWindow::newLandscape() {
 void EditorWindow::openLandscape() {
     const QString path =
         AskForFile(this, {"Load", landscapeFolder(), kLandscapeFilters, "lnd", FileDialogMode::OpenExisting});
-    if (!path.isEmpty()) OpenLandscape(document_, ToPath(path), *this);
+    if (!path.isEmpty() && OpenLandscape(document_, ToPath(path), *this)) view3d_->landscapeNamed(ToPath(path));
 }
 
 void EditorWindow::saveLandscape() {
     const QString path = AskForFile(this, {"Save", landscapeFolder(), kLandscapeFilters, "lnd", FileDialogMode::Save});
-    if (!path.isEmpty()) SaveLandscape(document_, ToPath(path), *this);
+    if (!path.isEmpty() && SaveLandscape(document_, ToPath(path), *this)) view3d_->landscapeNamed(ToPath(path));
 }
 
 void EditorWindow::importHeights() {

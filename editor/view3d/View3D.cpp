@@ -58,6 +58,10 @@ void View3D::texturesRendered(const std::string& folder) {
     rebuild(true);
 }
 
+void View3D::landscapeNamed(const std::filesystem::path& package) {
+    texturesRendered(package.stem().string());
+}
+
 bool View3D::idle() const { return !rebuilder_ || rebuilder_->idle(); }
 
 void View3D::timerEvent(QTimerEvent* event) {

@@ -33,6 +33,9 @@ class View3D final : public QObject {
     void documentRedrawn();
     // A texture map was rendered into tex/FOLDER.
     void texturesRendered(const std::string& folder);
+    // The document was opened from or saved as `package`: the viewer takes its tiles from the
+    // folder of the package's name, so the view does too.
+    void landscapeNamed(const std::filesystem::path& package);
     // True when no rebuild runs or waits.
     bool idle() const;
 

@@ -246,6 +246,25 @@ TEST_F(View3DWindowTest, ClosedViewDoesNothingAndOpensAgainFresh) {
     EXPECT_TRUE(editor->view3d().isOpen());
 }
 
+void WriteTiles(const std::filesystem::path& folder, const QColor& colour) {
+    for (int c = 0; c < 16; ++c)
+        for (int r = 0; r < 16; ++r) {
+            char name[32];
+            std::snprintf(name, sizeof name, "TextureMap%02d-%02d.bmp", c, r);
+            WriteSolidBmp(folder / name, 256, colour);
+        }
+}
+
+TEST_F(View3DWindowTest, OpenedOrSavedPackageNamesTheTextureFolder) {
+    editor->show();
+    OpenView();
+    WriteTiles(programFolder() / "tex" / "isles", QColor(10, 200, 10));
+    const uint64_t first = view().installedBuild();
+    editor->view3d().landscapeNamed(programFolder() / "hmp" / "isles.lnd");
+    ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
+    EXPECT_TRUE(view().showsTextureTiles());
+}
+
 TEST_F(View3DWindowTest, RenderedTextureTilesReplaceThePreviewColours) {
     MakeHills(*editor);
     editor->show();
@@ -253,12 +272,7 @@ TEST_F(View3DWindowTest, RenderedTextureTilesReplaceThePreviewColours) {
     OpenView();
     EXPECT_FALSE(view().showsTextureTiles());
     const QColor tile(200, 60, 40);
-    for (int c = 0; c < 16; ++c)
-        for (int r = 0; r < 16; ++r) {
-            char name[32];
-            std::snprintf(name, sizeof name, "TextureMap%02d-%02d.bmp", c, r);
-            WriteSolidBmp(programFolder() / "Tex" / "hills" / name, 256, tile);
-        }
+    WriteTiles(programFolder() / "Tex" / "hills", tile);
     const uint64_t first = view().installedBuild();
     editor->view3d().texturesRendered("hills");
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
@@ -314,7 +328,7 @@ TEST_F(View3DWindowTest, ResizedViewKeepsDrawing) {
     const QImage frame = view().renderFrame();
     EXPECT_EQ(frame.size(), QSize(900, 500));
     ASSERT_FALSE(frame.isNull());
-    EXPECT_GT(Share(frame, 0.3, 1.0, [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) > 30; }), 0.9);
+    EXPECT_GT(Share(frame, 0.5, 1.0, [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) > 30; }), 0.95);
 }
 
 } // namespace
