@@ -16,14 +16,17 @@ struct Rgb {
 Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 int Channel(double value) { return static_cast<int>(std::clamp(std::nearbyint(value), 0.0, 255.0)); }
 
-constexpr double kHorizon = 0.5; // the horizon's place, as a share of the picture's height from the top
+// The horizon's place, as a share of the picture's height from the top. The viewer's camera looks
+// down by a quarter (one unit of height over four of distance) through a 45-degree field of view,
+// which puts the horizon a fifth of the way down the screen, and the sky band fills the screen.
+constexpr double kHorizon = 0.2;
 const Rgb kZenith{58, 108, 186}, kHighSky{128, 172, 224}, kHorizonHaze{196, 212, 228};
-const Rgb kFarHills{158, 176, 198}, kNearHills{130, 150, 170}, kGround{176, 192, 208};
+const Rgb kFarHills{168, 186, 208}, kNearHills{150, 170, 192};
 
-// The colour of the clear sky at height v (0 at the top).
-Rgb ClearSky(double v) {
-    if (v < 0.35) return Mix(kZenith, kHighSky, v / 0.35);
-    return Mix(kHighSky, kHorizonHaze, std::min(1.0, (v - 0.35) / (kHorizon - 0.35)));
+// The colour of the clear sky at a = 0 (the top) to 1 (the horizon).
+Rgb ClearSky(double a) {
+    if (a < 0.55) return Mix(kZenith, kHighSky, a / 0.55);
+    return Mix(kHighSky, kHorizonHaze, std::min(1.0, (a - 0.55) / 0.45));
 }
 
 // Ridge lines as a share of the height; u runs once round the horizon, so they close on themselves.
@@ -33,19 +36,22 @@ double RidgeLine(const TileableNoise& noise, double u, double base, double ampli
 
 Rgb PanoramaColour(double u, double v, const TileableNoise& clouds, const TileableNoise& far,
                    const TileableNoise& near) {
-    Rgb c = v <= kHorizon ? ClearSky(v) : Mix(kHorizonHaze, kGround, (v - kHorizon) / (1 - kHorizon));
-    if (v < kHorizon) {
-        // Clouds flatten towards the horizon, as a ceiling seen in perspective.
-        const double depth = 1.0 / std::max(0.08, kHorizon - v);
-        const double density = clouds.Fractal(24 * u, 1.2 * depth, 6);
-        const double cover = SmoothStep(0.52, 0.72, density) * SmoothStep(kHorizon, kHorizon - 0.25, v);
-        const Rgb cloud = Mix(Rgb{252, 252, 255}, Rgb{200, 206, 220}, SmoothStep(0.6, 0.85, density));
-        c = Mix(c, cloud, 0.9 * cover);
-    }
-    const double farRidge = RidgeLine(far, u, kHorizon + 0.01, 0.09);
-    if (v > farRidge) c = Mix(kFarHills, kHorizonHaze, 0.35 * SmoothStep(farRidge + 0.05, farRidge, v));
-    const double nearRidge = RidgeLine(near, u, kHorizon + 0.04, 0.06);
-    if (v > nearRidge) c = Mix(kNearHills, kGround, SmoothStep(nearRidge, 1.0, v));
+    // Below the horizon the band shows only beyond the draw depth, where the fog has already
+    // turned everything into the haze colour: the same colour keeps the edge invisible.
+    if (v >= kHorizon) return kHorizonHaze;
+    const double a = v / kHorizon;
+    Rgb c = ClearSky(a);
+    // Clouds flatten towards the horizon, as a ceiling seen in perspective.
+    const double depth = 1.0 / std::max(0.08, 1.0 - a);
+    const double density = clouds.Fractal(24 * u, 0.5 * depth, 6);
+    const double cover = SmoothStep(0.52, 0.72, density) * SmoothStep(1.0, 0.55, a);
+    const Rgb cloud = Mix(Rgb{252, 252, 255}, Rgb{200, 206, 220}, SmoothStep(0.6, 0.85, density));
+    c = Mix(c, cloud, 0.9 * cover);
+    // Two ranges of distant hills rise out of the haze.
+    const double farRidge = RidgeLine(far, u, kHorizon, 0.035);
+    if (v > farRidge) c = Mix(kFarHills, kHorizonHaze, SmoothStep(farRidge, kHorizon, v));
+    const double nearRidge = RidgeLine(near, u, kHorizon, 0.02);
+    if (v > nearRidge) c = Mix(kNearHills, kHorizonHaze, SmoothStep(nearRidge, kHorizon, v));
     return c;
 }
 } // namespace

@@ -78,7 +78,7 @@ TEST(ContentPictures, SkyQuartersJoinAllTheWayRound) {
     double red = 0, blue = 0, topGrey = 0, horizonGrey = 0;
     for (const auto& quarter : sky)
         for (int x = 0; x < kSkyWidth; ++x) {
-            const QRgb top = quarter.image.pixel(x, 0), low = quarter.image.pixel(x, kSkyHeight / 2 - 4);
+            const QRgb top = quarter.image.pixel(x, 0), low = quarter.image.pixel(x, kSkyHeight / 5 - 4);
             red += qRed(top);
             blue += qBlue(top);
             topGrey += qGray(top);

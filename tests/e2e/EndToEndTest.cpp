@@ -169,5 +169,47 @@ const BrokenMesh kBrokenMeshes[] = {
 INSTANTIATE_TEST_SUITE_P(Table, EndToEndBrokenMesh, ::testing::ValuesIn(kBrokenMeshes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(EndToEndCommandLine, HelpListsTheSnapshotMode) {
+    ProgramFolder folder;
+    const RunOutcome run = folder.Viewer({"--help"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Orvalis --snapshot OUT.png [--landscape FILE] [--size WxH]"), std::string::npos) << run.out;
+}
+
+TEST(EndToEndCommandLine, UnusableArgumentsAreRefusedWithStatusTwo) {
+    ProgramFolder folder;
+    const RunOutcome missing = folder.Viewer({"--snapshot"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(Starts(missing.err, "Orvalis: unknown argument or missing value: --snapshot\n")) << missing.err;
+    const RunOutcome key = folder.Viewer({"--snapshot", "a.png", "--set", "Depth=50"});
+    EXPECT_EQ(key.status, 2);
+    EXPECT_TRUE(Starts(key.err, "Orvalis: --set: there is no key \"Depth\"; the keys are: ")) << key.err;
+    EXPECT_FALSE(fs::exists(folder.root() / "Log.txt"));
+}
+
+TEST(EndToEndCommandLine, WithoutADisplayItSaysToUseXvfbRun) {
+    ProgramFolder folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    const RunOutcome run = folder.Viewer({"--snapshot", "a.png"}, environment);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("xvfb-run -a"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(folder.root() / "a.png"));
+}
+
+TEST(EndToEndCommandLine, APictureThatCannotBeWrittenFailsAfterACleanRun) {
+    ProgramFolder folder;
+    ASSERT_EQ(folder.Batch(WorldScript()).status, 0);
+    QStringList arguments = kSnapshot;
+    arguments[1] = "no-such-folder/shot.png";
+    arguments[arguments.indexOf("30")] = "1";
+    const RunOutcome run = folder.Viewer(arguments);
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Orvalis: cannot write no-such-folder/shot.png"), std::string::npos) << run.err;
+    EXPECT_GE(Find(folder.LogLines(), "Clean Up Complete. Shut down successful"), 0);
+    EXPECT_FALSE(fs::exists(folder.root() / "no-such-folder"));
+}
+
 } // namespace
 } // namespace orvalis::e2e

@@ -1,7 +1,6 @@
 #include "ProgramFolder.h"
 
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <fstream>
 #include <stdexcept>
@@ -29,10 +28,11 @@ void CopyFiles(const fs::path& from, const fs::path& to) {
         if (entry.is_regular_file()) LinkOrCopy(entry.path(), to / entry.path().filename());
 }
 
-RunOutcome Run(const QString& program, const QStringList& arguments, const fs::path& cwd, const std::string& input) {
+RunOutcome Run(const QString& program, const QStringList& arguments, const fs::path& cwd, const std::string& input,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setWorkingDirectory(QString::fromStdString(cwd.string()));
-    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     RunOutcome outcome;
     if (!process.waitForStarted()) {
@@ -68,6 +68,10 @@ RunOutcome ProgramFolder::Batch(const std::string& script) const {
 
 RunOutcome ProgramFolder::Viewer(const QStringList& arguments) const {
     return Run(QString::fromStdString((root() / "Orvalis").string()), arguments, root(), {});
+}
+
+RunOutcome ProgramFolder::Viewer(const QStringList& arguments, const QProcessEnvironment& environment) const {
+    return Run(QString::fromStdString((root() / "Orvalis").string()), arguments, root(), {}, environment);
 }
 
 std::vector<std::string> ProgramFolder::LogLines() const {

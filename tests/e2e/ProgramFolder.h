@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include "shared/testing/TempFolder.h"
@@ -24,8 +25,9 @@ class ProgramFolder {
 
     // ridgewright --batch - --root ROOT, the script on standard input, run inside ROOT.
     RunOutcome Batch(const std::string& script) const;
-    // ROOT/Orvalis with `arguments`, run inside ROOT.
+    // ROOT/Orvalis with `arguments`, run inside ROOT, with this process's environment or `environment`.
     RunOutcome Viewer(const QStringList& arguments) const;
+    RunOutcome Viewer(const QStringList& arguments, const QProcessEnvironment& environment) const;
     // Log.txt's lines, without line ends.
     std::vector<std::string> LogLines() const;
 

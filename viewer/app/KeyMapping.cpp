@@ -20,20 +20,4 @@ ViewerKey ViewerKeyFromQtKey(int qtKey) {
     }
 }
 
-bool MovesCamera(ViewerKey key) {
-    switch (key) {
-    case ViewerKey::Up:
-    case ViewerKey::Down:
-    case ViewerKey::Left:
-    case ViewerKey::Right:
-    case ViewerKey::Space:
-    case ViewerKey::Ctrl: return true;
-    default: return false;
-    }
-}
-
-bool TerrainIsBuilt(const WorldData& world) {
-    return world.TerrainCells.size() == static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide;
-}
-
 } // namespace orvalis::viewer

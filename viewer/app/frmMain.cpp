@@ -52,6 +52,10 @@ void frmMain::ShowForMode(bool windowed) {
         setMinimumSize(QSize(0, 0));
         setMaximumSize(QSize(16777215, 16777215)); // Qt's unlimited size
         setFlags(Qt::Window | Qt::FramelessWindowHint);
+        // Without a window manager nothing acts on the full-screen request, so the window takes
+        // the screen's geometry itself.
+        if (shownOn)
+            setGeometry(shownOn->geometry());
         showFullScreen();
         return;
     }
@@ -89,15 +93,10 @@ void frmMain::FitOuterSize() {
 void frmMain::HandleKeyDown(ViewerKey key) {
     if (!engine_ || !state_ || !state_->Maths)
         return;
-    // Until the terrain is built there is no ground to keep the camera above.
-    if (MovesCamera(key) && !TerrainIsBuilt(engine_->World))
-        return;
     try {
         KeyDown(key, *state_, *state_->Maths, engine_->World,
                 KeyTargets{engine_->matView, engine_->OPT_DisableHardwareClearing, engine_->OPT_RenderWireFrame,
                            SavedClearing});
-        if (MovesCamera(key) && engine_->D3DDevice)
-            engine_->D3DDevice->SetTransform(TransformKind::View, engine_->matView);
     } catch (const std::exception& e) {
         ReportHandlerError(e.what());
     }

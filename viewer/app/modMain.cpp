@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "viewer/app/KeyMapping.h"
 #include "viewer/app/TickCount.h"
 #include "viewer/app/frmMain.h"
 #include "viewer/render/clsGraphics.h"
@@ -30,12 +29,16 @@ modMain::modMain(std::filesystem::path programFolder, SetupStep showSetup)
 modMain::~modMain() { ReleaseCycle(); }
 
 int modMain::Main() {
-    while (RunCycle()) {
+    for (;;) {
+        switch (RunCycle()) {
+        case CycleEnd::Again: break;
+        case CycleEnd::Exit: return 0;
+        case CycleEnd::SetupFailed: return 1;
+        }
     }
-    return 0;
 }
 
-bool modMain::RunCycle() {
+modMain::CycleEnd modMain::RunCycle() {
     try {
         // Fresh service objects: the engine, the maths object and the debug object, in that order.
         window_ = std::make_unique<frmMain>();
@@ -46,9 +49,13 @@ bool modMain::RunCycle() {
         State.Debug = std::make_shared<clsDebug>(programFolder_, std::move(hooks));
         window_->Attach(engine_.get(), &State);
 
-        if (showSetup_(*engine_) == SetupChoice::Exit) {
+        if (!ShowSetup()) {
             ReleaseCycle();
-            return false;
+            return CycleEnd::SetupFailed;
+        }
+        if (setupChoice_ == SetupChoice::Exit) {
+            ReleaseCycle();
+            return CycleEnd::Exit;
         }
         RunThreeDView();
     } catch (const StepFailed&) {
@@ -58,7 +65,21 @@ bool modMain::RunCycle() {
         ErrorPath(error.number, error.description.empty() ? RuntimeErrorText(error.number) : error.description);
     }
     ReleaseCycle();
-    return true;
+    return CycleEnd::Again;
+}
+
+// A setup window that cannot be shown would bring the cycle back to itself for ever with no way
+// to Exit: its error is logged and the program ends with a failure status instead.
+bool modMain::ShowSetup() {
+    try {
+        setupChoice_ = showSetup_(*engine_);
+        return true;
+    } catch (...) {
+        const Error error = ErrorFromException(std::current_exception());
+        LogLine("Error Detected inside main control module: " + std::to_string(error.number) + ", " +
+                (error.description.empty() ? RuntimeErrorText(error.number) : error.description));
+        return false;
+    }
 }
 
 void modMain::RunThreeDView() {
@@ -107,12 +128,8 @@ void modMain::RunThreeDView() {
 // Loading left the eye placed for heading 90; placing it again for the new heading keeps the view
 // looking where culling, the sky and the compass look from the first frame on.
 void modMain::PlaceCameraForHeading() {
-    if (!TerrainIsBuilt(engine_->World))
-        return;
     ReplaceCamera(State, *State.Maths);
-    engine_->matView = UpdateCamera(State, engine_->World);
-    if (engine_->D3DDevice)
-        engine_->D3DDevice->SetTransform(TransformKind::View, engine_->matView);
+    engine_->UpdateCamera();
 }
 
 void modMain::ErrorPath(int32_t number, std::string description) {

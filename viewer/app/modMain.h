@@ -25,7 +25,8 @@ class modMain {
     modMain(const modMain&) = delete;
     modMain& operator=(const modMain&) = delete;
 
-    // Runs cycles until the setup window's Exit; then 0.
+    // Runs cycles until the setup window's Exit; then 0. A setup window that fails to show ends
+    // it with 1.
     int Main();
 
     ViewerState State;
@@ -41,7 +42,9 @@ class modMain {
     static constexpr int kWindowShowTimeoutMilliseconds = 5000;
 
   private:
-    bool RunCycle(); // false when the user chose Exit
+    enum class CycleEnd { Again, Exit, SetupFailed };
+    CycleEnd RunCycle();
+    bool ShowSetup(); // false when the setup step raised an error
     void RunThreeDView();
     void PlaceCameraForHeading();
     void ErrorPath(int32_t number, std::string description);
@@ -52,6 +55,7 @@ class modMain {
 
     std::filesystem::path programFolder_;
     SetupStep showSetup_;
+    SetupChoice setupChoice_ = SetupChoice::Continue;
     std::unique_ptr<frmMain> window_;
     std::unique_ptr<clsGraphics> engine_;
     int64_t framesRendered_ = 0;

@@ -1,4 +1,5 @@
 // The engine's texture loaders.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -15,10 +16,15 @@ namespace orvalis::viewer {
 namespace {
 
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         Raise(ErrorNumber::FileNotFound, "File not found");
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(size, 0)));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        Raise(ErrorNumber::PathFileAccessError, "Path/File access error");
+    return bytes;
 }
 
 TexturePtr MakeTexture(RenderDevice* device, Result<TextureImage> image) {

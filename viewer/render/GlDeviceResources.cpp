@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "viewer/render/DeviceResult.h"
+#include "viewer/render/Dxt1Blocks.h"
 #include "viewer/render/GlDevice.h"
 #include "viewer/render/GlTexture.h"
 #include "viewer/render/GlVertexLayout.h"
@@ -68,9 +69,10 @@ Result<TexturePtr> GlDevice::CreateTexture(const TextureImage& image) {
     }
     case SurfaceFormat::DXT1:
         if (caps_.compressedDxt1) {
-            // The GL compresses the texels as they arrive.
-            gl_->glTexImage2D(GL_TEXTURE_2D, 0, CompressedRgbDxt1, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                              image.argb.constBits());
+            // Compressed here (stb_dxt is several times faster than the software GL's own encoder).
+            const std::vector<uint8_t> blocks = CompressDxt1(image.argb);
+            gl_->glCompressedTexImage2D(GL_TEXTURE_2D, 0, CompressedRgbDxt1, w, h, 0,
+                                        static_cast<GLsizei>(blocks.size()), blocks.data());
             break;
         }
         kept = SurfaceFormat::X8R8G8B8;

@@ -49,13 +49,15 @@ Result<QImage> DecodeTextureBytes(std::span<const uint8_t> bytes) {
 
 Result<TextureImage> PrepareTextureImage(std::span<const uint8_t> bytes, int width, int height, int32_t format,
                                          uint32_t colourKey) {
+    // One decode: Qt's when it reads the bytes (it tells whether the file has alpha), stb_image's otherwise.
     QImage raw;
     raw.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
-    const bool fileHasAlpha = !raw.isNull() && HasAlphaChannel(raw);
-    auto decoded = DecodeTextureBytes(bytes);
-    if (!decoded)
-        return decoded.error();
-    QImage image = std::move(*decoded);
+    const bool decodedByQt = !raw.isNull() && raw.format() != QImage::Format_Invalid;
+    const bool fileHasAlpha = decodedByQt && HasAlphaChannel(raw);
+    QImage image = decodedByQt ? raw.convertToFormat(QImage::Format_ARGB32) : DecodeWithStb(bytes);
+    raw = QImage();
+    if (image.isNull())
+        return DeviceError(DeviceResult::InvalidData);
     if (colourKey != 0)
         ApplyColourKey(image, colourKey);
     const int w = width > 0 ? width : image.width();
@@ -67,17 +69,21 @@ Result<TextureImage> PrepareTextureImage(std::span<const uint8_t> bytes, int wid
     if (format != SurfaceFormat::Unknown)
         result.format = format;
     else
-        result.format = (fileHasAlpha || raw.isNull() || colourKey != 0) ? SurfaceFormat::A8R8G8B8
-                                                                         : SurfaceFormat::X8R8G8B8;
+        result.format = (fileHasAlpha || !decodedByQt || colourKey != 0) ? SurfaceFormat::A8R8G8B8
+                                                                          : SurfaceFormat::X8R8G8B8;
     return result;
 }
 
 Result<TextureImage> LoadTextureImageFile(const std::filesystem::path& file, int width, int height, int32_t format,
                                           uint32_t colourKey) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in)
         return DeviceError(DeviceResult::NotFound);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return DeviceError(DeviceResult::NotFound);
     return PrepareTextureImage(bytes, width, height, format, colourKey);
 }
 

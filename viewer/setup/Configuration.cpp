@@ -6,6 +6,8 @@
 
 #include <QSettings>
 
+#include "viewer/setup/StoredText.h"
+
 namespace orvalis::viewer {
 
 namespace {
@@ -58,7 +60,7 @@ Configuration ReadConfiguration(QSettings& store) {
         int32_t& field = configuration.*key.member;
         bool isNumber = false;
         // Whole numbers beyond 32 bits are not numbers any control can show.
-        const qlonglong value = store.value(key.name).toString().trimmed().toLongLong(&isNumber);
+        const qlonglong value = StoredText(store, key.name).trimmed().toLongLong(&isNumber);
         if (isNumber && value >= INT32_MIN && value <= INT32_MAX)
             field = Fitted(key.kind, static_cast<int32_t>(value), field);
     }

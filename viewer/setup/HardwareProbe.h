@@ -19,6 +19,12 @@ class ProbeProgress {
     virtual void UpdateProgress(float percent) = 0;
 };
 
+// For callers without a window: the probe's steps go unseen and take no time.
+class SilentProbeProgress final : public ProbeProgress {
+  public:
+    void UpdateProgress(float) override {}
+};
+
 // Receives the probe's log lines; exceptions it throws are swallowed, the probe goes on.
 using ProbeLog = std::function<void(const std::string&)>;
 

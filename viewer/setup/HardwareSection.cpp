@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include "viewer/setup/StoredText.h"
+
 namespace orvalis::viewer {
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 QString Text(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 bool ReadFlag(QSettings& store, const std::string& key) {
-    const QString text = store.value(QString::fromStdString(key)).toString().trimmed();
+    const QString text = StoredText(store, QString::fromStdString(key)).trimmed();
     if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
         return true;
     bool isNumber = false;
@@ -19,16 +21,15 @@ bool ReadFlag(QSettings& store, const std::string& key) {
 
 int32_t ReadFormat(QSettings& store, const std::string& key) {
     bool isNumber = false;
-    const int value = store.value(QString::fromStdString(key)).toString().trimmed().toInt(&isNumber);
+    const int value = StoredText(store, QString::fromStdString(key)).trimmed().toInt(&isNumber);
     return isNumber ? value : 0;
 }
 
 AdapterScanResult ReadAdapter(QSettings& store, const std::string& prefix) {
     AdapterScanResult a;
     a.AdapterAvailable = ReadFlag(store, prefix + "AdapterAvailable");
-    a.AdapterName = store.value(QString::fromStdString(prefix + "AdapterName"), QStringLiteral("<Unknown>"))
-                        .toString()
-                        .toStdString();
+    a.AdapterName =
+        StoredText(store, QString::fromStdString(prefix + "AdapterName"), QStringLiteral("<Unknown>")).toStdString();
     a.HWTnL = ReadFlag(store, prefix + "HWTnL");
     a.PureDev = ReadFlag(store, prefix + "PureDev");
     a.RangeBasedFog = ReadFlag(store, prefix + "RangeBasedFog");

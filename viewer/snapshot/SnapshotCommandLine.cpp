@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "viewer/snapshot/ConfigurationOverrides.h"
 #include "viewer/snapshot/SnapshotHardware.h"
 #include "viewer/snapshot/SnapshotRun.h"
 
@@ -40,6 +41,10 @@ int RunSnapshotCommandLine(int argc, char** argv) {
     if (options->help) {
         std::fputs(ViewerUsage().c_str(), stdout);
         return 0;
+    }
+    if (auto settings = ApplyConfigurationSettings(Configuration{}, options->settings); !settings) {
+        std::fprintf(stderr, "Orvalis: %s\n", settings.error().description.c_str());
+        return kUsageError;
     }
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if ((!platform || !*platform) && !HaveDisplayVariable()) {

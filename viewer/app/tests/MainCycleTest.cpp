@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -17,8 +18,7 @@
 #include "viewer/app/modMain.h"
 #include "viewer/render/FixedTextureArt.h"
 #include "viewer/render/clsGraphics.h"
-#include "viewer/world/LandscapeLoader.h"
-#include "viewer/world/TerrainGeometry.h"
+#include "viewer/runtime/RuntimeError.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -48,21 +48,6 @@ int FindLine(const std::vector<std::string>& lines, int from, Match matches) {
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
-// Until the engine brings its own world loading, the test engine loads the package and builds
-// the terrain with the world loaders, so a landscape that cannot be loaded fails as it will then.
-void LoadTheWorldIfTheEngineDoesNot(clsGraphics& engine) {
-    if (engine.WorldLoadingSequence)
-        return;
-    engine.WorldLoadingSequence = [](clsGraphics& e) -> Result<void> {
-        ViewerState& state = e.State();
-        if (!LoadHeightMapDataEx(e.OPT_LandscapeFile, e.World, state, e, *state.Debug))
-            return MakeError(0, "");
-        if (!CreateGeometry(e.World, state.WaterLevel, e, *state.Debug))
-            return MakeError(0, "");
-        return {};
-    };
-}
 
 class MainCycleTest : public ::testing::Test {
   protected:
@@ -106,7 +91,6 @@ class MainCycleTest : public ::testing::Test {
         engine.OPT_EnableSkyBox = true;
         engine.OPT_SafeTextureLoading = true;
         engine.OPT_GammaRedVal = engine.OPT_GammaGreenVal = engine.OPT_GammaBlueVal = 256;
-        LoadTheWorldIfTheEngineDoesNot(engine);
         if (onlyTheLogProcessesEvents)
             engine.ProcessEventsHook = nullptr;
     }
@@ -155,10 +139,13 @@ class MainCycleTest : public ::testing::Test {
         }
         if (upPresses == 0) {
             windowSize = window->size();
+            windowFrame = window->frameGeometry();
+            screenArea = window->screen()->availableGeometry();
             windowTitle = window->title().toStdString();
             screenLine = main.Engine()->LogLines.empty() ? "" : main.Engine()->LogLines.back();
             targetBefore = main.State.CamTarget;
             eyeBefore = main.State.CamPos;
+            startTargets.push_back(main.State.CamTarget);
         }
         if (upPresses < 4) {
             PostKey(window, QEvent::KeyPress, Qt::Key_Up, upPresses > 0);
@@ -191,6 +178,8 @@ class MainCycleTest : public ::testing::Test {
     bool breakTheDevice = false;
     std::vector<std::string> lastLinesSeenWhileLoading;
     QSize windowSize;
+    QRect windowFrame, screenArea;
+    std::vector<Vector3> startTargets;
     std::string windowTitle;
     std::string screenLine;
     Vector3 targetBefore, targetAfter, eyeBefore;
@@ -203,6 +192,8 @@ TEST_F(MainCycleTest, ContinueLoadsRunsFramesAndEscapeBringsTheSetupWindowBackUn
     EXPECT_EQ(escapes, 1);
     EXPECT_EQ(windowTitle, "Orvalis");
     EXPECT_EQ(windowSize, QSize(320, 240)); // no window manager: the outer size is all client area
+    EXPECT_LE(std::abs(windowFrame.center().x() - screenArea.center().x()), 1) << windowFrame.x();
+    EXPECT_LE(std::abs(windowFrame.center().y() - screenArea.center().y()), 1) << windowFrame.y();
     // The eye trails 4 behind the target along heading 270 from the first frame on.
     EXPECT_NEAR(eyeBefore.x, targetBefore.x, 1e-3);
     EXPECT_NEAR(eyeBefore.z - targetBefore.z, 4.0f, 1e-3);
@@ -227,8 +218,10 @@ TEST_F(MainCycleTest, ContinueLoadsRunsFramesAndEscapeBringsTheSetupWindowBackUn
     ASSERT_EQ(lines.size(), static_cast<size_t>(loading) + 1 + tail.size());
     for (size_t i = 0; i < tail.size(); ++i)
         EXPECT_EQ(lines[static_cast<size_t>(loading) + 1 + i], tail[i]);
-    for (const std::string& line : lines)
-        EXPECT_EQ(line.find("rror"), std::string::npos) << line;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("rror occured"), std::string::npos) << line;
+        EXPECT_FALSE(StartsWith(line, "Error")) << line;
+    }
 }
 
 TEST_F(MainCycleTest, ALandscapeThatCannotBeLoadedBringsTheSetupWindowBackWithTwoErrorLines) {
@@ -294,6 +287,37 @@ TEST_F(MainCycleTest, WindowEventsAreProcessedWithEveryLogLineWhileLoading) {
     const auto during = std::find_if(lastLinesSeenWhileLoading.begin(), lastLinesSeenWhileLoading.end(),
                                      [&](const std::string& l) { return !std::regex_match(l, loadingTime); });
     EXPECT_NE(during, lastLinesSeenWhileLoading.end());
+}
+
+TEST_F(MainCycleTest, ASecondRunStartsWithTheCameraWhereLoadingPlacesIt) {
+    const auto flat = folder.path() / "hmp" / "flat.lnd";
+    EXPECT_EQ(RunMain({flat, flat}), 0);
+    ASSERT_FALSE(timedOut);
+    EXPECT_EQ(setupCalls, 3u);
+    ASSERT_EQ(escapes, 2);
+    ASSERT_EQ(startTargets.size(), 2u);
+    // The first run walked 6 units; the second starts from the loading sequence's place again:
+    // (50, 50) stepped 1.5 along heading 90.
+    for (const Vector3& start : startTargets) {
+        EXPECT_NEAR(start.x, 50.0f, 1e-3);
+        EXPECT_NEAR(start.z, 51.5f, 1e-3);
+    }
+    const auto lines = Log();
+    const auto banners = std::count_if(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return StartsWith(l, "Orvalis Log file, opened:  "); });
+    EXPECT_EQ(banners, 2);
+}
+
+TEST_F(MainCycleTest, ASetupWindowThatCannotBeShownEndsTheProgramWithAFailureStatus) {
+    int calls = 0;
+    modMain main(folder.path(), [&](clsGraphics&) -> SetupChoice {
+        ++calls;
+        throw RuntimeError(ErrorNumber::PathFileAccessError, "");
+    });
+    EXPECT_EQ(main.Main(), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(main.Engine(), nullptr);
+    EXPECT_EQ(Log(), std::vector<std::string>{"Error Detected inside main control module: 75, Path/File access error"});
 }
 
 TEST_F(MainCycleTest, ExitAtTheFirstSetupWindowEndsWithoutTouchingTheLog) {

@@ -89,6 +89,13 @@ TEST_F(frmMainTest, WindowedIsCentredAndWithoutAFrameAllOfItIsClientArea) {
     }
 }
 
+TEST_F(frmMainTest, FullScreenCoversTheWholeScreen) {
+    window.ShowForMode(false);
+    ASSERT_TRUE(window.WaitUntilShown(10000));
+    EXPECT_EQ(window.geometry(), window.screen()->geometry());
+    EXPECT_TRUE(window.flags().testFlag(Qt::FramelessWindowHint));
+}
+
 TEST_F(frmMainTest, CloseRequestsAreRefused) {
     QCloseEvent close;
     QCoreApplication::sendEvent(&window, &close);
@@ -159,13 +166,12 @@ TEST_F(frmMainTest, EscapeEndsTheFrameLoop) {
     EXPECT_FALSE(state.bRunning);
 }
 
-TEST_F(frmMainTest, MovementBeforeTheTerrainIsBuiltIsIgnored) {
-    Hold(Qt::Key_Up, 2);
-    Hold(Qt::Key_Left, 2);
-    Hold(Qt::Key_Space, 2);
-    EXPECT_FLOAT_EQ(state.CamTarget.z, 50.0f);
-    EXPECT_FLOAT_EQ(state.CamTarget.y, 5.0f);
-    EXPECT_FLOAT_EQ(state.CamAng, 90.0f);
+TEST_F(frmMainTest, KeysWhileTheWorldIsLoadingMoveTheCameraWithoutGroundToStandOn) {
+    Hold(Qt::Key_Up, 2); // three steps of 1.5 along +z
+    Hold(Qt::Key_Space, 1);
+    EXPECT_NEAR(state.CamTarget.z, 54.5f, 1e-4);
+    EXPECT_FLOAT_EQ(state.CamTarget.y, 6.0f); // above the 9 the ground would allow later, untouched
+    EXPECT_NEAR(state.CamPos.z, 50.5f, 1e-4);
 }
 
 TEST_F(frmMainTest, OtherKeysAndADetachedWindowChangeNothing) {

@@ -95,8 +95,9 @@ TEST_P(MissingCompassTest, InitialisationFailsWithTheFailureLine) {
     const auto log = LogFileLines();
     ASSERT_FALSE(log.empty());
     const int32_t n = GetParam().number;
-    EXPECT_EQ(log.back(), "Error occured in CGraphics::InitialiseGraphicsEngine()" + std::to_string(n) + "," +
-                              DeviceResultText(n));
+    // A missing file is named as such; the device's own codes keep the device's text.
+    const std::string text = n == ErrorNumber::FileNotFound ? std::string("File not found") : DeviceResultText(n);
+    EXPECT_EQ(log.back(), "Error occured in CGraphics::InitialiseGraphicsEngine()" + std::to_string(n) + "," + text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loaders, MissingCompassTest,

@@ -57,7 +57,7 @@ QImage Shot(QWidget& window, const char* name) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return {};
-    QTest::qWait(100);
+    window.repaint(); // painted and flushed to the X server before the grab asks for the pixels
     const QImage image = window.screen()->grabWindow(window.winId()).toImage();
     const QByteArray folder = qgetenv("ORVALIS_SHOT_DIR");
     if (!folder.isEmpty())

@@ -74,6 +74,13 @@ TEST_F(HardwareSectionTest, FlagTextsOtherProgramsMayHaveWritten) {
     EXPECT_EQ(h.Primary.Format32, 0);
 }
 
+TEST_F(HardwareSectionTest, HandWrittenNameWithCommasKeepsItsText) {
+    WriteIni("[Hardware]\nPrimary_AdapterName=llvmpipe (LLVM 15.0.6, 256 bits)\nSecondary_AdapterName=\"Quoted, too\"\n");
+    const HardwareSection h = ReadHardwareSection(Store());
+    EXPECT_EQ(h.Primary.AdapterName, "llvmpipe (LLVM 15.0.6, 256 bits)");
+    EXPECT_EQ(h.Secondary.AdapterName, "Quoted, too");
+}
+
 TEST_F(HardwareSectionTest, FalseMakesTheProbeRunAgain) {
     WriteIni("[Hardware]\nHavePerformedTest=False\n");
     EXPECT_FALSE(ReadHardwareSection(Store()).HavePerformedTest);

@@ -148,6 +148,25 @@ TEST_F(CameraTest, StartCameraAndFirstStep) {
     EXPECT_EQ(state.CamPos.y, 6.0f);
 }
 
+// Key handlers also run while the world loads, before any terrain cell exists.
+TEST_F(CameraTest, KeysBeforeTheTerrainExistsMoveWithoutGroundCorrections) {
+    world = WorldData{};
+    state.CamTarget = {100, 3, 100};
+    state.CamAng = 90;
+    Press(ViewerKey::Up);
+    EXPECT_EQ(state.CamTarget.x, 100.0f);
+    EXPECT_EQ(state.CamTarget.z, 101.5f);
+    EXPECT_EQ(state.CamTarget.y, 3.0f); // no ground to lift it above
+    EXPECT_EQ(state.CamPos.z, 97.5f);
+    EXPECT_EQ(state.CamPos.y, 4.0f);
+    Press(ViewerKey::Ctrl, 20); // down to the water level 0, nothing below
+    EXPECT_EQ(state.CamTarget.y, 0.0f);
+    Press(ViewerKey::Left);
+    EXPECT_EQ(state.CamAng, 92.0f);
+    const glm::vec4 target = view * glm::vec4(state.CamTarget.x, state.CamTarget.y, state.CamTarget.z, 1.0f);
+    EXPECT_NEAR(target.x, 0.0f, 1e-4f); // the view still looks at the target
+}
+
 TEST(ProjectionTest, LeftHandedDepthZeroToOne) {
     const glm::mat4 proj = MakeProjectionMatrix(100.0f);
     const glm::vec4 nearPoint = proj * glm::vec4(0, 0, 0.1f, 1), farPoint = proj * glm::vec4(0, 0, 100, 1);
