@@ -154,6 +154,11 @@ void EditorWindow::presentPreview(const PreviewImage& image) {
 
 void EditorWindow::show3DView() { view3d_->open(); }
 
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    view3d_->close();
+    QMainWindow::closeEvent(event);
+}
+
 void EditorWindow::setMode(EditMode mode) {
     mode_ = mode;
     for (int m = 0; m < 3; ++m) modeActions_[m]->setChecked(m == static_cast<int>(mode));

@@ -50,6 +50,10 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     void setObjectListLines(const std::vector<std::string>& lines) override;
     void presentPreview(const PreviewImage& image) override;
 
+  protected:
+    // Closing the editor ends the program, so the 3D view goes with it.
+    void closeEvent(QCloseEvent* event) override;
+
   signals:
     // The user confirmed Quit; the application should end.
     void quitRequested();

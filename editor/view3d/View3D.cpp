@@ -26,7 +26,7 @@ void View3D::open() {
     rebuilder_ = std::make_unique<ViewRebuilder>(programFolder_, window_->scratchFolder(), this);
     // The window is deleted once its close event has been handled.
     connect(window_.get(), &View3DWindow::closed, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { closeWindow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
     });
     View3DWindow* shown = window_.get();
     connect(rebuilder_.get(), &ViewRebuilder::built, shown, [shown](std::shared_ptr<ViewBuild> build) {
@@ -39,7 +39,7 @@ void View3D::open() {
     pollTimer_.start(kPollIntervalMs, this);
 }
 
-void View3D::closeWindow() {
+void View3D::close() {
     pollTimer_.stop();
     rebuilder_.reset();
     window_.reset();

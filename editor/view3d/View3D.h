@@ -27,6 +27,8 @@ class View3D final : public QObject {
     // Opens the window beside the editor (or raises it) and builds the current state.
     void open();
     bool isOpen() const { return window_ != nullptr; }
+    // Closes the window and drops its engine; nothing happens when it is not open.
+    void close();
     View3DWindow* window() const { return window_.get(); }
 
     // The preview was redrawn: heights, objects and settings are taken again.
@@ -44,7 +46,6 @@ class View3D final : public QObject {
 
   private:
     void rebuild(bool decodeTiles);
-    void closeWindow();
 
     const LandscapeDocument& document_;
     std::filesystem::path programFolder_;

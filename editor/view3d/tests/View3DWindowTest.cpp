@@ -265,6 +265,15 @@ TEST_F(View3DWindowTest, OpenedOrSavedPackageNamesTheTextureFolder) {
     EXPECT_TRUE(view().showsTextureTiles());
 }
 
+TEST_F(View3DWindowTest, ClosingTheEditorClosesTheView) {
+    editor->show();
+    OpenView();
+    editor->close();
+    EXPECT_FALSE(editor->view3d().isOpen());
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(), [](QWindow* w) { return w->title() == "3D View"; }), 0);
+}
+
 TEST_F(View3DWindowTest, RenderedTextureTilesReplaceThePreviewColours) {
     MakeHills(*editor);
     editor->show();
