@@ -152,7 +152,7 @@ void EditorWindow::presentPreview(const PreviewImage& image) {
     view3d_->documentRedrawn();
 }
 
-void EditorWindow::show3DView() { view3d_->open(); }
+void EditorWindow::show3DView() { view3d_->open(frameGeometry()); }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
     view3d_->close();

@@ -8,6 +8,10 @@
 
 namespace orvalis::editor {
 
+namespace {
+constexpr int kGap = 8; // pixels between the editor's frame and the view's
+} // namespace
+
 View3D::View3D(const LandscapeDocument& document, std::filesystem::path programFolder, QObject* parent)
     : QObject(parent), document_(document), programFolder_(std::move(programFolder)) {}
 
@@ -16,13 +20,14 @@ View3D::~View3D() {
     window_.reset();
 }
 
-void View3D::open() {
+void View3D::open(const QRect& beside) {
     if (window_) {
         window_->requestActivate();
         window_->raise();
         return;
     }
     window_ = std::make_unique<View3DWindow>(programFolder_);
+    if (beside.isValid()) window_->setPosition(beside.right() + kGap, beside.top());
     rebuilder_ = std::make_unique<ViewRebuilder>(programFolder_, window_->scratchFolder(), this);
     // The window is deleted once its close event has been handled.
     connect(window_.get(), &View3DWindow::closed, this, [this] {

@@ -4,6 +4,7 @@
 // window thread, into a snapshot; with the window closed nothing here does any work.
 #include <QBasicTimer>
 #include <QObject>
+#include <QRect>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,8 +25,9 @@ class View3D final : public QObject {
     View3D(const LandscapeDocument& document, std::filesystem::path programFolder, QObject* parent = nullptr);
     ~View3D() override;
 
-    // Opens the window beside the editor (or raises it) and builds the current state.
-    void open();
+    // Opens the window (or raises it) and builds the current state; a new window is placed just
+    // right of `beside` when that is given.
+    void open(const QRect& beside = {});
     bool isOpen() const { return window_ != nullptr; }
     // Closes the window and drops its engine; nothing happens when it is not open.
     void close();

@@ -67,6 +67,7 @@ void View3DWindow::releaseEngine() {
     // GL objects go before the engine's device.
     for (auto& record : state_.WorldObjects) record.object.reset();
     loadedObjects_.clear();
+    shownFallback_ = {};
     engine_.reset();
     installedBuild_ = 0;
     showsTiles_ = false;
@@ -149,15 +150,19 @@ void View3DWindow::uploadTiles(ViewBuild& build) {
             Tile(i) = texture ? *texture : nullptr;
         }
         showsTiles_ = true;
+        shownFallback_ = {};
         return;
     }
     // Tiles that were shown stay until a texture render is asked for again and finds none.
     if (showsTiles_ && !build.tilesAsked) return;
     showsTiles_ = false;
+    // Most edits change a few tiles; the others keep the texture they have.
     for (size_t i = 0; i < kTileCount; ++i) {
-        auto texture = device.CreateTexture(viewer::TextureImage{build.view.fallbackTiles[i],
-                                                                 viewer::SurfaceFormat::A8R8G8B8});
+        QImage& image = build.view.fallbackTiles[i];
+        if (Tile(i) && image == shownFallback_[i]) continue;
+        auto texture = device.CreateTexture(viewer::TextureImage{image, viewer::SurfaceFormat::A8R8G8B8});
         Tile(i) = texture ? *texture : nullptr;
+        shownFallback_[i] = std::move(image);
     }
 }
 
@@ -176,6 +181,11 @@ void View3DWindow::uploadSky(ViewBuild& build) {
     }
     engine.SkyVerts = viewer::LayoutSkyVerts(static_cast<float>(engine.OPT_lWidth), static_cast<float>(engine.OPT_lHeight));
     engine.OPT_EnableSkyBox = true;
+}
+
+viewer::TexturePtr View3DWindow::tileTexture(int column, int row) const {
+    if (!engine_ || column < 0 || row < 0 || column >= kViewTiles || row >= kViewTiles) return nullptr;
+    return engine_->LandscapeTextures[static_cast<size_t>(column)][static_cast<size_t>(row)];
 }
 
 viewer::TexturePtr& View3DWindow::Tile(size_t index) {

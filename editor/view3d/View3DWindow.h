@@ -46,6 +46,8 @@ class View3DWindow final : public QWindow {
     // The number of the last installed build, 0 before the first.
     uint64_t installedBuild() const { return installedBuild_; }
     bool showsTextureTiles() const { return showsTiles_; }
+    // The engine's texture for tile (column, row), null without an engine or a world.
+    viewer::TexturePtr tileTexture(int column, int row) const;
 
     // Keeps the build until the engine exists, then uploads it and draws with it.
     void install(std::shared_ptr<ViewBuild> build);
@@ -107,6 +109,7 @@ class View3DWindow final : public QWindow {
     bool showsTiles_ = false;
     // Objects already made, by what the viewer reads of them, so a rebuild loads only new ones.
     std::map<ObjectKey, std::shared_ptr<viewer::CObject>> loadedObjects_;
+    FallbackTiles shownFallback_; // the images behind the fallback textures now in the engine
     QBasicTimer frameTimer_;
     QBasicTimer resizeTimer_;
     QPoint lastMouse_;

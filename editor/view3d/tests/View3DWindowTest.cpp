@@ -143,6 +143,25 @@ TEST_F(View3DWindowTest, MenuItemOpensASeparateResizableWindowThatIsNotModal) {
     EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
     EXPECT_NE(view().minimumSize(), view().maximumSize());
     EXPECT_EQ(view().transientParent(), nullptr);
+    EXPECT_GT(view().position().x(), editor->frameGeometry().right()); // beside the editor
+}
+
+TEST_F(View3DWindowTest, ALocalEditUploadsOnlyTheTilesItChanges) {
+    MakeHills(*editor);
+    editor->show();
+    action("&Render Height Map")->trigger();
+    OpenView();
+    const viewer::TexturePtr near = view().tileTexture(0, 0), far = view().tileTexture(15, 15);
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    // Below the highest point, so the redraw's normalisation leaves every other height as it is.
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) editor->document().height(x, y) = 200.0f;
+    const uint64_t first = view().installedBuild();
+    action("&Render Height Map")->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
+    EXPECT_NE(view().tileTexture(0, 0), near);
+    EXPECT_EQ(view().tileTexture(15, 15), far);
 }
 
 TEST_F(View3DWindowTest, ShowsTerrainWithSkyOnlyWhereNoTerrainIs) {
