@@ -151,22 +151,25 @@ std::vector<ObjectEntry> ObjectSlots(std::vector<PackageObject>& objects) {
 
 } // namespace
 
-bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host) {
+Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHost& host) {
     const double highest = doc.GetMaxHeight();
     (void)doc.GenerateNormals(host);
     UpdateObjectHeights(doc);
     auto heightMap = NormaliseAndPack(doc, highest, host);
-    if (!heightMap) {
-        ShowSaveError(host, heightMap.error());
-        return false;
-    }
+    if (!heightMap) return heightMap.error();
     const auto placed = PlacedObjects(doc);
-    if (!placed) {
-        ShowSaveError(host, placed.error());
+    if (!placed) return placed.error();
+    return LandscapeMembers{std::move(*heightMap), EncodeSettingsMember(ToPackage(doc.Settings)),
+                            EncodeObjectListMember(*placed)};
+}
+
+bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host) {
+    auto members = EncodeLandscapeMembers(doc, host);
+    if (!members) {
+        ShowSaveError(host, members.error());
         return false;
     }
-    const auto written = WritePackageFile(path, *heightMap, EncodeSettingsMember(ToPackage(doc.Settings)),
-                                          EncodeObjectListMember(*placed));
+    const auto written = WritePackageFile(path, members->heightMap, members->settings, members->objectList);
     if (!written) {
         ShowSaveError(host, written.error());
         return false;

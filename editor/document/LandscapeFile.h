@@ -1,11 +1,25 @@
 #pragma once
 // Saving and opening landscape packages, with their messages.
 #include <filesystem>
+#include <string>
 
 #include "editor/document/EditorHost.h"
 #include "editor/document/LandscapeDocument.h"
+#include "shared/Result.h"
 
 namespace orvalis::editor {
+
+// The three members' bytes exactly as a save writes them into the package.
+struct LandscapeMembers {
+    std::string heightMap;
+    std::string settings;
+    std::string objectList;
+};
+
+// What a save does before it writes: normalises, recomputes normals and object ground heights,
+// and encodes the members. Changes `doc` as the save does; callers that must not change a
+// document pass a copy.
+Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHost& host);
 
 // Normalises, recomputes normals and object ground heights, writes the package and reports
 // "File was saved successfully" or the save error. Returns true when the package was written.

@@ -14,6 +14,7 @@
 #include "editor/ui/Prompts.h"
 #include "editor/ui/RandomSpreadDialog.h"
 #include "editor/ui/WorldSettingsDialog.h"
+#include "editor/view3d/View3D.h"
 
 namespace orvalis::editor {
 
@@ -38,12 +39,12 @@ void EditorWindow::newLandscape() {
 void EditorWindow::openLandscape() {
     const QString path =
         AskForFile(this, {"Load", landscapeFolder(), kLandscapeFilters, "lnd", FileDialogMode::OpenExisting});
-    if (!path.isEmpty()) OpenLandscape(document_, ToPath(path), *this);
+    if (!path.isEmpty() && OpenLandscape(document_, ToPath(path), *this)) view3d_->landscapeNamed(ToPath(path));
 }
 
 void EditorWindow::saveLandscape() {
     const QString path = AskForFile(this, {"Save", landscapeFolder(), kLandscapeFilters, "lnd", FileDialogMode::Save});
-    if (!path.isEmpty()) SaveLandscape(document_, ToPath(path), *this);
+    if (!path.isEmpty() && SaveLandscape(document_, ToPath(path), *this)) view3d_->landscapeNamed(ToPath(path));
 }
 
 void EditorWindow::importHeights() {
@@ -113,7 +114,8 @@ void EditorWindow::renderTextureMap() {
     if (folder.isEmpty()) return;
     if (!textures_) textures_ = std::make_unique<TextureGenerator>();
     textures_->PaletteFiles = palettePanel_->paletteFiles();
-    textures_->RenderTextureMap(document_, folder.toStdString(), programFolder_, *this);
+    if (textures_->RenderTextureMap(document_, folder.toStdString(), programFolder_, *this) == TextureOutcome::Generated)
+        view3d_->texturesRendered(folder.toStdString());
 }
 
 void EditorWindow::addRandomSpread() {

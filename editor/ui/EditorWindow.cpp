@@ -13,6 +13,7 @@
 #include "editor/ui/ProgressStrip.h"
 #include "editor/ui/Prompts.h"
 #include "editor/ui/ReadoutPanel.h"
+#include "editor/view3d/View3D.h"
 
 namespace orvalis::editor {
 
@@ -34,7 +35,7 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 EditorWindow::EditorWindow(std::filesystem::path programFolder, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      programFolder_(std::move(programFolder)) {
+      programFolder_(std::move(programFolder)), view3d_(std::make_unique<View3D>(document_, programFolder_)) {
     setObjectName("frmEditor");
     setWindowTitle(kCaption);
     auto* client = new QWidget(this);
@@ -124,6 +125,7 @@ void EditorWindow::buildLandscapeMenu() {
     landscape->addSeparator();
     addCommand(landscape, "&Render Height Map", QKeySequence("Ctrl+R"), &EditorWindow::renderHeightMap);
     addCommand(landscape, "Render &Texture Map", QKeySequence("Ctrl+T"), &EditorWindow::renderTextureMap);
+    addCommand(landscape, "3D &View", QKeySequence("F5"), &EditorWindow::show3DView);
 }
 
 const QImage& EditorWindow::previewImage() const { return preview_->backingImage(); }
@@ -145,7 +147,17 @@ void EditorWindow::showMessage(const std::string& text, const std::string& title
 
 void EditorWindow::setObjectListLines(const std::vector<std::string>& lines) { objectPanel_->setObjectLines(lines); }
 
-void EditorWindow::presentPreview(const PreviewImage& image) { preview_->present(image); }
+void EditorWindow::presentPreview(const PreviewImage& image) {
+    preview_->present(image);
+    view3d_->documentRedrawn();
+}
+
+void EditorWindow::show3DView() { view3d_->open(frameGeometry()); }
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    view3d_->close();
+    QMainWindow::closeEvent(event);
+}
 
 void EditorWindow::setMode(EditMode mode) {
     mode_ = mode;

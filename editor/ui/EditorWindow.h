@@ -22,6 +22,7 @@ class PreviewView;
 class ProgressStrip;
 class ReadoutPanel;
 class TextureGenerator;
+class View3D;
 
 enum class EditMode { Object, Texture, Height };
 
@@ -39,6 +40,7 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     const std::filesystem::path& programFolder() const { return programFolder_; }
     const QImage& previewImage() const;
     EditMode mode() const { return mode_; }
+    View3D& view3d() { return *view3d_; }
 
     // EditorHost
     void setProgressWidth(float pixels) override;
@@ -47,6 +49,10 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     void showMessage(const std::string& text, const std::string& title, MessageIcon icon) override;
     void setObjectListLines(const std::vector<std::string>& lines) override;
     void presentPreview(const PreviewImage& image) override;
+
+  protected:
+    // Closing the editor ends the program, so the 3D view goes with it.
+    void closeEvent(QCloseEvent* event) override;
 
   signals:
     // The user confirmed Quit; the application should end.
@@ -72,6 +78,7 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     void renderHeightMap();
     void renderTextureMap();
     void addRandomSpread();
+    void show3DView();
     void applyModifier();
     QString askTextureFolder();
     QString landscapeFolder() const;
@@ -88,6 +95,7 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     QAction* modeActions_[3] = {};
     EditMode mode_ = EditMode::Height;
     QElapsedTimer pumpClock_;
+    std::unique_ptr<View3D> view3d_; // opens its window only when asked
 };
 
 } // namespace orvalis::editor

@@ -74,21 +74,19 @@ Result<LandscapePackage> ReadPackage(const std::filesystem::path& packagePath) {
     }
 }
 
-} // namespace
-
-void ApplyLandscapePackage(LandscapePackage package, WorldData& world, ViewerState& state) {
-    SilentLoadingScreen silent;
-    DecodeHeightMap(world, std::move(package.cells), silent);
-    ApplySettings(package.settings, world, state);
-    ApplyObjects(package.objects, state);
+Result<LandscapePackage> DecodeMembers(const LandscapeMemberBytes& members) {
+    auto cells = DecodeHeightMapMember(members.heightMap);
+    if (!cells) return cells.error();
+    auto settings = DecodeSettingsMember(members.settings);
+    if (!settings) return settings.error();
+    auto objects = DecodeObjectListMember(members.objectList);
+    if (!objects) return objects.error();
+    return LandscapePackage{std::move(*cells), std::move(*settings), std::move(*objects)};
 }
 
-bool LoadHeightMapDataEx(const std::filesystem::path& packagePath, WorldData& world, ViewerState& state,
-                         LoadingScreen& screen, clsDebug& debug) {
-    screen.AppendLineToLog("Loading Height Map: " + OneLineText(GetFileName(packagePath.string())));
-    screen.AppendLineToLog("...Decompressing Data");
-    // The whole package is read and checked before anything is changed.
-    Result<LandscapePackage> package = ReadPackage(packagePath);
+// Both loads end here once the whole package has been read and checked.
+bool ApplyPackage(Result<LandscapePackage> package, WorldData& world, ViewerState& state, LoadingScreen& screen,
+                  clsDebug& debug) {
     if (!package) {
         LogLoadError(debug, package.error());
         return false;
@@ -107,6 +105,39 @@ bool LoadHeightMapDataEx(const std::filesystem::path& packagePath, WorldData& wo
     screen.UpdateProgressBar(100.0f);
     screen.AppendLineToLog("...Landscape file loaded successfully.");
     return true;
+}
+
+void LogOpening(LoadingScreen& screen, const std::string& name) {
+    screen.AppendLineToLog("Loading Height Map: " + OneLineText(name));
+    screen.AppendLineToLog("...Decompressing Data");
+}
+
+} // namespace
+
+void ApplyLandscapePackage(LandscapePackage package, WorldData& world, ViewerState& state) {
+    SilentLoadingScreen silent;
+    DecodeHeightMap(world, std::move(package.cells), silent);
+    ApplySettings(package.settings, world, state);
+    ApplyObjects(package.objects, state);
+}
+
+bool LoadHeightMapDataEx(const std::filesystem::path& packagePath, WorldData& world, ViewerState& state,
+                         LoadingScreen& screen, clsDebug& debug) {
+    LogOpening(screen, GetFileName(packagePath.string()));
+    return ApplyPackage(ReadPackage(packagePath), world, state, screen, debug);
+}
+
+bool LoadHeightMapDataEx(const LandscapeMemberBytes& members, std::string_view packageFileName, WorldData& world,
+                         ViewerState& state, LoadingScreen& screen, clsDebug& debug) {
+    LogOpening(screen, std::string(packageFileName));
+    Result<LandscapePackage> package = [&]() -> Result<LandscapePackage> {
+        try {
+            return DecodeMembers(members);
+        } catch (...) {
+            return ErrorFromException(std::current_exception());
+        }
+    }();
+    return ApplyPackage(std::move(package), world, state, screen, debug);
 }
 
 } // namespace orvalis::viewer

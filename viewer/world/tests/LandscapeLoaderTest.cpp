@@ -207,3 +207,77 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace orvalis::viewer
+
+namespace orvalis::viewer {
+namespace {
+
+LandscapeMemberBytes MembersOf(const LandscapePackage& package) {
+    return {EncodeHeightMapMember(package.cells), EncodeSettingsMember(package.settings),
+            EncodeObjectListMember(package.objects)};
+}
+
+class MemberLoadTest : public LandscapeLoaderTest {
+  protected:
+    bool LoadMembers(const LandscapeMemberBytes& members) {
+        return LoadHeightMapDataEx(members, "view.lnd", world, state, screen, debug);
+    }
+};
+
+TEST_F(MemberLoadTest, GivesWhatTheFileLoadGivesForTheSameMembers) {
+    ASSERT_TRUE(Load(Write(SamplePackage())));
+    const WorldData fromFile = world;
+    const ViewerState stateFromFile = state;
+    world = {};
+    state = {};
+    ASSERT_TRUE(LoadMembers(MembersOf(SamplePackage())));
+
+    ASSERT_EQ(world.HeightMap, fromFile.HeightMap);
+    for (size_t i = 0; i < world.NormalMap.size(); i += 997) {
+        EXPECT_EQ(world.NormalMap[i].x, fromFile.NormalMap[i].x);
+        EXPECT_EQ(world.NormalMap[i].z, fromFile.NormalMap[i].z);
+    }
+    EXPECT_EQ(world.WaterPeriod, 550);
+    EXPECT_FLOAT_EQ(state.WaterLevel, 2.4f);
+    EXPECT_EQ(state.SkyTextureNames, stateFromFile.SkyTextureNames);
+    ASSERT_EQ(state.WorldObjectCount, 2);
+    EXPECT_EQ(state.WorldObjects[1].meshFile, std::string(128, 'a'));
+    EXPECT_FLOAT_EQ(state.WorldObjects[1].y, 12.34f);
+    EXPECT_EQ(state.WorldObjects[2].z, 2.5f);
+    EXPECT_EQ(screen.lines.front(), "Loading Height Map: hills.lnd");
+    EXPECT_EQ(screen.lines[7], "Loading Height Map: view.lnd");
+    EXPECT_EQ(screen.lines.back(), "...Landscape file loaded successfully.");
+}
+
+struct BadMembers {
+    const char* label;
+    std::function<void(LandscapeMemberBytes&)> spoil;
+};
+
+class BadMembersTest : public MemberLoadTest, public ::testing::WithParamInterface<BadMembers> {};
+
+TEST_P(BadMembersTest, IsOneErrorLineAndFalseWithTheStateKept) {
+    LandscapeMemberBytes members = MembersOf(SamplePackage());
+    GetParam().spoil(members);
+    state.WorldObjectCount = 3;
+    state.WaterLevel = 9.0f;
+    EXPECT_FALSE(LoadMembers(members));
+    const std::string log = ReadBytes(folder.path() / "Log.txt");
+    EXPECT_EQ(log.rfind("Error occured in CGraphics::LoadHeightMapDataEx() ", 0), 0u) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+    EXPECT_EQ(screen.lines, (std::vector<std::string>{"Loading Height Map: view.lnd", "...Decompressing Data"}));
+    EXPECT_EQ(state.WorldObjectCount, 3);
+    EXPECT_EQ(state.WaterLevel, 9.0f);
+    EXPECT_TRUE(world.HeightMap.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadMembersTest,
+    ::testing::Values(BadMembers{"short_height_map", [](LandscapeMemberBytes& m) { m.heightMap.resize(1000); }},
+                      BadMembers{"empty_settings", [](LandscapeMemberBytes& m) { m.settings.clear(); }},
+                      BadMembers{"value_above_255",
+                                 [](LandscapeMemberBytes& m) { m.settings = SettingsText(" 300 "); }},
+                      BadMembers{"count_not_a_number", [](LandscapeMemberBytes& m) { m.objectList = "many\r\n"; }}),
+    [](const ::testing::TestParamInfo<BadMembers>& info) { return std::string(info.param.label); });
+
+} // namespace
+} // namespace orvalis::viewer

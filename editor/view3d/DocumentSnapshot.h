@@ -1,0 +1,32 @@
+#pragma once
+// What the 3D view takes from the document: a copy of the grid, the objects and the world
+// settings, made on the window thread in one go. Everything the view does afterwards works on
+// the copy, so the document itself is never touched by the view.
+#include <string>
+#include <vector>
+
+#include "editor/document/LandscapeDocument.h"
+#include "editor/document/LandscapeFile.h"
+#include "shared/Result.h"
+
+namespace orvalis::editor {
+
+struct DocumentSnapshot {
+    std::vector<LandscapeCell> landscape;
+    std::vector<ObjectEntry> objects;
+    int32_t objectCount = 0;
+    WorldSettings settings;
+};
+
+DocumentSnapshot TakeSnapshot(const LandscapeDocument& doc);
+
+// True when the objects or the world settings of `doc` differ from the snapshot's.
+bool ObjectsOrSettingsDiffer(const DocumentSnapshot& snapshot, const LandscapeDocument& doc);
+// Takes the document's objects and settings into the snapshot, keeping its grid.
+void TakeObjectsAndSettings(DocumentSnapshot& snapshot, const LandscapeDocument& doc);
+
+// The members a save of the snapshot would write, made from a scratch document. Safe on any
+// thread: it touches nothing but its argument.
+Result<LandscapeMembers> EncodeSnapshotMembers(DocumentSnapshot snapshot);
+
+} // namespace orvalis::editor

@@ -1,0 +1,50 @@
+#pragma once
+// The 3D view's camera: the viewer's follow camera (target, heading, eye behind and above it),
+// with the eye's offset from the target free to change. Dragging the mouse orbits the eye around
+// the target, the wheel brings it closer or takes it further away, and the viewer's own key
+// handlers move the target and the heading. With the offset the viewer uses (4 back, 1 up) the
+// camera is exactly the viewer's.
+#include <glm/mat4x4.hpp>
+
+#include "viewer/runtime/ViewerState.h"
+#include "viewer/runtime/clsMaths.h"
+#include "viewer/world/Camera.h"
+#include "viewer/world/WorldData.h"
+
+namespace orvalis::editor {
+
+struct EyeOffset {
+    float back = 4.0f; // along the heading, behind the target
+    float up = 1.0f;   // above the target
+};
+
+class OrbitCamera {
+  public:
+    static constexpr float kDegreesPerPixel = 0.3f;
+    static constexpr float kMinPitch = 2.0f, kMaxPitch = 85.0f;
+    static constexpr float kMinDistance = 2.0f, kMaxDistance = 250.0f;
+    static constexpr float kZoomPerWheelStep = 0.85f; // one notch of 120 units
+
+    explicit OrbitCamera(const viewer::clsMaths& maths) : maths_(maths) {}
+
+    const EyeOffset& offset() const { return offset_; }
+    void setOffset(EyeOffset offset) { offset_ = offset; }
+
+    // Above the middle of the landscape, looking at it along +z.
+    glm::mat4 StartAboveTheMiddle(viewer::ViewerState& state, const viewer::WorldData& world);
+    // Drag by (dx, dy) pixels: right turns the heading, down raises the eye.
+    glm::mat4 Orbit(viewer::ViewerState& state, const viewer::WorldData& world, float dx, float dy);
+    // Wheel by `angleDelta` units (120 a notch); positive comes closer.
+    glm::mat4 Zoom(viewer::ViewerState& state, const viewer::WorldData& world, int angleDelta);
+    // The viewer's key handlers, then the eye re-placed at the current offset.
+    glm::mat4 KeyDown(viewer::ViewerKey key, viewer::ViewerState& state, const viewer::WorldData& world,
+                      viewer::KeyTargets targets);
+    // Puts the eye at the offset behind the target and corrects both above the ground.
+    glm::mat4 Place(viewer::ViewerState& state, const viewer::WorldData& world) const;
+
+  private:
+    const viewer::clsMaths& maths_;
+    EyeOffset offset_;
+};
+
+} // namespace orvalis::editor

@@ -1,0 +1,325 @@
+#include "editor/view3d/View3DWindow.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "editor/view3d/ViewerKeys.h"
+#include "shared/FileLookup.h"
+#include "viewer/render/CObject.h"
+#include "viewer/render/FixedTextureArt.h"
+#include "viewer/world/AssetNames.h"
+#include "viewer/world/Overlays.h"
+#include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/RuntimeError.h"
+#include "viewer/runtime/clsDebug.h"
+#include "viewer/runtime/clsMaths.h"
+
+namespace orvalis::editor {
+
+namespace {
+constexpr int kStartWidth = 640, kStartHeight = 480;
+constexpr uint8_t kDrawDepth = 100; // the farthest the viewer's setup window offers
+constexpr int16_t kNeutralGamma = 256; // leaves colours as they are
+
+bool HasFixedTextures(const std::filesystem::path& folder) {
+    for (const char* name : {"backdrop.bmp", "water.bmp", "compass.bmp", "statwin.bmp"})
+        if (!std::filesystem::is_regular_file(ResolveIgnoringCase(folder, std::filesystem::path("tex") / name)))
+            return false;
+    return true;
+}
+
+// A windowed viewer with the setup window's choices for the best picture: the farthest draw depth,
+// fog (range based), sky, specular water, bilinear filtering, high-detail tiles, cleared frames.
+void SetViewOptions(viewer::clsGraphics& engine) {
+    engine.OPT_bWindowed = true;
+    engine.OPT_SoftwareVertex = true;
+    engine.OPT_lWidth = engine.OPT_lHeight = 0;
+    engine.OPT_DrawDepth = kDrawDepth;
+    engine.OPT_TextureFilter = 1;
+    engine.OPT_EnableFogging = true;
+    engine.OPT_EnableRangeBasedFog = true;
+    engine.OPT_EnableSpecularLighting = true;
+    engine.OPT_bHiResTex = true;
+    engine.OPT_EnableVSync = false;
+    engine.OPT_DisableHardwareClearing = false;
+    engine.OPT_GammaRedVal = engine.OPT_GammaGreenVal = engine.OPT_GammaBlueVal = kNeutralGamma;
+}
+} // namespace
+
+View3DWindow::View3DWindow(std::filesystem::path programFolder, QWindow* parent)
+    : QWindow(parent), programFolder_(std::move(programFolder)) {
+    setSurfaceType(QWindow::OpenGLSurface);
+    setTitle("3D View");
+    resize(kStartWidth, kStartHeight);
+    state_.Debug = std::make_shared<viewer::clsDebug>(scratch_.path().toStdString());
+    state_.Maths = std::make_shared<viewer::clsMaths>();
+    state_.Maths->GenerateUnitCircle();
+    state_.Maths->GenerateSINCOSlookupTable();
+    camera_ = std::make_unique<OrbitCamera>(*state_.Maths);
+}
+
+View3DWindow::~View3DWindow() { releaseEngine(); }
+
+void View3DWindow::releaseEngine() {
+    frameTimer_.stop();
+    // GL objects go before the engine's device.
+    for (auto& record : state_.WorldObjects) record.object.reset();
+    loadedObjects_.clear();
+    shownFallback_ = {};
+    engine_.reset();
+    installedBuild_ = 0;
+    showsTiles_ = false;
+}
+
+QSize View3DWindow::frameSize() const {
+    return engine_ ? QSize(engine_->OPT_lWidth, engine_->OPT_lHeight) : QSize();
+}
+
+void View3DWindow::resizeEvent(QResizeEvent* event) {
+    QWindow::resizeEvent(event);
+    if (engine_) resizeTimer_.start(kResizeSettleMs, this);
+}
+
+void View3DWindow::createEngine() {
+    std::filesystem::path engineFolder = programFolder_;
+    if (!HasFixedTextures(programFolder_)) {
+        engineFolder = scratch_.path().toStdString();
+        viewer::WriteFixedTextures(engineFolder / "tex");
+    }
+    auto engine = std::make_unique<viewer::clsGraphics>(state_, engineFolder, viewer::RenderTarget{this, {}});
+    SetViewOptions(*engine);
+    engine->ProcessEventsHook = nullptr; // the view never pumps the editor's events
+    // Device set-up only: the worlds come from the document, one rebuild at a time.
+    engine->WorldLoadingSequence = nullptr;
+    if (tickSource_) engine->TickCount = tickSource_;
+    if (!engine->InitialiseGraphicsEngine()) {
+        engineFailed_ = true;
+        return;
+    }
+    engine_ = std::move(engine);
+    frameTimer_.start(kFrameIntervalMs, this);
+    if (waiting_) {
+        auto build = std::move(waiting_);
+        installNow(*build);
+    }
+}
+
+void View3DWindow::install(std::shared_ptr<ViewBuild> build) {
+    if (!build) return;
+    if (!engine_) {
+        waiting_ = std::move(build);
+        return;
+    }
+    installNow(*build);
+}
+
+void View3DWindow::installNow(ViewBuild& build) {
+    viewer::clsGraphics& engine = *engine_;
+    engine.World = std::move(build.view.world);
+    engine.RebuildTerrainBatch();
+    viewer::ViewerState& loaded = build.view.state;
+    state_.FogColour = loaded.FogColour;
+    state_.WaterColour = loaded.WaterColour;
+    state_.WaterLevel = loaded.WaterLevel;
+    state_.WaterRoughness = loaded.WaterRoughness;
+    state_.SkyTextureNames = loaded.SkyTextureNames;
+    state_.WaterFrames = std::move(loaded.WaterFrames);
+    installObjects(loaded);
+    engine.ApplyFogColour();
+    engine.GenerateMapTexture();
+    uploadTiles(build);
+    uploadSky(build);
+    if (!cameraPlaced_) {
+        engine.StartWaterPhase();
+        setView(camera_->StartAboveTheMiddle(state_, engine.World));
+        cameraPlaced_ = true;
+    } else {
+        setView(camera_->Place(state_, engine.World));
+    }
+    installedBuild_ = build.number;
+    requestUpdate();
+}
+
+void View3DWindow::uploadTiles(ViewBuild& build) {
+    viewer::RenderDevice& device = *engine_->D3DDevice;
+    if (build.tiles) {
+        for (size_t i = 0; i < kTileCount; ++i) {
+            auto texture = device.CreateTexture((*build.tiles)[i]);
+            Tile(i) = texture ? *texture : nullptr;
+        }
+        showsTiles_ = true;
+        shownFallback_ = {};
+        return;
+    }
+    // Tiles that were shown stay until a texture render is asked for again and finds none.
+    if (showsTiles_ && !build.tilesAsked) return;
+    showsTiles_ = false;
+    // Most edits change a few tiles; the others keep the texture they have.
+    for (size_t i = 0; i < kTileCount; ++i) {
+        QImage& image = build.view.fallbackTiles[i];
+        if (Tile(i) && image == shownFallback_[i]) continue;
+        auto texture = device.CreateTexture(viewer::TextureImage{image, viewer::SurfaceFormat::A8R8G8B8});
+        Tile(i) = texture ? *texture : nullptr;
+        shownFallback_[i] = std::move(image);
+    }
+}
+
+void View3DWindow::uploadSky(ViewBuild& build) {
+    viewer::clsGraphics& engine = *engine_;
+    engine.OPT_EnableSkyBox = false;
+    engine.SkyTextures = {};
+    if (!build.sky) return;
+    for (size_t k = 0; k < engine.SkyTextures.size(); ++k) {
+        auto texture = engine.D3DDevice->CreateTexture((*build.sky)[k]);
+        if (!texture) {
+            engine.SkyTextures = {};
+            return;
+        }
+        engine.SkyTextures[k] = *texture;
+    }
+    engine.SkyVerts = viewer::LayoutSkyVerts(static_cast<float>(engine.OPT_lWidth), static_cast<float>(engine.OPT_lHeight));
+    engine.OPT_EnableSkyBox = true;
+}
+
+viewer::TexturePtr View3DWindow::tileTexture(int column, int row) const {
+    if (!engine_ || column < 0 || row < 0 || column >= kViewTiles || row >= kViewTiles) return nullptr;
+    return engine_->LandscapeTextures[static_cast<size_t>(column)][static_cast<size_t>(row)];
+}
+
+viewer::TexturePtr& View3DWindow::Tile(size_t index) {
+    return engine_->LandscapeTextures[index / kViewTiles][index % kViewTiles];
+}
+
+void View3DWindow::setTickSource(std::function<int32_t()> tick) {
+    tickSource_ = std::move(tick);
+    if (engine_) engine_->TickCount = tickSource_;
+}
+
+void View3DWindow::replaceCamera() {
+    if (engine_ && hasWorld()) setView(camera_->Place(state_, engine_->World));
+}
+
+void View3DWindow::setView(const glm::mat4& view) {
+    if (!engine_) return;
+    engine_->matView = view;
+    engine_->D3DDevice->SetTransform(viewer::TransformKind::View, view);
+}
+
+QImage View3DWindow::renderFrame() {
+    if (!engine_) return {};
+    try {
+        engine_->Render();
+    } catch (const viewer::RuntimeError& e) {
+        state_.Debug->WriteToLog("Error Detected inside main control module: " + std::to_string(e.error().number) +
+                                 "," + e.error().description);
+        return {};
+    }
+    return engine_->D3DDevice->ReadPresentedImage();
+}
+
+void View3DWindow::exposeEvent(QExposeEvent*) {
+    if (!isExposed()) return;
+    if (!engine_ && !engineFailed_) createEngine();
+    requestUpdate();
+}
+
+void View3DWindow::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == frameTimer_.timerId() && isExposed()) requestUpdate();
+    if (event->timerId() != resizeTimer_.timerId()) return;
+    resizeTimer_.stop();
+    // The engine draws at the size it was made with; a new size needs a new device.
+    if (!engine_ || frameSize() == size() || !isExposed()) return;
+    releaseEngine();
+    createEngine();
+    if (engine_) emit worldNeeded();
+}
+
+bool View3DWindow::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest) {
+        if (engine_ && isExposed()) renderFrame();
+        return true;
+    }
+    if (event->type() == QEvent::Close) emit closed();
+    return QWindow::event(event);
+}
+
+void View3DWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    const viewer::ViewerKey key = ViewerKeyFromQtKey(event->key());
+    if (!engine_ || !hasWorld() || key == viewer::ViewerKey::Other) return;
+    setView(camera_->KeyDown(key, state_, engine_->World,
+                             {engine_->matView, engine_->OPT_DisableHardwareClearing, engine_->OPT_RenderWireFrame,
+                              savedClearing_}));
+    requestUpdate();
+}
+
+void View3DWindow::keyReleaseEvent(QKeyEvent* event) {
+    // The system's repeats come as release and press pairs; only the real release ends a held key.
+    if (event->isAutoRepeat() || !engine_) return;
+    viewer::KeyUp(ViewerKeyFromQtKey(event->key()),
+                  {engine_->matView, engine_->OPT_DisableHardwareClearing, engine_->OPT_RenderWireFrame, savedClearing_},
+                  state_);
+    requestUpdate();
+}
+
+void View3DWindow::mousePressEvent(QMouseEvent* event) {
+    dragging_ = true;
+    lastMouse_ = event->position().toPoint();
+}
+
+void View3DWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_ || !engine_ || !hasWorld()) return;
+    const QPoint now = event->position().toPoint();
+    const QPoint moved = now - lastMouse_;
+    lastMouse_ = now;
+    setView(camera_->Orbit(state_, engine_->World, static_cast<float>(moved.x()), static_cast<float>(moved.y())));
+    requestUpdate();
+}
+
+void View3DWindow::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+
+void View3DWindow::wheelEvent(QWheelEvent* event) {
+    if (!engine_ || !hasWorld()) return;
+    setView(camera_->Zoom(state_, engine_->World, event->angleDelta().y()));
+    requestUpdate();
+}
+
+} // namespace orvalis::editor
+
+namespace orvalis::editor {
+
+void View3DWindow::installObjects(viewer::ViewerState& loaded) {
+    viewer::clsGraphics& engine = *engine_;
+    std::map<ObjectKey, std::shared_ptr<viewer::CObject>> kept;
+    for (size_t i = 1; i < loaded.WorldObjects.size(); ++i) {
+        viewer::WorldObjectRecord& record = loaded.WorldObjects[i];
+        const ObjectKey key{record.meshFile, record.x, record.y, record.z, record.scale};
+        if (auto found = loadedObjects_.find(key); found != loadedObjects_.end()) {
+            record.object = found->second;
+        } else {
+            // An object whose mesh is missing or unreadable is left out; the rest still show.
+            auto mesh = viewer::ResolveMeshPath(programFolder_, record.meshFile);
+            if (!mesh || !std::filesystem::is_regular_file(*mesh)) continue;
+            auto object = std::make_shared<viewer::CObject>(state_.Maths, state_.Debug);
+            if (!object->LoadMesh(*engine.D3DDevice, *mesh, ResolveIgnoringCase(programFolder_, "tex"), false))
+                continue;
+            const auto s = static_cast<float>(record.scale * 0.045);
+            object->SetObjectScale(s, s, s);
+            object->SetObjectPosition(record.x, record.y, record.z);
+            object->DrawDepth = engine.OPT_DrawDepth;
+            object->EnableViewCulling = true;
+            record.object = std::move(object);
+        }
+        kept.emplace(key, record.object);
+    }
+    loadedObjects_ = std::move(kept);
+    state_.WorldObjectCount = loaded.WorldObjectCount;
+    state_.WorldObjects = std::move(loaded.WorldObjects);
+}
+
+} // namespace orvalis::editor

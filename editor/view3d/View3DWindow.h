@@ -1,0 +1,119 @@
+#pragma once
+// The "3D View" window: an OpenGL surface that is the viewer engine's render target. It owns an
+// engine of its own, set up as the viewer sets up a windowed one, installs each rebuilt world
+// into it (GL uploads happen here, on the window thread), flies the camera with the mouse and the
+// viewer's keys, and draws with the engine's frame renderer while it is exposed.
+#include <QBasicTimer>
+#include <QPoint>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "editor/view3d/OrbitCamera.h"
+#include "editor/view3d/ViewRebuilder.h"
+#include "viewer/render/RenderDevice.h"
+#include "viewer/runtime/ViewerState.h"
+
+namespace orvalis::viewer {
+class CObject;
+class clsGraphics;
+} // namespace orvalis::viewer
+
+namespace orvalis::editor {
+
+using ObjectKey = std::tuple<std::string, float, float, float, float>; // mesh, x, y, z, scale
+
+class View3DWindow final : public QWindow {
+    Q_OBJECT
+  public:
+    static constexpr int kFrameIntervalMs = 40;
+    static constexpr int kResizeSettleMs = 200;
+    static constexpr size_t kTileCount = 256;
+
+    // `programFolder` holds tex/ (fixed textures, sky textures, texture folders) and obj/.
+    explicit View3DWindow(std::filesystem::path programFolder, QWindow* parent = nullptr);
+    ~View3DWindow() override;
+
+    // Made on the first exposure; false until then and after a failed set-up.
+    bool engineReady() const { return engine_ != nullptr; }
+    bool engineFailed() const { return engineFailed_; }
+    // The number of the last installed build, 0 before the first.
+    uint64_t installedBuild() const { return installedBuild_; }
+    bool showsTextureTiles() const { return showsTiles_; }
+    // The engine's texture for tile (column, row), null without an engine or a world.
+    viewer::TexturePtr tileTexture(int column, int row) const;
+
+    // Keeps the build until the engine exists, then uploads it and draws with it.
+    void install(std::shared_ptr<ViewBuild> build);
+    // Draws one frame now and returns what was presented (empty without an engine).
+    QImage renderFrame();
+
+    // The water animation's clock (the system tick by default), for pictures that must repeat.
+    void setTickSource(std::function<int32_t()> tick);
+    // Re-places the eye at the camera's offset, after the offset or the target was set directly.
+    void replaceCamera();
+
+    viewer::ViewerState& state() { return state_; }
+    // Private to this window, removed with it: the engine's and the loaders' log lines go here.
+    std::filesystem::path scratchFolder() const { return scratch_.path().toStdString(); }
+    OrbitCamera& camera() { return *camera_; }
+
+    // The size frames are drawn at: the window's, once a resize has settled.
+    QSize frameSize() const;
+
+  signals:
+    void closed();
+    // The engine was made again (after a resize) and has no world yet.
+    void worldNeeded();
+
+  protected:
+    void exposeEvent(QExposeEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+  private:
+    void createEngine();
+    void releaseEngine();
+    void installNow(ViewBuild& build);
+    void uploadTiles(ViewBuild& build);
+    void uploadSky(ViewBuild& build);
+    void installObjects(viewer::ViewerState& loaded);
+    viewer::TexturePtr& Tile(size_t index); // column · 16 + row
+    void setView(const glm::mat4& view);
+    bool hasWorld() const { return installedBuild_ != 0; }
+
+    std::filesystem::path programFolder_;
+    QTemporaryDir scratch_; // the engine's log and, when the program folder has none, its fixed textures
+    viewer::ViewerState state_;
+    std::unique_ptr<viewer::clsGraphics> engine_;
+    std::unique_ptr<OrbitCamera> camera_;
+    bool engineFailed_ = false;
+    bool savedClearing_ = false;
+    std::shared_ptr<ViewBuild> waiting_;
+    std::function<int32_t()> tickSource_;
+    uint64_t installedBuild_ = 0;
+    bool cameraPlaced_ = false;
+    bool showsTiles_ = false;
+    // Objects already made, by what the viewer reads of them, so a rebuild loads only new ones.
+    std::map<ObjectKey, std::shared_ptr<viewer::CObject>> loadedObjects_;
+    FallbackTiles shownFallback_; // the images behind the fallback textures now in the engine
+    QBasicTimer frameTimer_;
+    QBasicTimer resizeTimer_;
+    QPoint lastMouse_;
+    bool dragging_ = false;
+};
+
+} // namespace orvalis::editor

@@ -1,0 +1,64 @@
+#pragma once
+// Rebuilds the 3D view's world off the window thread: encodes the members from a document
+// snapshot, reads them back with the viewer's loaders, builds the geometry and water, and decodes
+// the textures. Finished builds are handed over on the window thread. A request made while a
+// build runs replaces any request still waiting, so the view catches up with the latest state
+// without queueing work.
+#include <QObject>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "editor/view3d/DocumentSnapshot.h"
+#include "editor/view3d/ViewTextures.h"
+#include "editor/view3d/ViewWorld.h"
+
+namespace orvalis::editor {
+
+struct ViewBuild {
+    ViewWorld view;
+    std::optional<TileImages> tiles; // only when asked for and every tile exists
+    bool tilesAsked = false;
+    std::optional<std::array<viewer::TextureImage, 4>> sky;
+    uint64_t number = 0; // increasing per request
+};
+
+struct ViewRequest {
+    DocumentSnapshot snapshot;
+    std::string textureFolder;
+    bool decodeTiles = false;
+};
+
+// The whole rebuild as one function, for the worker, tests and the benchmark.
+Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& programFolder,
+                            const std::filesystem::path& logFolder, const WaterShapes* previousWater = nullptr);
+
+class ViewRebuilder final : public QObject {
+    Q_OBJECT
+  public:
+    ViewRebuilder(std::filesystem::path programFolder, std::filesystem::path logFolder, QObject* parent = nullptr);
+    ~ViewRebuilder() override; // waits for a running build
+
+    void request(ViewRequest request);
+    bool idle() const { return !worker_.joinable() && !pending_; }
+    uint64_t requested() const { return requested_; }
+
+  signals:
+    void built(std::shared_ptr<ViewBuild> build);
+    void failed(QString reason);
+
+  private:
+    void start(ViewRequest request);
+    void finish(Result<ViewBuild> result);
+
+    std::filesystem::path programFolder_, logFolder_;
+    std::thread worker_;
+    std::optional<ViewRequest> pending_;
+    // The last build's water, read by the next build; replaced on the window thread between builds.
+    std::shared_ptr<const WaterShapes> lastWater_;
+    uint64_t requested_ = 0;
+};
+
+} // namespace orvalis::editor

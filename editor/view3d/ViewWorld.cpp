@@ -1,0 +1,121 @@
+#include "editor/view3d/ViewWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "editor/document/PreviewImage.h"
+#include "viewer/runtime/clsDebug.h"
+#include "viewer/world/TerrainGeometry.h"
+#include "viewer/world/WaterData.h"
+
+namespace orvalis::editor {
+
+namespace {
+constexpr char kViewPackageName[] = "3D View";
+constexpr int kTileJobs = 4;
+
+} // namespace
+
+namespace {
+
+// A colour's three channels 16 bits apart, so weighted sums of up to 64 whole colours stay exact.
+uint64_t Spread(uint32_t rgb) {
+    return (rgb & 0xFFu) | (uint64_t(rgb >> 8 & 0xFFu) << 16) | (uint64_t(rgb >> 16 & 0xFFu) << 32);
+}
+uint32_t Gather(uint64_t sum64ths) {
+    const uint64_t rounded = sum64ths + ((32ull << 32) | (32ull << 16) | 32ull);
+    return 0xFF000000u | uint32_t(rounded >> 6 & 0xFF) | uint32_t(rounded >> 22 & 0xFF) << 8 |
+           uint32_t(rounded >> 38 & 0xFF) << 16;
+}
+
+// Tile columns [firstColumn, endColumn) of the fallback texture. Texel u of a tile stands at
+// (u + 0.5) / 4 cells from its edge: an eighth, three, five or seven eighths of the way between two
+// grid points, so the blend is done in eighths, across and then down.
+void FillFallbackTiles(const viewer::WorldData& world, float editorWaterLevel, FallbackTiles& tiles, int firstColumn,
+                       int endColumn) {
+    constexpr int kTexelsPerCell = kFallbackTileTexels / kCellsPerTile;
+    // The preview colour of every grid point these columns touch, one column beyond them.
+    const int firstX = firstColumn * kCellsPerTile, endX = std::min(endColumn * kCellsPerTile + 1, kGridSize);
+    std::vector<uint64_t> colours(kCellCount);
+    for (int y = 0; y < kGridSize; ++y)
+        for (int x = firstX; x < endX; ++x)
+            colours[static_cast<size_t>(x + kGridSize * y)] = Spread(PreviewColour(world.Height(x, y), editorWaterLevel));
+    auto colour = [&](int x, int y) { return colours[static_cast<size_t>(std::min(x, kGridSize - 1) + kGridSize * y)]; };
+    std::vector<uint64_t> across(static_cast<size_t>(kGridSize) * kFallbackTileTexels); // 8ths, per grid row
+    for (int column = firstColumn; column < endColumn; ++column) {
+        for (int y = 0; y < kGridSize; ++y)
+            for (int u = 0; u < kFallbackTileTexels; ++u) {
+                const int x = column * kCellsPerTile + u / kTexelsPerCell;
+                const uint64_t w = uint64_t(2 * (u % kTexelsPerCell) + 1);
+                across[static_cast<size_t>(y * kFallbackTileTexels + u)] = colour(x, y) * (8 - w) + colour(x + 1, y) * w;
+            }
+        for (int row = 0; row < kViewTiles; ++row) {
+            QImage tile(kFallbackTileTexels, kFallbackTileTexels, QImage::Format_ARGB32);
+            for (int v = 0; v < kFallbackTileTexels; ++v) {
+                const int y0 = std::min(row * kCellsPerTile + v / kTexelsPerCell, kGridSize - 1);
+                const int y1 = std::min(y0 + 1, kGridSize - 1);
+                const uint64_t w = uint64_t(2 * (v % kTexelsPerCell) + 1);
+                const uint64_t* top = &across[static_cast<size_t>(y0 * kFallbackTileTexels)];
+                const uint64_t* bottom = &across[static_cast<size_t>(y1 * kFallbackTileTexels)];
+                auto* line = reinterpret_cast<uint32_t*>(tile.scanLine(v));
+                for (int u = 0; u < kFallbackTileTexels; ++u) line[u] = Gather(top[u] * (8 - w) + bottom[u] * w);
+            }
+            tiles[static_cast<size_t>(column * kViewTiles + row)] = std::move(tile);
+        }
+    }
+}
+
+} // namespace
+
+FallbackTiles MakeFallbackTiles(const viewer::WorldData& world, float editorWaterLevel) {
+    FallbackTiles tiles;
+    FillFallbackTiles(world, editorWaterLevel, tiles, 0, kViewTiles);
+    return tiles;
+}
+
+Result<ViewWorld> BuildViewWorld(const viewer::LandscapeMemberBytes& members, const std::filesystem::path& logFolder,
+                                 const WaterShapes* previousWater) {
+    ViewWorld view;
+    viewer::SilentLoadingScreen screen;
+    {
+        viewer::clsDebug debug(logFolder);
+        if (!viewer::LoadHeightMapDataEx(members, kViewPackageName, view.world, view.state, screen, debug))
+            return Error{0, "The landscape could not be read"};
+    }
+    // The terrain, the water shapes and the fallback texture read only what the load left and
+    // write disjoint members, so they are built side by side; the tiles are split further.
+    const float editorWaterLevel = view.state.WaterLevel * 5.0f; // the settings carry the editor's level
+    bool geometryBuilt = false, waterBuilt = false;
+    {
+        std::vector<std::jthread> jobs;
+        jobs.emplace_back([&] {
+            viewer::clsDebug debug(logFolder);
+            viewer::SilentLoadingScreen quiet;
+            geometryBuilt = viewer::CreateGeometry(view.world, view.state.WaterLevel, quiet, debug);
+        });
+        jobs.emplace_back([&] {
+            if (previousWater && previousWater->level == view.state.WaterLevel &&
+                previousWater->roughness == view.state.WaterRoughness &&
+                previousWater->frames.size() == static_cast<size_t>(viewer::kWaterGridSize * viewer::kWaterGridSize)) {
+                view.state.WaterFrames = previousWater->frames;
+                waterBuilt = true;
+                return;
+            }
+            viewer::clsDebug debug(logFolder);
+            viewer::SilentLoadingScreen quiet;
+            waterBuilt = viewer::GenerateWaterData(view.state, quiet, debug);
+        });
+        for (int part = 0; part < kTileJobs; ++part)
+            jobs.emplace_back([&, part] {
+                FillFallbackTiles(view.world, editorWaterLevel, view.fallbackTiles, part * kViewTiles / kTileJobs,
+                                  (part + 1) * kViewTiles / kTileJobs);
+            });
+    }
+    if (!geometryBuilt) return Error{0, "The landscape geometry could not be built"};
+    if (!waterBuilt) return Error{0, "The water could not be built"};
+    return view;
+}
+
+} // namespace orvalis::editor

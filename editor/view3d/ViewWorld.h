@@ -1,0 +1,53 @@
+#pragma once
+// The world the 3D view shows, built from member bytes by the viewer's own loaders: the height
+// data, terrain cells and water tiles, the world settings and objects as the viewer reads them,
+// the two water shapes, and a texture made from the preview's colours for when no tiles exist.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "shared/Result.h"
+#include "viewer/runtime/ViewerState.h"
+#include "viewer/world/LandscapeLoader.h"
+#include "viewer/world/WorldData.h"
+
+namespace orvalis::editor {
+
+inline constexpr int kViewTiles = 16;
+inline constexpr int kCellsPerTile = 32;
+// Four texels per cell: the engine samples tiles with wrapping, so coarse texels would show a seam
+// along every tile edge.
+inline constexpr int kFallbackTileTexels = 128;
+
+using FallbackTiles = std::array<QImage, kViewTiles * kViewTiles>;
+
+struct ViewWorld {
+    viewer::WorldData world;
+    // Only the loaded part is filled: settings, objects and water frames.
+    viewer::ViewerState state;
+    // Tile (column, row) at column · 16 + row, coloured as the preview, blended between grid points.
+    FallbackTiles fallbackTiles;
+};
+
+// The two water shapes depend on the water level and roughness alone, so a rebuild that keeps
+// both can take the previous ones.
+struct WaterShapes {
+    float level = 0.0f;
+    float roughness = 0.0f;
+    std::vector<viewer::WaterFrame> frames;
+};
+
+// Reads the members with LoadHeightMapDataEx, then CreateGeometry and GenerateWaterData (unless
+// `previousWater` has the same level and roughness, whose frames are then taken). The
+// debug object's log receives the loaders' error lines. Safe on any thread; uses a few threads
+// of its own for the independent builds.
+Result<ViewWorld> BuildViewWorld(const viewer::LandscapeMemberBytes& members, const std::filesystem::path& logFolder,
+                                 const WaterShapes* previousWater = nullptr);
+
+// The preview colour of every grid point, cut into the 16 × 16 tiles the terrain cells use.
+FallbackTiles MakeFallbackTiles(const viewer::WorldData& world, float editorWaterLevel);
+
+} // namespace orvalis::editor

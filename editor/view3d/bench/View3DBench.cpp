@@ -1,0 +1,105 @@
+// Refreshing the 3D view beside what the viewer itself spends on the same landscape once it has
+// the heights: its CreateGeometry plus GenerateWaterData.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "editor/view3d/ViewRebuilder.h"
+#include "viewer/runtime/clsDebug.h"
+#include "viewer/world/TerrainGeometry.h"
+#include "viewer/world/WaterData.h"
+
+namespace orvalis::editor {
+namespace {
+
+// Rolling hills with water, five objects: the document as the editor holds it after a redraw.
+const LandscapeDocument& Hills() {
+    static const LandscapeDocument* doc = [] {
+        auto* d = new LandscapeDocument();
+        for (int y = 0; y < kGrid; ++y)
+            for (int x = 0; x < kGrid; ++x)
+                d->height(x, y) = static_cast<float>(127.5 + 127.5 * std::sin(x * 0.05) * std::cos(y * 0.04));
+        d->Settings.WaterLevel = 40.0f;
+        d->Settings.WaterRoughness = 3.0f;
+        for (int i = 0; i < 5; ++i) {
+            d->AddObject();
+            d->Objects[static_cast<size_t>(i + 1)].meshFile = "tree.x";
+            d->Objects[static_cast<size_t>(i + 1)].x = static_cast<float>(50 + 80 * i);
+            d->Objects[static_cast<size_t>(i + 1)].y = 200.0f;
+        }
+        NullEditorHost host;
+        d->RenderHeightMap(host);
+        return d;
+    }();
+    return *doc;
+}
+
+std::filesystem::path ScratchFolder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvalis-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+WaterShapes WaterOf(const ViewBuild& build) {
+    const viewer::ViewerState& s = build.view.state;
+    return {s.WaterLevel, s.WaterRoughness, s.WaterFrames};
+}
+
+// A refresh as the view makes it after a height edit: snapshot, members, read back, geometry,
+// fallback texture, with the water shapes of the previous refresh (same level and roughness).
+void BM_Refresh3DView(benchmark::State& bench) {
+    const LandscapeDocument& doc = Hills();
+    auto first = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder());
+    if (!first) {
+        bench.SkipWithError("rebuild failed");
+        return;
+    }
+    const WaterShapes previous = WaterOf(*first);
+    for (auto _ : bench) {
+        auto build = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder(), &previous);
+        if (!build) bench.SkipWithError("rebuild failed");
+        benchmark::DoNotOptimize(build->view.world.TerrainCells.data());
+    }
+}
+BENCHMARK(BM_Refresh3DView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same after a change of the water settings: the water shapes are generated again.
+void BM_Refresh3DViewNewWater(benchmark::State& bench) {
+    const LandscapeDocument& doc = Hills();
+    for (auto _ : bench) {
+        auto build = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder());
+        if (!build) bench.SkipWithError("rebuild failed");
+        benchmark::DoNotOptimize(build->view.world.TerrainCells.data());
+    }
+}
+BENCHMARK(BM_Refresh3DViewNewWater)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ViewerGeometryBaseline(benchmark::State& bench) {
+    auto loaded = BuildView({TakeSnapshot(Hills()), "", false}, ScratchFolder(), ScratchFolder());
+    if (!loaded) {
+        bench.SkipWithError("load failed");
+        return;
+    }
+    viewer::clsDebug debug(ScratchFolder());
+    viewer::SilentLoadingScreen screen;
+    viewer::WorldData world;
+    viewer::ViewerState state = loaded->view.state;
+    for (auto _ : bench) {
+        // The loaded heights as the viewer holds them after LoadHeightMapDataEx.
+        world.HeightMap = loaded->view.world.HeightMap;
+        world.NormalMap = loaded->view.world.NormalMap;
+        if (!viewer::CreateGeometry(world, state.WaterLevel, screen, debug) ||
+            !viewer::GenerateWaterData(state, screen, debug))
+            bench.SkipWithError("build failed");
+        benchmark::DoNotOptimize(world.TerrainCells.data());
+    }
+}
+BENCHMARK(BM_ViewerGeometryBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace orvalis::editor

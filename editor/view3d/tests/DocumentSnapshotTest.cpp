@@ -1,0 +1,142 @@
+#include "editor/view3d/DocumentSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "editor/document/LandscapeFile.h"
+#include "shared/Package.h"
+#include "shared/testing/TempFolder.h"
+
+namespace orvalis::editor {
+namespace {
+
+// Heights up to 127.5 (not normalised), normals never generated, object heights stale: a save
+// would change all three.
+void MakeUnsavedDocument(LandscapeDocument& doc) {
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x)
+            doc.height(x, y) = static_cast<float>(63.75 + 63.75 * std::sin(x * 0.05) * std::cos(y * 0.03));
+    doc.UndoHeights.assign(kCells, 3.0f);
+    doc.AddObject();
+    doc.AddObject();
+    doc.AddObject();
+    doc.Objects[1].meshFile = "tree.x";
+    doc.Objects[1].x = 100.0f, doc.Objects[1].y = 200.0f, doc.Objects[1].height = -1.0f;
+    doc.Objects[2].meshFile = "rock.x"; // deleted below: not written
+    doc.Objects[3].meshFile = "hut.x";
+    doc.Objects[3].x = 400.5f, doc.Objects[3].y = 20.25f, doc.Objects[3].scale = 2.0f;
+    doc.DeleteObject(2);
+    doc.Settings.fogRed = 200, doc.Settings.waterAlpha = 128, doc.Settings.waterBlue = 250;
+    doc.Settings.WaterLevel = 12.0f;
+    doc.Settings.WaterRoughness = 3.0f;
+    doc.Settings.SkyTextureNames = {"a.bmp", "b.bmp", "c.bmp", "d.bmp"};
+}
+
+std::string Bytes(const void* data, size_t size) { return std::string(static_cast<const char*>(data), size); }
+
+// Every byte the document holds that a save or the view could change.
+std::string DocumentBytes(const LandscapeDocument& doc) {
+    std::string bytes = Bytes(doc.Landscape.data(), doc.Landscape.size() * sizeof(LandscapeCell));
+    bytes += Bytes(doc.UndoHeights.data(), doc.UndoHeights.size() * sizeof(float));
+    for (const ObjectEntry& o : doc.Objects) {
+        bytes += Bytes(&o.x, sizeof o.x) + Bytes(&o.height, sizeof o.height) + Bytes(&o.y, sizeof o.y) +
+                 Bytes(&o.scale, sizeof o.scale) + o.meshFile + Bytes(&o.inUse, sizeof o.inUse) + "|";
+    }
+    bytes += std::to_string(doc.ObjectCount) + EncodeSettingsMember({doc.Settings.fogRed, doc.Settings.fogGreen,
+                                                                     doc.Settings.fogBlue, doc.Settings.waterAlpha,
+                                                                     doc.Settings.waterRed, doc.Settings.waterGreen,
+                                                                     doc.Settings.waterBlue, doc.Settings.WaterLevel,
+                                                                     doc.Settings.WaterRoughness,
+                                                                     doc.Settings.SkyTextureNames});
+    return bytes;
+}
+
+TEST(DocumentSnapshotTest, MembersAreTheBytesASaveWrites) {
+    LandscapeDocument viewed, saved;
+    MakeUnsavedDocument(viewed);
+    MakeUnsavedDocument(saved);
+    auto members = EncodeSnapshotMembers(TakeSnapshot(viewed));
+    ASSERT_TRUE(members.ok());
+
+    orvalis::testing::TempFolder folder;
+    NullEditorHost host;
+    ASSERT_TRUE(SaveLandscape(saved, folder.path() / "hills.lnd", host));
+    auto package = ReadPackageFile(folder.path() / "hills.lnd");
+    ASSERT_TRUE(package.ok());
+
+    EXPECT_EQ(members->heightMap, EncodeHeightMapMember(package->cells));
+    EXPECT_EQ(members->settings, EncodeSettingsMember({200, 0, 0, 128, 0, 0, 250, 12.0f, 3.0f,
+                                                       {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}}));
+    auto objects = DecodeObjectListMember(members->objectList);
+    ASSERT_TRUE(objects.ok());
+    ASSERT_EQ(objects->size(), 2u);
+    ASSERT_EQ(package->objects.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ((*objects)[i].meshFile, package->objects[i].meshFile);
+        EXPECT_EQ((*objects)[i].height, package->objects[i].height);
+        EXPECT_EQ((*objects)[i].x, package->objects[i].x);
+    }
+    EXPECT_EQ((*objects)[1].meshFile, "hut.x");
+    // The save recomputed the object's ground height, which the document had left at -1.
+    EXPECT_NE((*objects)[0].height, -1.0f);
+    // The highest point 127.5 is stored as 255.
+    uint8_t highest = 0;
+    for (const PackedCell& cell : package->cells) highest = std::max(highest, cell.height);
+    EXPECT_EQ(highest, 255);
+}
+
+TEST(DocumentSnapshotTest, EncodingLeavesTheDocumentByteForByte) {
+    LandscapeDocument doc;
+    MakeUnsavedDocument(doc);
+    const std::string before = DocumentBytes(doc);
+    DocumentSnapshot snapshot = TakeSnapshot(doc);
+    ASSERT_TRUE(EncodeSnapshotMembers(snapshot).ok());
+    ASSERT_TRUE(EncodeSnapshotMembers(std::move(snapshot)).ok());
+    EXPECT_EQ(DocumentBytes(doc), before);
+    EXPECT_EQ(doc.height(0, 0), 63.75f); // not normalised
+}
+
+TEST(DocumentSnapshotTest, ASnapshotWithoutAGridIsAnError) {
+    DocumentSnapshot empty;
+    auto members = EncodeSnapshotMembers(empty);
+    ASSERT_FALSE(members.ok());
+    EXPECT_EQ(members.error().number, ErrorNumber::SubscriptOutOfRange);
+}
+
+struct DocumentEdit {
+    const char* label;
+    std::function<void(LandscapeDocument&)> edit;
+    bool differs;
+};
+
+class ObjectsOrSettingsTest : public ::testing::TestWithParam<DocumentEdit> {};
+
+TEST_P(ObjectsOrSettingsTest, AreNoticedExactlyWhenTheyChange) {
+    LandscapeDocument doc;
+    MakeUnsavedDocument(doc);
+    DocumentSnapshot snapshot = TakeSnapshot(doc);
+    GetParam().edit(doc);
+    EXPECT_EQ(ObjectsOrSettingsDiffer(snapshot, doc), GetParam().differs);
+    TakeObjectsAndSettings(snapshot, doc);
+    EXPECT_FALSE(ObjectsOrSettingsDiffer(snapshot, doc));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ObjectsOrSettingsTest,
+    ::testing::Values(DocumentEdit{"nothing", [](LandscapeDocument&) {}, false},
+                      DocumentEdit{"heights_only", [](LandscapeDocument& d) { d.height(3, 3) += 1.0f; }, false},
+                      DocumentEdit{"object_moved", [](LandscapeDocument& d) { d.Objects[3].x += 1.0f; }, true},
+                      DocumentEdit{"object_scaled", [](LandscapeDocument& d) { d.Objects[1].scale = 3.0f; }, true},
+                      DocumentEdit{"mesh_chosen", [](LandscapeDocument& d) { d.Objects[3].meshFile = "x.x"; }, true},
+                      DocumentEdit{"object_added", [](LandscapeDocument& d) { d.AddObject(); }, true},
+                      DocumentEdit{"object_deleted", [](LandscapeDocument& d) { d.DeleteObject(1); }, true},
+                      DocumentEdit{"water_level", [](LandscapeDocument& d) { d.Settings.WaterLevel = 40; }, true},
+                      DocumentEdit{"fog_colour", [](LandscapeDocument& d) { d.Settings.fogBlue = 9; }, true},
+                      DocumentEdit{"sky_texture",
+                                   [](LandscapeDocument& d) { d.Settings.SkyTextureNames[2] = "e.bmp"; }, true}),
+    [](const ::testing::TestParamInfo<DocumentEdit>& info) { return std::string(info.param.label); });
+
+} // namespace
+} // namespace orvalis::editor
