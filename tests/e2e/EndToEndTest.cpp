@@ -164,6 +164,9 @@ const BrokenMesh kBrokenMeshes[] = {
     {"NotAMeshFile", "broken.x", "xof 0303txt 0032\nMesh broken {\n  4;\n  1.0;2.0;\n"},
     {"EmptyFile", "empty.x", ""},
     {"FileMissing", "nowhere.x", nullptr},
+    // Sound, but every face is a line: vertices and nothing to draw.
+    {"LineFacesOnly", "fence.x",
+     "xof 0303txt 0032\nMesh fence {\n 4;\n 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;;\n 2;\n 2;0,1;, 2;2,3;;\n}\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, EndToEndBrokenMesh, ::testing::ValuesIn(kBrokenMeshes),
