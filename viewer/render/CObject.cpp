@@ -5,6 +5,7 @@
 
 #include "shared/FileLookup.h"
 #include "shared/FileName.h"
+#include "shared/OneLineText.h"
 #include "viewer/render/DeviceResult.h"
 #include "viewer/render/TextureImageLoader.h"
 #include "viewer/runtime/RuntimeError.h"
@@ -44,7 +45,7 @@ Material ToMaterial(const MeshMaterial& m) {
 
 Result<TexturePtr> LoadMeshTexture(RenderDevice& device, const std::filesystem::path& folder, const std::string& name) {
     if (!IsBareFileName(name))
-        return MakeError(ViewerErrorNumber::BadFileName, "Bad file name or number");
+        return MakeError(ErrorNumber::BadFileNameOrNumber, "Bad file name or number");
     const auto found = FindIgnoringCase(folder, name);
     auto image = LoadTextureImageFile(found ? *found : folder / name, 0, 0, SurfaceFormat::Unknown, 0);
     if (!image)
@@ -60,8 +61,10 @@ CObject::CObject(std::shared_ptr<const clsMaths> maths, std::shared_ptr<clsDebug
 void CObject::ReportLoadFailure(const std::filesystem::path& MeshName, const Error& error) const {
     if (!debug_)
         return;
-    debug_->WriteToLog("An Error has occured whilst trying to load the mesh '" + MeshName.string() + "' into Orvalis");
-    debug_->WriteToLog("Err: " + std::to_string(error.number) + "; " + error.description + " (" +
+    // The name comes from the package and the description from the parser: each stays one line.
+    debug_->WriteToLog("An Error has occured whilst trying to load the mesh '" + OneLineText(MeshName.string()) +
+                       "' into Orvalis");
+    debug_->WriteToLog("Err: " + std::to_string(error.number) + "; " + OneLineText(error.description) + " (" +
                        debug_->Direct3DError(error.number) + ")");
 }
 

@@ -9,12 +9,6 @@
 
 namespace orvalis::viewer {
 
-// Older names for two of the shared error numbers, still used by the render layer.
-namespace ViewerErrorNumber {
-inline constexpr int32_t DivisionByZero = ErrorNumber::DivisionByZero;
-inline constexpr int32_t BadFileName = ErrorNumber::BadFileNameOrNumber;
-} // namespace ViewerErrorNumber
-
 class RuntimeError : public std::runtime_error {
   public:
     explicit RuntimeError(Error error) : std::runtime_error(error.description), error_(std::move(error)) {}
