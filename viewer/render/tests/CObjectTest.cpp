@@ -136,7 +136,8 @@ TEST_F(WorldObjectsTest, BrokenMeshIsTwoLinesAndTheLoaderLine) {
 TEST_F(WorldObjectsTest, NamesThatLeaveTheObjectFolderAreRefused) {
     PlaceObjects({"../tex/cube.x"});
     EXPECT_FALSE(engine_->LoadWorldObjects());
-    EXPECT_EQ(LogFileLines().back(), "error occured in CGraphics::LoadWorldObjects() - 52, Bad file name or number");
+    EXPECT_EQ(LogFileLines().back(), "error occured in CGraphics::LoadWorldObjects() - " +
+                                       std::to_string(ErrorNumber::BadFileNameOrNumber) + ", Bad file name or number");
 }
 
 struct VisibilityCase {

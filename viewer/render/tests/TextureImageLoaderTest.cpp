@@ -73,6 +73,7 @@ TEST(TextureImageLoaderTest, MissingAndUnreadableFilesAreErrors) {
 }
 
 struct FormatCase {
+    const char* name;
     int32_t requested;
     int32_t keptWithoutCompression; // what the texture holds when the GL offers no DXT1
 };
@@ -92,11 +93,12 @@ TEST_P(TextureFormatTest, TexturesKeepTheFormatTheyWereAskedFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TextureFormatTest,
-                         ::testing::Values(FormatCase{SurfaceFormat::R5G6B5, SurfaceFormat::R5G6B5},
-                                           FormatCase{SurfaceFormat::A1R5G5B5, SurfaceFormat::A1R5G5B5},
-                                           FormatCase{SurfaceFormat::X8R8G8B8, SurfaceFormat::X8R8G8B8},
-                                           FormatCase{SurfaceFormat::A8R8G8B8, SurfaceFormat::A8R8G8B8},
-                                           FormatCase{SurfaceFormat::DXT1, SurfaceFormat::X8R8G8B8}));
+                         ::testing::Values(FormatCase{"R5G6B5", SurfaceFormat::R5G6B5, SurfaceFormat::R5G6B5},
+                                           FormatCase{"A1R5G5B5", SurfaceFormat::A1R5G5B5, SurfaceFormat::A1R5G5B5},
+                                           FormatCase{"X8R8G8B8", SurfaceFormat::X8R8G8B8, SurfaceFormat::X8R8G8B8},
+                                           FormatCase{"A8R8G8B8", SurfaceFormat::A8R8G8B8, SurfaceFormat::A8R8G8B8},
+                                           FormatCase{"DXT1", SurfaceFormat::DXT1, SurfaceFormat::X8R8G8B8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvalis::viewer

@@ -102,7 +102,10 @@ TEST_P(MissingCompassTest, InitialisationFailsWithTheFailureLine) {
 
 INSTANTIATE_TEST_SUITE_P(Loaders, MissingCompassTest,
                          ::testing::Values(MissingCompassCase{true, ErrorNumber::FileNotFound},
-                                           MissingCompassCase{false, DeviceResult::NotFound}));
+                                           MissingCompassCase{false, DeviceResult::NotFound}),
+                         [](const auto& info) {
+                             return std::string(info.param.safeLoading ? "SafeLoading" : "TextureLibrary");
+                         });
 
 TEST_F(clsGraphicsTest, UnsetOptionsAskForADeviceThatIsRefused) {
     engine_->OPT_bWindowed = false;
@@ -115,7 +118,7 @@ TEST_F(clsGraphicsTest, UnsetOptionsAskForADeviceThatIsRefused) {
 }
 
 TEST_F(clsGraphicsTest, WorldLoadingSequenceFailureIsLoggedWithNumberZero) {
-    engine_->WorldLoadingSequence = [](clsGraphics&) -> Result<void> { return MakeError(0, ""); };
+    engine_->WorldLoadingSequence = [](clsGraphics&) -> Result<void> { return MakeError(ErrorNumber::Unnumbered, ""); };
     EXPECT_FALSE(engine_->InitialiseGraphicsEngine());
     EXPECT_EQ(LogFileLines().back(), "Error occured in CGraphics::InitialiseGraphicsEngine()0,No error");
 }
@@ -158,7 +161,8 @@ TEST_F(clsGraphicsTest, GenerateMapTextureWritesGreyTexelsLowByteFirst) {
 TEST_F(clsGraphicsTest, GenerateMapTextureWithoutHeightsLogsItsErrorLine) {
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
     EXPECT_FALSE(engine_->GenerateMapTexture());
-    EXPECT_EQ(LogFileLines().back(), "Error occured in CGraphics::GenerateMapTexture()9, Subscript out of range");
+    EXPECT_EQ(LogFileLines().back(), "Error occured in CGraphics::GenerateMapTexture()" + std::to_string(ErrorNumber::SubscriptOutOfRange) +
+                                       ", Subscript out of range");
 }
 
 } // namespace
