@@ -7,6 +7,7 @@
 
 #include "shared/FileName.h"
 #include "viewer/render/DeviceResult.h"
+#include "viewer/render/Dxt1Blocks.h"
 #include "viewer/render/EngineErrors.h"
 #include "viewer/render/TextureImageLoader.h"
 #include "viewer/render/clsGraphics.h"
@@ -42,10 +43,38 @@ TexturePtr MakeTexture(RenderDevice* device, Result<TextureImage> image) {
 
 TexturePtr clsGraphics::LoadTexture(const std::filesystem::path& path, int32_t width, int32_t height, int32_t format,
                                     uint32_t colourKey) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    TexturePtr texture = MakeTexture(D3DDevice.get(), PrepareTextureImage(bytes, width, height, format, colourKey));
-    const auto kb = static_cast<int64_t>(std::nearbyint(static_cast<double>(bytes.size()) / 1024.0));
-    LogFileLine("LoadTexture() Succeeded in loading: " + GetFileName(path.string()) + "  (" + std::to_string(kb) + "kb)");
+    return CreatePreparedTexture(PrepareTextureFile(path, width, height, format, colourKey, true, false), path, true);
+}
+
+PreparedTexture clsGraphics::PrepareTextureFile(const std::filesystem::path& path, int32_t width, int32_t height,
+                                                int32_t format, uint32_t colourKey, bool safeLoading,
+                                                bool compressDxt1) {
+    PreparedTexture prepared;
+    Result<TextureImage> image = [&] {
+        if (!safeLoading)
+            return LoadTextureImageFile(path, width, height, format, colourKey);
+        const std::vector<uint8_t> bytes = ReadWholeFile(path);
+        prepared.fileBytes = bytes.size();
+        return PrepareTextureImage(bytes, width, height, format, colourKey);
+    }();
+    if (!image)
+        Raise(image.error());
+    prepared.image = std::move(*image);
+    if (compressDxt1 && prepared.image.format == SurfaceFormat::DXT1)
+        prepared.image.dxt1Blocks = CompressDxt1(prepared.image.argb);
+    return prepared;
+}
+
+TexturePtr clsGraphics::CreatePreparedTexture(PreparedTexture prepared, const std::filesystem::path& path,
+                                              bool safeLoading) {
+    if (prepared.failure)
+        std::rethrow_exception(prepared.failure);
+    TexturePtr texture = MakeTexture(D3DDevice.get(), std::move(prepared.image));
+    if (safeLoading) {
+        const auto kb = static_cast<int64_t>(std::nearbyint(static_cast<double>(prepared.fileBytes) / 1024.0));
+        LogFileLine("LoadTexture() Succeeded in loading: " + GetFileName(path.string()) + "  (" + std::to_string(kb) +
+                    "kb)");
+    }
     return texture;
 }
 

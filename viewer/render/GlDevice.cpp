@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <QOpenGLVersionFunctionsFactory>
 
@@ -173,6 +174,14 @@ Result<void> GlDevice::MakeTargets(const GlDeviceSetup& setup) {
         return DeviceError(DeviceResult::NotAvailable);
     if (!colourTarget(presentedFbo_, presentedColour_))
         return DeviceError(DeviceResult::NotAvailable);
+    // Offscreen, a back buffer like the presented image can trade places with it at Present.
+    swapPresentation_ = !window_ && !multisampled_ && colourFormat == GL_RGBA8;
+    if (swapPresentation_ && hasDepth_) {
+        gl_->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_.name());
+        swapPresentation_ = gl_->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl_->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                       swapPresentation_ ? sceneDepth_.name() : 0);
+    }
     gl_->glBindTexture(GL_TEXTURE_2D, 0);
     return {};
 }
@@ -191,6 +200,20 @@ void GlDevice::MakeStreams() {
 }
 
 void GlDevice::BindBackBuffer() { gl_->glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_.name()); }
+
+// After the back buffer traded places with the presented image it holds an older frame; the
+// presented one is copied back before anything but a whole clear of the colour touches it.
+void GlDevice::RestoreBackBuffer() {
+    if (!backBufferBehind_)
+        return;
+    backBufferBehind_ = false;
+    const int w = size_.width(), h = size_.height();
+    gl_->glDisable(GL_SCISSOR_TEST);
+    gl_->glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFbo_.name());
+    gl_->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_.name());
+    gl_->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    BindBackBuffer();
+}
 
 void GlDevice::SetViewport(const DeviceViewport& viewport) {
     viewport_ = viewport;
@@ -341,6 +364,13 @@ void GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, cons
 
 void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
     (void)stencil;
+    const bool wholeTarget = viewport_.x == 0 && viewport_.y == 0 &&
+                             static_cast<int>(viewport_.width) == size_.width() &&
+                             static_cast<int>(viewport_.height) == size_.height();
+    if ((flags & ClearFlags::Target) && wholeTarget)
+        backBufferBehind_ = false; // every pixel is replaced
+    else
+        RestoreBackBuffer();
     GLbitfield mask = 0;
     if (flags & ClearFlags::Target) {
         const glm::vec4 c = ArgbToVec4(argb);
@@ -367,6 +397,7 @@ GLuint GlDevice::SceneColourTexture() const { return multisampled_ ? resolveColo
 // window, stretched when full screen, or into the presented image of an offscreen device.
 void GlDevice::Present() {
     const int w = size_.width(), h = size_.height();
+    RestoreBackBuffer(); // presented twice without drawing: the same frame again
     gl_->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     gl_->glDisable(GL_SCISSOR_TEST);
     if (multisampled_) {
@@ -377,7 +408,12 @@ void GlDevice::Present() {
     const GLuint target = window_ ? context_->defaultFramebufferObject() : presentedFbo_.name();
     const QSize shown = window_ ? window_->size() * window_->devicePixelRatio() : size_;
     const bool stretched = shown != size_;
-    if (rampIsIdentity_) {
+    if (swapPresentation_ && rampIsIdentity_) {
+        // The finished back buffer becomes the presented image: no copy.
+        std::swap(sceneFbo_, presentedFbo_);
+        std::swap(sceneColour_, presentedColour_);
+        backBufferBehind_ = true;
+    } else if (rampIsIdentity_) {
         gl_->glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_ ? resolveFbo_.name() : sceneFbo_.name());
         gl_->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         gl_->glBlitFramebuffer(0, 0, w, h, 0, 0, shown.width(), shown.height(), GL_COLOR_BUFFER_BIT,

@@ -103,6 +103,7 @@ class GlDevice final : public RenderDevice {
     Result<void> BuildVariant(uint32_t key);
     void CountDraw(uint32_t triangles);
     void BindBackBuffer();
+    void RestoreBackBuffer();
     GLuint SceneColourTexture() const;
     void DrawThroughRamp(GLuint target, QSize shown);
     const TextEntry& TextTexture(Font& font, std::string_view text, int width, int height);
@@ -118,6 +119,8 @@ class GlDevice final : public RenderDevice {
     GlObject resolveFbo_, resolveColour_;            // only with multisampling
     GlObject presentedFbo_, presentedColour_;
     bool multisampled_ = false;
+    bool swapPresentation_ = false; // Present swaps the back buffer and the presented image
+    bool backBufferBehind_ = false; // the back buffer holds the frame before the presented one
     bool hasDepth_ = false;
 
     std::unordered_map<uint32_t, Variant> variants_; // the fixed-function program per switch combination

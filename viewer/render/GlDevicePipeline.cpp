@@ -109,6 +109,7 @@ Result<void> GlDevice::BuildVariant(uint32_t key) {
 }
 
 void GlDevice::PrepareDraw() {
+    RestoreBackBuffer();
     if (glStateDirty_)
         ApplyGlState();
     if (samplerDirty_)

@@ -70,7 +70,12 @@ Result<TexturePtr> GlDevice::CreateTexture(const TextureImage& image) {
     case SurfaceFormat::DXT1:
         if (caps_.compressedDxt1) {
             // Compressed here (stb_dxt is several times faster than the software GL's own encoder).
-            const std::vector<uint8_t> blocks = CompressDxt1(image.argb);
+            // Blocks made ahead are used when they fit the image.
+            const bool madeAhead = image.dxt1Blocks.size() == static_cast<size_t>((w + 3) / 4) * ((h + 3) / 4) * 8;
+            std::vector<uint8_t> compressedHere;
+            if (!madeAhead)
+                compressedHere = CompressDxt1(image.argb);
+            const std::vector<uint8_t>& blocks = madeAhead ? image.dxt1Blocks : compressedHere;
             gl_->glCompressedTexImage2D(GL_TEXTURE_2D, 0, CompressedRgbDxt1, w, h, 0,
                                         static_cast<GLsizei>(blocks.size()), blocks.data());
             break;

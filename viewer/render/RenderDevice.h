@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QImage>
 
@@ -47,6 +48,7 @@ class Font {
 struct TextureImage {
     QImage argb; // Format_ARGB32, width × height
     int32_t format = SurfaceFormat::A8R8G8B8;
+    std::vector<uint8_t> dxt1Blocks = {}; // argb already compressed (DXT1 only), made ahead off the GL thread
 };
 
 // Level 0 of a texture made by CreateTexture(width, height, format), as bytes for reading and writing.

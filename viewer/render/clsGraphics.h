@@ -15,6 +15,7 @@
 #include "shared/Result.h"
 #include "viewer/render/GlDisplay.h"
 #include "viewer/render/RenderDevice.h"
+#include "viewer/render/TexturePrefetcher.h"
 #include "viewer/runtime/LoadingScreen.h"
 #include "viewer/runtime/ViewerState.h"
 #include "viewer/world/Overlays.h"
@@ -121,6 +122,13 @@ class clsGraphics : public LoadingScreen {
     // RuntimeError for a missing file or an image that cannot be made into a texture.
     TexturePtr LoadTexture(const std::filesystem::path& path, int32_t width, int32_t height, int32_t format,
                            uint32_t colourKey);
+    // LoadTexture in two halves: the first touches no GL and may run on any thread (it throws what
+    // LoadTexture throws; with compressDxt1 a DXT1 image is compressed too), the second makes the
+    // texture, rethrows a failure kept in `prepared` and, for safe loading, logs the line.
+    static PreparedTexture PrepareTextureFile(const std::filesystem::path& path, int32_t width, int32_t height,
+                                              int32_t format, uint32_t colourKey, bool safeLoading,
+                                              bool compressDxt1);
+    TexturePtr CreatePreparedTexture(PreparedTexture prepared, const std::filesystem::path& path, bool safeLoading);
     // The texture library's own loaders: size and format from the file, or as given. Throw like LoadTexture.
     TexturePtr CreateTextureFromFile(const std::filesystem::path& path);
     TexturePtr CreateTextureFromFileEx(const std::filesystem::path& path, int32_t width, int32_t height,
@@ -182,7 +190,6 @@ class clsGraphics : public LoadingScreen {
     void LogFileLine(const std::string& text);
     void LoadOneWorldObject(WorldObjectRecord& record);
     void ReleaseWorldResources();
-    TexturePtr LoadLandscapeTile(const std::filesystem::path& file);
     // Frame passes.
     void DrawTerrain(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts);
     void DrawObjects(FrameCounters& counts);

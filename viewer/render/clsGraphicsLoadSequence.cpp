@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 #include <system_error>
+#include <thread>
+#include <algorithm>
 
 #include "shared/FileName.h"
 #include "shared/Version.h"
@@ -23,6 +25,15 @@ namespace orvalis::viewer {
 namespace {
 
 constexpr int kTilesPerSide = 16;
+// Tiles prepared ahead of the one being shown: enough to keep the GL thread fed, few enough
+// that the waiting images stay small.
+constexpr size_t kTileLookahead = 32;
+
+// A few workers: the software GL rasterises on the other cores meanwhile.
+int TileWorkerCount() {
+    const auto cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores / 3, 1, 4);
+}
 
 std::string TwoDigits(int value) {
     char text[8];
@@ -141,30 +152,35 @@ void clsGraphics::LoadLandscapeTiles(const std::filesystem::path& tileFolder) {
     AppendLineToLog("Loading Landscape Textures");
     LogFileLine("Starting Landscape Texture Loading..");
     const auto files = FilesByLowerCaseName(tileFolder);
-    int count = 0;
+    std::vector<std::filesystem::path> paths; // column by column, each column's rows in order
     for (int column = 0; column < kTilesPerSide; ++column)
         for (int row = 0; row < kTilesPerSide; ++row) {
             const std::string name = "texturemap" + TwoDigits(column) + "-" + TwoDigits(row) + ".bmp";
             const auto found = files.find(name);
-            const std::filesystem::path file = found != files.end() ? found->second : tileFolder / name;
-            LandscapeTextures[static_cast<size_t>(column)][static_cast<size_t>(row)] =
-                LoadLandscapeTile(file);
-            ++count;
-            UpdateProgressBar(static_cast<float>(count / 256.0 * 100.0));
-            ProcessEvents();
+            paths.push_back(found != files.end() ? found->second : tileFolder / name);
         }
+    // Workers read, decode, scale and compress the tiles ahead; this thread makes the textures
+    // and shows the progress in the same order, one tile at a time.
+    const int32_t size = OPT_bHiResTex ? 256 : 128;
+    const bool safe = OPT_SafeTextureLoading;
+    const bool compress = D3DDevice && D3DDevice->GetDeviceCaps().compressedDxt1;
+    TexturePrefetcher prefetcher(
+        paths,
+        [=](const std::filesystem::path& file) {
+            return PrepareTextureFile(file, size, size, SurfaceFormat::DXT1, 0, safe, compress);
+        },
+        TileWorkerCount(), kTileLookahead);
+    for (size_t count = 1; count <= paths.size(); ++count) {
+        const std::filesystem::path& file = paths[count - 1];
+        failedFile_ = file.string();
+        const size_t column = (count - 1) / kTilesPerSide, row = (count - 1) % kTilesPerSide;
+        LandscapeTextures[column][row] = CreatePreparedTexture(std::move(*prefetcher.TakeNext()), file, safe);
+        failedFile_.clear();
+        UpdateProgressBar(static_cast<float>(static_cast<double>(count) / 256.0 * 100.0));
+        ProcessEvents();
+    }
     LogFileLine("Landscape Texture Loading Complete");
     AppendLineToLog("...Complete");
-}
-
-TexturePtr clsGraphics::LoadLandscapeTile(const std::filesystem::path& file) {
-    const int32_t size = OPT_bHiResTex ? 256 : 128;
-    failedFile_ = file.string();
-    TexturePtr texture = OPT_SafeTextureLoading
-                             ? LoadTexture(file, size, size, SurfaceFormat::DXT1, 0)
-                             : CreateTextureFromFileEx(file, size, size, SurfaceFormat::DXT1, 0);
-    failedFile_.clear();
-    return texture;
 }
 
 void clsGraphics::LoadSkyTextures() {

@@ -159,6 +159,37 @@ TEST_F(GlDeviceTest, GammaRampIsTheLastColourLookup) {
     ExpectColourNear(Frame().pixelColor(3, 3), 255 - 200, 50, 255, 1);
 }
 
+// Each Present keeps the frame in the back buffer for the next one to build on: what is not
+// cleared or drawn over shows the last frame, however the device shows its frames.
+TEST_F(GlDeviceTest, WhatAFrameLeavesUntouchedShowsThePreviousFrame) {
+    device_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFFC80000, 1.0f, 0);
+    ExpectColourNear(Frame().pixelColor(3, 3), 200, 0, 0);
+    device_->Clear(ClearFlags::ZBuffer, 0, 1.0f, 0); // depth only
+    ExpectColourNear(Frame().pixelColor(3, 3), 200, 0, 0);
+    ExpectColourNear(Frame().pixelColor(3, 3), 200, 0, 0); // presented again with nothing drawn
+
+    // A quad over the left half drawn on the last frame, no clear at all.
+    device_->Clear(ClearFlags::Target, 0xFF0000C8, 1.0f, 0);
+    Frame();
+    device_->SetVertexShader(VertexFormat::Transformed);
+    const auto left = ScreenQuad(0, 0, kSize / 2.0f, kSize, 0xFF00C800);
+    device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, left.data(), sizeof(TLVertex));
+    QImage image = Frame();
+    ExpectColourNear(image.pixelColor(3, 3), 0, 200, 0);
+    ExpectColourNear(image.pixelColor(kSize - 3, 3), 0, 0, 200);
+
+    // A clear of part of the target keeps the rest.
+    DeviceViewport half = device_->GetViewport();
+    const DeviceViewport whole = half;
+    half.width = kSize / 2;
+    device_->SetViewport(half);
+    device_->Clear(ClearFlags::Target, 0xFFC8C800, 1.0f, 0);
+    device_->SetViewport(whole);
+    image = Frame();
+    ExpectColourNear(image.pixelColor(3, 3), 200, 200, 0);
+    ExpectColourNear(image.pixelColor(kSize - 3, 3), 0, 0, 200);
+}
+
 TEST_F(GlDeviceTest, ColourKeyedTexelIsTransparent) {
     testing::TempFolder folder;
     QImage art(2, 2, QImage::Format_RGB32);

@@ -15,6 +15,8 @@ class RecordingDevice final : public RenderDevice {
 
     std::vector<std::string> texts;        // every DrawText since the last Forget
     std::vector<VertexFormat> drawFormats; // the vertex format of every draw since the last Forget
+    std::vector<TexturePtr> createdTextures; // every texture made from an image, in order
+    std::vector<QRgb> createdTopLeft;        // the top-left texel of each of those images
     void Forget() {
         texts.clear();
         drawFormats.clear();
@@ -40,7 +42,12 @@ class RecordingDevice final : public RenderDevice {
         inner_->SetVertexShader(f);
     }
     Result<TexturePtr> CreateTexture(const TextureImage& image) override {
-        return inner_->CreateTexture(image);
+        auto texture = inner_->CreateTexture(image);
+        if (texture) {
+            createdTextures.push_back(*texture);
+            createdTopLeft.push_back(image.argb.pixel(0, 0));
+        }
+        return texture;
     }
     Result<TexturePtr> CreateTexture(int w, int h, int32_t f) override {
         return inner_->CreateTexture(w, h, f);

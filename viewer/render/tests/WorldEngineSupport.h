@@ -31,6 +31,7 @@ class RecordingEngine : public clsGraphics {
     };
     std::vector<ScreenLine> screenLines;
     std::vector<float> progress;
+    std::vector<size_t> texturesAtProgress; // textures a recording device had made at each progress step
     void AppendLineToLog(const std::string& text) override {
         screenLines.push_back({text, MasterPercentage});
         if (quietScreen)
@@ -40,6 +41,8 @@ class RecordingEngine : public clsGraphics {
     }
     void UpdateProgressBar(float percent) override {
         progress.push_back(percent);
+        if (const auto* recorder = dynamic_cast<const RecordingDevice*>(D3DDevice.get()))
+            texturesAtProgress.push_back(recorder->createdTextures.size());
         if (quietScreen)
             ProcessEvents();
         else

@@ -281,3 +281,37 @@ TEST(WorldLoadingStepsTest, AWorldFromMemoryRunsThroughTheStepsAndDraws) {
 
 } // namespace
 } // namespace orvalis::viewer
+
+namespace orvalis::viewer {
+namespace {
+
+// Tiles are prepared ahead on other threads; each is still made into its texture, stored in its
+// own slot and followed by its own progress step before the next one is made.
+TEST(WorldLoadingStepsTest, TilesAreMadeInOrderEachBeforeItsProgressStep) {
+    testworld::WorldSpec spec;
+    spec.name = "ordered";
+    spec.tileColour = [](int column, int row, int, int) { return qRgb(column * 16 + 8, row * 16 + 8, 100); };
+    auto world = MakeWorldEngine(
+        spec, [](clsGraphics& e) { e.WorldLoadingSequence = nullptr; }, QSize(160, 120));
+    ASSERT_NE(world, nullptr);
+    world->engine->quietScreen = true;
+    ASSERT_TRUE(testing::InitialiseWithRecorder(*world));
+    clsGraphics& engine = *world->engine;
+    engine.LoadLandscapeTiles(engine.LandscapeTileFolder());
+
+    const testing::RecordingDevice& recorder = *world->recorder;
+    ASSERT_EQ(recorder.createdTextures.size(), 256u);
+    ASSERT_EQ(world->engine->texturesAtProgress.size(), 256u);
+    for (int column = 0; column < 16; ++column)
+        for (int row = 0; row < 16; ++row) {
+            const size_t k = static_cast<size_t>(column * 16 + row);
+            EXPECT_EQ(recorder.createdTopLeft[k], qRgb(column * 16 + 8, row * 16 + 8, 100)) << column << "," << row;
+            EXPECT_EQ(engine.LandscapeTextures[static_cast<size_t>(column)][static_cast<size_t>(row)],
+                      recorder.createdTextures[k]);
+            EXPECT_EQ(world->engine->texturesAtProgress[k], k + 1);
+            EXPECT_EQ(world->engine->progress[k], static_cast<float>((k + 1) * 100.0 / 256));
+        }
+}
+
+} // namespace
+} // namespace orvalis::viewer
