@@ -35,22 +35,22 @@ struct Scene {
     std::filesystem::path tileFolder;
 };
 
-testworld::WorldSpec BenchWorld() {
-    testworld::WorldSpec spec;
-    spec.name = "bench";
-    spec.height = [](int x, int y) {
+testworld::WorldRecipe BenchWorld() {
+    testworld::WorldRecipe recipe;
+    recipe.name = "bench";
+    recipe.height = [](int x, int y) {
         return static_cast<float>(std::clamp(110.0 + 90.0 * std::sin(x * 0.031) * std::cos(y * 0.027) +
                                                  30.0 * std::sin(x * 0.11 + y * 0.07),
                                              0.0, 255.0));
     };
-    spec.settings.waterLevel = 60;
-    spec.settings.waterRoughness = 3;
-    spec.tileSide = 256;
-    spec.tileColour = [](int column, int row, int px, int py) {
+    recipe.settings.waterLevel = 60;
+    recipe.settings.waterRoughness = 3;
+    recipe.tileSide = 256;
+    recipe.tileColour = [](int column, int row, int px, int py) {
         const int grain = ((px * 7 + py * 13) ^ (px * py)) % 40;
         return qRgb(70 + grain + column * 3, 110 + grain + row * 2, 40 + grain / 2);
     };
-    return spec;
+    return recipe;
 }
 
 std::unique_ptr<Scene> theScene;
@@ -64,8 +64,8 @@ Scene* TheScene() {
     if (theScene || sceneFailed) return theScene.get();
     sceneFailed = true;
     auto scene = std::make_unique<Scene>();
-    const testworld::WorldSpec spec = BenchWorld();
-    if (!testworld::WriteGeneratedWorld(scene->folder.path(), spec)) return nullptr;
+    const testworld::WorldRecipe recipe = BenchWorld();
+    if (!testworld::WriteGeneratedWorld(scene->folder.path(), recipe)) return nullptr;
     ViewerState& state = scene->state;
     state.Debug = std::make_shared<clsDebug>(scene->folder.path());
     auto maths = std::make_shared<clsMaths>();
@@ -90,7 +90,7 @@ Scene* TheScene() {
     e.OPT_EnableAccurateSpecular = true;
     e.OPT_EnableTextureBlending = true;
     e.OPT_GammaRedVal = e.OPT_GammaGreenVal = e.OPT_GammaBlueVal = 256;
-    e.OPT_LandscapeFile = testworld::PackagePath(scene->folder.path(), spec).string();
+    e.OPT_LandscapeFile = testworld::PackagePath(scene->folder.path(), recipe).string();
     if (!e.InitialiseGraphicsEngine()) return nullptr;
     SilentLoadingScreen silent;
     GenerateWaterData(state, silent, *state.Debug);

@@ -25,15 +25,15 @@ bool InLake(int x, int z) {
     return x >= 192 && x < 320 && z >= 96 && z < 224;
 }
 
-testworld::WorldSpec FrameWorld() {
-    testworld::WorldSpec spec;
-    spec.name = "frames";
-    spec.height = [](int x, int z) { return InLake(x, z) ? 20.0f : 60.0f; };
-    spec.tileColour = [](int column, int row, int, int) {
+testworld::WorldRecipe FrameWorld() {
+    testworld::WorldRecipe recipe;
+    recipe.name = "frames";
+    recipe.height = [](int x, int z) { return InLake(x, z) ? 20.0f : 60.0f; };
+    recipe.tileColour = [](int column, int row, int, int) {
         return column >= 6 && column <= 9 && row >= 3 && row <= 6 ? kLakeTile
                                                                   : testworld::SolidTileColour(column, row);
     };
-    return spec;
+    return recipe;
 }
 
 int Distance(QColor a, QRgb b) {
@@ -417,10 +417,10 @@ Mesh Box {
 
 TEST(FrameObjectsTest, ObjectsLineCountsDrawnAndCulledObjects) {
     SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
-    testworld::WorldSpec spec;
-    spec.name = "objects";
-    spec.objects = {PackageObject{"box.x", 60.0f, 60.0f, 80.0f, 1.0f}}; // at (60, 6, 80)
-    auto world = MakeWorldEngine(spec);
+    testworld::WorldRecipe recipe;
+    recipe.name = "objects";
+    recipe.objects = {PackageObject{"box.x", 60.0f, 60.0f, 80.0f, 1.0f}}; // at (60, 6, 80)
+    auto world = MakeWorldEngine(recipe);
     ASSERT_NE(world, nullptr);
     std::filesystem::create_directories(world->folder.path() / "obj");
     std::ofstream(world->folder.path() / "obj" / "box.x", std::ios::binary) << kBoxFile;

@@ -92,11 +92,11 @@ struct LoadedWorld {
 
 // Writes the world and makes the engine; `options` may change the engine before initialisation.
 // Loading tests that look at no frame use a small target: every screen line presents a frame.
-inline std::unique_ptr<LoadedWorld> MakeWorldEngine(const testworld::WorldSpec& spec,
+inline std::unique_ptr<LoadedWorld> MakeWorldEngine(const testworld::WorldRecipe& recipe,
                                                     const std::function<void(clsGraphics&)>& options = {},
                                                     QSize size = QSize(640, 480)) {
     auto world = std::make_unique<LoadedWorld>();
-    if (world->folder.path().empty() || !testworld::WriteGeneratedWorld(world->folder.path(), spec))
+    if (world->folder.path().empty() || !testworld::WriteGeneratedWorld(world->folder.path(), recipe))
         return nullptr;
     ViewerState& state = world->state;
     state.Debug = std::make_shared<clsDebug>(world->folder.path());
@@ -116,7 +116,7 @@ inline std::unique_ptr<LoadedWorld> MakeWorldEngine(const testworld::WorldSpec& 
     engine->OPT_TextureFilter = 1;
     engine->OPT_SafeTextureLoading = true;
     engine->OPT_GammaRedVal = engine->OPT_GammaGreenVal = engine->OPT_GammaBlueVal = 256;
-    engine->OPT_LandscapeFile = testworld::PackagePath(world->folder.path(), spec).string();
+    engine->OPT_LandscapeFile = testworld::PackagePath(world->folder.path(), recipe).string();
     if (options) options(*engine);
     return world;
 }

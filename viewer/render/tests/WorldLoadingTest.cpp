@@ -12,11 +12,11 @@ using testing::MakeWorldEngine;
 
 // The editor's tiles are named "TextureMapXX-YY.bmp"; the viewer asks for "texturemap" and must
 // find them whatever the case.
-testworld::WorldSpec GoodWorld() {
-    testworld::WorldSpec spec;
-    spec.name = "hills";
-    spec.tilePrefix = "TextureMap";
-    return spec;
+testworld::WorldRecipe GoodWorld() {
+    testworld::WorldRecipe recipe;
+    recipe.name = "hills";
+    recipe.tilePrefix = "TextureMap";
+    return recipe;
 }
 
 class WorldLoadingTest : public ::testing::Test {
@@ -155,7 +155,7 @@ TEST_F(WorldLoadingTest, CameraStepsForwardAndItsViewReachesTheDevice) {
 
 struct FailureCase {
     const char* name;
-    std::function<void(testworld::WorldSpec&)> change;
+    std::function<void(testworld::WorldRecipe&)> change;
     std::function<void(const std::filesystem::path& programFolder)> spoil; // after writing
     const char* namedFile;                                                 // the failure line names it
     const char* errorText;                                                 // and tells what went wrong
@@ -165,10 +165,10 @@ struct FailureCase {
 class WorldLoadingFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(WorldLoadingFailureTest, FailsWithTheErrorLineNamingTheFile) {
-    testworld::WorldSpec spec;
-    spec.name = GetParam().name;
-    GetParam().change(spec);
-    auto world = MakeWorldEngine(spec, {}, QSize(160, 120));
+    testworld::WorldRecipe recipe;
+    recipe.name = GetParam().name;
+    GetParam().change(recipe);
+    auto world = MakeWorldEngine(recipe, {}, QSize(160, 120));
     ASSERT_NE(world, nullptr);
     world->engine->quietScreen = true; // the good world's suite looks at the screen itself
     GetParam().spoil(world->folder.path());
@@ -199,13 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, WorldLoadingFailureTest,
     ::testing::Values(
         FailureCase{"holes",
-                    [](testworld::WorldSpec& s) { s.missingTile = std::make_pair(3, 4); },
+                    [](testworld::WorldRecipe& s) { s.missingTile = std::make_pair(3, 4); },
                     [](const std::filesystem::path&) {},
                     "texturemap03-04.bmp",
                     "File not found",
                     {"Loading Landscape Textures"}},
         FailureCase{"garbled",
-                    [](testworld::WorldSpec&) {},
+                    [](testworld::WorldRecipe&) {},
                     [](const std::filesystem::path& folder) {
                         std::ofstream(folder / "tex" / "garbled" / "texturemap03-04.bmp", std::ios::trunc)
                             << "not a bitmap";
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Invalid data",
                     {"Loading Landscape Textures"}},
         FailureCase{"nosky",
-                    [](testworld::WorldSpec& s) { s.settings.skyTextureNames[2] = "nosuch.bmp"; },
+                    [](testworld::WorldRecipe& s) { s.settings.skyTextureNames[2] = "nosuch.bmp"; },
                     [](const std::filesystem::path& folder) {
                         std::filesystem::remove(folder / "tex" / "nosuch.bmp");
                     },
@@ -224,11 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(WorldLoadingPackageTest, AMissingPackageFailsWithNumberZero) {
-    testworld::WorldSpec spec;
-    spec.name = "absent";
-    auto world = MakeWorldEngine(spec, {}, QSize(160, 120));
+    testworld::WorldRecipe recipe;
+    recipe.name = "absent";
+    auto world = MakeWorldEngine(recipe, {}, QSize(160, 120));
     ASSERT_NE(world, nullptr);
-    std::filesystem::remove(testworld::PackagePath(world->folder.path(), spec));
+    std::filesystem::remove(testworld::PackagePath(world->folder.path(), recipe));
     EXPECT_FALSE(world->engine->InitialiseGraphicsEngine());
     const auto log = world->LogFileLines();
     ASSERT_GE(log.size(), 2u);
@@ -245,14 +245,14 @@ namespace {
 // Another caller (the editor's 3D view) fills the world from a package in memory and runs the
 // steps it needs on an engine whose device set-up alone ran.
 TEST(WorldLoadingStepsTest, AWorldFromMemoryRunsThroughTheStepsAndDraws) {
-    testworld::WorldSpec spec;
-    spec.name = "memory";
+    testworld::WorldRecipe recipe;
+    recipe.name = "memory";
     auto world = MakeWorldEngine(
-        spec, [](clsGraphics& e) { e.WorldLoadingSequence = nullptr; }, QSize(320, 240));
+        recipe, [](clsGraphics& e) { e.WorldLoadingSequence = nullptr; }, QSize(320, 240));
     ASSERT_NE(world, nullptr);
     clsGraphics& engine = *world->engine;
     ASSERT_TRUE(engine.InitialiseGraphicsEngine());
-    auto package = ReadPackageFile(testworld::PackagePath(world->folder.path(), spec));
+    auto package = ReadPackageFile(testworld::PackagePath(world->folder.path(), recipe));
     ASSERT_TRUE(package.ok());
     package->settings.waterLevel = 30; // 6 units: water over the whole plain at 5
     engine.LoadLandscapeFromMemory(std::move(*package));
@@ -288,11 +288,11 @@ namespace {
 // Tiles are prepared ahead on other threads; each is still made into its texture, stored in its
 // own slot and followed by its own progress step before the next one is made.
 TEST(WorldLoadingStepsTest, TilesAreMadeInOrderEachBeforeItsProgressStep) {
-    testworld::WorldSpec spec;
-    spec.name = "ordered";
-    spec.tileColour = [](int column, int row, int, int) { return qRgb(column * 16 + 8, row * 16 + 8, 100); };
+    testworld::WorldRecipe recipe;
+    recipe.name = "ordered";
+    recipe.tileColour = [](int column, int row, int, int) { return qRgb(column * 16 + 8, row * 16 + 8, 100); };
     auto world = MakeWorldEngine(
-        spec, [](clsGraphics& e) { e.WorldLoadingSequence = nullptr; }, QSize(160, 120));
+        recipe, [](clsGraphics& e) { e.WorldLoadingSequence = nullptr; }, QSize(160, 120));
     ASSERT_NE(world, nullptr);
     world->engine->quietScreen = true;
     ASSERT_TRUE(testing::InitialiseWithRecorder(*world));

@@ -48,9 +48,9 @@ bool WriteTga(const std::filesystem::path& file, QRgb colour, int side) {
     return static_cast<bool>(out);
 }
 
-Vector3 NormalAt(const WorldSpec& spec, int x, int y) {
+Vector3 NormalAt(const WorldRecipe& recipe, int x, int y) {
     auto h = [&](int a, int b) {
-        return spec.height(std::clamp(a, 0, kGridSize - 1), std::clamp(b, 0, kGridSize - 1)) / 10.0f;
+        return recipe.height(std::clamp(a, 0, kGridSize - 1), std::clamp(b, 0, kGridSize - 1)) / 10.0f;
     };
     const float dx = (h(x + 1, y) - h(x - 1, y)) / 2.0f, dz = (h(x, y + 1) - h(x, y - 1)) / 2.0f;
     const float length = std::sqrt(dx * dx + 1.0f + dz * dz);
@@ -59,7 +59,7 @@ Vector3 NormalAt(const WorldSpec& spec, int x, int y) {
 
 } // namespace
 
-PackageSettings WorldSpec::DefaultSettings() {
+PackageSettings WorldRecipe::DefaultSettings() {
     PackageSettings s;
     s.fogRed = 0;
     s.fogGreen = 200;
@@ -83,8 +83,8 @@ QRgb SkyColour(int k) {
     return colours[k & 3];
 }
 
-std::filesystem::path PackagePath(const std::filesystem::path& programFolder, const WorldSpec& spec) {
-    return programFolder / "hmp" / (spec.name + ".lnd");
+std::filesystem::path PackagePath(const std::filesystem::path& programFolder, const WorldRecipe& recipe) {
+    return programFolder / "hmp" / (recipe.name + ".lnd");
 }
 
 bool WriteSolidPicture(const std::filesystem::path& file, QRgb colour, int side) {
@@ -95,41 +95,41 @@ bool WriteSolidPicture(const std::filesystem::path& file, QRgb colour, int side)
     return image.save(QString::fromStdString(file.string()), extension == ".jpg" ? "JPG" : "BMP", 100);
 }
 
-bool WriteGeneratedWorld(const std::filesystem::path& programFolder, const WorldSpec& spec) {
+bool WriteGeneratedWorld(const std::filesystem::path& programFolder, const WorldRecipe& recipe) {
     std::error_code error;
     const auto tex = programFolder / "tex";
     std::filesystem::create_directories(programFolder / "hmp", error);
-    std::filesystem::create_directories(tex / spec.name, error);
+    std::filesystem::create_directories(tex / recipe.name, error);
     if (!WriteFixedTextures(tex)) return false;
 
     LandscapePackage package;
     package.cells.resize(kCellCount);
     for (int y = 0; y < kGridSize; ++y)
         for (int x = 0; x < kGridSize; ++x) {
-            const Vector3 n = NormalAt(spec, x, y);
+            const Vector3 n = NormalAt(recipe, x, y);
             package.cells[static_cast<size_t>(x + kGridSize * y)] =
-                EncodeCell(spec.height(x, y), n.x, n.y, n.z);
+                EncodeCell(recipe.height(x, y), n.x, n.y, n.z);
         }
-    package.settings = spec.settings;
-    package.objects = spec.objects;
-    if (!WritePackageFile(PackagePath(programFolder, spec), package)) return false;
+    package.settings = recipe.settings;
+    package.objects = recipe.objects;
+    if (!WritePackageFile(PackagePath(programFolder, recipe), package)) return false;
 
-    QImage tile(spec.tileSide, spec.tileSide, QImage::Format_RGB888);
+    QImage tile(recipe.tileSide, recipe.tileSide, QImage::Format_RGB888);
     for (int column = 0; column < 16; ++column)
         for (int row = 0; row < 16; ++row) {
-            if (spec.missingTile && *spec.missingTile == std::make_pair(column, row)) continue;
-            for (int py = 0; py < spec.tileSide; ++py)
-                for (int px = 0; px < spec.tileSide; ++px)
+            if (recipe.missingTile && *recipe.missingTile == std::make_pair(column, row)) continue;
+            for (int py = 0; py < recipe.tileSide; ++py)
+                for (int px = 0; px < recipe.tileSide; ++px)
                     tile.setPixel(px, py,
-                                  spec.tileColour ? spec.tileColour(column, row, px, py)
+                                  recipe.tileColour ? recipe.tileColour(column, row, px, py)
                                                   : SolidTileColour(column, row));
             const auto file =
-                tex / spec.name / (spec.tilePrefix + TwoDigits(column) + "-" + TwoDigits(row) + ".bmp");
+                tex / recipe.name / (recipe.tilePrefix + TwoDigits(column) + "-" + TwoDigits(row) + ".bmp");
             if (!tile.save(QString::fromStdString(file.string()), "BMP")) return false;
         }
-    if (spec.writeSkyTextures)
+    if (recipe.writeSkyTextures)
         for (int k = 0; k < 4; ++k) {
-            const std::string& name = spec.settings.skyTextureNames[static_cast<size_t>(k)];
+            const std::string& name = recipe.settings.skyTextureNames[static_cast<size_t>(k)];
             if (!name.empty() && !WriteSolidPicture(tex / name, SkyColour(k), 64)) return false;
         }
     return true;

@@ -16,7 +16,7 @@
 
 namespace orvalis::viewer::testworld {
 
-struct WorldSpec {
+struct WorldRecipe {
     std::string name = "hills";
     // Stored height 0..255 of grid point (x, y).
     std::function<float(int x, int y)> height = [](int, int) { return 50.0f; };
@@ -38,8 +38,8 @@ QRgb SolidTileColour(int column, int row);
 QRgb SkyColour(int k);
 
 // Writes the world; false when a file could not be written. The package is hmp/NAME.lnd.
-bool WriteGeneratedWorld(const std::filesystem::path& programFolder, const WorldSpec& spec);
-std::filesystem::path PackagePath(const std::filesystem::path& programFolder, const WorldSpec& spec);
+bool WriteGeneratedWorld(const std::filesystem::path& programFolder, const WorldRecipe& recipe);
+std::filesystem::path PackagePath(const std::filesystem::path& programFolder, const WorldRecipe& recipe);
 
 // Writes a solid-colour picture in the format its extension names (.bmp, .jpg, .tga).
 bool WriteSolidPicture(const std::filesystem::path& file, QRgb colour, int side);

@@ -27,20 +27,20 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     const std::filesystem::path folder = out / "program";
     std::filesystem::create_directories(folder);
-    testworld::WorldSpec spec;
-    spec.height = [](int x, int y) {
+    testworld::WorldRecipe recipe;
+    recipe.height = [](int x, int y) {
         return static_cast<float>(std::clamp(110.0 + 90.0 * std::sin(x * 0.031) * std::cos(y * 0.027) +
                                                  30.0 * std::sin(x * 0.11 + y * 0.07),
                                              0.0, 255.0));
     };
-    spec.settings.waterLevel = 60;
-    spec.settings.waterRoughness = 3;
-    spec.tileSide = 256;
-    spec.tileColour = [](int column, int row, int px, int py) {
+    recipe.settings.waterLevel = 60;
+    recipe.settings.waterRoughness = 3;
+    recipe.tileSide = 256;
+    recipe.tileColour = [](int column, int row, int px, int py) {
         const int grain = ((px * 7 + py * 13) ^ (px * py)) % 40;
         return qRgb(70 + grain + column * 3, 110 + grain + row * 2, 40 + grain / 2);
     };
-    if (!testworld::WriteGeneratedWorld(folder, spec)) return 1;
+    if (!testworld::WriteGeneratedWorld(folder, recipe)) return 1;
 
     ViewerState state;
     state.Debug = std::make_shared<clsDebug>(folder);
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     engine.OPT_EnableAccurateSpecular = true;
     engine.OPT_EnableTextureBlending = true;
     engine.OPT_GammaRedVal = engine.OPT_GammaGreenVal = engine.OPT_GammaBlueVal = 256;
-    engine.OPT_LandscapeFile = testworld::PackagePath(folder, spec).string();
+    engine.OPT_LandscapeFile = testworld::PackagePath(folder, recipe).string();
     if (!engine.InitialiseGraphicsEngine()) {
         std::fprintf(stderr, "initialisation failed, see %s\n", (folder / "Log.txt").c_str());
         return 1;
