@@ -7,6 +7,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "shared/testing/TempFolder.h"
 #include "viewer/render/GlDisplay.h"
 
 namespace orvalis::viewer::testing {
@@ -44,15 +45,6 @@ inline void ExpectColourNear(QColor actual, int r, int g, int b, int tolerance =
     EXPECT_NEAR(actual.blue(), b, tolerance);
 }
 
-// A unique empty folder under the system's temporary folder, removed with the object.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using TempFolder = orvalis::testing::TempFolder;
 
 } // namespace orvalis::viewer::testing
