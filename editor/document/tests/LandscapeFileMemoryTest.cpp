@@ -5,6 +5,7 @@
 #include "editor/document/tests/RecordingHost.h"
 #include "shared/Package.h"
 #include "shared/testing/AllocationCounter.h"
+#include "shared/testing/LargeMembers.h"
 #include "shared/testing/TempFolder.h"
 
 namespace orvalis::editor {
@@ -12,10 +13,10 @@ namespace {
 
 using orvalis::testing::AllocationCountingAvailable;
 using orvalis::testing::AllocationPeak;
-
-constexpr size_t kMiB = size_t{1} << 20;
-const std::string kSettings =
-    " 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n 7 \r\n 8 \r\n 9 \r\na\r\nb\r\nc\r\nd\r\n";
+using orvalis::testing::kLargeMembers;
+using orvalis::testing::kMiB;
+using orvalis::testing::LargeMember;
+using orvalis::testing::WriteLargeMemberPackage;
 
 template <class T> size_t Capacity(const std::vector<T>& v) {
     return v.capacity() * sizeof(T);
@@ -36,36 +37,13 @@ size_t HeldBytes(const LandscapeDocument& doc, const testing::RecordingHost& hos
     return bytes;
 }
 
-struct LargeMember {
-    const char* name;
-    std::string (*settings)();
-    std::string (*objects)();
-    int32_t objectCount;
-};
-
-std::string Repeated(std::string head, const std::string& line, size_t times) {
-    head.reserve(head.size() + line.size() * times);
-    for (size_t i = 0; i < times; ++i)
-        head += line;
-    return head;
-}
-
-const LargeMember kLargeMembers[] = {
-    {"SettingsOfLineEnds", [] { return std::string(kMaxTextMemberBytes, '\n'); },
-     [] { return std::string(" 0 \r\n"); }, 0},
-    {"HalfAMillionObjects", [] { return kSettings; },
-     [] { return Repeated(" 500000 \r\n", "tree.x\r\n 1 \r\n 2 \r\n 3 \r\n 1 \r\n", 500000); }, 500000},
-};
-
 class OpenMemory : public ::testing::TestWithParam<LargeMember> {};
 
 TEST_P(OpenMemory, StaysNearWhatTheDocumentHolds) {
     if (!AllocationCountingAvailable()) GTEST_SKIP() << "the sanitizer's allocator is not counted";
     orvalis::testing::TempFolder folder;
     const auto path = folder / "small.lnd";
-    ASSERT_TRUE(WritePackageFile(path, EncodeHeightMapMember(std::vector<PackedCell>(kCellCount)),
-                                 GetParam().settings(), GetParam().objects())
-                    .ok());
+    ASSERT_TRUE(WriteLargeMemberPackage(path, GetParam()));
     EXPECT_LT(std::filesystem::file_size(path), 1024 * 1024u) << "the package itself is small";
 
     LandscapeDocument doc;
