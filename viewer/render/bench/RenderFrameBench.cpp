@@ -16,6 +16,7 @@
 #include "shared/testing/TempFolder.h"
 #include "viewer/render/TerrainBatch.h"
 #include "viewer/render/clsGraphics.h"
+#include "viewer/render/testworld/FullFrame.h"
 #include "viewer/render/testworld/GeneratedWorld.h"
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
@@ -67,30 +68,13 @@ Scene* TheScene() {
     const testworld::WorldRecipe recipe = BenchWorld();
     if (!testworld::WriteGeneratedWorld(scene->folder.path(), recipe)) return nullptr;
     ViewerState& state = scene->state;
-    state.Debug = std::make_shared<clsDebug>(scene->folder.path());
-    auto maths = std::make_shared<clsMaths>();
-    maths->GenerateUnitCircle();
-    maths->GenerateSINCOSlookupTable();
-    state.Maths = maths;
+    testworld::CreateServiceObjects(state, scene->folder.path());
     // Frames go into the device's own image: the copy into an X window would add the same cost to every
     // figure.
     scene->engine =
         std::make_unique<clsGraphics>(state, scene->folder.path(), RenderTarget{nullptr, QSize(640, 480)});
     clsGraphics& e = *scene->engine;
-    e.ProcessEventsHook = nullptr;
-    e.Wait = nullptr;
-    e.OPT_bWindowed = true;
-    e.OPT_HardwareVertex = true;
-    e.OPT_DrawDepth = 100;
-    e.OPT_TextureFilter = 1;
-    e.OPT_SafeTextureLoading = true;
-    e.OPT_EnableFogging = true;
-    e.OPT_EnableSkyBox = true;
-    e.OPT_EnableSpecularLighting = true;
-    e.OPT_EnableAccurateSpecular = true;
-    e.OPT_EnableTextureBlending = true;
-    e.OPT_GammaRedVal = e.OPT_GammaGreenVal = e.OPT_GammaBlueVal = 256;
-    e.OPT_LandscapeFile = testworld::PackagePath(scene->folder.path(), recipe).string();
+    testworld::ChooseFullFrameOptions(e, testworld::PackagePath(scene->folder.path(), recipe));
     if (!e.InitialiseGraphicsEngine()) return nullptr;
     SilentLoadingScreen silent;
     GenerateWaterData(state, silent, *state.Debug);
@@ -99,14 +83,14 @@ Scene* TheScene() {
     state.CamTarget = {150, 255, 150};
     state.CamAng = 45;
     for (int step = 0; step < 2; ++step) {
-        ReplaceCamera(state, *maths);
+        ReplaceCamera(state, *state.Maths);
         e.UpdateCamera();
     }
     e.Render();
 
     // The cells this frame draws, for the cell-only benchmarks.
     const CullingRanges ranges =
-        ComputeCullingRanges(ComputeCullingCone(state.CamPos, state.CamAng, 100.0f, *maths));
+        ComputeCullingRanges(ComputeCullingCone(state.CamPos, state.CamAng, 100.0f, *state.Maths));
     const DeviceViewport v = e.D3DDevice->GetViewport();
     const ScreenClassifier classifier(e.matProj, e.matView, glm::mat4(1.0f),
                                       {v.x, v.y, v.width, v.height, v.minZ, v.maxZ});

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include "viewer/render/clsGraphics.h"
+#include "viewer/render/testworld/FullFrame.h"
 #include "viewer/render/testworld/GeneratedWorld.h"
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
@@ -43,26 +44,9 @@ int main(int argc, char** argv) {
     if (!testworld::WriteGeneratedWorld(folder, recipe)) return 1;
 
     ViewerState state;
-    state.Debug = std::make_shared<clsDebug>(folder);
-    auto maths = std::make_shared<clsMaths>();
-    maths->GenerateUnitCircle();
-    maths->GenerateSINCOSlookupTable();
-    state.Maths = maths;
+    testworld::CreateServiceObjects(state, folder);
     clsGraphics engine(state, folder, RenderTarget{nullptr, QSize(640, 480)});
-    engine.ProcessEventsHook = nullptr;
-    engine.Wait = nullptr;
-    engine.OPT_bWindowed = true;
-    engine.OPT_HardwareVertex = true;
-    engine.OPT_DrawDepth = 100;
-    engine.OPT_TextureFilter = 1;
-    engine.OPT_SafeTextureLoading = true;
-    engine.OPT_EnableFogging = true;
-    engine.OPT_EnableSkyBox = true;
-    engine.OPT_EnableSpecularLighting = true;
-    engine.OPT_EnableAccurateSpecular = true;
-    engine.OPT_EnableTextureBlending = true;
-    engine.OPT_GammaRedVal = engine.OPT_GammaGreenVal = engine.OPT_GammaBlueVal = 256;
-    engine.OPT_LandscapeFile = testworld::PackagePath(folder, recipe).string();
+    testworld::ChooseFullFrameOptions(engine, testworld::PackagePath(folder, recipe));
     if (!engine.InitialiseGraphicsEngine()) {
         std::fprintf(stderr, "initialisation failed, see %s\n", (folder / "Log.txt").c_str());
         return 1;
@@ -82,7 +66,7 @@ int main(int argc, char** argv) {
         state.CamAng = shot.angle;
         // As holding Space does: the target stops 7 above the ground and the eye follows it.
         for (int step = 0; step < 2; ++step) {
-            ReplaceCamera(state, *maths);
+            ReplaceCamera(state, *state.Maths);
             engine.UpdateCamera();
         }
         for (int frame = 0; frame < 30; ++frame)
