@@ -50,14 +50,17 @@ while read -r target; do
   targets+=("$target")
 done <"$build/targets.txt"
 
+clean=0
 failed=0
 for i in "${!pids[@]}"; do
   if wait "${pids[$i]}"; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/logs/${targets[$i]}.log" | grep -o '[0-9]*$' || echo "?")
     echo "fuzz ${targets[$i]}: clean after $runs runs"
+    clean=$((clean + 1))
   else
     echo "fuzz ${targets[$i]}: FINDING, see $build/logs/${targets[$i]}.log" >&2
-    failed=1
+    failed=$((failed + 1))
   fi
 done
-exit $failed
+echo "fuzz: $clean passed, $failed failed"
+[ "$failed" -eq 0 ]
