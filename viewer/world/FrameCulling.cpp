@@ -61,17 +61,14 @@ ScreenClassifier::ScreenClassifier(const glm::mat4& matProj, const glm::mat4& ma
       halfHeight_(static_cast<float>(viewport.Height) * 0.5f),
       depthRange_(viewport.MaxZ - viewport.MinZ) {}
 
-void ScreenClassifier::ClassifyInside(const float* __restrict xs, const float* __restrict ys,
-                                      const float* __restrict zs, uint8_t* __restrict inside, size_t count) const {
-    // Copied out so that the byte stores cannot alias them.
+// The classifier's numbers copied into locals, so that the byte stores of the loops below cannot
+// alias them and the loops vectorise.
+struct ScreenClassifier::InsideTest {
     float m[16];
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) m[4 * col + row] = combined_[col][row];
-    const float left = left_, top = top_, right = right_, bottom = bottom_;
-    const float halfWidth = halfWidth_, halfHeight = halfHeight_, minZ = viewport_.MinZ, maxZ = viewport_.MaxZ;
-    const float depthRange = depthRange_;
-    for (size_t i = 0; i < count; ++i) {
-        const float x = xs[i], y = ys[i], z = zs[i];
+    float left, top, right, bottom, halfWidth, halfHeight, minZ, maxZ, depthRange;
+
+    // The arithmetic of Project and the comparisons of IsInside, operation for operation.
+    uint8_t operator()(float x, float y, float z) const {
         const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
         const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
         const float cz = m[2] * x + m[6] * y + m[10] * z + m[14];
@@ -80,64 +77,110 @@ void ScreenClassifier::ClassifyInside(const float* __restrict xs, const float* _
         const float sx = left + (1.0f + cx * inverseW) * halfWidth;
         const float sy = top + (1.0f - cy * inverseW) * halfHeight;
         const float sz = minZ + cz * inverseW * depthRange;
-        inside[i] = static_cast<uint8_t>(!(sx < left) & !(sx > right) & !(sy < top) & !(sy > bottom) & !(sz > maxZ) &
-                                         !(sz < minZ));
-    }
-}
-
-
-
-namespace {
-// Coordinates gathered for one batch of ClassifyInside, each point at a chosen position.
-struct PointBatch {
-    std::vector<float> x, y, z;
-    explicit PointBatch(size_t count) : x(count), y(count), z(count) {}
-    void Set(size_t k, float px, float py, float pz) {
-        x[k] = px;
-        y[k] = py;
-        z[k] = pz;
-    }
-    std::vector<uint8_t> Classify(const ScreenClassifier& classifier) const {
-        std::vector<uint8_t> inside(x.size());
-        classifier.ClassifyInside(x.data(), y.data(), z.data(), inside.data(), x.size());
-        return inside;
+        return static_cast<uint8_t>(!(sx < left) & !(sx > right) & !(sy < top) & !(sy > bottom) & !(sz > maxZ) &
+                                    !(sz < minZ));
     }
 };
-} // namespace
 
-// Both gathers read row by row, the order the data lies in memory, and place each point at its
-// column-by-column position in the small batch.
-std::vector<uint8_t> ClassifyTerrainCorners(const ScreenClassifier& classifier, const WorldData& world,
-                                            const CullingRanges& ranges) {
-    const int depth = ranges.maxZ - ranges.minZ + 2;
-    PointBatch points(static_cast<size_t>((ranges.maxX - ranges.minX + 2) * depth));
-    // The corners are the grid points the cells' vertices were placed at, read from the compact
-    // height map row by row (its memory order) instead of from the much larger cells.
-    for (int z = ranges.minZ; z <= ranges.maxZ + 1; ++z) {
-        const float* row = world.HeightMap.data() + static_cast<size_t>(kGridSize) * static_cast<size_t>(z);
-        for (int x = ranges.minX; x <= ranges.maxX + 1; ++x)
-            points.Set(static_cast<size_t>((x - ranges.minX) * depth + (z - ranges.minZ)), static_cast<float>(x),
-                       TerrainHeight(row[x]), static_cast<float>(z));
-    }
-    return points.Classify(classifier);
+void ScreenClassifier::ClassifyInside(const float* __restrict xs, const float* __restrict ys,
+                                      const float* __restrict zs, uint8_t* __restrict inside, size_t count) const {
+    const InsideTest test = MakeInsideTest();
+    for (size_t i = 0; i < count; ++i) inside[i] = test(xs[i], ys[i], zs[i]);
 }
 
-std::vector<uint8_t> ClassifyWaterTiles(const ScreenClassifier& classifier, const WorldData& world,
-                                        const CullingRanges& ranges) {
-    const int depth = ranges.wMaxZ - ranges.wMinZ + 1;
-    const size_t tiles = static_cast<size_t>((ranges.wMaxX - ranges.wMinX + 1) * depth);
-    PointBatch points(4 * tiles);
-    for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z)
-        for (int x = ranges.wMinX; x <= ranges.wMaxX; ++x) {
-            const size_t first = 4 * static_cast<size_t>((x - ranges.wMinX) * depth + (z - ranges.wMinZ));
-            const auto& v = world.Tile(x, z).vertices;
-            for (size_t k = 0; k < 4; ++k) points.Set(first + k, v[k].position.x, v[k].position.y, v[k].position.z);
-        }
-    const std::vector<uint8_t> corners = points.Classify(classifier);
-    std::vector<uint8_t> passed(tiles);
-    for (size_t t = 0; t < tiles; ++t)
-        passed[t] = corners[4 * t] | corners[4 * t + 1] | corners[4 * t + 2] | corners[4 * t + 3];
-    return passed;
+void ScreenClassifier::ClassifyGridRow(const float* __restrict storedHeights, int firstX, size_t count, float z,
+                                       uint8_t* __restrict inside) const {
+    const InsideTest test = MakeInsideTest();
+    for (size_t i = 0; i < count; ++i)
+        inside[i] = test(static_cast<float>(firstX + static_cast<int>(i)), TerrainHeight(storedHeights[i]), z);
+}
+
+ScreenClassifier::InsideTest ScreenClassifier::MakeInsideTest() const {
+    InsideTest t;
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) t.m[4 * col + row] = combined_[col][row];
+    t.left = left_;
+    t.top = top_;
+    t.right = right_;
+    t.bottom = bottom_;
+    t.halfWidth = halfWidth_;
+    t.halfHeight = halfHeight_;
+    t.minZ = viewport_.MinZ;
+    t.maxZ = viewport_.MaxZ;
+    t.depthRange = depthRange_;
+    return t;
+}
+
+namespace {
+// Reused from frame to frame so that the culling allocates nothing once the buffers have grown.
+struct CullingScratch {
+    std::vector<uint8_t> corners, cells, tiles;
+    std::vector<float> x, y, z;
+};
+
+CullingScratch& Scratch() {
+    thread_local CullingScratch scratch;
+    return scratch;
+}
+
+template <class T> T* Sized(std::vector<T>& v, size_t count) {
+    if (v.size() < count) v.resize(count);
+    return v.data();
+}
+} // namespace
+
+// The grid points are read row by row straight from the compact height map (its memory order):
+// every cell's vertices are these points, placed by CreateGeometry with TerrainHeight.
+VisibilityGrid ClassifyTerrainCells(const ScreenClassifier& classifier, const WorldData& world,
+                                    const CullingRanges& ranges) {
+    CullingScratch& scratch = Scratch();
+    const size_t width = static_cast<size_t>(ranges.maxX - ranges.minX + 1);
+    const size_t depth = static_cast<size_t>(ranges.maxZ - ranges.minZ + 1);
+    const size_t pointWidth = width + 1;
+    uint8_t* corners = Sized(scratch.corners, pointWidth * (depth + 1));
+    for (int z = ranges.minZ; z <= ranges.maxZ + 1; ++z) {
+        const float* row = world.HeightMap.data() + static_cast<size_t>(kGridSize) * static_cast<size_t>(z) +
+                           static_cast<size_t>(ranges.minX);
+        classifier.ClassifyGridRow(row, ranges.minX, pointWidth, static_cast<float>(z),
+                                   corners + static_cast<size_t>(z - ranges.minZ) * pointWidth);
+    }
+    uint8_t* __restrict cells = Sized(scratch.cells, width * depth);
+    for (size_t j = 0; j < depth; ++j) {
+        const uint8_t* __restrict near = corners + j * pointWidth;
+        const uint8_t* __restrict far = near + pointWidth;
+        uint8_t* __restrict out = cells + j * width;
+        for (size_t i = 0; i < width; ++i) out[i] = near[i] | near[i + 1] | far[i] | far[i + 1];
+    }
+    return {cells, width};
+}
+
+// Tiles keep their own corners, gathered row by row (memory order) for one batch.
+VisibilityGrid ClassifyWaterTiles(const ScreenClassifier& classifier, const WorldData& world,
+                                  const CullingRanges& ranges) {
+    CullingScratch& scratch = Scratch();
+    const size_t width = static_cast<size_t>(ranges.wMaxX - ranges.wMinX + 1);
+    const size_t depth = static_cast<size_t>(ranges.wMaxZ - ranges.wMinZ + 1);
+    const size_t points = 4 * width * depth;
+    float* __restrict xs = Sized(scratch.x, points);
+    float* __restrict ys = Sized(scratch.y, points);
+    float* __restrict zs = Sized(scratch.z, points);
+    size_t k = 0;
+    for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z) {
+        const WaterTile* tile = &world.Tile(ranges.wMinX, z);
+        for (size_t i = 0; i < width; ++i, ++tile)
+            for (const WaterVertex& v : tile->vertices) {
+                xs[k] = v.position.x;
+                ys[k] = v.position.y;
+                zs[k] = v.position.z;
+                ++k;
+            }
+    }
+    uint8_t* corners = Sized(scratch.corners, points);
+    classifier.ClassifyInside(xs, ys, zs, corners, points);
+    uint8_t* __restrict tiles = Sized(scratch.tiles, width * depth);
+    for (size_t t = 0; t < width * depth; ++t)
+        tiles[t] = corners[4 * t] | corners[4 * t + 1] | corners[4 * t + 2] | corners[4 * t + 3];
+    return {tiles, width};
 }
 
 } // namespace orvalis::viewer
