@@ -5,6 +5,10 @@
 
 #include "shared/Numeric.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvalis::viewer {
 
 CullingCone ComputeCullingCone(Vector3 CamPos, float CamAng, float drawDepth, const clsMaths& maths) {
@@ -115,7 +119,6 @@ namespace {
 // Reused from frame to frame so that the culling allocates nothing once the buffers have grown.
 struct CullingScratch {
     std::vector<uint8_t> corners, cells, tiles;
-    std::vector<float> x, y, z;
 };
 
 CullingScratch& Scratch() {
@@ -154,32 +157,60 @@ VisibilityGrid ClassifyTerrainCells(const ScreenClassifier& classifier, const Wo
     return {cells, width};
 }
 
-// Tiles keep their own corners, gathered row by row (memory order) for one batch.
+#if defined(__SSE2__)
+// A tile's four corners side by side in one register each: the same operations as IsInside, in the
+// same order, four lanes at a time (no fused multiply-adds on this path), so the flags are the same.
+bool ScreenClassifier::AnyCornerInside(const InsideTest& test, const WaterTile& tile) {
+    const auto& v = tile.vertices;
+    const __m128 x = _mm_setr_ps(v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x);
+    const __m128 y = _mm_setr_ps(v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y);
+    const __m128 z = _mm_setr_ps(v[0].position.z, v[1].position.z, v[2].position.z, v[3].position.z);
+    const float* m = test.m;
+    const auto row = [&](int r) {
+        return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[r]), x), _mm_mul_ps(_mm_set1_ps(m[4 + r]), y)),
+                                     _mm_mul_ps(_mm_set1_ps(m[8 + r]), z)),
+                          _mm_set1_ps(m[12 + r]));
+    };
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 inverseW = _mm_div_ps(one, row(3));
+    const __m128 left = _mm_set1_ps(test.left), top = _mm_set1_ps(test.top);
+    const __m128 right = _mm_set1_ps(test.right), bottom = _mm_set1_ps(test.bottom);
+    const __m128 minZ = _mm_set1_ps(test.minZ), maxZ = _mm_set1_ps(test.maxZ);
+    const __m128 sx = _mm_add_ps(left, _mm_mul_ps(_mm_add_ps(one, _mm_mul_ps(row(0), inverseW)), _mm_set1_ps(test.halfWidth)));
+    const __m128 sy = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(row(1), inverseW)), _mm_set1_ps(test.halfHeight)));
+    const __m128 sz = _mm_add_ps(minZ, _mm_mul_ps(_mm_mul_ps(row(2), inverseW), _mm_set1_ps(test.depthRange)));
+    // "Not less than" holds for NaN, as the negated comparisons of IsInside do.
+    const __m128 inside = _mm_and_ps(
+        _mm_and_ps(_mm_and_ps(_mm_cmpnlt_ps(sx, left), _mm_cmpnlt_ps(right, sx)),
+                   _mm_and_ps(_mm_cmpnlt_ps(sy, top), _mm_cmpnlt_ps(bottom, sy))),
+        _mm_and_ps(_mm_cmpnlt_ps(maxZ, sz), _mm_cmpnlt_ps(sz, minZ)));
+    return _mm_movemask_ps(inside) != 0;
+}
+#else
+bool ScreenClassifier::AnyCornerInside(const InsideTest& test, const WaterTile& tile) {
+    const auto& v = tile.vertices;
+    return (test(v[0].position.x, v[0].position.y, v[0].position.z) | test(v[1].position.x, v[1].position.y, v[1].position.z) |
+            test(v[2].position.x, v[2].position.y, v[2].position.z) | test(v[3].position.x, v[3].position.y, v[3].position.z)) != 0;
+}
+#endif
+
+// Tiles keep their own corners; they are read row by row, the order they lie in memory.
 VisibilityGrid ClassifyWaterTiles(const ScreenClassifier& classifier, const WorldData& world,
                                   const CullingRanges& ranges) {
+    return classifier.ClassifyTiles(world, ranges);
+}
+
+VisibilityGrid ScreenClassifier::ClassifyTiles(const WorldData& world, const CullingRanges& ranges) const {
     CullingScratch& scratch = Scratch();
     const size_t width = static_cast<size_t>(ranges.wMaxX - ranges.wMinX + 1);
     const size_t depth = static_cast<size_t>(ranges.wMaxZ - ranges.wMinZ + 1);
-    const size_t points = 4 * width * depth;
-    float* __restrict xs = Sized(scratch.x, points);
-    float* __restrict ys = Sized(scratch.y, points);
-    float* __restrict zs = Sized(scratch.z, points);
-    size_t k = 0;
+    uint8_t* tiles = Sized(scratch.tiles, width * depth);
+    const InsideTest test = MakeInsideTest();
     for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z) {
         const WaterTile* tile = &world.Tile(ranges.wMinX, z);
-        for (size_t i = 0; i < width; ++i, ++tile)
-            for (const WaterVertex& v : tile->vertices) {
-                xs[k] = v.position.x;
-                ys[k] = v.position.y;
-                zs[k] = v.position.z;
-                ++k;
-            }
+        uint8_t* out = tiles + static_cast<size_t>(z - ranges.wMinZ) * width;
+        for (size_t i = 0; i < width; ++i) out[i] = AnyCornerInside(test, tile[i]);
     }
-    uint8_t* corners = Sized(scratch.corners, points);
-    classifier.ClassifyInside(xs, ys, zs, corners, points);
-    uint8_t* __restrict tiles = Sized(scratch.tiles, width * depth);
-    for (size_t t = 0; t < width * depth; ++t)
-        tiles[t] = corners[4 * t] | corners[4 * t + 1] | corners[4 * t + 2] | corners[4 * t + 3];
     return {tiles, width};
 }
 

@@ -46,6 +46,14 @@ enum ScreenCode : int32_t {
     kScreenBeyond = 7,
 };
 
+// One flag per candidate cell or tile, row by row: element (x − first x) + width·(z − first z).
+// The flags live in buffers of the calling thread that the next classification overwrites.
+struct VisibilityGrid {
+    const uint8_t* flags = nullptr;
+    size_t width = 0;
+    bool At(size_t column, size_t row) const { return flags[column + width * row] != 0; }
+};
+
 // Projects points like a viewport projection of world × view × projection (row-vector Direct3D
 // order; the matrices are GLM's column-vector equivalents), with the product formed once.
 class ScreenClassifier {
@@ -95,9 +103,13 @@ class ScreenClassifier {
         return r;
     }
 
+    // One flag per candidate water tile, as ClassifyWaterTiles.
+    VisibilityGrid ClassifyTiles(const WorldData& world, const CullingRanges& ranges) const;
+
   private:
     struct InsideTest;
     InsideTest MakeInsideTest() const;
+    static bool AnyCornerInside(const InsideTest& test, const WaterTile& tile);
 
     glm::mat4 combined_;
     Viewport viewport_;
@@ -116,14 +128,6 @@ inline bool IsWaterTileVisible(const ScreenClassifier& classifier, const WaterTi
     return classifier.IsInside(v[0].position) | classifier.IsInside(v[1].position) |
            classifier.IsInside(v[2].position) | classifier.IsInside(v[3].position);
 }
-
-// One flag per candidate cell or tile, row by row: element (x − first x) + width·(z − first z).
-// The flags live in buffers of the calling thread that the next classification overwrites.
-struct VisibilityGrid {
-    const uint8_t* flags = nullptr;
-    size_t width = 0;
-    bool At(size_t column, size_t row) const { return flags[column + width * row] != 0; }
-};
 
 // Which candidate cells have a corner inside. The corners are the grid points of the region, each
 // projected once instead of once per cell sharing it.

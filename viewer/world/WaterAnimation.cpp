@@ -1,6 +1,7 @@
 #include "viewer/world/WaterAnimation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "shared/Numeric.h"
 
@@ -9,7 +10,20 @@ namespace orvalis::viewer {
 namespace {
 // Half of a coordinate rounded (halves to even) and clamped to the records: x or z = 500 on the
 // far edge would lie one past them.
-int RecordIndex(float coordinate) { return std::clamp(RoundToInt32(coordinate / 2.0), 0, kWaterGridSize - 1); }
+int SlowRecordIndex(float coordinate) { return std::clamp(RoundToInt32(coordinate / 2.0), 0, kWaterGridSize - 1); }
+
+// The same without the library call. Below 2^22 in magnitude, adding and taking away 1.5·2^23
+// rounds to a whole number halves to even (in the default rounding mode), exactly as nearbyint;
+// halving a float is exact apart from the tiniest values, which round to 0 either way. Anything
+// larger, infinite or NaN takes the general path.
+int RecordIndex(float coordinate) {
+    const float half = coordinate * 0.5f;
+    if (!(std::fabs(half) < 4194304.0f)) return SlowRecordIndex(coordinate);
+    constexpr float kRounder = 12582912.0f;
+    // Strict floating point keeps the two steps: they are no identity for the compiler to fold.
+    const int rounded = static_cast<int>((half + kRounder) - kRounder);
+    return std::clamp(rounded, 0, kWaterGridSize - 1);
+}
 
 size_t FrameIndex(const WaterVertex& v) {
     return static_cast<size_t>(RecordIndex(v.position.x) + kWaterGridSize * RecordIndex(v.position.z));
@@ -28,9 +42,11 @@ void AnimateWaterTile(WaterTile& tile, const std::vector<WaterFrame>& WaterFrame
     float t = WaterPeriod != 0 ? static_cast<float>(static_cast<double>(elapsed) / WaterPeriod) : 0.0f;
     if (phase.WaterRising) t = 1.0f - t;
     if (WaterFrames.size() == size_t(kWaterGridSize) * kWaterGridSize) {
+        const WaterFrame* frames = WaterFrames.data();
+        const double td = t, rest = 1.0 - td;
         for (WaterVertex& v : tile.vertices) {
-            const WaterFrame& frame = WaterFrames[FrameIndex(v)];
-            v.position.y = static_cast<float>(Blend(frame.lowHeight, frame.highHeight, t));
+            const WaterFrame& frame = frames[FrameIndex(v)];
+            v.position.y = static_cast<float>(rest * frame.lowHeight + td * frame.highHeight);
             v.normal = Lerp(frame.lowNormal, frame.highNormal, t);
         }
     }
