@@ -157,43 +157,6 @@ VisibilityGrid ClassifyTerrainCells(const ScreenClassifier& classifier, const Wo
     return {cells, width};
 }
 
-#if defined(__SSE2__)
-// A tile's four corners side by side in one register each: the same operations as IsInside, in the
-// same order, four lanes at a time (no fused multiply-adds on this path), so the flags are the same.
-bool ScreenClassifier::AnyCornerInside(const InsideTest& test, const WaterTile& tile) {
-    const auto& v = tile.vertices;
-    const __m128 x = _mm_setr_ps(v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x);
-    const __m128 y = _mm_setr_ps(v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y);
-    const __m128 z = _mm_setr_ps(v[0].position.z, v[1].position.z, v[2].position.z, v[3].position.z);
-    const float* m = test.m;
-    const auto row = [&](int r) {
-        return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[r]), x), _mm_mul_ps(_mm_set1_ps(m[4 + r]), y)),
-                                     _mm_mul_ps(_mm_set1_ps(m[8 + r]), z)),
-                          _mm_set1_ps(m[12 + r]));
-    };
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 inverseW = _mm_div_ps(one, row(3));
-    const __m128 left = _mm_set1_ps(test.left), top = _mm_set1_ps(test.top);
-    const __m128 right = _mm_set1_ps(test.right), bottom = _mm_set1_ps(test.bottom);
-    const __m128 minZ = _mm_set1_ps(test.minZ), maxZ = _mm_set1_ps(test.maxZ);
-    const __m128 sx = _mm_add_ps(left, _mm_mul_ps(_mm_add_ps(one, _mm_mul_ps(row(0), inverseW)), _mm_set1_ps(test.halfWidth)));
-    const __m128 sy = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(row(1), inverseW)), _mm_set1_ps(test.halfHeight)));
-    const __m128 sz = _mm_add_ps(minZ, _mm_mul_ps(_mm_mul_ps(row(2), inverseW), _mm_set1_ps(test.depthRange)));
-    // "Not less than" holds for NaN, as the negated comparisons of IsInside do.
-    const __m128 inside = _mm_and_ps(
-        _mm_and_ps(_mm_and_ps(_mm_cmpnlt_ps(sx, left), _mm_cmpnlt_ps(right, sx)),
-                   _mm_and_ps(_mm_cmpnlt_ps(sy, top), _mm_cmpnlt_ps(bottom, sy))),
-        _mm_and_ps(_mm_cmpnlt_ps(maxZ, sz), _mm_cmpnlt_ps(sz, minZ)));
-    return _mm_movemask_ps(inside) != 0;
-}
-#else
-bool ScreenClassifier::AnyCornerInside(const InsideTest& test, const WaterTile& tile) {
-    const auto& v = tile.vertices;
-    return (test(v[0].position.x, v[0].position.y, v[0].position.z) | test(v[1].position.x, v[1].position.y, v[1].position.z) |
-            test(v[2].position.x, v[2].position.y, v[2].position.z) | test(v[3].position.x, v[3].position.y, v[3].position.z)) != 0;
-}
-#endif
-
 // Tiles keep their own corners; they are read row by row, the order they lie in memory.
 VisibilityGrid ClassifyWaterTiles(const ScreenClassifier& classifier, const WorldData& world,
                                   const CullingRanges& ranges) {
@@ -206,10 +169,50 @@ VisibilityGrid ScreenClassifier::ClassifyTiles(const WorldData& world, const Cul
     const size_t depth = static_cast<size_t>(ranges.wMaxZ - ranges.wMinZ + 1);
     uint8_t* tiles = Sized(scratch.tiles, width * depth);
     const InsideTest test = MakeInsideTest();
+#if defined(__SSE2__)
+    // A tile's four corners side by side, one register per coordinate: the operations of IsInside
+    // in the same order, four lanes at a time (no fused multiply-adds here), so the same flags.
+    __m128 m[16];
+    for (int k = 0; k < 16; ++k) m[k] = _mm_set1_ps(test.m[k]);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 left = _mm_set1_ps(test.left), top = _mm_set1_ps(test.top);
+    const __m128 right = _mm_set1_ps(test.right), bottom = _mm_set1_ps(test.bottom);
+    const __m128 minZ = _mm_set1_ps(test.minZ), maxZ = _mm_set1_ps(test.maxZ);
+    const __m128 halfWidth = _mm_set1_ps(test.halfWidth), halfHeight = _mm_set1_ps(test.halfHeight);
+    const __m128 depthRange = _mm_set1_ps(test.depthRange);
+    const auto anyInside = [&](const WaterTile& tile) {
+        const auto& v = tile.vertices;
+        const __m128 x = _mm_setr_ps(v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x);
+        const __m128 y = _mm_setr_ps(v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y);
+        const __m128 z = _mm_setr_ps(v[0].position.z, v[1].position.z, v[2].position.z, v[3].position.z);
+        const auto row = [&](int r) {
+            return _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[r], x), _mm_mul_ps(m[4 + r], y)), _mm_mul_ps(m[8 + r], z)),
+                m[12 + r]);
+        };
+        const __m128 inverseW = _mm_div_ps(one, row(3));
+        const __m128 sx = _mm_add_ps(left, _mm_mul_ps(_mm_add_ps(one, _mm_mul_ps(row(0), inverseW)), halfWidth));
+        const __m128 sy = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(row(1), inverseW)), halfHeight));
+        const __m128 sz = _mm_add_ps(minZ, _mm_mul_ps(_mm_mul_ps(row(2), inverseW), depthRange));
+        // "Not less than" holds for NaN, as the negated comparisons of IsInside do.
+        const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_and_ps(_mm_cmpnlt_ps(sx, left), _mm_cmpnlt_ps(right, sx)),
+                                                    _mm_and_ps(_mm_cmpnlt_ps(sy, top), _mm_cmpnlt_ps(bottom, sy))),
+                                         _mm_and_ps(_mm_cmpnlt_ps(maxZ, sz), _mm_cmpnlt_ps(sz, minZ)));
+        return static_cast<uint8_t>(_mm_movemask_ps(inside) != 0);
+    };
+#else
+    const auto anyInside = [&](const WaterTile& tile) {
+        const auto& v = tile.vertices;
+        return static_cast<uint8_t>(test(v[0].position.x, v[0].position.y, v[0].position.z) |
+                                    test(v[1].position.x, v[1].position.y, v[1].position.z) |
+                                    test(v[2].position.x, v[2].position.y, v[2].position.z) |
+                                    test(v[3].position.x, v[3].position.y, v[3].position.z));
+    };
+#endif
     for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z) {
         const WaterTile* tile = &world.Tile(ranges.wMinX, z);
         uint8_t* out = tiles + static_cast<size_t>(z - ranges.wMinZ) * width;
-        for (size_t i = 0; i < width; ++i) out[i] = AnyCornerInside(test, tile[i]);
+        for (size_t i = 0; i < width; ++i) out[i] = anyInside(tile[i]);
     }
     return {tiles, width};
 }

@@ -109,7 +109,6 @@ class ScreenClassifier {
   private:
     struct InsideTest;
     InsideTest MakeInsideTest() const;
-    static bool AnyCornerInside(const InsideTest& test, const WaterTile& tile);
 
     glm::mat4 combined_;
     Viewport viewport_;
