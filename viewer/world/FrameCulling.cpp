@@ -95,8 +95,16 @@ void ScreenClassifier::ClassifyInside(const float* __restrict xs, const float* _
 void ScreenClassifier::ClassifyGridRow(const float* __restrict storedHeights, int firstX, size_t count, float z,
                                        uint8_t* __restrict inside) const {
     const InsideTest test = MakeInsideTest();
-    for (size_t i = 0; i < count; ++i)
-        inside[i] = test(static_cast<float>(firstX + static_cast<int>(i)), TerrainHeight(storedHeights[i]), z);
+    const auto points = [&](size_t first, size_t n) {
+        for (size_t i = first; i < first + n; ++i)
+            inside[i] = test(static_cast<float>(firstX + static_cast<int>(i)), TerrainHeight(storedHeights[i]), z);
+    };
+    // Whole blocks of a fixed size vectorise without a one-by-one tail; the last block may overlap
+    // the one before, which only writes the same flags again.
+    constexpr size_t kBlock = 16;
+    if (count < kBlock) return points(0, count);
+    for (size_t first = 0; first + kBlock <= count; first += kBlock) points(first, kBlock);
+    if (count % kBlock != 0) points(count - kBlock, kBlock);
 }
 
 ScreenClassifier::InsideTest ScreenClassifier::MakeInsideTest() const {
