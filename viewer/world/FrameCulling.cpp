@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "shared/Numeric.h"
 
@@ -86,6 +87,57 @@ struct ScreenClassifier::InsideTest {
     }
 };
 
+#if defined(__SSE2__)
+namespace {
+// InsideTest four points at a time: the same operations in the same order in each lane (no fused
+// multiply-adds on this path), so the same flags. The constants stay in registers or are read as
+// operands instead of being spread out again for every point.
+struct PackedInsideTest {
+    __m128 m[16];
+    __m128 one, left, top, right, bottom, minZ, maxZ, halfWidth, halfHeight, depthRange;
+
+    template <class Test> explicit PackedInsideTest(const Test& test) {
+        for (int k = 0; k < 16; ++k) m[k] = _mm_set1_ps(test.m[k]);
+        one = _mm_set1_ps(1.0f);
+        left = _mm_set1_ps(test.left);
+        top = _mm_set1_ps(test.top);
+        right = _mm_set1_ps(test.right);
+        bottom = _mm_set1_ps(test.bottom);
+        minZ = _mm_set1_ps(test.minZ);
+        maxZ = _mm_set1_ps(test.maxZ);
+        halfWidth = _mm_set1_ps(test.halfWidth);
+        halfHeight = _mm_set1_ps(test.halfHeight);
+        depthRange = _mm_set1_ps(test.depthRange);
+    }
+
+    // Bit k set when point k is inside.
+    int Mask(__m128 x, __m128 y, __m128 z) const {
+        const auto row = [&](int r) {
+            return _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[r], x), _mm_mul_ps(m[4 + r], y)), _mm_mul_ps(m[8 + r], z)),
+                m[12 + r]);
+        };
+        const __m128 inverseW = _mm_div_ps(one, row(3));
+        const __m128 sx = _mm_add_ps(left, _mm_mul_ps(_mm_add_ps(one, _mm_mul_ps(row(0), inverseW)), halfWidth));
+        const __m128 sy = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(row(1), inverseW)), halfHeight));
+        const __m128 sz = _mm_add_ps(minZ, _mm_mul_ps(_mm_mul_ps(row(2), inverseW), depthRange));
+        // "Not less than" holds for NaN, as the negated comparisons of IsInside do.
+        const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_and_ps(_mm_cmpnlt_ps(sx, left), _mm_cmpnlt_ps(right, sx)),
+                                                    _mm_and_ps(_mm_cmpnlt_ps(sy, top), _mm_cmpnlt_ps(bottom, sy))),
+                                         _mm_and_ps(_mm_cmpnlt_ps(maxZ, sz), _mm_cmpnlt_ps(sz, minZ)));
+        return _mm_movemask_ps(inside);
+    }
+};
+
+// Four flags of 0 or 1 from a four-bit mask, as the bytes of one 32-bit store.
+void StoreFlags(int mask, uint8_t* out) {
+    const uint8_t flags[4] = {static_cast<uint8_t>(mask & 1), static_cast<uint8_t>((mask >> 1) & 1),
+                              static_cast<uint8_t>((mask >> 2) & 1), static_cast<uint8_t>((mask >> 3) & 1)};
+    std::memcpy(out, flags, 4);
+}
+} // namespace
+#endif
+
 void ScreenClassifier::ClassifyInside(const float* __restrict xs, const float* __restrict ys,
                                       const float* __restrict zs, uint8_t* __restrict inside, size_t count) const {
     const InsideTest test = MakeInsideTest();
@@ -95,16 +147,28 @@ void ScreenClassifier::ClassifyInside(const float* __restrict xs, const float* _
 void ScreenClassifier::ClassifyGridRow(const float* __restrict storedHeights, int firstX, size_t count, float z,
                                        uint8_t* __restrict inside) const {
     const InsideTest test = MakeInsideTest();
-    const auto points = [&](size_t first, size_t n) {
-        for (size_t i = first; i < first + n; ++i)
-            inside[i] = test(static_cast<float>(firstX + static_cast<int>(i)), TerrainHeight(storedHeights[i]), z);
+    const auto one = [&](size_t i) {
+        inside[i] = test(static_cast<float>(firstX + static_cast<int>(i)), TerrainHeight(storedHeights[i]), z);
     };
-    // Whole blocks of a fixed size vectorise without a one-by-one tail; the last block may overlap
-    // the one before, which only writes the same flags again.
-    constexpr size_t kBlock = 16;
-    if (count < kBlock) return points(0, count);
-    for (size_t first = 0; first + kBlock <= count; first += kBlock) points(first, kBlock);
-    if (count % kBlock != 0) points(count - kBlock, kBlock);
+#if defined(__SSE2__)
+    if (count < 4) {
+        for (size_t i = 0; i < count; ++i) one(i);
+        return;
+    }
+    const PackedInsideTest packed(test);
+    const __m128 zs = _mm_set1_ps(z), ten = _mm_set1_ps(10.0f);
+    const auto four = [&](size_t i) {
+        const int x = firstX + static_cast<int>(i);
+        const __m128 xs = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
+        const __m128 ys = _mm_div_ps(_mm_loadu_ps(storedHeights + i), ten); // TerrainHeight
+        StoreFlags(packed.Mask(xs, ys, zs), inside + i);
+    };
+    // The last group may overlap the one before; it only writes the same flags again.
+    for (size_t i = 0; i + 4 <= count; i += 4) four(i);
+    if (count % 4 != 0) four(count - 4);
+#else
+    for (size_t i = 0; i < count; ++i) one(i);
+#endif
 }
 
 ScreenClassifier::InsideTest ScreenClassifier::MakeInsideTest() const {
@@ -178,35 +242,14 @@ VisibilityGrid ScreenClassifier::ClassifyTiles(const WorldData& world, const Cul
     uint8_t* tiles = Sized(scratch.tiles, width * depth);
     const InsideTest test = MakeInsideTest();
 #if defined(__SSE2__)
-    // A tile's four corners side by side, one register per coordinate: the operations of IsInside
-    // in the same order, four lanes at a time (no fused multiply-adds here), so the same flags.
-    __m128 m[16];
-    for (int k = 0; k < 16; ++k) m[k] = _mm_set1_ps(test.m[k]);
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 left = _mm_set1_ps(test.left), top = _mm_set1_ps(test.top);
-    const __m128 right = _mm_set1_ps(test.right), bottom = _mm_set1_ps(test.bottom);
-    const __m128 minZ = _mm_set1_ps(test.minZ), maxZ = _mm_set1_ps(test.maxZ);
-    const __m128 halfWidth = _mm_set1_ps(test.halfWidth), halfHeight = _mm_set1_ps(test.halfHeight);
-    const __m128 depthRange = _mm_set1_ps(test.depthRange);
+    // A tile's four corners side by side, one register per coordinate.
+    const PackedInsideTest packed(test);
     const auto anyInside = [&](const WaterTile& tile) {
         const auto& v = tile.vertices;
         const __m128 x = _mm_setr_ps(v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x);
         const __m128 y = _mm_setr_ps(v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y);
         const __m128 z = _mm_setr_ps(v[0].position.z, v[1].position.z, v[2].position.z, v[3].position.z);
-        const auto row = [&](int r) {
-            return _mm_add_ps(
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[r], x), _mm_mul_ps(m[4 + r], y)), _mm_mul_ps(m[8 + r], z)),
-                m[12 + r]);
-        };
-        const __m128 inverseW = _mm_div_ps(one, row(3));
-        const __m128 sx = _mm_add_ps(left, _mm_mul_ps(_mm_add_ps(one, _mm_mul_ps(row(0), inverseW)), halfWidth));
-        const __m128 sy = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(row(1), inverseW)), halfHeight));
-        const __m128 sz = _mm_add_ps(minZ, _mm_mul_ps(_mm_mul_ps(row(2), inverseW), depthRange));
-        // "Not less than" holds for NaN, as the negated comparisons of IsInside do.
-        const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_and_ps(_mm_cmpnlt_ps(sx, left), _mm_cmpnlt_ps(right, sx)),
-                                                    _mm_and_ps(_mm_cmpnlt_ps(sy, top), _mm_cmpnlt_ps(bottom, sy))),
-                                         _mm_and_ps(_mm_cmpnlt_ps(maxZ, sz), _mm_cmpnlt_ps(sz, minZ)));
-        return static_cast<uint8_t>(_mm_movemask_ps(inside) != 0);
+        return static_cast<uint8_t>(packed.Mask(x, y, z) != 0);
     };
 #else
     const auto anyInside = [&](const WaterTile& tile) {
