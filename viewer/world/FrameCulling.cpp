@@ -223,10 +223,10 @@ VisibilityGrid ClassifyTerrainCells(const ScreenClassifier& classifier, const Wo
     for (size_t j = 0; j < depth; ++j) {
         const uint8_t* __restrict near = corners + j * pointWidth;
         const uint8_t* __restrict far = near + pointWidth;
-        uint8_t* __restrict out = cells + j * width;
-        for (size_t i = 0; i < width; ++i) out[i] = near[i] | near[i + 1] | far[i] | far[i + 1];
+        uint8_t* __restrict out = cells + j;
+        for (size_t i = 0; i < width; ++i) out[i * depth] = near[i] | near[i + 1] | far[i] | far[i + 1];
     }
-    return {cells, width};
+    return {cells, depth, 1};
 }
 
 // Tiles keep their own corners; they are read row by row, the order they lie in memory.
@@ -265,7 +265,7 @@ VisibilityGrid ScreenClassifier::ClassifyTiles(const WorldData& world, const Cul
         uint8_t* out = tiles + static_cast<size_t>(z - ranges.wMinZ) * width;
         for (size_t i = 0; i < width; ++i) out[i] = anyInside(tile[i]);
     }
-    return {tiles, width};
+    return {tiles, 1, width};
 }
 
 } // namespace orvalis::viewer

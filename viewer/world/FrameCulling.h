@@ -46,12 +46,12 @@ enum ScreenCode : int32_t {
     kScreenBeyond = 7,
 };
 
-// One flag per candidate cell or tile, row by row: element (x − first x) + width·(z − first z).
+// One flag per candidate cell or tile: element (x − first x)·columnStride + (z − first z)·rowStride.
 // The flags live in buffers of the calling thread that the next classification overwrites.
 struct VisibilityGrid {
     const uint8_t* flags = nullptr;
-    size_t width = 0;
-    bool At(size_t column, size_t row) const { return flags[column + width * row] != 0; }
+    size_t columnStride = 0, rowStride = 0;
+    bool At(size_t column, size_t row) const { return flags[column * columnStride + row * rowStride] != 0; }
 };
 
 // Projects points like a viewport projection of world × view × projection (row-vector Direct3D
@@ -128,7 +128,7 @@ inline bool IsWaterTileVisible(const ScreenClassifier& classifier, const WaterTi
            classifier.IsInside(v[2].position) | classifier.IsInside(v[3].position);
 }
 
-// Which candidate cells have a corner inside. The corners are the grid points of the region, each
+// Which candidate cells have a corner inside, column by column (rowStride 1). The corners are the grid points of the region, each
 // projected once instead of once per cell sharing it.
 VisibilityGrid ClassifyTerrainCells(const ScreenClassifier& classifier, const WorldData& world,
                                     const CullingRanges& ranges);
@@ -143,11 +143,13 @@ VisibilityGrid ClassifyWaterTiles(const ScreenClassifier& classifier, const Worl
 template <class Visitor>
 void ForEachVisibleTerrainCell(const ScreenClassifier& classifier, const WorldData& world,
                                const CullingRanges& ranges, Visitor&& visible) {
+    // The terrain's flags come column by column (rowStride 1), the order they are visited in.
     const VisibilityGrid grid = ClassifyTerrainCells(classifier, world, ranges);
-    for (int x = ranges.minX; x <= ranges.maxX; ++x)
+    for (int x = ranges.minX; x <= ranges.maxX; ++x) {
+        const uint8_t* column = grid.flags + static_cast<size_t>(x - ranges.minX) * grid.columnStride;
         for (int z = ranges.minZ; z <= ranges.maxZ; ++z)
-            if (grid.At(static_cast<size_t>(x - ranges.minX), static_cast<size_t>(z - ranges.minZ)))
-                visible(world.Cell(x, z));
+            if (column[z - ranges.minZ]) visible(world.Cell(x, z));
+    }
 }
 
 // The same for the water tiles. A tile's test reads only its own vertices, so animating the tiles
