@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "shared/Numeric.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvalis::viewer {
 
@@ -61,17 +66,14 @@ ScreenClassifier::ScreenClassifier(const glm::mat4& matProj, const glm::mat4& ma
       halfHeight_(static_cast<float>(viewport.Height) * 0.5f),
       depthRange_(viewport.MaxZ - viewport.MinZ) {}
 
-void ScreenClassifier::ClassifyInside(const float* __restrict xs, const float* __restrict ys,
-                                      const float* __restrict zs, uint8_t* __restrict inside, size_t count) const {
-    // Copied out so that the byte stores cannot alias them.
+// The classifier's numbers copied into locals, so that the byte stores of the loops below cannot
+// alias them and the loops vectorise.
+struct ScreenClassifier::InsideTest {
     float m[16];
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) m[4 * col + row] = combined_[col][row];
-    const float left = left_, top = top_, right = right_, bottom = bottom_;
-    const float halfWidth = halfWidth_, halfHeight = halfHeight_, minZ = viewport_.MinZ, maxZ = viewport_.MaxZ;
-    const float depthRange = depthRange_;
-    for (size_t i = 0; i < count; ++i) {
-        const float x = xs[i], y = ys[i], z = zs[i];
+    float left, top, right, bottom, halfWidth, halfHeight, minZ, maxZ, depthRange;
+
+    // The arithmetic of Project and the comparisons of IsInside, operation for operation.
+    uint8_t operator()(float x, float y, float z) const {
         const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
         const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
         const float cz = m[2] * x + m[6] * y + m[10] * z + m[14];
@@ -80,64 +82,190 @@ void ScreenClassifier::ClassifyInside(const float* __restrict xs, const float* _
         const float sx = left + (1.0f + cx * inverseW) * halfWidth;
         const float sy = top + (1.0f - cy * inverseW) * halfHeight;
         const float sz = minZ + cz * inverseW * depthRange;
-        inside[i] = static_cast<uint8_t>(!(sx < left) & !(sx > right) & !(sy < top) & !(sy > bottom) & !(sz > maxZ) &
-                                         !(sz < minZ));
-    }
-}
-
-
-
-namespace {
-// Coordinates gathered for one batch of ClassifyInside, each point at a chosen position.
-struct PointBatch {
-    std::vector<float> x, y, z;
-    explicit PointBatch(size_t count) : x(count), y(count), z(count) {}
-    void Set(size_t k, float px, float py, float pz) {
-        x[k] = px;
-        y[k] = py;
-        z[k] = pz;
-    }
-    std::vector<uint8_t> Classify(const ScreenClassifier& classifier) const {
-        std::vector<uint8_t> inside(x.size());
-        classifier.ClassifyInside(x.data(), y.data(), z.data(), inside.data(), x.size());
-        return inside;
+        return static_cast<uint8_t>(!(sx < left) & !(sx > right) & !(sy < top) & !(sy > bottom) & !(sz > maxZ) &
+                                    !(sz < minZ));
     }
 };
-} // namespace
 
-// Both gathers read row by row, the order the data lies in memory, and place each point at its
-// column-by-column position in the small batch.
-std::vector<uint8_t> ClassifyTerrainCorners(const ScreenClassifier& classifier, const WorldData& world,
-                                            const CullingRanges& ranges) {
-    const int depth = ranges.maxZ - ranges.minZ + 2;
-    PointBatch points(static_cast<size_t>((ranges.maxX - ranges.minX + 2) * depth));
-    // The corners are the grid points the cells' vertices were placed at, read from the compact
-    // height map row by row (its memory order) instead of from the much larger cells.
-    for (int z = ranges.minZ; z <= ranges.maxZ + 1; ++z) {
-        const float* row = world.HeightMap.data() + static_cast<size_t>(kGridSize) * static_cast<size_t>(z);
-        for (int x = ranges.minX; x <= ranges.maxX + 1; ++x)
-            points.Set(static_cast<size_t>((x - ranges.minX) * depth + (z - ranges.minZ)), static_cast<float>(x),
-                       TerrainHeight(row[x]), static_cast<float>(z));
+#if defined(__SSE2__)
+namespace {
+// InsideTest four points at a time: the same operations in the same order in each lane (no fused
+// multiply-adds on this path), so the same flags. The constants stay in registers or are read as
+// operands instead of being spread out again for every point.
+struct PackedInsideTest {
+    __m128 m[16];
+    __m128 one, left, top, right, bottom, minZ, maxZ, halfWidth, halfHeight, depthRange;
+
+    template <class Test> explicit PackedInsideTest(const Test& test) {
+        for (int k = 0; k < 16; ++k) m[k] = _mm_set1_ps(test.m[k]);
+        one = _mm_set1_ps(1.0f);
+        left = _mm_set1_ps(test.left);
+        top = _mm_set1_ps(test.top);
+        right = _mm_set1_ps(test.right);
+        bottom = _mm_set1_ps(test.bottom);
+        minZ = _mm_set1_ps(test.minZ);
+        maxZ = _mm_set1_ps(test.maxZ);
+        halfWidth = _mm_set1_ps(test.halfWidth);
+        halfHeight = _mm_set1_ps(test.halfHeight);
+        depthRange = _mm_set1_ps(test.depthRange);
     }
-    return points.Classify(classifier);
+
+    // Bit k set when point k is inside.
+    int Mask(__m128 x, __m128 y, __m128 z) const {
+        const auto row = [&](int r) {
+            return _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[r], x), _mm_mul_ps(m[4 + r], y)), _mm_mul_ps(m[8 + r], z)),
+                m[12 + r]);
+        };
+        const __m128 inverseW = _mm_div_ps(one, row(3));
+        const __m128 sx = _mm_add_ps(left, _mm_mul_ps(_mm_add_ps(one, _mm_mul_ps(row(0), inverseW)), halfWidth));
+        const __m128 sy = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(row(1), inverseW)), halfHeight));
+        const __m128 sz = _mm_add_ps(minZ, _mm_mul_ps(_mm_mul_ps(row(2), inverseW), depthRange));
+        // "Not less than" holds for NaN, as the negated comparisons of IsInside do.
+        const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_and_ps(_mm_cmpnlt_ps(sx, left), _mm_cmpnlt_ps(right, sx)),
+                                                    _mm_and_ps(_mm_cmpnlt_ps(sy, top), _mm_cmpnlt_ps(bottom, sy))),
+                                         _mm_and_ps(_mm_cmpnlt_ps(maxZ, sz), _mm_cmpnlt_ps(sz, minZ)));
+        return _mm_movemask_ps(inside);
+    }
+};
+
+// Four flags of 0 or 1 from a four-bit mask, as the bytes of one 32-bit store.
+void StoreFlags(int mask, uint8_t* out) {
+    const uint8_t flags[4] = {static_cast<uint8_t>(mask & 1), static_cast<uint8_t>((mask >> 1) & 1),
+                              static_cast<uint8_t>((mask >> 2) & 1), static_cast<uint8_t>((mask >> 3) & 1)};
+    std::memcpy(out, flags, 4);
+}
+} // namespace
+#endif
+
+void ScreenClassifier::ClassifyInside(const float* __restrict xs, const float* __restrict ys,
+                                      const float* __restrict zs, uint8_t* __restrict inside, size_t count) const {
+    const InsideTest test = MakeInsideTest();
+    for (size_t i = 0; i < count; ++i) inside[i] = test(xs[i], ys[i], zs[i]);
 }
 
-std::vector<uint8_t> ClassifyWaterTiles(const ScreenClassifier& classifier, const WorldData& world,
-                                        const CullingRanges& ranges) {
-    const int depth = ranges.wMaxZ - ranges.wMinZ + 1;
-    const size_t tiles = static_cast<size_t>((ranges.wMaxX - ranges.wMinX + 1) * depth);
-    PointBatch points(4 * tiles);
-    for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z)
-        for (int x = ranges.wMinX; x <= ranges.wMaxX; ++x) {
-            const size_t first = 4 * static_cast<size_t>((x - ranges.wMinX) * depth + (z - ranges.wMinZ));
-            const auto& v = world.Tile(x, z).vertices;
-            for (size_t k = 0; k < 4; ++k) points.Set(first + k, v[k].position.x, v[k].position.y, v[k].position.z);
-        }
-    const std::vector<uint8_t> corners = points.Classify(classifier);
-    std::vector<uint8_t> passed(tiles);
-    for (size_t t = 0; t < tiles; ++t)
-        passed[t] = corners[4 * t] | corners[4 * t + 1] | corners[4 * t + 2] | corners[4 * t + 3];
-    return passed;
+void ScreenClassifier::ClassifyGridRow(const float* __restrict storedHeights, int firstX, size_t count, float z,
+                                       uint8_t* __restrict inside) const {
+    const InsideTest test = MakeInsideTest();
+    const auto one = [&](size_t i) {
+        inside[i] = test(static_cast<float>(firstX + static_cast<int>(i)), TerrainHeight(storedHeights[i]), z);
+    };
+#if defined(__SSE2__)
+    if (count < 4) {
+        for (size_t i = 0; i < count; ++i) one(i);
+        return;
+    }
+    const PackedInsideTest packed(test);
+    const __m128 zs = _mm_set1_ps(z), ten = _mm_set1_ps(10.0f);
+    const auto four = [&](size_t i) {
+        const int x = firstX + static_cast<int>(i);
+        const __m128 xs = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
+        const __m128 ys = _mm_div_ps(_mm_loadu_ps(storedHeights + i), ten); // TerrainHeight
+        StoreFlags(packed.Mask(xs, ys, zs), inside + i);
+    };
+    // The last group may overlap the one before; it only writes the same flags again.
+    for (size_t i = 0; i + 4 <= count; i += 4) four(i);
+    if (count % 4 != 0) four(count - 4);
+#else
+    for (size_t i = 0; i < count; ++i) one(i);
+#endif
+}
+
+ScreenClassifier::InsideTest ScreenClassifier::MakeInsideTest() const {
+    InsideTest t;
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) t.m[4 * col + row] = combined_[col][row];
+    t.left = left_;
+    t.top = top_;
+    t.right = right_;
+    t.bottom = bottom_;
+    t.halfWidth = halfWidth_;
+    t.halfHeight = halfHeight_;
+    t.minZ = viewport_.MinZ;
+    t.maxZ = viewport_.MaxZ;
+    t.depthRange = depthRange_;
+    return t;
+}
+
+namespace {
+// Reused from frame to frame so that the culling allocates nothing once the buffers have grown.
+struct CullingScratch {
+    std::vector<uint8_t> corners, cells, tiles;
+};
+
+CullingScratch& Scratch() {
+    thread_local CullingScratch scratch;
+    return scratch;
+}
+
+template <class T> T* Sized(std::vector<T>& v, size_t count) {
+    if (v.size() < count) v.resize(count);
+    return v.data();
+}
+} // namespace
+
+// The grid points are read row by row straight from the compact height map (its memory order):
+// every cell's vertices are these points, placed by CreateGeometry with TerrainHeight.
+VisibilityGrid ClassifyTerrainCells(const ScreenClassifier& classifier, const WorldData& world,
+                                    const CullingRanges& ranges) {
+    CullingScratch& scratch = Scratch();
+    const size_t width = static_cast<size_t>(ranges.maxX - ranges.minX + 1);
+    const size_t depth = static_cast<size_t>(ranges.maxZ - ranges.minZ + 1);
+    const size_t pointWidth = width + 1;
+    uint8_t* corners = Sized(scratch.corners, pointWidth * (depth + 1));
+    for (int z = ranges.minZ; z <= ranges.maxZ + 1; ++z) {
+        const float* row = world.HeightMap.data() + static_cast<size_t>(kGridSize) * static_cast<size_t>(z) +
+                           static_cast<size_t>(ranges.minX);
+        classifier.ClassifyGridRow(row, ranges.minX, pointWidth, static_cast<float>(z),
+                                   corners + static_cast<size_t>(z - ranges.minZ) * pointWidth);
+    }
+    uint8_t* __restrict cells = Sized(scratch.cells, width * depth);
+    for (size_t j = 0; j < depth; ++j) {
+        const uint8_t* __restrict near = corners + j * pointWidth;
+        const uint8_t* __restrict far = near + pointWidth;
+        uint8_t* __restrict out = cells + j;
+        for (size_t i = 0; i < width; ++i) out[i * depth] = near[i] | near[i + 1] | far[i] | far[i + 1];
+    }
+    return {cells, depth, 1};
+}
+
+// Tiles keep their own corners; they are read row by row, the order they lie in memory.
+VisibilityGrid ClassifyWaterTiles(const ScreenClassifier& classifier, const WorldData& world,
+                                  const CullingRanges& ranges) {
+    return classifier.ClassifyTiles(world, ranges);
+}
+
+VisibilityGrid ScreenClassifier::ClassifyTiles(const WorldData& world, const CullingRanges& ranges) const {
+    CullingScratch& scratch = Scratch();
+    const size_t width = static_cast<size_t>(ranges.wMaxX - ranges.wMinX + 1);
+    const size_t depth = static_cast<size_t>(ranges.wMaxZ - ranges.wMinZ + 1);
+    uint8_t* tiles = Sized(scratch.tiles, width * depth);
+    const InsideTest test = MakeInsideTest();
+#if defined(__SSE2__)
+    // A tile's four corners side by side, one register per coordinate.
+    const PackedInsideTest packed(test);
+    const auto anyInside = [&](const WaterTile& tile) {
+        const auto& v = tile.vertices;
+        const __m128 x = _mm_setr_ps(v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x);
+        const __m128 y = _mm_setr_ps(v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y);
+        const __m128 z = _mm_setr_ps(v[0].position.z, v[1].position.z, v[2].position.z, v[3].position.z);
+        return static_cast<uint8_t>(packed.Mask(x, y, z) != 0);
+    };
+#else
+    const auto anyInside = [&](const WaterTile& tile) {
+        const auto& v = tile.vertices;
+        return static_cast<uint8_t>(test(v[0].position.x, v[0].position.y, v[0].position.z) |
+                                    test(v[1].position.x, v[1].position.y, v[1].position.z) |
+                                    test(v[2].position.x, v[2].position.y, v[2].position.z) |
+                                    test(v[3].position.x, v[3].position.y, v[3].position.z));
+    };
+#endif
+    for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z) {
+        const WaterTile* tile = &world.Tile(ranges.wMinX, z);
+        uint8_t* out = tiles + static_cast<size_t>(z - ranges.wMinZ) * width;
+        for (size_t i = 0; i < width; ++i) out[i] = anyInside(tile[i]);
+    }
+    return {tiles, 1, width};
 }
 
 } // namespace orvalis::viewer

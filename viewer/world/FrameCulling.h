@@ -46,6 +46,14 @@ enum ScreenCode : int32_t {
     kScreenBeyond = 7,
 };
 
+// One flag per candidate cell or tile: element (x − first x)·columnStride + (z − first z)·rowStride.
+// The flags live in buffers of the calling thread that the next classification overwrites.
+struct VisibilityGrid {
+    const uint8_t* flags = nullptr;
+    size_t columnStride = 0, rowStride = 0;
+    bool At(size_t column, size_t row) const { return flags[column * columnStride + row * rowStride] != 0; }
+};
+
 // Projects points like a viewport projection of world × view × projection (row-vector Direct3D
 // order; the matrices are GLM's column-vector equivalents), with the product formed once.
 class ScreenClassifier {
@@ -84,6 +92,9 @@ class ScreenClassifier {
     // The frame classifies thousands of corners this way; the loop has no branches and vectorises.
     void ClassifyInside(const float* xs, const float* ys, const float* zs, uint8_t* inside, size_t count) const;
 
+    // IsInside for the terrain grid points (firstX + i, TerrainHeight(storedHeights[i]), z), i < count.
+    void ClassifyGridRow(const float* storedHeights, int firstX, size_t count, float z, uint8_t* inside) const;
+
     // matrix × (point, 1), each component summed left to right; the batch sums in the same order,
     // so both give the same bits.
     static glm::vec4 Transform(const glm::mat4& m, Vector3 p) {
@@ -92,7 +103,13 @@ class ScreenClassifier {
         return r;
     }
 
+    // One flag per candidate water tile, as ClassifyWaterTiles.
+    VisibilityGrid ClassifyTiles(const WorldData& world, const CullingRanges& ranges) const;
+
   private:
+    struct InsideTest;
+    InsideTest MakeInsideTest() const;
+
     glm::mat4 combined_;
     Viewport viewport_;
     float left_, top_, right_, bottom_, halfWidth_, halfHeight_, depthRange_;
@@ -111,31 +128,27 @@ inline bool IsWaterTileVisible(const ScreenClassifier& classifier, const WaterTi
            classifier.IsInside(v[2].position) | classifier.IsInside(v[3].position);
 }
 
-// Which grid points of the candidate region project inside, element (x − minX)·(depth + 1) + (z − minZ)
-// for x in minX..maxX + 1 and z in minZ..maxZ + 1. Every cell's vertices are these grid points
-// (CreateGeometry places them from HeightMap with TerrainHeight), so each corner is projected once
-// instead of once per cell sharing it.
-std::vector<uint8_t> ClassifyTerrainCorners(const ScreenClassifier& classifier, const WorldData& world,
-                                            const CullingRanges& ranges);
+// Which candidate cells have a corner inside, column by column (rowStride 1). The corners are the grid points of the region, each
+// projected once instead of once per cell sharing it.
+VisibilityGrid ClassifyTerrainCells(const ScreenClassifier& classifier, const WorldData& world,
+                                    const CullingRanges& ranges);
 
-// Which candidate water tiles pass their screen test, element (x − wMinX)·depth + (z − wMinZ).
-// Tiles keep their own corners: their heights differ as each was last animated.
-std::vector<uint8_t> ClassifyWaterTiles(const ScreenClassifier& classifier, const WorldData& world,
-                                        const CullingRanges& ranges);
+// Which candidate water tiles pass their screen test. Tiles keep their own corners: their heights
+// differ as each was last animated.
+VisibilityGrid ClassifyWaterTiles(const ScreenClassifier& classifier, const WorldData& world,
+                                  const CullingRanges& ranges);
 
 // Calls `visible(cell)` for each candidate cell that passes the screen test (any corner inside),
 // column by column (x outer, z inner) as the frame draws them.
 template <class Visitor>
 void ForEachVisibleTerrainCell(const ScreenClassifier& classifier, const WorldData& world,
                                const CullingRanges& ranges, Visitor&& visible) {
-    const std::vector<uint8_t> inside = ClassifyTerrainCorners(classifier, world, ranges);
-    const size_t stride = static_cast<size_t>(ranges.maxZ - ranges.minZ + 2);
+    // The terrain's flags come column by column (rowStride 1), the order they are visited in.
+    const VisibilityGrid grid = ClassifyTerrainCells(classifier, world, ranges);
     for (int x = ranges.minX; x <= ranges.maxX; ++x) {
-        const size_t column = static_cast<size_t>(x - ranges.minX) * stride;
-        for (int z = ranges.minZ; z <= ranges.maxZ; ++z) {
-            const size_t k = column + static_cast<size_t>(z - ranges.minZ);
-            if (inside[k] | inside[k + 1] | inside[k + stride] | inside[k + stride + 1]) visible(world.Cell(x, z));
-        }
+        const uint8_t* column = grid.flags + static_cast<size_t>(x - ranges.minX) * grid.columnStride;
+        for (int z = ranges.minZ; z <= ranges.maxZ; ++z)
+            if (column[z - ranges.minZ]) visible(world.Cell(x, z));
     }
 }
 
@@ -144,11 +157,11 @@ void ForEachVisibleTerrainCell(const ScreenClassifier& classifier, const WorldDa
 template <class Visitor>
 void ForEachVisibleWaterTile(const ScreenClassifier& classifier, WorldData& world, const CullingRanges& ranges,
                              Visitor&& visible) {
-    const std::vector<uint8_t> passed = ClassifyWaterTiles(classifier, world, ranges);
-    size_t k = 0;
+    const VisibilityGrid grid = ClassifyWaterTiles(classifier, world, ranges);
     for (int x = ranges.wMinX; x <= ranges.wMaxX; ++x)
-        for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z, ++k)
-            if (passed[k]) visible(world.Tile(x, z));
+        for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z)
+            if (grid.At(static_cast<size_t>(x - ranges.wMinX), static_cast<size_t>(z - ranges.wMinZ)))
+                visible(world.Tile(x, z));
 }
 
 } // namespace orvalis::viewer

@@ -1,23 +1,70 @@
 #include "viewer/world/WaterAnimation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 #include "shared/Numeric.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvalis::viewer {
 
 namespace {
 // Half of a coordinate rounded (halves to even) and clamped to the records: x or z = 500 on the
 // far edge would lie one past them.
-int RecordIndex(float coordinate) { return std::clamp(RoundToInt32(coordinate / 2.0), 0, kWaterGridSize - 1); }
+int SlowRecordIndex(float coordinate) { return std::clamp(RoundToInt32(coordinate / 2.0), 0, kWaterGridSize - 1); }
+
+// The same without the library call. Below 2^22 in magnitude, adding and taking away 1.5·2^23
+// rounds to a whole number halves to even (in the default rounding mode), exactly as nearbyint;
+// halving a float is exact apart from the tiniest values, which round to 0 either way. Anything
+// larger, infinite or NaN takes the general path.
+int RecordIndex(float coordinate) {
+    const float half = coordinate * 0.5f;
+    if (!(std::fabs(half) < 4194304.0f)) return SlowRecordIndex(coordinate);
+    constexpr float kRounder = 12582912.0f;
+    // Strict floating point keeps the two steps: they are no identity for the compiler to fold.
+    const int rounded = static_cast<int>((half + kRounder) - kRounder);
+    return std::clamp(rounded, 0, kWaterGridSize - 1);
+}
 
 size_t FrameIndex(const WaterVertex& v) {
     return static_cast<size_t>(RecordIndex(v.position.x) + kWaterGridSize * RecordIndex(v.position.z));
 }
 
+// The records of the tile's four vertices, as FrameIndex gives them.
+void FrameIndices(const WaterTile& tile, int32_t (&indices)[4]) {
+    const auto& v = tile.vertices;
+#if defined(__SSE2__)
+    // RecordIndex four lanes at a time while every half is below 2^22; the clamp is done on the
+    // whole-number floats, which are exact there.
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 hx = _mm_mul_ps(_mm_setr_ps(v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x), half);
+    const __m128 hz = _mm_mul_ps(_mm_setr_ps(v[0].position.z, v[1].position.z, v[2].position.z, v[3].position.z), half);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 limit = _mm_set1_ps(4194304.0f);
+    const __m128 small = _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(hx, magnitude), limit),
+                                    _mm_cmplt_ps(_mm_and_ps(hz, magnitude), limit));
+    if (_mm_movemask_ps(small) == 15) {
+        const __m128 rounder = _mm_set1_ps(12582912.0f), zero = _mm_setzero_ps();
+        const __m128 last = _mm_set1_ps(static_cast<float>(kWaterGridSize - 1));
+        const __m128 rx = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_add_ps(hx, rounder), rounder), zero), last);
+        const __m128 rz = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_add_ps(hz, rounder), rounder), zero), last);
+        const __m128 index = _mm_add_ps(_mm_mul_ps(rz, _mm_set1_ps(static_cast<float>(kWaterGridSize))), rx);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(indices), _mm_cvttps_epi32(index));
+        return;
+    }
+#endif
+    for (size_t k = 0; k < 4; ++k) indices[k] = static_cast<int32_t>(FrameIndex(v[k]));
+}
+
+#if !defined(__SSE2__)
 Vector3 Lerp(Vector3 a, Vector3 b, float t) {
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
 }
+#endif
 } // namespace
 
 void AnimateWaterTile(WaterTile& tile, const std::vector<WaterFrame>& WaterFrames, WaterPhase& phase,
@@ -28,11 +75,39 @@ void AnimateWaterTile(WaterTile& tile, const std::vector<WaterFrame>& WaterFrame
     float t = WaterPeriod != 0 ? static_cast<float>(static_cast<double>(elapsed) / WaterPeriod) : 0.0f;
     if (phase.WaterRising) t = 1.0f - t;
     if (WaterFrames.size() == size_t(kWaterGridSize) * kWaterGridSize) {
-        for (WaterVertex& v : tile.vertices) {
-            const WaterFrame& frame = WaterFrames[FrameIndex(v)];
-            v.position.y = static_cast<float>(Blend(frame.lowHeight, frame.highHeight, t));
+        const WaterFrame* frames = WaterFrames.data();
+        const double td = t, rest = 1.0 - td;
+        int32_t indices[4];
+        FrameIndices(tile, indices);
+#if defined(__SSE2__)
+        // The same operations lane by lane, with every conversion writing a whole register: the
+        // scalar float-to-double conversions would each wait on the register's previous contents.
+        static_assert(offsetof(WaterFrame, highHeight) == 4 && offsetof(WaterFrame, lowNormal) == 8 &&
+                      offsetof(WaterFrame, highNormal) == 20 && sizeof(WaterFrame) == 32);
+        const __m128d weights = _mm_setr_pd(rest, td);
+        const __m128 tv = _mm_set1_ps(t);
+        for (size_t k = 0; k < 4; ++k) {
+            WaterVertex& v = tile.vertices[k];
+            const float* record = reinterpret_cast<const float*>(&frames[indices[k]]);
+            const __m128d heights = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(record))));
+            const __m128d products = _mm_mul_pd(weights, heights);
+            const __m128d sum = _mm_add_sd(products, _mm_unpackhi_pd(products, products));
+            v.position.y = _mm_cvtss_f32(_mm_cvtpd_ps(sum));
+            const __m128 low = _mm_loadu_ps(record + 2);  // lowNormal, highNormal.x
+            const __m128 upper = _mm_loadu_ps(record + 4); // lowNormal.z, highNormal
+            const __m128 high = _mm_shuffle_ps(upper, upper, _MM_SHUFFLE(3, 3, 2, 1));
+            const __m128 normal = _mm_add_ps(low, _mm_mul_ps(tv, _mm_sub_ps(high, low)));
+            _mm_storel_pi(reinterpret_cast<__m64*>(&v.normal.x), normal);
+            _mm_store_ss(&v.normal.z, _mm_movehl_ps(normal, normal));
+        }
+#else
+        for (size_t k = 0; k < 4; ++k) {
+            WaterVertex& v = tile.vertices[k];
+            const WaterFrame& frame = frames[indices[k]];
+            v.position.y = static_cast<float>(rest * frame.lowHeight + td * frame.highHeight);
             v.normal = Lerp(frame.lowNormal, frame.highNormal, t);
         }
+#endif
     }
     if (elapsed >= WaterPeriod) {
         phase.WaterPhaseStart = now;
