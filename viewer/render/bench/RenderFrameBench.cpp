@@ -36,23 +36,7 @@ struct Scene {
     std::filesystem::path tileFolder;
 };
 
-testworld::WorldRecipe BenchWorld() {
-    testworld::WorldRecipe recipe;
-    recipe.name = "bench";
-    recipe.height = [](int x, int y) {
-        return static_cast<float>(std::clamp(110.0 + 90.0 * std::sin(x * 0.031) * std::cos(y * 0.027) +
-                                                 30.0 * std::sin(x * 0.11 + y * 0.07),
-                                             0.0, 255.0));
-    };
-    recipe.settings.waterLevel = 60;
-    recipe.settings.waterRoughness = 3;
-    recipe.tileSide = 256;
-    recipe.tileColour = [](int column, int row, int px, int py) {
-        const int grain = ((px * 7 + py * 13) ^ (px * py)) % 40;
-        return qRgb(70 + grain + column * 3, 110 + grain + row * 2, 40 + grain / 2);
-    };
-    return recipe;
-}
+testworld::WorldRecipe BenchWorld() { return testworld::HillyWorld("bench"); }
 
 std::unique_ptr<Scene> theScene;
 bool sceneFailed = false;

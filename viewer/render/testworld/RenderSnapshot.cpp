@@ -28,19 +28,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     const std::filesystem::path folder = out / "program";
     std::filesystem::create_directories(folder);
-    testworld::WorldRecipe recipe;
-    recipe.height = [](int x, int y) {
-        return static_cast<float>(std::clamp(110.0 + 90.0 * std::sin(x * 0.031) * std::cos(y * 0.027) +
-                                                 30.0 * std::sin(x * 0.11 + y * 0.07),
-                                             0.0, 255.0));
-    };
-    recipe.settings.waterLevel = 60;
-    recipe.settings.waterRoughness = 3;
-    recipe.tileSide = 256;
-    recipe.tileColour = [](int column, int row, int px, int py) {
-        const int grain = ((px * 7 + py * 13) ^ (px * py)) % 40;
-        return qRgb(70 + grain + column * 3, 110 + grain + row * 2, 40 + grain / 2);
-    };
+    const testworld::WorldRecipe recipe = testworld::HillyWorld("hills");
     if (!testworld::WriteGeneratedWorld(folder, recipe)) return 1;
 
     ViewerState state;
