@@ -58,3 +58,23 @@ function(orvalis_program target)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVALIS_DIST_DIR})
     orvalis_warnings(${target})
 endfunction()
+
+# orvalis_add_qtest(name LIBS ... PLATFORM offscreen|xcb LABELS ... FUNCTIONS ...): a Qt Test binary
+# built from name.cpp; every test function is its own ctest test, so they run in parallel.
+function(orvalis_add_qtest name)
+    cmake_parse_arguments(ARG "" "PLATFORM" "LIBS;LABELS;FUNCTIONS" ${ARGN})
+    add_executable(${name} ${name}.cpp)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_definitions(${name} PRIVATE
+        ORVALIS_FIXTURES_DIR="${ORVALIS_FIXTURES_DIR}"
+        ORVALIS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        ORVALIS_DIST_DIR="${ORVALIS_DIST_DIR}")
+    orvalis_warnings(${name})
+    foreach(function IN LISTS ARG_FUNCTIONS)
+        add_test(NAME ${name}.${function} COMMAND ${name} ${function})
+        set_tests_properties(${name}.${function} PROPERTIES
+            LABELS "${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=${ARG_PLATFORM}" TIMEOUT 300)
+    endforeach()
+endfunction()

@@ -18,22 +18,12 @@
 #include "editor/modifiers/Modifiers.h"
 #include "editor/ui/EditorWindow.h"
 #include "editor/view3d/View3D.h"
+#include "editor/view3d/tests/WaitUntil.h"
 
 namespace orvalis::editor {
 namespace {
 
-constexpr qint64 kPatienceMs = 120000; // a loaded machine builds slowly; nothing here waits this long normally
 const QColor kSky(90, 140, 230);
-
-bool WaitUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kPatienceMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 std::string LogOf(const View3DWindow& window) {
     std::ifstream in(window.scratchFolder() / "Log.txt");

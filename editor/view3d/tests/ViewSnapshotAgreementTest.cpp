@@ -16,22 +16,12 @@
 #include "editor/ui/EditorWindow.h"
 #include "editor/view3d/View3D.h"
 #include "editor/view3d/View3DWindow.h"
+#include "editor/view3d/tests/WaitUntil.h"
 
 namespace orvalis::editor {
 namespace {
 
-constexpr qint64 kPatienceMs = 120000;
 constexpr float kTargetX = 118.0f, kTargetZ = 110.0f, kHeading = 90.0f, kTargetHeight = 9.0f;
-
-bool WaitUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kPatienceMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 void SaveBmp(const QImage& image, const std::filesystem::path& path) {
     std::filesystem::create_directories(path.parent_path());
