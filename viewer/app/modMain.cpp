@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "viewer/app/CycleLoading.h"
 #include "viewer/app/TickCount.h"
 #include "viewer/app/frmMain.h"
 #include "viewer/render/clsGraphics.h"
@@ -91,21 +92,8 @@ bool modMain::ShowSetup() {
 void modMain::RunThreeDView() {
     window_->ShowForMode(engine_->OPT_bWindowed);
     window_->WaitUntilShown(kWindowShowTimeoutMilliseconds);
-    const int32_t t0 = GetTickCount();
-
+    if (!LoadCycleWorld(*engine_, State)) throw StepFailed{};
     clsDebug& debug = *State.Debug;
-    debug.INITLOGFILE();
-    debug.WriteToLog("Generating Maths Lookup tables");
-    State.Maths->GenerateUnitCircle();
-    debug.WriteToLog("Preparing To Initialise Graphics Engine");
-    if (!engine_->InitialiseGraphicsEngine()) throw StepFailed{};
-    State.Maths->GenerateSINCOSlookupTable();
-    (void)GenerateWaterData(State, *engine_, debug);
-
-    const std::string loadingTime = LoadingTimeLine(GetTickCount() - t0);
-    engine_->AppendLineToLog(loadingTime);
-    debug.WriteToLog(loadingTime);
-    engine_->MasterPercentage = 100.0f;
     // The finished loading screen stays up a moment.
     WaitMilliseconds(kLoadingScreenHoldMilliseconds);
 

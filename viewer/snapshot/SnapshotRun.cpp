@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "viewer/app/CycleLoading.h"
 #include "viewer/app/TickCount.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/FrameLoop.h"
@@ -90,19 +91,8 @@ class SnapshotCycle {
 
   private:
     QImage RunThreeDView() {
-        const int32_t t0 = GetTickCount();
+        if (!LoadCycleWorld(*engine_, state_)) throw StepFailed{};
         clsDebug& debug = *state_.Debug;
-        debug.INITLOGFILE();
-        debug.WriteToLog("Generating Maths Lookup tables");
-        state_.Maths->GenerateUnitCircle();
-        debug.WriteToLog("Preparing To Initialise Graphics Engine");
-        if (!engine_->InitialiseGraphicsEngine()) throw StepFailed{};
-        state_.Maths->GenerateSINCOSlookupTable();
-        (void)GenerateWaterData(state_, *engine_, debug);
-        const std::string loadingTime = LoadingTimeLine(GetTickCount() - t0);
-        engine_->AppendLineToLog(loadingTime);
-        debug.WriteToLog(loadingTime);
-        engine_->MasterPercentage = 100.0f;
 
         state_.bRunning = true;
         debug.WriteToLog("Entering Main Game Loop");

@@ -1,0 +1,13 @@
+#pragma once
+// The loading part of one viewer cycle, shared by the main cycle and the snapshot mode.
+#include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/ViewerState.h"
+
+namespace orvalis::viewer {
+
+// Opens the log, builds the maths tables, initialises the engine (device and world), builds the
+// water data, shows and logs the loading-time line and fills the master bar. False when the
+// engine reported failure, which it has logged; errors raised on the way reach the caller.
+bool LoadCycleWorld(clsGraphics& engine, ViewerState& state);
+
+} // namespace orvalis::viewer
