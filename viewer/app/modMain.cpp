@@ -13,7 +13,6 @@
 #include "viewer/runtime/RuntimeError.h"
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
-#include "viewer/world/WaterData.h"
 
 namespace orvalis::viewer {
 

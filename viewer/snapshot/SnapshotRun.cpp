@@ -17,7 +17,6 @@
 #include "viewer/setup/Configuration.h"
 #include "viewer/snapshot/ConfigurationOverrides.h"
 #include "viewer/world/Camera.h"
-#include "viewer/world/WaterData.h"
 
 namespace orvalis::viewer {
 
