@@ -87,8 +87,8 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
                               FrameCounters& counts) {
     if (World.TerrainCells.size() != kCellCountExpected) return;
     RenderDevice& device = *D3DDevice;
-    // Corners are classified once per grid point when the height map the cells were built from is there.
-    const bool heightsPresent = World.HeightMap.size() == static_cast<size_t>(kGridSize) * kGridSize;
+    // Corners are classified once per grid point when the heights the cells were built from are there.
+    const bool heightsPresent = World.TerrainHeights.size() == static_cast<size_t>(kGridSize) * kGridSize;
     auto forEachVisible = [&](auto&& visit) {
         if (heightsPresent) {
             ForEachVisibleTerrainCell(classifier, World, ranges, visit);
@@ -193,9 +193,10 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         device.SetTexture(TexWater);
 
         WaterPhase phase{WaterPhaseStart, WaterRising};
+        WaterAnimator animator(state_.WaterFrames, phase, World.WaterPeriod);
         auto animate = [&](WaterTile& tile) {
             ++counts.waterDrawn;
-            AnimateWaterTile(tile, state_.WaterFrames, phase, World.WaterPeriod, TickCount ? TickCount() : 0);
+            animator.Animate(tile, TickCount ? TickCount() : 0);
         };
         if (DrawPath == FrameDrawPath::Batched) {
             // Visiting order as tile by tile, so a half-period switch lands on the same tile; then

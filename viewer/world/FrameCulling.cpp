@@ -1,13 +1,16 @@
 #include "viewer/world/FrameCulling.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "shared/Numeric.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace orvalis::viewer {
@@ -117,10 +120,15 @@ struct PackedInsideTest {
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[r], x), _mm_mul_ps(m[4 + r], y)), _mm_mul_ps(m[8 + r], z)),
                 m[12 + r]);
         };
-        const __m128 inverseW = _mm_div_ps(one, row(3));
-        const __m128 sx = _mm_add_ps(left, _mm_mul_ps(_mm_add_ps(one, _mm_mul_ps(row(0), inverseW)), halfWidth));
-        const __m128 sy = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(row(1), inverseW)), halfHeight));
-        const __m128 sz = _mm_add_ps(minZ, _mm_mul_ps(_mm_mul_ps(row(2), inverseW), depthRange));
+        return MaskOfClip(row(0), row(1), row(2), row(3));
+    }
+
+    // The same from the points' clip coordinates.
+    int MaskOfClip(__m128 cx, __m128 cy, __m128 cz, __m128 cw) const {
+        const __m128 inverseW = _mm_div_ps(one, cw);
+        const __m128 sx = _mm_add_ps(left, _mm_mul_ps(_mm_add_ps(one, _mm_mul_ps(cx, inverseW)), halfWidth));
+        const __m128 sy = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(cy, inverseW)), halfHeight));
+        const __m128 sz = _mm_add_ps(minZ, _mm_mul_ps(_mm_mul_ps(cz, inverseW), depthRange));
         // "Not less than" holds for NaN, as the negated comparisons of IsInside do.
         const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_and_ps(_mm_cmpnlt_ps(sx, left), _mm_cmpnlt_ps(right, sx)),
                                                     _mm_and_ps(_mm_cmpnlt_ps(sy, top), _mm_cmpnlt_ps(bottom, sy))),
@@ -129,12 +137,15 @@ struct PackedInsideTest {
     }
 };
 
-// Four flags of 0 or 1 from a four-bit mask, as the bytes of one 32-bit store.
-void StoreFlags(int mask, uint8_t* out) {
-    const uint8_t flags[4] = {static_cast<uint8_t>(mask & 1), static_cast<uint8_t>((mask >> 1) & 1),
-                              static_cast<uint8_t>((mask >> 2) & 1), static_cast<uint8_t>((mask >> 3) & 1)};
-    std::memcpy(out, flags, 4);
-}
+// The four flag bytes (0 or 1) of each four-bit mask.
+constexpr auto kFlagBytes = [] {
+    std::array<std::array<uint8_t, 4>, 16> bytes{};
+    for (int mask = 0; mask < 16; ++mask)
+        for (int k = 0; k < 4; ++k) bytes[static_cast<size_t>(mask)][static_cast<size_t>(k)] = (mask >> k) & 1;
+    return bytes;
+}();
+
+void StoreFlags(int mask, uint8_t* out) { std::memcpy(out, kFlagBytes[static_cast<size_t>(mask)].data(), 4); }
 } // namespace
 #endif
 
@@ -144,31 +155,54 @@ void ScreenClassifier::ClassifyInside(const float* __restrict xs, const float* _
     for (size_t i = 0; i < count; ++i) inside[i] = test(xs[i], ys[i], zs[i]);
 }
 
-void ScreenClassifier::ClassifyGridRow(const float* __restrict storedHeights, int firstX, size_t count, float z,
-                                       uint8_t* __restrict inside) const {
+void ScreenClassifier::ClassifyGridPoints(const float* __restrict heights, size_t heightStride, int firstX,
+                                          size_t width, int firstZ, size_t depth, uint8_t* __restrict inside) const {
     const InsideTest test = MakeInsideTest();
-    const auto one = [&](size_t i) {
-        inside[i] = test(static_cast<float>(firstX + static_cast<int>(i)), TerrainHeight(storedHeights[i]), z);
-    };
 #if defined(__SSE2__)
-    if (count < 4) {
-        for (size_t i = 0; i < count; ++i) one(i);
+    if (width >= 4) {
+        // Each component is ((m[r]·x + m[4 + r]·y) + m[8 + r]·z) + m[12 + r], as InsideTest sums it.
+        // The x products are the same on every row and the z products along a row, so they are
+        // formed once: the same products, added in the same order, give the same bits.
+        struct ColumnProducts {
+            __m128 r[4];
+        };
+        thread_local std::vector<ColumnProducts> columnProducts;
+        const size_t groups = (width + 3) / 4;
+        columnProducts.resize(groups);
+        const PackedInsideTest packed(test);
+        // The last group may overlap the one before; it only writes the same flags again.
+        const auto groupStart = [&](size_t g) { return std::min(4 * g, width - 4); };
+        for (size_t g = 0; g < groups; ++g) {
+            const int x = firstX + static_cast<int>(groupStart(g));
+            const __m128 xs = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
+            for (int r = 0; r < 4; ++r) columnProducts[g].r[r] = _mm_mul_ps(packed.m[r], xs);
+        }
+        for (size_t row = 0; row < depth; ++row) {
+            const __m128 z = _mm_set1_ps(static_cast<float>(firstZ + static_cast<int>(row)));
+            __m128 rowProducts[4];
+            for (int r = 0; r < 4; ++r) rowProducts[r] = _mm_mul_ps(packed.m[8 + r], z);
+            const float* rowHeights = heights + row * heightStride;
+            uint8_t* out = inside + row * width;
+            for (size_t g = 0; g < groups; ++g) {
+                const size_t i = groupStart(g);
+                const __m128 y = _mm_loadu_ps(rowHeights + i);
+                __m128 clip[4];
+                for (int r = 0; r < 4; ++r)
+                    clip[r] = _mm_add_ps(_mm_add_ps(_mm_add_ps(columnProducts[g].r[r],
+                                                               _mm_mul_ps(packed.m[4 + r], y)),
+                                                    rowProducts[r]),
+                                         packed.m[12 + r]);
+                StoreFlags(packed.MaskOfClip(clip[0], clip[1], clip[2], clip[3]), out + i);
+            }
+        }
         return;
     }
-    const PackedInsideTest packed(test);
-    const __m128 zs = _mm_set1_ps(z), ten = _mm_set1_ps(10.0f);
-    const auto four = [&](size_t i) {
-        const int x = firstX + static_cast<int>(i);
-        const __m128 xs = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
-        const __m128 ys = _mm_div_ps(_mm_loadu_ps(storedHeights + i), ten); // TerrainHeight
-        StoreFlags(packed.Mask(xs, ys, zs), inside + i);
-    };
-    // The last group may overlap the one before; it only writes the same flags again.
-    for (size_t i = 0; i + 4 <= count; i += 4) four(i);
-    if (count % 4 != 0) four(count - 4);
-#else
-    for (size_t i = 0; i < count; ++i) one(i);
 #endif
+    for (size_t row = 0; row < depth; ++row) {
+        const float z = static_cast<float>(firstZ + static_cast<int>(row));
+        for (size_t i = 0; i < width; ++i)
+            inside[row * width + i] = test(static_cast<float>(firstX + static_cast<int>(i)), heights[row * heightStride + i], z);
+    }
 }
 
 ScreenClassifier::InsideTest ScreenClassifier::MakeInsideTest() const {
@@ -204,8 +238,8 @@ template <class T> T* Sized(std::vector<T>& v, size_t count) {
 }
 } // namespace
 
-// The grid points are read row by row straight from the compact height map (its memory order):
-// every cell's vertices are these points, placed by CreateGeometry with TerrainHeight.
+// The grid points are read row by row straight from the compact heights (their memory order):
+// every cell's vertices are these points, placed by CreateGeometry.
 VisibilityGrid ClassifyTerrainCells(const ScreenClassifier& classifier, const WorldData& world,
                                     const CullingRanges& ranges) {
     CullingScratch& scratch = Scratch();
@@ -213,12 +247,10 @@ VisibilityGrid ClassifyTerrainCells(const ScreenClassifier& classifier, const Wo
     const size_t depth = static_cast<size_t>(ranges.maxZ - ranges.minZ + 1);
     const size_t pointWidth = width + 1;
     uint8_t* corners = Sized(scratch.corners, pointWidth * (depth + 1));
-    for (int z = ranges.minZ; z <= ranges.maxZ + 1; ++z) {
-        const float* row = world.HeightMap.data() + static_cast<size_t>(kGridSize) * static_cast<size_t>(z) +
-                           static_cast<size_t>(ranges.minX);
-        classifier.ClassifyGridRow(row, ranges.minX, pointWidth, static_cast<float>(z),
-                                   corners + static_cast<size_t>(z - ranges.minZ) * pointWidth);
-    }
+    const float* first = world.TerrainHeights.data() +
+                         static_cast<size_t>(kGridSize) * static_cast<size_t>(ranges.minZ) +
+                         static_cast<size_t>(ranges.minX);
+    classifier.ClassifyGridPoints(first, kGridSize, ranges.minX, pointWidth, ranges.minZ, depth + 1, corners);
     uint8_t* __restrict cells = Sized(scratch.cells, width * depth);
     for (size_t j = 0; j < depth; ++j) {
         const uint8_t* __restrict near = corners + j * pointWidth;
@@ -229,7 +261,8 @@ VisibilityGrid ClassifyTerrainCells(const ScreenClassifier& classifier, const Wo
     return {cells, depth, 1};
 }
 
-// Tiles keep their own corners; they are read row by row, the order they lie in memory.
+// Tiles keep their own corners; they are read row by row, the order they lie in memory, and
+// their flags written column by column, the order they are visited in.
 VisibilityGrid ClassifyWaterTiles(const ScreenClassifier& classifier, const WorldData& world,
                                   const CullingRanges& ranges) {
     return classifier.ClassifyTiles(world, ranges);
@@ -242,13 +275,15 @@ VisibilityGrid ScreenClassifier::ClassifyTiles(const WorldData& world, const Cul
     uint8_t* tiles = Sized(scratch.tiles, width * depth);
     const InsideTest test = MakeInsideTest();
 #if defined(__SSE2__)
-    // A tile's four corners side by side, one register per coordinate.
+    // A tile's four corners side by side, one register per coordinate: each vertex's position
+    // and the normal's x that follows it are loaded whole and transposed.
+    static_assert(sizeof(WaterVertex) == 9 * sizeof(float) && offsetof(WaterVertex, position) == 0 &&
+                  offsetof(WaterVertex, normal) == 3 * sizeof(float));
     const PackedInsideTest packed(test);
     const auto anyInside = [&](const WaterTile& tile) {
-        const auto& v = tile.vertices;
-        const __m128 x = _mm_setr_ps(v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x);
-        const __m128 y = _mm_setr_ps(v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y);
-        const __m128 z = _mm_setr_ps(v[0].position.z, v[1].position.z, v[2].position.z, v[3].position.z);
+        const float* v = &tile.vertices[0].position.x;
+        __m128 x = _mm_loadu_ps(v), y = _mm_loadu_ps(v + 9), z = _mm_loadu_ps(v + 18), unused = _mm_loadu_ps(v + 27);
+        _MM_TRANSPOSE4_PS(x, y, z, unused);
         return static_cast<uint8_t>(packed.Mask(x, y, z) != 0);
     };
 #else
@@ -262,10 +297,10 @@ VisibilityGrid ScreenClassifier::ClassifyTiles(const WorldData& world, const Cul
 #endif
     for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z) {
         const WaterTile* tile = &world.Tile(ranges.wMinX, z);
-        uint8_t* out = tiles + static_cast<size_t>(z - ranges.wMinZ) * width;
-        for (size_t i = 0; i < width; ++i) out[i] = anyInside(tile[i]);
+        uint8_t* out = tiles + static_cast<size_t>(z - ranges.wMinZ);
+        for (size_t i = 0; i < width; ++i) out[i * depth] = anyInside(tile[i]);
     }
-    return {tiles, 1, width};
+    return {tiles, depth, 1};
 }
 
 } // namespace orvalis::viewer

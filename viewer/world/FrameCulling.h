@@ -1,7 +1,9 @@
 #pragma once
 // The per-frame culling of the terrain and water: a 46° cone from the eye, the rectangle around it
 // (widened by 3 cells and clamped to the grids), and the screen test of each candidate's corners.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -92,8 +94,10 @@ class ScreenClassifier {
     // The frame classifies thousands of corners this way; the loop has no branches and vectorises.
     void ClassifyInside(const float* xs, const float* ys, const float* zs, uint8_t* inside, size_t count) const;
 
-    // IsInside for the terrain grid points (firstX + i, TerrainHeight(storedHeights[i]), z), i < count.
-    void ClassifyGridRow(const float* storedHeights, int firstX, size_t count, float z, uint8_t* inside) const;
+    // IsInside for the grid points (x, heights[x − firstX + (z − firstZ)·heightStride], z) with
+    // firstX ≤ x < firstX + width and firstZ ≤ z < firstZ + depth, written row by row (z outer).
+    void ClassifyGridPoints(const float* heights, size_t heightStride, int firstX, size_t width, int firstZ,
+                            size_t depth, uint8_t* inside) const;
 
     // matrix × (point, 1), each component summed left to right; the batch sums in the same order,
     // so both give the same bits.
@@ -128,27 +132,44 @@ inline bool IsWaterTileVisible(const ScreenClassifier& classifier, const WaterTi
            classifier.IsInside(v[2].position) | classifier.IsInside(v[3].position);
 }
 
-// Which candidate cells have a corner inside, column by column (rowStride 1). The corners are the grid points of the region, each
-// projected once instead of once per cell sharing it.
+// Which candidate cells have a corner inside, column by column (rowStride 1). The corners are the
+// grid points of the region (heights from TerrainHeights), each projected once instead of once per
+// cell sharing it.
 VisibilityGrid ClassifyTerrainCells(const ScreenClassifier& classifier, const WorldData& world,
                                     const CullingRanges& ranges);
 
-// Which candidate water tiles pass their screen test. Tiles keep their own corners: their heights
-// differ as each was last animated.
+// Which candidate water tiles pass their screen test, column by column (rowStride 1). Tiles keep
+// their own corners: their heights differ as each was last animated.
 VisibilityGrid ClassifyWaterTiles(const ScreenClassifier& classifier, const WorldData& world,
                                   const CullingRanges& ranges);
+
+// Calls `f(k)` for each k < count whose flag (0 or 1) is set, in increasing k. Mostly the flags
+// come in long runs, so eight are tested at once and only the set ones cost a step.
+template <class F> void ForEachSetFlag(const uint8_t* flags, size_t count, F&& f) {
+    size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; k + 8 <= count; k += 8) {
+            uint64_t word;
+            std::memcpy(&word, flags + k, sizeof word); // flag j is bit 8·j
+            for (; word != 0; word &= word - 1) f(k + static_cast<size_t>(std::countr_zero(word)) / 8);
+        }
+    }
+    for (; k < count; ++k)
+        if (flags[k]) f(k);
+}
 
 // Calls `visible(cell)` for each candidate cell that passes the screen test (any corner inside),
 // column by column (x outer, z inner) as the frame draws them.
 template <class Visitor>
 void ForEachVisibleTerrainCell(const ScreenClassifier& classifier, const WorldData& world,
                                const CullingRanges& ranges, Visitor&& visible) {
-    // The terrain's flags come column by column (rowStride 1), the order they are visited in.
+    // The flags come column by column (rowStride 1), the order they are visited in.
     const VisibilityGrid grid = ClassifyTerrainCells(classifier, world, ranges);
+    const auto depth = static_cast<size_t>(ranges.maxZ - ranges.minZ + 1);
     for (int x = ranges.minX; x <= ranges.maxX; ++x) {
         const uint8_t* column = grid.flags + static_cast<size_t>(x - ranges.minX) * grid.columnStride;
-        for (int z = ranges.minZ; z <= ranges.maxZ; ++z)
-            if (column[z - ranges.minZ]) visible(world.Cell(x, z));
+        ForEachSetFlag(column, depth,
+                       [&](size_t row) { visible(world.Cell(x, ranges.minZ + static_cast<int>(row))); });
     }
 }
 
@@ -158,10 +179,12 @@ template <class Visitor>
 void ForEachVisibleWaterTile(const ScreenClassifier& classifier, WorldData& world, const CullingRanges& ranges,
                              Visitor&& visible) {
     const VisibilityGrid grid = ClassifyWaterTiles(classifier, world, ranges);
-    for (int x = ranges.wMinX; x <= ranges.wMaxX; ++x)
-        for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z)
-            if (grid.At(static_cast<size_t>(x - ranges.wMinX), static_cast<size_t>(z - ranges.wMinZ)))
-                visible(world.Tile(x, z));
+    const auto depth = static_cast<size_t>(ranges.wMaxZ - ranges.wMinZ + 1);
+    for (int x = ranges.wMinX; x <= ranges.wMaxX; ++x) {
+        const uint8_t* column = grid.flags + static_cast<size_t>(x - ranges.wMinX) * grid.columnStride;
+        ForEachSetFlag(column, depth,
+                       [&](size_t row) { visible(world.Tile(x, ranges.wMinZ + static_cast<int>(row))); });
+    }
 }
 
 } // namespace orvalis::viewer

@@ -51,6 +51,8 @@ WaterTile MakeWaterTile(int a, int b, float level) {
 }
 
 void BuildTerrainCells(WorldData& world, LoadingScreen& screen) {
+    world.TerrainHeights.resize(world.HeightMap.size());
+    for (size_t k = 0; k < world.HeightMap.size(); ++k) world.TerrainHeights[k] = TerrainHeight(world.HeightMap[k]);
     world.TerrainCells.resize(static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide);
     for (int i = 0; i < kTerrainCellsPerSide; ++i) {
         for (int j = 0; j < kTerrainCellsPerSide; ++j) world.Cell(i, j) = MakeTerrainCell(world, i, j);

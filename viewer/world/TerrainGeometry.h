@@ -6,7 +6,8 @@
 
 namespace orvalis::viewer {
 
-// Reads HeightMap and NormalMap, writes TerrainCells and WaterTiles (water at `WaterLevel`).
+// Reads HeightMap and NormalMap, writes TerrainHeights, TerrainCells and WaterTiles (water at
+// `WaterLevel`).
 // False, with the error line in the log, when the height data is missing.
 bool CreateGeometry(WorldData& world, float WaterLevel, LoadingScreen& screen, clsDebug& debug);
 

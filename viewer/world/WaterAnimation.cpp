@@ -34,10 +34,10 @@ size_t FrameIndex(const WaterVertex& v) {
     return static_cast<size_t>(RecordIndex(v.position.x) + kWaterGridSize * RecordIndex(v.position.z));
 }
 
-// The records of the tile's four vertices, as FrameIndex gives them.
-void FrameIndices(const WaterTile& tile, int32_t (&indices)[4]) {
-    const auto& v = tile.vertices;
 #if defined(__SSE2__)
+// The records of the tile's four vertices, as FrameIndex gives them, one lane each.
+__m128i FrameIndices(const WaterTile& tile) {
+    const auto& v = tile.vertices;
     // RecordIndex four lanes at a time while every half is below 2^22; the clamp is done on the
     // whole-number floats, which are exact there.
     const __m128 half = _mm_set1_ps(0.5f);
@@ -53,12 +53,17 @@ void FrameIndices(const WaterTile& tile, int32_t (&indices)[4]) {
         const __m128 rx = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_add_ps(hx, rounder), rounder), zero), last);
         const __m128 rz = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_add_ps(hz, rounder), rounder), zero), last);
         const __m128 index = _mm_add_ps(_mm_mul_ps(rz, _mm_set1_ps(static_cast<float>(kWaterGridSize))), rx);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(indices), _mm_cvttps_epi32(index));
-        return;
+        return _mm_cvttps_epi32(index);
     }
-#endif
-    for (size_t k = 0; k < 4; ++k) indices[k] = static_cast<int32_t>(FrameIndex(v[k]));
+    return _mm_setr_epi32(static_cast<int32_t>(FrameIndex(v[0])), static_cast<int32_t>(FrameIndex(v[1])),
+                          static_cast<int32_t>(FrameIndex(v[2])), static_cast<int32_t>(FrameIndex(v[3])));
 }
+#else
+// The records of the tile's four vertices, as FrameIndex gives them.
+void FrameIndices(const WaterTile& tile, int32_t (&indices)[4]) {
+    for (size_t k = 0; k < 4; ++k) indices[k] = static_cast<int32_t>(FrameIndex(tile.vertices[k]));
+}
+#endif
 
 #if !defined(__SSE2__)
 Vector3 Lerp(Vector3 a, Vector3 b, float t) {
@@ -69,26 +74,33 @@ Vector3 Lerp(Vector3 a, Vector3 b, float t) {
 
 void AnimateWaterTile(WaterTile& tile, const std::vector<WaterFrame>& WaterFrames, WaterPhase& phase,
                       int32_t WaterPeriod, int32_t now) {
+    WaterAnimator(WaterFrames, phase, WaterPeriod).Animate(tile, now);
+}
+
+void WaterAnimator::Animate(WaterTile& tile, int32_t now) {
     const int32_t elapsed =
-        static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(phase.WaterPhaseStart));
-    // A zero period cannot divide: t keeps its start value, as the animation skips a failing step.
-    float t = WaterPeriod != 0 ? static_cast<float>(static_cast<double>(elapsed) / WaterPeriod) : 0.0f;
-    if (phase.WaterRising) t = 1.0f - t;
-    if (WaterFrames.size() == size_t(kWaterGridSize) * kWaterGridSize) {
-        const WaterFrame* frames = WaterFrames.data();
+        static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(phase_.WaterPhaseStart));
+    if (!blend_.valid || blend_.now != now || blend_.phaseStart != phase_.WaterPhaseStart ||
+        blend_.rising != phase_.WaterRising) {
+        // A zero period cannot divide: t keeps its start value, as the animation skips a failing step.
+        float t = period_ != 0 ? static_cast<float>(static_cast<double>(elapsed) / period_) : 0.0f;
+        if (phase_.WaterRising) t = 1.0f - t;
+        blend_ = {now, phase_.WaterPhaseStart, phase_.WaterRising, true, t};
+    }
+    if (frames_.size() == size_t(kWaterGridSize) * kWaterGridSize) {
+        const float t = blend_.t;
+        const WaterFrame* frames = frames_.data();
         const double td = t, rest = 1.0 - td;
-        int32_t indices[4];
-        FrameIndices(tile, indices);
 #if defined(__SSE2__)
         // The same operations lane by lane, with every conversion writing a whole register: the
         // scalar float-to-double conversions would each wait on the register's previous contents.
         static_assert(offsetof(WaterFrame, highHeight) == 4 && offsetof(WaterFrame, lowNormal) == 8 &&
                       offsetof(WaterFrame, highNormal) == 20 && sizeof(WaterFrame) == 32);
+        const __m128i indices = FrameIndices(tile);
         const __m128d weights = _mm_setr_pd(rest, td);
         const __m128 tv = _mm_set1_ps(t);
-        for (size_t k = 0; k < 4; ++k) {
-            WaterVertex& v = tile.vertices[k];
-            const float* record = reinterpret_cast<const float*>(&frames[indices[k]]);
+        const auto animate = [&](WaterVertex& v, int32_t index) {
+            const float* record = reinterpret_cast<const float*>(&frames[index]);
             const __m128d heights = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(record))));
             const __m128d products = _mm_mul_pd(weights, heights);
             const __m128d sum = _mm_add_sd(products, _mm_unpackhi_pd(products, products));
@@ -99,8 +111,18 @@ void AnimateWaterTile(WaterTile& tile, const std::vector<WaterFrame>& WaterFrame
             const __m128 normal = _mm_add_ps(low, _mm_mul_ps(tv, _mm_sub_ps(high, low)));
             _mm_storel_pi(reinterpret_cast<__m64*>(&v.normal.x), normal);
             _mm_store_ss(&v.normal.z, _mm_movehl_ps(normal, normal));
-        }
+        };
+        // The indices leave the register lane by lane: read back through memory, each would wait
+        // for the whole store.
+        const auto lowPair = static_cast<uint64_t>(_mm_cvtsi128_si64(indices));
+        const auto highPair = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(indices, indices)));
+        animate(tile.vertices[0], static_cast<int32_t>(lowPair & 0xFFFFFFFFu));
+        animate(tile.vertices[1], static_cast<int32_t>(lowPair >> 32));
+        animate(tile.vertices[2], static_cast<int32_t>(highPair & 0xFFFFFFFFu));
+        animate(tile.vertices[3], static_cast<int32_t>(highPair >> 32));
 #else
+        int32_t indices[4];
+        FrameIndices(tile, indices);
         for (size_t k = 0; k < 4; ++k) {
             WaterVertex& v = tile.vertices[k];
             const WaterFrame& frame = frames[indices[k]];
@@ -109,9 +131,9 @@ void AnimateWaterTile(WaterTile& tile, const std::vector<WaterFrame>& WaterFrame
         }
 #endif
     }
-    if (elapsed >= WaterPeriod) {
-        phase.WaterPhaseStart = now;
-        phase.WaterRising = !phase.WaterRising;
+    if (elapsed >= period_) {
+        phase_.WaterPhaseStart = now;
+        phase_.WaterRising = !phase_.WaterRising;
     }
 }
 

@@ -18,4 +18,26 @@ struct WaterPhase {
 void AnimateWaterTile(WaterTile& tile, const std::vector<WaterFrame>& WaterFrames, WaterPhase& phase,
                       int32_t WaterPeriod, int32_t now);
 
+// AnimateWaterTile for the tiles of one frame, one call per tile in visiting order. The blend
+// weights are worked out again only when the tick or the phase has changed since the last tile.
+class WaterAnimator {
+  public:
+    WaterAnimator(const std::vector<WaterFrame>& WaterFrames, WaterPhase& phase, int32_t WaterPeriod)
+        : frames_(WaterFrames), phase_(phase), period_(WaterPeriod) {}
+
+    void Animate(WaterTile& tile, int32_t now);
+
+  private:
+    struct Blend {
+        int32_t now = 0, phaseStart = 0;
+        bool rising = false, valid = false;
+        float t = 0.0f;
+    };
+
+    const std::vector<WaterFrame>& frames_;
+    WaterPhase& phase_;
+    int32_t period_;
+    Blend blend_;
+};
+
 } // namespace orvalis::viewer

@@ -36,6 +36,9 @@ inline float TerrainHeight(float storedHeight) { return storedHeight / 10.0f; }
 struct WorldData {
     std::vector<PackedCell> PackedHeightMap; // element x + 500·y, as read
     std::vector<float> HeightMap;            // 0..255, unscaled
+    // The grid points' world heights (TerrainHeight of HeightMap), element x + 500·y: the cells'
+    // vertex heights, kept in grid order for the frame's screen test.
+    std::vector<float> TerrainHeights;
     std::vector<Vector3> NormalMap;
     int32_t WaterPeriod = 0; // half-period of the water animation in milliseconds
     std::vector<TerrainCell> TerrainCells; // element i + 499·j
