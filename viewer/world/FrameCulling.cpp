@@ -69,18 +69,13 @@ ScreenClassifier::ScreenClassifier(const glm::mat4& matProj, const glm::mat4& ma
       halfHeight_(static_cast<float>(viewport.Height) * 0.5f),
       depthRange_(viewport.MaxZ - viewport.MinZ) {}
 
-// The classifier's numbers copied into locals, so that the byte stores of the loops below cannot
-// alias them and the loops vectorise.
-struct ScreenClassifier::InsideTest {
-    float m[16];
+namespace {
+
+// The screen-space half of IsInside: the viewport mapping of clip coordinates and the comparisons.
+struct ScreenTerms {
     float left, top, right, bottom, halfWidth, halfHeight, minZ, maxZ, depthRange;
 
-    // The arithmetic of Project and the comparisons of IsInside, operation for operation.
-    uint8_t operator()(float x, float y, float z) const {
-        const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
-        const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
-        const float cz = m[2] * x + m[6] * y + m[10] * z + m[14];
-        const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+    uint8_t InsideOfClip(float cx, float cy, float cz, float cw) const {
         const float inverseW = 1.0f / cw;
         const float sx = left + (1.0f + cx * inverseW) * halfWidth;
         const float sy = top + (1.0f - cy * inverseW) * halfHeight;
@@ -90,141 +85,78 @@ struct ScreenClassifier::InsideTest {
     }
 };
 
-#if defined(__SSE2__)
-namespace {
-// InsideTest four points at a time: the same operations in the same order in each lane (no fused
-// multiply-adds on this path), so the same flags. The constants stay in registers or are read as
-// operands instead of being spread out again for every point.
-struct PackedInsideTest {
-    __m128 m[16];
-    __m128 one, left, top, right, bottom, minZ, maxZ, halfWidth, halfHeight, depthRange;
+} // namespace
 
-    template <class Test> explicit PackedInsideTest(const Test& test) {
-        for (int k = 0; k < 16; ++k) m[k] = _mm_set1_ps(test.m[k]);
-        one = _mm_set1_ps(1.0f);
-        left = _mm_set1_ps(test.left);
-        top = _mm_set1_ps(test.top);
-        right = _mm_set1_ps(test.right);
-        bottom = _mm_set1_ps(test.bottom);
-        minZ = _mm_set1_ps(test.minZ);
-        maxZ = _mm_set1_ps(test.maxZ);
-        halfWidth = _mm_set1_ps(test.halfWidth);
-        halfHeight = _mm_set1_ps(test.halfHeight);
-        depthRange = _mm_set1_ps(test.depthRange);
-    }
+// The classifier's numbers copied into locals, so that the byte stores of the loops below cannot
+// alias them and the loops vectorise.
+struct ScreenClassifier::InsideTest {
+    float m[16];
+    ScreenTerms screen;
 
-    // Bit k set when point k is inside.
-    int Mask(__m128 x, __m128 y, __m128 z) const {
-        const auto row = [&](int r) {
-            return _mm_add_ps(
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[r], x), _mm_mul_ps(m[4 + r], y)), _mm_mul_ps(m[8 + r], z)),
-                m[12 + r]);
-        };
-        return MaskOfClip(row(0), row(1), row(2), row(3));
-    }
-
-    // The same from the points' clip coordinates.
-    int MaskOfClip(__m128 cx, __m128 cy, __m128 cz, __m128 cw) const {
-        const __m128 inverseW = _mm_div_ps(one, cw);
-        const __m128 sx = _mm_add_ps(left, _mm_mul_ps(_mm_add_ps(one, _mm_mul_ps(cx, inverseW)), halfWidth));
-        const __m128 sy = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(cy, inverseW)), halfHeight));
-        const __m128 sz = _mm_add_ps(minZ, _mm_mul_ps(_mm_mul_ps(cz, inverseW), depthRange));
-        // "Not less than" holds for NaN, as the negated comparisons of IsInside do.
-        const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_and_ps(_mm_cmpnlt_ps(sx, left), _mm_cmpnlt_ps(right, sx)),
-                                                    _mm_and_ps(_mm_cmpnlt_ps(sy, top), _mm_cmpnlt_ps(bottom, sy))),
-                                         _mm_and_ps(_mm_cmpnlt_ps(maxZ, sz), _mm_cmpnlt_ps(sz, minZ)));
-        return _mm_movemask_ps(inside);
+    // The arithmetic of Project and the comparisons of IsInside, operation for operation.
+    uint8_t operator()(float x, float y, float z) const {
+        return screen.InsideOfClip(m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+                                   m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15]);
     }
 };
 
-// The four flag bytes (0 or 1) of each four-bit mask.
-constexpr auto kFlagBytes = [] {
-    std::array<std::array<uint8_t, 4>, 16> bytes{};
-    for (int mask = 0; mask < 16; ++mask)
-        for (int k = 0; k < 4; ++k) bytes[static_cast<size_t>(mask)][static_cast<size_t>(k)] = (mask >> k) & 1;
-    return bytes;
-}();
+namespace {
 
-void StoreFlags(int mask, uint8_t* out) { std::memcpy(out, kFlagBytes[static_cast<size_t>(mask)].data(), 4); }
-} // namespace
+// The loops below are plain array loops that the compiler vectorises. On x86-64 each is built
+// twice, for the baseline processor and for AVX2, and the program picks one when it starts.
+// Neither build fuses multiplies with adds, so both give IsInside's flags bit for bit. (The
+// sanitizer build keeps the baseline loops alone, so its tests run them.)
+#if defined(__x86_64__) && (defined(__clang__) ? __clang_major__ >= 14 : defined(__GNUC__)) && \
+    !defined(ORVALIS_BASELINE_LOOPS_ONLY)
+#define ORVALIS_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ORVALIS_VECTOR_CLONES
 #endif
 
-void ScreenClassifier::ClassifyInside(const float* __restrict xs, const float* __restrict ys,
-                                      const float* __restrict zs, uint8_t* __restrict inside, size_t count) const {
-    const InsideTest test = MakeInsideTest();
+// IsInside for `count` points given as coordinate arrays.
+ORVALIS_VECTOR_CLONES
+void ClassifyPoints(const ScreenClassifier::InsideTest& terms, const float* __restrict xs, const float* __restrict ys,
+                    const float* __restrict zs, uint8_t* __restrict inside, size_t count) {
+    const ScreenClassifier::InsideTest test = terms;
     for (size_t i = 0; i < count; ++i) inside[i] = test(xs[i], ys[i], zs[i]);
 }
 
-void ScreenClassifier::ClassifyGridPoints(const float* __restrict heights, size_t heightStride, int firstX,
-                                          size_t width, int firstZ, size_t depth, uint8_t* __restrict inside) const {
-    const InsideTest test = MakeInsideTest();
-#if defined(__SSE2__)
-    if (width >= 4) {
-        // Each component is ((m[r]·x + m[4 + r]·y) + m[8 + r]·z) + m[12 + r], as InsideTest sums it.
-        // The x products are the same on every row and the z products along a row, so they are
-        // formed once: the same products, added in the same order, give the same bits.
-        struct ColumnProducts {
-            __m128 r[4];
-        };
-        thread_local std::vector<ColumnProducts> columnProducts;
-        const size_t groups = (width + 3) / 4;
-        columnProducts.resize(groups);
-        const PackedInsideTest packed(test);
-        // The last group may overlap the one before; it only writes the same flags again.
-        const auto groupStart = [&](size_t g) { return std::min(4 * g, width - 4); };
-        for (size_t g = 0; g < groups; ++g) {
-            const int x = firstX + static_cast<int>(groupStart(g));
-            const __m128 xs = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
-            for (int r = 0; r < 4; ++r) columnProducts[g].r[r] = _mm_mul_ps(packed.m[r], xs);
-        }
-        for (size_t row = 0; row < depth; ++row) {
-            const __m128 z = _mm_set1_ps(static_cast<float>(firstZ + static_cast<int>(row)));
-            __m128 rowProducts[4];
-            for (int r = 0; r < 4; ++r) rowProducts[r] = _mm_mul_ps(packed.m[8 + r], z);
-            const float* rowHeights = heights + row * heightStride;
-            uint8_t* out = inside + row * width;
-            for (size_t g = 0; g < groups; ++g) {
-                const size_t i = groupStart(g);
-                const __m128 y = _mm_loadu_ps(rowHeights + i);
-                __m128 clip[4];
-                for (int r = 0; r < 4; ++r)
-                    clip[r] = _mm_add_ps(_mm_add_ps(_mm_add_ps(columnProducts[g].r[r],
-                                                               _mm_mul_ps(packed.m[4 + r], y)),
-                                                    rowProducts[r]),
-                                         packed.m[12 + r]);
-                StoreFlags(packed.MaskOfClip(clip[0], clip[1], clip[2], clip[3]), out + i);
-            }
-        }
-        return;
-    }
-#endif
-    for (size_t row = 0; row < depth; ++row) {
-        const float z = static_cast<float>(firstZ + static_cast<int>(row));
-        for (size_t i = 0; i < width; ++i)
-            inside[row * width + i] = test(static_cast<float>(firstX + static_cast<int>(i)), heights[row * heightStride + i], z);
+// One row of grid points at a fixed z. Each clip component is ((m[r]·x + m[4 + r]·y) + m[8 + r]·z)
+// + m[12 + r], summed as InsideTest sums it; the x products are the same on every row and the z
+// products along the row, so the caller forms them once. The same products added in the same
+// order give the same bits.
+struct GridRowTerms {
+    const float* columnProducts[4]; // m[r]·x for each point of the row
+    float heightFactor[4];          // m[4 + r]
+    float rowProduct[4];            // m[8 + r]·z
+    float constant[4];              // m[12 + r]
+    ScreenTerms screen;
+};
+
+ORVALIS_VECTOR_CLONES
+void ClassifyGridRow(const GridRowTerms& terms, const float* __restrict heights, uint8_t* __restrict inside,
+                     size_t count) {
+    const float* __restrict px = terms.columnProducts[0];
+    const float* __restrict py = terms.columnProducts[1];
+    const float* __restrict pz = terms.columnProducts[2];
+    const float* __restrict pw = terms.columnProducts[3];
+    const float hx = terms.heightFactor[0], hy = terms.heightFactor[1], hz = terms.heightFactor[2],
+                hw = terms.heightFactor[3];
+    const float rx = terms.rowProduct[0], ry = terms.rowProduct[1], rz = terms.rowProduct[2],
+                rw = terms.rowProduct[3];
+    const float cx = terms.constant[0], cy = terms.constant[1], cz = terms.constant[2], cw = terms.constant[3];
+    const ScreenTerms screen = terms.screen;
+    for (size_t i = 0; i < count; ++i) {
+        const float y = heights[i];
+        inside[i] = screen.InsideOfClip(((px[i] + hx * y) + rx) + cx, ((py[i] + hy * y) + ry) + cy,
+                                        ((pz[i] + hz * y) + rz) + cz, ((pw[i] + hw * y) + rw) + cw);
     }
 }
 
-ScreenClassifier::InsideTest ScreenClassifier::MakeInsideTest() const {
-    InsideTest t;
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) t.m[4 * col + row] = combined_[col][row];
-    t.left = left_;
-    t.top = top_;
-    t.right = right_;
-    t.bottom = bottom_;
-    t.halfWidth = halfWidth_;
-    t.halfHeight = halfHeight_;
-    t.minZ = viewport_.MinZ;
-    t.maxZ = viewport_.MaxZ;
-    t.depthRange = depthRange_;
-    return t;
-}
-
-namespace {
 // Reused from frame to frame so that the culling allocates nothing once the buffers have grown.
 struct CullingScratch {
-    std::vector<uint8_t> corners, cells, tiles;
+    std::vector<uint8_t> corners, cells, tiles, tileCorners;
+    std::vector<float> products, xs, ys, zs;
 };
 
 CullingScratch& Scratch() {
@@ -236,7 +168,42 @@ template <class T> T* Sized(std::vector<T>& v, size_t count) {
     if (v.size() < count) v.resize(count);
     return v.data();
 }
+
 } // namespace
+
+void ScreenClassifier::ClassifyInside(const float* xs, const float* ys, const float* zs, uint8_t* inside,
+                                      size_t count) const {
+    ClassifyPoints(MakeInsideTest(), xs, ys, zs, inside, count);
+}
+
+void ScreenClassifier::ClassifyGridPoints(const float* heights, size_t heightStride, int firstX, size_t width,
+                                          int firstZ, size_t depth, uint8_t* inside) const {
+    const InsideTest test = MakeInsideTest();
+    float* products = Sized(Scratch().products, 4 * width);
+    GridRowTerms terms{};
+    for (int r = 0; r < 4; ++r) {
+        float* column = products + static_cast<size_t>(r) * width;
+        for (size_t i = 0; i < width; ++i) column[i] = test.m[r] * static_cast<float>(firstX + static_cast<int>(i));
+        terms.columnProducts[r] = column;
+        terms.heightFactor[r] = test.m[4 + r];
+        terms.constant[r] = test.m[12 + r];
+    }
+    terms.screen = test.screen;
+    for (size_t row = 0; row < depth; ++row) {
+        const auto z = static_cast<float>(firstZ + static_cast<int>(row));
+        for (int r = 0; r < 4; ++r) terms.rowProduct[r] = test.m[8 + r] * z;
+        ClassifyGridRow(terms, heights + row * heightStride, inside + row * width, width);
+    }
+}
+
+ScreenClassifier::InsideTest ScreenClassifier::MakeInsideTest() const {
+    InsideTest t;
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) t.m[4 * col + row] = combined_[col][row];
+    t.screen = {left_, top_, right_, bottom_, halfWidth_, halfHeight_, viewport_.MinZ, viewport_.MaxZ, depthRange_};
+    return t;
+}
+
 
 // The grid points are read row by row straight from the compact heights (their memory order):
 // every cell's vertices are these points, placed by CreateGeometry.
@@ -273,32 +240,41 @@ VisibilityGrid ScreenClassifier::ClassifyTiles(const WorldData& world, const Cul
     const size_t width = static_cast<size_t>(ranges.wMaxX - ranges.wMinX + 1);
     const size_t depth = static_cast<size_t>(ranges.wMaxZ - ranges.wMinZ + 1);
     uint8_t* tiles = Sized(scratch.tiles, width * depth);
+    // A row of tiles at a time: the corners gathered into coordinate arrays (tile i's at 4i..4i + 3),
+    // classified together, then any of each tile's four.
+    const size_t points = 4 * width;
+    float* xs = Sized(scratch.xs, points);
+    float* ys = Sized(scratch.ys, points);
+    float* zs = Sized(scratch.zs, points);
+    uint8_t* corners = Sized(scratch.tileCorners, points);
     const InsideTest test = MakeInsideTest();
-#if defined(__SSE2__)
-    // A tile's four corners side by side, one register per coordinate: each vertex's position
-    // and the normal's x that follows it are loaded whole and transposed.
-    static_assert(sizeof(WaterVertex) == 9 * sizeof(float) && offsetof(WaterVertex, position) == 0 &&
-                  offsetof(WaterVertex, normal) == 3 * sizeof(float));
-    const PackedInsideTest packed(test);
-    const auto anyInside = [&](const WaterTile& tile) {
-        const float* v = &tile.vertices[0].position.x;
-        __m128 x = _mm_loadu_ps(v), y = _mm_loadu_ps(v + 9), z = _mm_loadu_ps(v + 18), unused = _mm_loadu_ps(v + 27);
-        _MM_TRANSPOSE4_PS(x, y, z, unused);
-        return static_cast<uint8_t>(packed.Mask(x, y, z) != 0);
-    };
-#else
-    const auto anyInside = [&](const WaterTile& tile) {
-        const auto& v = tile.vertices;
-        return static_cast<uint8_t>(test(v[0].position.x, v[0].position.y, v[0].position.z) |
-                                    test(v[1].position.x, v[1].position.y, v[1].position.z) |
-                                    test(v[2].position.x, v[2].position.y, v[2].position.z) |
-                                    test(v[3].position.x, v[3].position.y, v[3].position.z));
-    };
-#endif
     for (int z = ranges.wMinZ; z <= ranges.wMaxZ; ++z) {
         const WaterTile* tile = &world.Tile(ranges.wMinX, z);
+        for (size_t i = 0; i < width; ++i) {
+#if defined(__SSE2__)
+            // Each vertex's position and the normal's x after it, loaded whole and transposed.
+            static_assert(sizeof(WaterVertex) == 9 * sizeof(float) && offsetof(WaterVertex, position) == 0 &&
+                          offsetof(WaterVertex, normal) == 3 * sizeof(float));
+            const float* v = &tile[i].vertices[0].position.x;
+            __m128 x = _mm_loadu_ps(v), y = _mm_loadu_ps(v + 9), z4 = _mm_loadu_ps(v + 18), unused = _mm_loadu_ps(v + 27);
+            _MM_TRANSPOSE4_PS(x, y, z4, unused);
+            _mm_storeu_ps(xs + 4 * i, x);
+            _mm_storeu_ps(ys + 4 * i, y);
+            _mm_storeu_ps(zs + 4 * i, z4);
+#else
+            for (size_t k = 0; k < 4; ++k) {
+                xs[4 * i + k] = tile[i].vertices[k].position.x;
+                ys[4 * i + k] = tile[i].vertices[k].position.y;
+                zs[4 * i + k] = tile[i].vertices[k].position.z;
+            }
+#endif
+        }
+        ClassifyPoints(test, xs, ys, zs, corners, points);
         uint8_t* out = tiles + static_cast<size_t>(z - ranges.wMinZ);
-        for (size_t i = 0; i < width; ++i) out[i * depth] = anyInside(tile[i]);
+        for (size_t i = 0; i < width; ++i) {
+            const uint8_t* c = corners + 4 * i;
+            out[i * depth] = c[0] | c[1] | c[2] | c[3];
+        }
     }
     return {tiles, depth, 1};
 }

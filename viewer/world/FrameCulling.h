@@ -110,8 +110,10 @@ class ScreenClassifier {
     // One flag per candidate water tile, as ClassifyWaterTiles.
     VisibilityGrid ClassifyTiles(const WorldData& world, const CullingRanges& ranges) const;
 
-  private:
+    // The combined matrix and the viewport's numbers as plain values, for the batch loops.
     struct InsideTest;
+
+  private:
     InsideTest MakeInsideTest() const;
 
     glm::mat4 combined_;

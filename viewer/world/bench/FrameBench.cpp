@@ -66,13 +66,17 @@ void BM_FrameLogic(benchmark::State& bench) {
         const CullingCone cone = ComputeCullingCone(s.state.CamPos, s.state.CamAng, kDrawDepth, s.maths);
         const CullingRanges ranges = ComputeCullingRanges(cone);
         const ScreenClassifier classifier(s.proj, s.view, glm::mat4(1.0f), kViewport);
-        FrameCounts counts;
-        ForEachVisibleTerrainCell(classifier, s.world, ranges, [&](const TerrainCell&) { ++counts.cellsDrawn; });
+        int32_t cells = 0, tiles = 0;
+        ForEachVisibleTerrainCell(classifier, s.world, ranges, [&](const TerrainCell&) { ++cells; });
         tick += 16;
+        WaterAnimator animator(s.state.WaterFrames, phase, s.world.WaterPeriod);
         ForEachVisibleWaterTile(classifier, s.world, ranges, [&](WaterTile& tile) {
-            ++counts.waterDrawn;
-            AnimateWaterTile(tile, s.state.WaterFrames, phase, s.world.WaterPeriod, tick);
+            ++tiles;
+            animator.Animate(tile, tick);
         });
+        FrameCounts counts;
+        counts.cellsDrawn = cells;
+        counts.waterDrawn = tiles;
         FrameStatistics stats = MakeFrameStatistics(60.0f, counts, ranges, 0.0f);
         benchmark::DoNotOptimize(stats);
         drawn = counts.cellsDrawn + counts.waterDrawn;
@@ -82,6 +86,27 @@ void BM_FrameLogic(benchmark::State& bench) {
     bench.counters["drawn"] = drawn;
 }
 BENCHMARK(BM_FrameLogic)->Unit(benchmark::kMicrosecond);
+
+// The projections alone: each point through the combined matrix and divided by w, stored. A plain
+// loop the compiler vectorises, built like the frame's own screen-test loops: for the baseline
+// processor and for AVX2, picked when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void ProjectPoints(const glm::mat4& matrix, const float* __restrict xs, const float* __restrict ys,
+                   const float* __restrict zs, size_t count, float* __restrict px, float* __restrict py,
+                   float* __restrict pz) {
+    float m[16];
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) m[4 * col + row] = matrix[col][row];
+    for (size_t i = 0; i < count; ++i) {
+        const float x = xs[i], y = ys[i], z = zs[i];
+        const float inverseW = 1.0f / (m[3] * x + m[7] * y + m[11] * z + m[15]);
+        px[i] = (m[0] * x + m[4] * y + m[8] * z + m[12]) * inverseW;
+        py[i] = (m[1] * x + m[5] * y + m[9] * z + m[13]) * inverseW;
+        pz[i] = (m[2] * x + m[6] * y + m[10] * z + m[14]) * inverseW;
+    }
+}
 
 // The floor of the frame's screen tests: every terrain grid point of the candidate region and the
 // four corners of every candidate water tile (each tile keeps its own animated heights), each
@@ -106,19 +131,13 @@ void BM_ClassifyBaseline(benchmark::State& bench) {
                 zs.push_back(v.position.z);
             }
     const glm::mat4 m = s.proj * s.view;
+    std::vector<float> px(xs.size()), py(xs.size()), pz(xs.size());
     for (auto _ : bench) {
-        float sumX = 0.0f, sumY = 0.0f, sumZ = 0.0f;
-        for (size_t i = 0; i < xs.size(); ++i) {
-            const float x = xs[i], y = ys[i], z = zs[i];
-            const float w = m[0][3] * x + m[1][3] * y + m[2][3] * z + m[3][3];
-            const float inverseW = 1.0f / w;
-            sumX += (m[0][0] * x + m[1][0] * y + m[2][0] * z + m[3][0]) * inverseW;
-            sumY += (m[0][1] * x + m[1][1] * y + m[2][1] * z + m[3][1]) * inverseW;
-            sumZ += (m[0][2] * x + m[1][2] * y + m[2][2] * z + m[3][2]) * inverseW;
-        }
-        benchmark::DoNotOptimize(sumX);
-        benchmark::DoNotOptimize(sumY);
-        benchmark::DoNotOptimize(sumZ);
+        ProjectPoints(m, xs.data(), ys.data(), zs.data(), xs.size(), px.data(), py.data(), pz.data());
+        benchmark::DoNotOptimize(px.data());
+        benchmark::DoNotOptimize(py.data());
+        benchmark::DoNotOptimize(pz.data());
+        benchmark::ClobberMemory();
     }
     bench.counters["points"] = static_cast<double>(xs.size());
 }
