@@ -77,6 +77,7 @@ struct DirectionalLight {
 struct DeviceViewport {
     uint32_t x = 0, y = 0, width = 0, height = 0;
     float minZ = 0.0f, maxZ = 1.0f;
+    bool operator==(const DeviceViewport&) const = default;
 };
 
 struct Rect {
@@ -119,6 +120,7 @@ struct TextureStageState {
     uint32_t maxAnisotropy = 1;
     TextureOp colourOp = TextureOp::Modulate;
     TextureOp alphaOp = TextureOp::SelectArg1;
+    bool operator==(const TextureStageState&) const = default;
 };
 
 struct FrameStats {

@@ -215,6 +215,12 @@ void GlDevice::RestoreBackBuffer() {
     BindBackBuffer();
 }
 
+int GlDevice::BackBufferAge() const {
+    if (backBufferBehind_)
+        return presentCount_ >= 2 ? 2 : 0;
+    return presentCount_ >= 1 ? 1 : 0;
+}
+
 void GlDevice::SetViewport(const DeviceViewport& viewport) {
     viewport_ = viewport;
     const int glY = size_.height() - static_cast<int>(viewport.y) - static_cast<int>(viewport.height);
@@ -324,6 +330,7 @@ void GlDevice::ApplySampler() {
 }
 
 void GlDevice::CountDraw(uint32_t triangles) {
+    backBufferUntouched_ = false;
     ++stats_.drawCalls;
     stats_.triangles += triangles;
 }
@@ -364,6 +371,7 @@ void GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, cons
 
 void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
     (void)stencil;
+    backBufferUntouched_ = false;
     const bool wholeTarget = viewport_.x == 0 && viewport_.y == 0 &&
                              static_cast<int>(viewport_.width) == size_.width() &&
                              static_cast<int>(viewport_.height) == size_.height();
@@ -433,6 +441,8 @@ void GlDevice::Present() {
     current_ = nullptr;
     lastStats_ = stats_;
     stats_ = {};
+    ++presentCount_;
+    backBufferUntouched_ = true;
 }
 
 void GlDevice::DrawThroughRamp(GLuint target, QSize shown) {

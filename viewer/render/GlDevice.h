@@ -73,6 +73,10 @@ class GlDevice final : public RenderDevice {
     QImage ReadPresentedImage() override;
     FrameStats CurrentFrameStats() const override { return stats_; }
     FrameStats LastFrameStats() const override { return lastStats_; }
+    uint64_t PresentCount() const override { return presentCount_; }
+    bool BackBufferUntouched() const override { return backBufferUntouched_; }
+    int BackBufferAge() const override;
+    void AcceptBackBufferAsIs() override { backBufferBehind_ = false; }
 
   private:
     struct Locations;
@@ -145,6 +149,8 @@ class GlDevice final : public RenderDevice {
     bool anisotropyOffered_ = false;
     bool rampIsIdentity_ = true;
     FrameStats stats_, lastStats_;
+    uint64_t presentCount_ = 0;
+    bool backBufferUntouched_ = false;
 
     std::list<std::unique_ptr<TextEntry>> textCache_; // most recently used first
 };

@@ -110,6 +110,15 @@ class RenderDevice {
     // Counts of the frame in progress, and of the last presented one.
     virtual FrameStats CurrentFrameStats() const = 0;
     virtual FrameStats LastFrameStats() const = 0;
+    // Presents so far, and whether nothing has been cleared or drawn since the last one.
+    virtual uint64_t PresentCount() const = 0;
+    virtual bool BackBufferUntouched() const = 0;
+    // How many presents ago the untouched back buffer's picture was shown: 1 when it holds the last
+    // one, 2 when it holds the one before (the device copies the last one back before anything
+    // is drawn over part of it), 0 when unknown. AcceptBackBufferAsIs skips that copy: the caller
+    // then redraws everything that differs from the older picture.
+    virtual int BackBufferAge() const = 0;
+    virtual void AcceptBackBufferAsIs() = 0;
 };
 
 } // namespace orvalis::viewer

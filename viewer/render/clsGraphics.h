@@ -187,6 +187,19 @@ class clsGraphics : public LoadingScreen {
     void LoadFixedTextures();
     void FailInitialisation(const Error& error);
     void DrawLoadingScreen();
+    // What the last loading screen was drawn from, up to the bars' lengths.
+    struct LoadingScreenContent {
+        std::vector<std::string> lines;
+        float masterPercentage = 0.0f;
+        TexturePtr backdrop;
+        const Font* font = nullptr;
+        Quad backdropVerts{};
+        DeviceViewport viewport;
+        TextureStageState stage;
+        bool operator==(const LoadingScreenContent&) const;
+    };
+    LoadingScreenContent CurrentLoadingScreenContent() const;
+    bool BackBufferShowsLoadingScreen(const LoadingScreenContent& content) const;
     void LogFileLine(const std::string& text);
     void LoadOneWorldObject(WorldObjectRecord& record);
     void ReleaseWorldResources();
@@ -203,6 +216,13 @@ class clsGraphics : public LoadingScreen {
     RenderTarget target_;
     PresentParameters presentParameters_;
     std::unique_ptr<TerrainBatch> terrainBatch_;
+    // The last two loading screens presented, newest first, with the device's present count
+    // just after each.
+    struct ShownLoadingScreen {
+        uint64_t present = 0;
+        LoadingScreenContent content;
+    };
+    std::array<ShownLoadingScreen, 2> shownLoadingScreens_;
     std::vector<WaterVertex> waterStream_; // the frame's visible water tiles as a triangle list
     std::string failedFile_;               // named in the failure line when a file could not be loaded
 };

@@ -2,6 +2,7 @@
 // presented whole on every call.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "viewer/render/EngineErrors.h"
 #include "viewer/render/clsGraphics.h"
@@ -64,6 +65,35 @@ void clsGraphics::UpdateProgressBar(float SubPerc) {
     }, [this](const std::string& line) { LogFileLine(line); });
 }
 
+bool clsGraphics::LoadingScreenContent::operator==(const LoadingScreenContent& other) const {
+    return lines == other.lines && masterPercentage == other.masterPercentage && backdrop == other.backdrop &&
+           font == other.font &&
+           std::memcmp(&backdropVerts, &other.backdropVerts, sizeof backdropVerts) == 0 &&
+           viewport == other.viewport && stage == other.stage;
+}
+
+clsGraphics::LoadingScreenContent clsGraphics::CurrentLoadingScreenContent() const {
+    return {LogLines,
+            MasterPercentage,
+            TexBackdrop,
+            TextFont.get(),
+            BackdropVerts,
+            D3DDevice->GetViewport(),
+            D3DDevice->GetTextureStage()};
+}
+
+// True when the untouched back buffer holds a loading screen presented from this content.
+bool clsGraphics::BackBufferShowsLoadingScreen(const LoadingScreenContent& content) const {
+    const RenderDevice& device = *D3DDevice;
+    const int age = device.BackBufferAge();
+    if (age <= 0 || !device.BackBufferUntouched()) return false;
+    const uint64_t shownIn = device.PresentCount() + 1 - static_cast<uint64_t>(age);
+    return std::any_of(shownLoadingScreens_.begin(), shownLoadingScreens_.end(),
+                       [&](const ShownLoadingScreen& shown) {
+                           return shown.present == shownIn && shown.content == content;
+                       });
+}
+
 void clsGraphics::DrawLoadingScreen() {
     if (!D3DDevice || !TextFont)
         Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
@@ -75,6 +105,16 @@ void clsGraphics::DrawLoadingScreen() {
     const Quad masterBar = MakeBar(static_cast<float>(H - 10), static_cast<float>(H),
                                    static_cast<float>(W / 100 * MasterPercentage));
 
+    // The tile loading moves the sub bar hundreds of times with nothing else changing: then only
+    // the bars' rows are cleared and drawn again, the same commands through a viewport of them.
+    LoadingScreenContent content = CurrentLoadingScreenContent();
+    const bool onlyBars = BackBufferShowsLoadingScreen(content) && viewport.y == 0 && viewport.height >= 20;
+    if (onlyBars) {
+        device.AcceptBackBufferAsIs();
+        device.SetViewport(
+            {viewport.x, viewport.height - 20, viewport.width, 20, viewport.minZ, viewport.maxZ});
+    }
+
     device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0);
     device.BeginScene();
     RenderStates states = device.GetRenderStates();
@@ -85,8 +125,10 @@ void clsGraphics::DrawLoadingScreen() {
     device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, BackdropVerts.data(), sizeof(TLVertex));
 
     const int n = static_cast<int>(LogLines.size()) - 1;
+    const auto firstRow = static_cast<int32_t>(device.GetViewport().y);
     for (int f = 0; f <= n; ++f) {
         TextRect = Rect{5, 20 * f, LogWidth, 20 * f + 15};
+        if (TextRect.bottom <= firstRow) continue; // above the rows drawn again
         const uint32_t colour = (LineAlpha(f, n) << 24) | 0xCCCCFFu;
         device.DrawText(*TextFont, LogLines[static_cast<size_t>(f)], TextRect, colour);
     }
@@ -99,7 +141,10 @@ void clsGraphics::DrawLoadingScreen() {
         states.fogEnable = true;
         device.SetRenderStates(states);
     }
+    if (onlyBars) device.SetViewport(viewport);
     device.Present();
+    shownLoadingScreens_[1] = std::move(shownLoadingScreens_[0]);
+    shownLoadingScreens_[0] = {device.PresentCount(), std::move(content)};
     ProcessEvents();
 }
 

@@ -190,6 +190,35 @@ TEST_F(GlDeviceTest, WhatAFrameLeavesUntouchedShowsThePreviousFrame) {
     ExpectColourNear(image.pixelColor(kSize - 3, 3), 0, 0, 200);
 }
 
+// The offscreen device trades its two images at Present, so the untouched back buffer holds the
+// frame before the last one; taken as it is, a frame drawn over part of it keeps that frame's rest.
+TEST_F(GlDeviceTest, BackBufferAgeNamesThePictureItStillHolds) {
+    EXPECT_EQ(device_->PresentCount(), 0u);
+    EXPECT_EQ(device_->BackBufferAge(), 0);
+    device_->Clear(ClearFlags::Target, 0xFFC80000, 1.0f, 0); // red
+    Frame();
+    EXPECT_EQ(device_->BackBufferAge(), 0) << "the other image has shown nothing yet";
+    device_->Clear(ClearFlags::Target, 0xFF0000C8, 1.0f, 0); // blue
+    Frame();
+    EXPECT_EQ(device_->PresentCount(), 2u);
+    EXPECT_TRUE(device_->BackBufferUntouched());
+    ASSERT_EQ(device_->BackBufferAge(), 2);
+
+    device_->AcceptBackBufferAsIs();
+    EXPECT_EQ(device_->BackBufferAge(), 1);
+    device_->SetVertexShader(VertexFormat::Transformed);
+    const auto left = ScreenQuad(0, 0, kSize / 2.0f, kSize, 0xFF00C800);
+    device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, left.data(), sizeof(TLVertex));
+    EXPECT_FALSE(device_->BackBufferUntouched());
+    const QImage image = Frame();
+    ExpectColourNear(image.pixelColor(3, 3), 0, 200, 0);
+    ExpectColourNear(image.pixelColor(kSize - 3, 3), 200, 0, 0); // the red frame's rest
+
+    // Without accepting it, the device shows the last frame under a partial drawing.
+    device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, left.data(), sizeof(TLVertex));
+    ExpectColourNear(Frame().pixelColor(kSize - 3, 3), 200, 0, 0); // the last frame's rest, not blue
+}
+
 TEST_F(GlDeviceTest, ColourKeyedTexelIsTransparent) {
     testing::TempFolder folder;
     QImage art(2, 2, QImage::Format_RGB32);

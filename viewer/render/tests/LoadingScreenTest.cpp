@@ -90,6 +90,64 @@ TEST_F(LoadingScreenTest, GammaRampScalesEachChannelByItsTopValue) {
     EXPECT_GE(frame.pixelColor(frame.width() - 1, frame.height() - 5).green(), 250);
 }
 
+// Updates that only move the bars redraw only the bars' rows; the picture must be the one a whole
+// redraw gives, whichever way the bars move, and any other change must show.
+TEST_F(LoadingScreenTest, BarOnlyUpdatesShowWhatAWholeRedrawShows) {
+    QImage gradient(64, 64, QImage::Format_RGB888);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            gradient.setPixelColor(x, y, QColor(x * 4, y * 4, 128));
+    ASSERT_TRUE(
+        gradient.save(QString::fromStdString((folder_.path() / "tex" / "backdrop.bmp").string()), "BMP"));
+    ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
+    engine_->AppendLineToLog("MMMMMMMMMMMM");
+    RenderDevice& device = *engine_->D3DDevice;
+    const auto wholeRedraw = [&](float master, float sub) {
+        device.Clear(ClearFlags::Target, 0xFF00FFu, 1.0f, 0); // the back buffer no longer holds the screen
+        engine_->MasterPercentage = master;
+        engine_->UpdateProgressBar(sub);
+        return Presented();
+    };
+    const auto maxDifference = [](const QImage& a, const QImage& b) {
+        int most = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                most = std::max({most, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                 std::abs(p.blue() - q.blue())});
+            }
+        return most;
+    };
+    struct Step {
+        float master, sub;
+    };
+    // Growing, shrinking to nothing and growing again; the master bar moves between steps.
+    const Step steps[] = {{20, 10}, {20, 55}, {20, 100}, {20, 0}, {40, 0}, {40, 30}, {40, 5}};
+    engine_->MasterPercentage = 20;
+    engine_->UpdateProgressBar(0);
+    for (const Step& step : steps) {
+        const uint64_t presents = device.PresentCount();
+        engine_->MasterPercentage = step.master;
+        engine_->UpdateProgressBar(step.sub);
+        ASSERT_EQ(device.PresentCount(), presents + 1);
+        const QImage partial = Presented();
+        EXPECT_LE(maxDifference(partial, wholeRedraw(step.master, step.sub)), 1)
+            << "master " << step.master << ", sub " << step.sub;
+    }
+    // A new line after bar-only updates is drawn whole.
+    engine_->UpdateProgressBar(70);
+    engine_->UpdateProgressBar(71);
+    engine_->AppendLineToLog("WWWWWWWWWWWW");
+    const QImage afterLine = Presented();
+    EXPECT_LE(maxDifference(afterLine, wholeRedraw(40, 71)), 1);
+    // So is a screen after a frame of anything else was presented.
+    device.Clear(ClearFlags::Target, 0x00FF00u, 1.0f, 0);
+    device.Present();
+    engine_->UpdateProgressBar(72);
+    const QImage afterOther = Presented();
+    EXPECT_LE(maxDifference(afterOther, wholeRedraw(40, 72)), 1);
+}
+
 TEST_F(LoadingScreenTest, DrawingWithoutADeviceLogsItsOwnErrorLines) {
     engine_->AppendLineToLog("too early");
     engine_->UpdateProgressBar(50);

@@ -87,6 +87,10 @@ class RecordingDevice final : public RenderDevice {
     QImage ReadPresentedImage() override { return inner_->ReadPresentedImage(); }
     FrameStats CurrentFrameStats() const override { return inner_->CurrentFrameStats(); }
     FrameStats LastFrameStats() const override { return inner_->LastFrameStats(); }
+    uint64_t PresentCount() const override { return inner_->PresentCount(); }
+    bool BackBufferUntouched() const override { return inner_->BackBufferUntouched(); }
+    int BackBufferAge() const override { return inner_->BackBufferAge(); }
+    void AcceptBackBufferAsIs() override { inner_->AcceptBackBufferAsIs(); }
 
   private:
     std::unique_ptr<RenderDevice> inner_;
