@@ -1,5 +1,6 @@
 #include "viewer/render/GlDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -194,8 +195,10 @@ void GlDevice::MakeStreams() {
         gl_->glBindVertexArray(stream.vao.name());
         gl_->glBindBuffer(GL_ARRAY_BUFFER, stream.vbo.name());
         gl_->glBufferData(GL_ARRAY_BUFFER, StreamCapacity, nullptr, GL_STREAM_DRAW);
+        stream.capacity = StreamCapacity;
         SetVertexAttributes(gl_, format);
     }
+    streamIndices_ = GlObject::MakeBuffer(life_);
     gl_->glBindVertexArray(0);
 }
 
@@ -335,25 +338,24 @@ void GlDevice::CountDraw(uint32_t triangles) {
     stats_.triangles += triangles;
 }
 
-void GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) {
-    if (primitiveCount == 0 || !vertices)
-        return;
-    PrepareDraw();
-    const uint32_t count = VertexCountOf(type, primitiveCount);
+// Copies `count` vertices into the current format's stream, binds its vertex array and gives the
+// first vertex's index there. A batch larger than the stream gets a store of its own size.
+std::optional<GLint> GlDevice::StreamVertices(const void* vertices, uint32_t count, uint32_t stride) {
     const uint32_t formatStride = VertexStride(format_);
     const auto bytes = static_cast<GLsizeiptr>(count) * formatStride;
     Stream& stream = streams_[FormatSlot(format_)];
     gl_->glBindVertexArray(stream.vao.name());
     gl_->glBindBuffer(GL_ARRAY_BUFFER, stream.vbo.name());
     GLsizeiptr offset = (stream.offset + formatStride - 1) / formatStride * formatStride;
-    if (offset + bytes > StreamCapacity) {
-        gl_->glBufferData(GL_ARRAY_BUFFER, StreamCapacity, nullptr, GL_STREAM_DRAW); // a fresh store, no waiting
+    if (offset + bytes > stream.capacity) {
+        stream.capacity = std::max(stream.capacity, bytes);
+        gl_->glBufferData(GL_ARRAY_BUFFER, stream.capacity, nullptr, GL_STREAM_DRAW); // a fresh store, no waiting
         offset = 0;
     }
     void* target = gl_->glMapBufferRange(GL_ARRAY_BUFFER, offset, bytes,
                                          GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
     if (!target)
-        return;
+        return std::nullopt;
     const auto* source = static_cast<const uint8_t*>(vertices);
     auto* destination = static_cast<uint8_t*>(target);
     if (stride == formatStride) {
@@ -364,8 +366,41 @@ void GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, cons
     }
     gl_->glUnmapBuffer(GL_ARRAY_BUFFER);
     stream.offset = offset + bytes;
+    return static_cast<GLint>(offset / formatStride);
+}
+
+void GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) {
+    if (primitiveCount == 0 || !vertices)
+        return;
+    PrepareDraw();
+    const uint32_t count = VertexCountOf(type, primitiveCount);
+    const std::optional<GLint> first = StreamVertices(vertices, count, stride);
+    if (!first)
+        return;
     const GLenum mode = type == PrimitiveType::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
-    gl_->glDrawArrays(mode, static_cast<GLint>(offset / formatStride), static_cast<GLsizei>(count));
+    gl_->glDrawArrays(mode, *first, static_cast<GLsizei>(count));
+    CountDraw(primitiveCount);
+}
+
+void GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t vertexCount, uint32_t primitiveCount,
+                                      const uint32_t* indices, const void* vertices, uint32_t stride) {
+    if (primitiveCount == 0 || vertexCount == 0 || !indices || !vertices)
+        return;
+    const uint32_t count = VertexCountOf(type, primitiveCount);
+    // An index past the vertices would read outside them: nothing is drawn, as a failed call.
+    if (*std::max_element(indices, indices + count) >= vertexCount)
+        return;
+    PrepareDraw();
+    const std::optional<GLint> first = StreamVertices(vertices, vertexCount, stride);
+    if (!first)
+        return;
+    // The element binding belongs to the stream's vertex array, bound above. A fresh store each
+    // call: the last one may still be read by frames in flight.
+    gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices_.name());
+    gl_->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * sizeof(uint32_t), indices,
+                      GL_STREAM_DRAW);
+    const GLenum mode = type == PrimitiveType::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
+    gl_->glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr, *first);
     CountDraw(primitiveCount);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include <QOffscreenSurface>
@@ -59,6 +60,8 @@ class GlDevice final : public RenderDevice {
     void UpdateIndexBuffer(IndexBuffer& buffer, std::span<const uint32_t> indices) override;
 
     void DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override;
+    void DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t vertexCount, uint32_t primitiveCount,
+                                const uint32_t* indices, const void* vertices, uint32_t stride) override;
     void DrawIndexed(const VertexBuffer& vertices, const IndexBuffer& indices, uint32_t firstIndex,
                      uint32_t indexCount) override;
 
@@ -86,7 +89,7 @@ class GlDevice final : public RenderDevice {
     };
     struct Stream {
         GlObject vao, vbo;
-        GLsizeiptr offset = 0;
+        GLsizeiptr offset = 0, capacity = 0;
     };
     struct TextEntry {
         const Font* font = nullptr;
@@ -106,6 +109,7 @@ class GlDevice final : public RenderDevice {
     uint32_t VariantKey() const;
     Result<void> BuildVariant(uint32_t key);
     void CountDraw(uint32_t triangles);
+    std::optional<GLint> StreamVertices(const void* vertices, uint32_t count, uint32_t stride);
     void BindBackBuffer();
     void RestoreBackBuffer();
     GLuint SceneColourTexture() const;
@@ -133,6 +137,7 @@ class GlDevice final : public RenderDevice {
     std::unique_ptr<GlProgram> present_;
     GLint presentScene_ = -1, presentRamp_ = -1;
     std::array<Stream, 3> streams_;
+    GlObject streamIndices_; // the indices of DrawIndexedPrimitiveUP
     GlObject emptyVao_, sampler_, presentSampler_, rampTexture_;
 
     DeviceCaps caps_;

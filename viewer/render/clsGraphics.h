@@ -223,7 +223,8 @@ class clsGraphics : public LoadingScreen {
         LoadingScreenContent content;
     };
     std::array<ShownLoadingScreen, 2> shownLoadingScreens_;
-    std::vector<WaterVertex> waterStream_; // the frame's visible water tiles as a triangle list
+    std::vector<WaterVertex> waterStream_; // the frame's visible water tiles, four vertices each
+    std::vector<uint32_t> waterIndices_;   // their triangles
     std::string failedFile_;               // named in the failure line when a file could not be loaded
 };
 

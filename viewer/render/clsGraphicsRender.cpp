@@ -200,16 +200,20 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         };
         if (DrawPath == FrameDrawPath::Batched) {
             // Visiting order as tile by tile, so a half-period switch lands on the same tile; then
-            // every visible tile's two triangles go to the device in one call.
+            // every visible tile's four vertices and its strip's two triangles go to the device
+            // in one call.
             waterStream_.clear();
+            waterIndices_.clear();
             ForEachVisibleWaterTile(classifier, World, ranges, [&](WaterTile& tile) {
                 animate(tile);
-                const auto& v = tile.vertices;
-                waterStream_.insert(waterStream_.end(), {v[0], v[1], v[2], v[2], v[1], v[3]});
+                const auto first = static_cast<uint32_t>(waterStream_.size());
+                waterStream_.insert(waterStream_.end(), tile.vertices.begin(), tile.vertices.end());
+                waterIndices_.insert(waterIndices_.end(),
+                                     {first, first + 1, first + 2, first + 2, first + 1, first + 3});
             });
-            device.DrawPrimitiveUP(PrimitiveType::TriangleList,
-                                   static_cast<uint32_t>(waterStream_.size() / 3), waterStream_.data(),
-                                   sizeof(WaterVertex));
+            device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, static_cast<uint32_t>(waterStream_.size()),
+                                          static_cast<uint32_t>(waterIndices_.size() / 3), waterIndices_.data(),
+                                          waterStream_.data(), sizeof(WaterVertex));
         } else {
             ForEachVisibleWaterTile(classifier, World, ranges, [&](WaterTile& tile) {
                 animate(tile);

@@ -287,6 +287,36 @@ TEST_F(GlDeviceTest, FrameStatsCountDrawCallsAndTriangles) {
     EXPECT_EQ(device_->CurrentFrameStats().drawCalls, 0u);
 }
 
+// Two quads given once as eight vertices and drawn through indices, beside the same quads drawn
+// vertex by vertex; an index past the vertices draws nothing.
+TEST_F(GlDeviceTest, IndexedClientDrawsMatchTheUnindexedOnes) {
+    device_->SetVertexShader(VertexFormat::Transformed);
+    const auto left = ScreenQuad(0, 0, kSize / 2.0f, kSize, 0xFF00C800);
+    const auto right = ScreenQuad(kSize / 2.0f, 0, kSize, kSize, 0xFFC80000);
+    std::vector<TLVertex> vertices(left.begin(), left.end());
+    vertices.insert(vertices.end(), right.begin(), right.end());
+    const std::vector<uint32_t> indices = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+
+    device_->Clear(ClearFlags::Target, 0xFF0000C8, 1.0f, 0);
+    device_->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 8, 4, indices.data(), vertices.data(),
+                                    sizeof(TLVertex));
+    EXPECT_EQ(device_->CurrentFrameStats().triangles, 4u);
+    const QImage indexed = Frame();
+    device_->Clear(ClearFlags::Target, 0xFF0000C8, 1.0f, 0);
+    device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, left.data(), sizeof(TLVertex));
+    device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, right.data(), sizeof(TLVertex));
+    EXPECT_EQ(indexed, Frame());
+    ExpectColourNear(indexed.pixelColor(3, 3), 0, 200, 0);
+    ExpectColourNear(indexed.pixelColor(kSize - 3, 3), 200, 0, 0);
+
+    const std::vector<uint32_t> past = {0, 1, 8};
+    device_->Clear(ClearFlags::Target, 0xFF0000C8, 1.0f, 0);
+    device_->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 8, 1, past.data(), vertices.data(),
+                                    sizeof(TLVertex));
+    EXPECT_EQ(device_->CurrentFrameStats().drawCalls, 0u);
+    ExpectColourNear(Frame().pixelColor(3, 3), 0, 0, 200);
+}
+
 } // namespace
 } // namespace orvalis::viewer
 
