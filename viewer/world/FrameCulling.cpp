@@ -1,15 +1,12 @@
 #include "viewer/world/FrameCulling.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstddef>
-#include <cstring>
+#include <vector>
 
 #include "shared/Numeric.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 

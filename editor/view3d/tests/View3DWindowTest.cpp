@@ -12,9 +12,11 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
+#include <memory>
 
+#include "editor/document/Random.h"
 #include "editor/modifiers/Modifiers.h"
 #include "editor/ui/EditorWindow.h"
 #include "editor/view3d/View3D.h"
@@ -22,6 +24,9 @@
 
 namespace orvalis::editor {
 namespace {
+
+// Discs that change about 44% of the picture.
+constexpr uint64_t kDiscSeed = 1;
 
 const QColor kSky(90, 140, 230);
 
@@ -185,6 +190,8 @@ TEST_F(View3DWindowTest, PictureChangesAfterApplyAndRenderHeightMap) {
     parameters.iterations = 40;
     parameters.variation = 1000;
     parameters.radius = 120;
+    // A fixed sequence: how much of the picture random discs change differs from draw to draw.
+    editor->document().setRandomSource(std::make_unique<EditorRandom>(kDiscSeed));
     ApplyModifier(editor->document(), 2, parameters, *editor); // Sharp Spherical
     QCoreApplication::processEvents();
     EXPECT_EQ(DifferentPixels(first, view().renderFrame()), 0); // no redraw yet, no new picture
