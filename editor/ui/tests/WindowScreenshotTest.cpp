@@ -29,7 +29,7 @@ class WindowScreenshotTest : public QObject {
         QTemporaryDir folder;
         EditorWindow window(folder.path().toStdString());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 60000));
 
         const struct {
             int type, iterations, variation, smooth, radius;

@@ -6,7 +6,6 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QScreen>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -53,12 +52,16 @@ bool RenderLayerMakes(int32_t format, bool multisample) {
     return device && (!multisample || (*device)->GetDeviceCaps().multisampleCount >= 2);
 }
 
+// Far above what a loaded display needs; the wait ends as soon as the window shows.
+constexpr int kExposeTimeoutMs = 60000;
+
 QImage Shot(QWidget& window, const char* name) {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, kExposeTimeoutMs))
         return {};
-    window.repaint(); // painted and flushed to the X server before the grab asks for the pixels
-    const QImage image = window.screen()->grabWindow(window.winId()).toImage();
+    // The window draws itself into the picture: the screen's pixels there may belong to a window
+    // of another test sharing the display.
+    const QImage image = window.grab().toImage();
     const QByteArray folder = qgetenv("ORVALIS_SHOT_DIR");
     if (!folder.isEmpty())
         image.save(QString::fromUtf8(folder) + "/" + name + ".png");

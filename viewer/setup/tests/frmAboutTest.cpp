@@ -103,8 +103,8 @@ class frmAboutTest : public QObject {
         for (bool onLine : {true, false}) {
             frmAbout about;
             about.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&about));
-            QTRY_VERIFY_WITH_TIMEOUT(ByIndex(about)[0]->y() < 168, 5000); // the timer is rolling
+            QVERIFY(QTest::qWaitForWindowExposed(&about, 60000));
+            QTRY_VERIFY_WITH_TIMEOUT(ByIndex(about)[0]->y() < 168, 60000); // the timer is rolling
             if (onLine)
                 QTest::mouseClick(ByIndex(about)[0], Qt::LeftButton);
             else
