@@ -50,6 +50,7 @@ class WindowScreenshotTest : public QObject {
         QPixmap shot;
         QImage preview;
         const auto grab = [&] {
+            window.raise(); // above the windows of other tests sharing the display
             shot = window.screen()->grabWindow(window.winId());
             preview = shot.toImage().copy(QRect(origin, QSize(500, 500)));
             return SameSamples(preview, window.previewImage());
