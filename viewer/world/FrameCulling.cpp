@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shared/Numeric.h"
+#include "shared/VectorClones.h"
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -99,16 +100,8 @@ struct ScreenClassifier::InsideTest {
 
 namespace {
 
-// The loops below are plain array loops that the compiler vectorises. On x86-64 each is built
-// twice, for the baseline processor and for AVX2, and the program picks one when it starts.
-// Neither build fuses multiplies with adds, so both give IsInside's flags bit for bit. (The
-// sanitizer build keeps the baseline loops alone, so its tests run them.)
-#if defined(__x86_64__) && (defined(__clang__) ? __clang_major__ >= 14 : defined(__GNUC__)) && \
-    !defined(ORVALIS_BASELINE_LOOPS_ONLY)
-#define ORVALIS_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define ORVALIS_VECTOR_CLONES
-#endif
+// The loops below are plain array loops that the compiler vectorises, built for more than one
+// processor (ORVALIS_VECTOR_CLONES).
 
 // IsInside for `count` points given as coordinate arrays.
 ORVALIS_VECTOR_CLONES

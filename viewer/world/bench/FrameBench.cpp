@@ -9,6 +9,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "shared/VectorClones.h"
 #include "viewer/runtime/clsMaths.h"
 #include "viewer/world/Camera.h"
 #include "viewer/world/FrameCulling.h"
@@ -88,11 +89,8 @@ void BM_FrameLogic(benchmark::State& bench) {
 BENCHMARK(BM_FrameLogic)->Unit(benchmark::kMicrosecond);
 
 // The projections alone: each point through the combined matrix and divided by w, stored. A plain
-// loop the compiler vectorises, built like the frame's own screen-test loops: for the baseline
-// processor and for AVX2, picked when the program starts.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// loop the compiler vectorises, built like the frame's own screen-test loops.
+ORVALIS_VECTOR_CLONES
 void ProjectPoints(const glm::mat4& matrix, const float* __restrict xs, const float* __restrict ys,
                    const float* __restrict zs, size_t count, float* __restrict px, float* __restrict py,
                    float* __restrict pz) {
