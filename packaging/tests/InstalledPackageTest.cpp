@@ -193,12 +193,22 @@ TEST(InstalledPackage, LaysOutProgramsHelperAndContentWhereTheProgramsLook) {
                              "doc/orvalis/changelog.gz", "icons/hicolor/scalable/apps/org.orvalis.orvalis.svg",
                              "icons/hicolor/scalable/apps/org.orvalis.ridgewright.svg"})
         EXPECT_TRUE(fs::is_regular_file(share / file)) << file;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        for (const char* name : {"org.orvalis.orvalis", "org.orvalis.ridgewright"}) {
-            const fs::path icon = share / "icons" / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) /
-                                  "apps" / (std::string(name) + ".png");
+    const fs::path theme = share / "icons" / "hicolor";
+    const std::set<std::string> iconNames{"org.orvalis.orvalis.png", "org.orvalis.ridgewright.png"};
+    std::set<std::string> sizes;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        sizes.insert(folder);
+        EXPECT_EQ(Entries(theme / folder / "apps"), iconNames) << folder;
+        for (const std::string& name : iconNames) {
+            const fs::path icon = theme / folder / "apps" / name;
             EXPECT_EQ(QImage(QString::fromStdString(icon.string())).size(), QSize(size, size)) << icon;
         }
+    }
+    sizes.insert("scalable");
+    EXPECT_EQ(Entries(theme), sizes);
+    EXPECT_EQ(Entries(theme / "scalable" / "apps"),
+              (std::set<std::string>{"org.orvalis.orvalis.svg", "org.orvalis.ridgewright.svg"}));
 }
 
 TEST(InstalledViewer, RendersTheDemoWorldFromTheUserFolderItsFirstStartMade) {
