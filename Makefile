@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps configure build run edit reference test test-main test-asan bench clean
+.PHONY: deps configure build run edit reference package test test-main test-asan bench clean
 
 deps:
 	@scripts/deps.sh
@@ -44,6 +44,10 @@ reference: build
 	cd $(BUILD) && ORVALIS_UPDATE_REFERENCE=1 QT_QPA_PLATFORM=xcb $(XVFB) \
 	  tests/e2e/orvalis_e2e_tests --gtest_filter='EndToEnd.WorldLooks*'
 	@echo "Reference picture: tests/e2e/reference/world.png"
+
+# The Debian package, $(BUILD)/orvalis_VERSION_amd64.deb, for `sudo apt install ./build/orvalis_..._amd64.deb`.
+package: build
+	cmake --build $(BUILD) --target package -j $(JOBS)
 
 test: test-main test-asan test-fuzz
 

@@ -13,9 +13,10 @@ function(orvalis_add_library name)
     orvalis_warnings(${name})
 endfunction()
 
-# orvalis_add_gtest(name LABELS ... SOURCES ... LIBS ... [ENVIRONMENT ...]): a GoogleTest binary.
+# orvalis_add_gtest(name LABELS ... SOURCES ... LIBS ... [ENVIRONMENT ...] [FIXTURES ...]): a GoogleTest
+# binary; FIXTURES names ctest fixtures whose set-up tests run before any of its tests.
 function(orvalis_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS;ENVIRONMENT;FIXTURES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE
@@ -35,7 +36,7 @@ function(orvalis_add_gtest name)
     file(WRITE ${properties}
         "if(${name}_TESTS)\n"
         "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
-        "    LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${ARG_ENVIRONMENT}\")\n"
+        "    LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${ARG_ENVIRONMENT}\" FIXTURES_REQUIRED \"${ARG_FIXTURES}\")\n"
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()

@@ -11,6 +11,7 @@ PACKAGES=(
   cmake ninja-build pkg-config clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick mesa-utils libgl1-mesa-dri libegl-dev
   fonts-dejavu-core python3
+  dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "shared/ProgramFolderChoice.h"
 #include "viewer/app/modMain.h"
 #include "viewer/setup/Configuration.h"
 #include "viewer/setup/GlHardwareProvider.h"
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     if (argc > 1)
         return RunSnapshotCommandLine(argc, argv);
     QApplication application(argc, argv);
-    const std::filesystem::path programFolder = QCoreApplication::applicationDirPath().toStdString();
+    const std::filesystem::path programFolder = orvalis::RunningProgramFolder("Orvalis");
     const std::unique_ptr<QSettings> store = OpenSettingsStore();
     GlHardwareProvider provider;
     modMain viewer(programFolder, [&](clsGraphics& engine) {

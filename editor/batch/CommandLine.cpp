@@ -15,6 +15,7 @@
 #include "editor/batch/BatchCommands.h"
 #include "editor/batch/ScriptRunner.h"
 #include "editor/modifiers/Modifiers.h"
+#include "shared/ProgramFolderChoice.h"
 
 namespace orvalis::editor {
 
@@ -32,7 +33,8 @@ void PrintUsage(std::FILE* out) {
                "       ridgewright --batch SCRIPT [--root DIR]      run SCRIPT (- for standard input) without a window\n"
                "       ridgewright --help                           show this text\n"
                "\n"
-               "  --root DIR   the program folder (obj/, tex/); default: the folder holding ridgewright\n"
+               "  --root DIR   the program folder (obj/, tex/); default: the folder holding ridgewright,\n"
+               "               or ~/.local/share/orvalis for an installed ridgewright\n"
                "\n"
                "A script holds one command per line; blank lines and lines starting with # are ignored.\n"
                "Words are separated by blanks, \"double quotes\" keep blanks, options are key=value and\n"
@@ -103,8 +105,7 @@ int RunCommandLine(int argc, char** argv) {
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName("ridgewright");
-    const std::filesystem::path root =
-        invocation.root ? *invocation.root : std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+    const std::filesystem::path root = invocation.root ? *invocation.root : RunningProgramFolder("ridgewright");
     return RunBatch(*invocation.script, root);
 }
 

@@ -3,13 +3,14 @@
 #include <QApplication>
 
 #include "editor/ui/EditorWindow.h"
+#include "shared/ProgramFolderChoice.h"
 
 namespace orvalis::editor {
 
 int RunEditorWindow(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("ridgewright");
-    EditorWindow window(QCoreApplication::applicationDirPath().toStdString());
+    EditorWindow window(RunningProgramFolder("ridgewright"));
     QObject::connect(&window, &EditorWindow::quitRequested, &app, &QCoreApplication::quit);
     window.show();
     return app.exec();

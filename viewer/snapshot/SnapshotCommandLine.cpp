@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shared/ProgramFolderChoice.h"
 #include "viewer/snapshot/ConfigurationOverrides.h"
 #include "viewer/snapshot/SnapshotHardware.h"
 #include "viewer/snapshot/SnapshotRun.h"
@@ -57,7 +58,7 @@ int RunSnapshotCommandLine(int argc, char** argv) {
         std::fputs(kNoDisplay, stderr);
         return kRunFailed;
     }
-    const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+    const std::filesystem::path folder = RunningProgramFolder("Orvalis");
     const SnapshotOutcome outcome = RunSnapshot(*options, SnapshotHardware(folder), folder);
     if (outcome.written) {
         std::printf("%s\n", options->output.string().c_str());

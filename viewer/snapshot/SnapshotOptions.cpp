@@ -138,9 +138,10 @@ std::string ViewerUsage() {
            "\n"
            "The snapshot needs a display for OpenGL; without one run it under xvfb-run:\n"
            "  xvfb-run -a -s \"-screen 0 1280x1024x24\" Orvalis --snapshot out.png\n"
-           "Log.txt beside the program gets the run's lines as usual. The exit status is 0 when the\n"
-           "picture was written; otherwise it is 1 and the log's error lines are repeated on\n"
-           "standard error (2 for a command line it cannot use).\n";
+           "Log.txt in the program folder gets the run's lines as usual: the folder holding the program,\n"
+           "or ~/.local/share/orvalis for an installed one. The exit status is 0 when the picture was\n"
+           "written; otherwise it is 1 and the log's error lines are repeated on standard error (2 for\n"
+           "a command line it cannot use).\n";
 }
 
 } // namespace orvalis::viewer

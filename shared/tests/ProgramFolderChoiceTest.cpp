@@ -1,0 +1,241 @@
+// Which folder a program works in: portable folders, installed trees, read-only media, the data
+// home from the environment, and the user folder's set-up, also by starts at the same moment.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "shared/ProgramFolderChoice.h"
+#include "shared/UserFolder.h"
+#include "shared/testing/ParamNames.h"
+#include "shared/testing/TempFolder.h"
+
+namespace orvalis {
+namespace {
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+bool Writable(const fs::path&) { return true; }
+bool ReadOnly(const fs::path&) { return false; }
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    WriteBytes(file, bytes);
+}
+
+// The bundled content as the build lays it out, in miniature.
+void WriteBundledContent(const fs::path& folder) {
+    WriteFile(folder / "hmp" / "demo.lnd", "package");
+    WriteFile(folder / "tex" / "backdrop.bmp", "backdrop");
+    WriteFile(folder / "tex" / "demo" / "texturemap00-00.bmp", "tile");
+    WriteFile(folder / "obj" / "tree.x", "mesh");
+    WriteFile(folder / "palettes" / "grass.png", "palette");
+}
+
+// A tree as the install rules lay it out: bin/ with the programs, share/orvalis/ with the content.
+struct InstalledTree {
+    TempFolder folder;
+    fs::path root() const { return folder / "usr"; }
+    fs::path bin() const { return root() / "bin"; }
+    fs::path content() const { return root() / "share" / "orvalis"; }
+    fs::path dataHome() const { return folder / "home" / ".local" / "share"; }
+    fs::path user() const { return dataHome() / "orvalis"; }
+    InstalledTree() {
+        fs::create_directories(bin());
+        WriteFile(bin() / "orvalis", "program");
+        WriteBundledContent(content());
+    }
+    ProgramLocation location() const { return {bin(), dataHome(), Writable}; }
+};
+
+std::set<std::string> Entries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+fs::path Chosen(const ProgramLocation& location) {
+    auto chosen = ChooseProgramFolder(location);
+    EXPECT_TRUE(chosen.ok()) << (chosen.ok() ? "" : chosen.error().description);
+    return chosen.ok() ? *chosen : fs::path();
+}
+
+TEST(ProgramFolderChoice, APortableFolderIsItsOwnProgramFolderAndNothingIsMadeElsewhere) {
+    TempFolder folder;
+    WriteBundledContent(folder / "dist");
+    EXPECT_EQ(Chosen({folder / "dist", folder / "data", Writable}), folder / "dist");
+    EXPECT_FALSE(fs::exists(folder / "data"));
+}
+
+TEST(ProgramFolderChoice, AFolderWithoutLandscapesOrContentStaysTheProgramFolder) {
+    TempFolder folder;
+    fs::create_directories(folder / "bin");
+    EXPECT_EQ(Chosen({folder / "bin", folder / "data", ReadOnly}), folder / "bin");
+    EXPECT_FALSE(fs::exists(folder / "data"));
+}
+
+TEST(ProgramFolderChoice, AnInstalledProgramWorksInTheUserFolderMadeFromTheBundledContent) {
+    InstalledTree tree;
+    EXPECT_EQ(Chosen(tree.location()), tree.user());
+    const fs::path user = tree.user();
+    EXPECT_EQ(Entries(user), (std::set<std::string>{"hmp", "tex", "obj", "palettes"}));
+    // Packages are the user's own copies; everything else links to the bundled original.
+    EXPECT_FALSE(fs::is_symlink(user / "hmp" / "demo.lnd"));
+    EXPECT_EQ(ReadBytes(user / "hmp" / "demo.lnd"), "package");
+    for (const char* file : {"tex/backdrop.bmp", "tex/demo/texturemap00-00.bmp", "obj/tree.x", "palettes/grass.png"}) {
+        EXPECT_TRUE(fs::is_symlink(user / file)) << file;
+        EXPECT_TRUE(fs::equivalent(user / file, tree.content() / file)) << file;
+    }
+    // The tile folder is the user's, so the editor can replace its tiles.
+    EXPECT_FALSE(fs::is_symlink(user / "tex" / "demo"));
+    EXPECT_TRUE(fs::is_directory(user / "tex" / "demo"));
+}
+
+TEST(ProgramFolderChoice, AWritableInstalledBinFolderStillMeansTheUserFolder) {
+    InstalledTree tree; // `cmake --install` into a prefix of the user's own
+    EXPECT_EQ(Chosen(tree.location()), tree.user());
+    EXPECT_FALSE(fs::exists(tree.bin() / "hmp"));
+}
+
+TEST(ProgramFolderChoice, AReadOnlyPortableFolderLendsItsContentToTheUserFolder) {
+    TempFolder folder;
+    WriteBundledContent(folder / "media");
+    EXPECT_EQ(Chosen({folder / "media", folder / "data", ReadOnly}), folder / "data" / "orvalis");
+    EXPECT_EQ(ReadBytes(folder / "data" / "orvalis" / "hmp" / "demo.lnd"), "package");
+    EXPECT_TRUE(fs::is_symlink(folder / "data" / "orvalis" / "obj" / "tree.x"));
+}
+
+TEST(ProgramFolderChoice, ALaterStartKeepsWhatTheUserChanged) {
+    InstalledTree tree;
+    const fs::path user = Chosen(tree.location());
+    fs::remove(user / "hmp" / "demo.lnd");
+    WriteBytes(user / "hmp" / "mine.lnd", "mine");
+    fs::remove(user / "tex" / "demo" / "texturemap00-00.bmp");
+    WriteBytes(user / "tex" / "demo" / "texturemap00-00.bmp", "rendered");
+    fs::remove(user / "palettes" / "grass.png");
+    WriteBytes(user / "palettes" / "grass.png", "painted");
+    EXPECT_EQ(Chosen(tree.location()), user);
+    EXPECT_EQ(Entries(user / "hmp"), std::set<std::string>{"mine.lnd"});
+    EXPECT_EQ(ReadBytes(user / "tex" / "demo" / "texturemap00-00.bmp"), "rendered");
+    EXPECT_EQ(ReadBytes(user / "palettes" / "grass.png"), "painted");
+}
+
+TEST(ProgramFolderChoice, ALaterStartLinksWhatANewerInstallBringsAndMakesLostFoldersAgain) {
+    InstalledTree tree;
+    const fs::path user = Chosen(tree.location());
+    WriteFile(tree.content() / "obj" / "fir.x", "new mesh");
+    fs::remove_all(user / "palettes");
+    EXPECT_EQ(Chosen(tree.location()), user);
+    EXPECT_EQ(ReadBytes(user / "obj" / "fir.x"), "new mesh");
+    EXPECT_TRUE(fs::is_symlink(user / "palettes" / "grass.png"));
+}
+
+TEST(ProgramFolderChoice, LinksFollowAMovedTree) {
+    InstalledTree tree;
+    const fs::path user = Chosen(tree.location());
+    const fs::path moved = tree.folder / "elsewhere";
+    fs::rename(tree.root(), moved);
+    EXPECT_EQ(Chosen({moved / "bin", tree.dataHome(), Writable}), user);
+    for (const char* file : {"tex/backdrop.bmp", "tex/demo/texturemap00-00.bmp", "obj/tree.x"})
+        EXPECT_TRUE(fs::equivalent(user / file, moved / "share" / "orvalis" / file)) << file;
+}
+
+TEST(ProgramFolderChoice, ASetUpAKilledStartLeftIsSweptAway) {
+    InstalledTree tree;
+    WriteFile(tree.dataHome() / ".orvalis-setup-Ab12Cd" / "hmp" / "demo.lnd", "half");
+    EXPECT_EQ(Chosen(tree.location()), tree.user());
+    EXPECT_FALSE(fs::exists(tree.dataHome() / ".orvalis-setup-Ab12Cd"));
+}
+
+TEST(ProgramFolderChoice, StartsAtTheSameMomentAllGetOneWholeFolder) {
+    InstalledTree tree;
+    constexpr int kStarts = 8;
+    std::vector<std::string> outcomes(kStarts);
+    std::vector<std::thread> starts;
+    for (int k = 0; k < kStarts; ++k)
+        starts.emplace_back([&, k] {
+            auto chosen = ChooseProgramFolder(tree.location());
+            outcomes[size_t(k)] = chosen.ok() ? chosen->string() : "fault: " + chosen.error().description;
+        });
+    for (auto& start : starts) start.join();
+    for (const std::string& outcome : outcomes) EXPECT_EQ(outcome, tree.user().string());
+    std::set<std::string> left = Entries(tree.dataHome());
+    left.erase(".orvalis-setup.lock");
+    EXPECT_EQ(left, std::set<std::string>{"orvalis"});
+    EXPECT_EQ(ReadBytes(tree.user() / "hmp" / "demo.lnd"), "package");
+    EXPECT_EQ(ReadBytes(tree.user() / "tex" / "demo" / "texturemap00-00.bmp"), "tile");
+}
+
+TEST(ProgramFolderChoice, AUserFolderThatIsAFileIsAFault) {
+    InstalledTree tree;
+    WriteFile(tree.user(), "not a folder");
+    auto chosen = ChooseProgramFolder(tree.location());
+    ASSERT_FALSE(chosen.ok());
+    EXPECT_NE(chosen.error().description.find("is not a folder"), std::string::npos);
+}
+
+TEST(ProgramFolderChoice, ADataHomeThatCannotBeMadeIsAFaultAndLeavesNoTrace) {
+    InstalledTree tree;
+    WriteFile(tree.folder / "file", "a file");
+    auto chosen = ChooseProgramFolder({tree.bin(), tree.folder / "file" / "share", Writable});
+    ASSERT_FALSE(chosen.ok());
+    EXPECT_NE(chosen.error().description.find((tree.folder / "file").string()), std::string::npos);
+    EXPECT_EQ(ReadBytes(tree.folder / "file"), "a file");
+}
+
+TEST(ProgramFolderChoice, NoDataHomeIsAFault) {
+    InstalledTree tree;
+    EXPECT_FALSE(ChooseProgramFolder({tree.bin(), {}, Writable}).ok());
+}
+
+struct DataHomeCase {
+    const char* name;
+    const char* xdgDataHome;
+    const char* home;
+    const char* expected;
+};
+
+class DataHomeFromVariables : public ::testing::TestWithParam<DataHomeCase> {};
+
+TEST_P(DataHomeFromVariables, FollowsTheBaseDirectoryRules) {
+    const DataHomeCase& c = GetParam();
+    EXPECT_EQ(DataHome(c.xdgDataHome, c.home), fs::path(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataHomeFromVariables,
+                         ::testing::Values(DataHomeCase{"XdgSet", "/data/u", "/home/u", "/data/u"},
+                                           DataHomeCase{"XdgUnset", nullptr, "/home/u", "/home/u/.local/share"},
+                                           DataHomeCase{"XdgEmpty", "", "/home/u", "/home/u/.local/share"},
+                                           DataHomeCase{"XdgRelative", "data", "/home/u", "/home/u/.local/share"},
+                                           DataHomeCase{"XdgSetWithoutHome", "/data/u", nullptr, "/data/u"},
+                                           DataHomeCase{"Neither", nullptr, nullptr, ""},
+                                           DataHomeCase{"HomeEmpty", nullptr, "", ""}),
+                         testing::ByNameMember());
+
+TEST(HelperExecutable, IsFoundBesideTheProgramFirstThenInTheInstalledHelperFolder) {
+    InstalledTree tree;
+    const fs::path installed = tree.root() / "lib" / "orvalis" / "orvalis-meshparse";
+    EXPECT_EQ(HelperExecutable(tree.bin(), "orvalis-meshparse"), tree.bin() / "orvalis-meshparse");
+    WriteFile(installed, "helper");
+    EXPECT_EQ(HelperExecutable(tree.bin(), "orvalis-meshparse"), installed);
+    WriteFile(tree.bin() / "orvalis-meshparse", "helper");
+    EXPECT_EQ(HelperExecutable(tree.bin(), "orvalis-meshparse"), tree.bin() / "orvalis-meshparse");
+}
+
+TEST(BundledContentFolder, IsTheInstalledContentBeforeTheProgramsOwnFolder) {
+    InstalledTree tree;
+    EXPECT_EQ(BundledContentFolder(tree.bin()), tree.content());
+    fs::create_directories(tree.bin() / "hmp");
+    EXPECT_EQ(BundledContentFolder(tree.bin()), tree.content());
+    fs::remove_all(tree.content());
+    EXPECT_EQ(BundledContentFolder(tree.bin()), tree.bin());
+    fs::remove_all(tree.bin() / "hmp");
+    EXPECT_EQ(BundledContentFolder(tree.bin()), fs::path());
+}
+
+} // namespace
+} // namespace orvalis
