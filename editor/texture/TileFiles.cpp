@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
+#include <QSaveFile>
+#include <QString>
+
+#include "shared/FileKind.h"
 #include "shared/FileLookup.h"
 #include "shared/FileName.h"
 
@@ -75,10 +78,18 @@ TileBitmap::TileBitmap() : bytes_(kHeaderBytes + kPixelBytes, 0) {
 uint8_t* TileBitmap::bgrRow(int s) { return bytes_.data() + kHeaderBytes + size_t(kTileSide - 1 - s) * kRowBytes; }
 
 bool TileBitmap::SaveTo(const std::filesystem::path& file) const {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes_.data()), std::streamsize(bytes_.size()));
-    out.close();
-    return !out.fail();
+    // Only a file is replaced: a folder, FIFO or device in a tile's place stays as it is.
+    if (!CheckFileToWrite(file)) return false;
+    // Written beside the tile and renamed over it, so a render killed meanwhile leaves the old
+    // tile or none, never a short one.
+    QSaveFile out(QString::fromStdString(file.string()));
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (out.write(reinterpret_cast<const char*>(bytes_.data()), qint64(bytes_.size())) != qint64(bytes_.size())) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
 }
 
 } // namespace orvalis::editor
