@@ -18,10 +18,11 @@ Error NotAPicture() { return MakeError(ErrorNumber::InvalidFileFormat, "is not a
 
 Error FileError(int32_t number, std::string text) { return MakeError(number, std::move(text)); }
 
-// Qt's allocation limit, in whole megabytes: what the declared size needs in 32-bit pixels, so a
-// plugin that reads another size than the header check did cannot allocate beyond it.
+// Qt's allocation limit, in whole megabytes: what the declared size needs in the widest pixels Qt
+// decodes these formats into (64-bit RGBA, for 16-bit PNGs), so a plugin that reads another size
+// than the header check did cannot allocate beyond it.
 int AllocationLimitMegabytes(const DeclaredPicture& declared) {
-    const int64_t bytes = int64_t(declared.width) * declared.height * 4;
+    const int64_t bytes = int64_t(declared.width) * declared.height * 8;
     return int(bytes / (1024 * 1024)) + 2;
 }
 
