@@ -86,7 +86,7 @@ Result<std::vector<float>> ReadPng(const std::filesystem::path& path) {
         const std::string& why = decoded.error().description;
         return MakeError(ErrorNumber::InvalidFileFormat,
                          "Cannot read " + OneLineText(path.string()) + " as a PNG image" +
-                             (why == "is not a picture this program reads" ? std::string() : ": it " + why));
+                             (why == kNotAPicture ? std::string() : ": it " + why));
     }
     const QImage image = std::move(*decoded);
     if (image.width() != kGrid || image.height() != kGrid)

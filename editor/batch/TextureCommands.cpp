@@ -15,13 +15,12 @@ Result<void> Palette(BatchSession& session, const CommandArguments& args) {
         auto path = ScriptPath(args.positional[1]);
         if (!path) return path.error();
         // Checked here so that a bad picture is reported on its own line, not at the render.
+        // A missing or undecodable file is not a readable picture; one refused says why.
         if (auto picture = LoadPicture(*path); !picture) {
-            const bool why = picture.error().number == ErrorNumber::InvalidFileFormat ||
-                             picture.error().number == ErrorNumber::PathFileAccessError;
-            const std::string said = picture.error().description;
-            const bool unreadable = !why || said.ends_with(" is not a picture this program reads");
+            const std::string& said = picture.error().description;
+            const bool refused = picture.error().number != ErrorNumber::FileNotFound && !said.ends_with(kNotAPicture);
             return MakeError(ErrorNumber::Unnumbered,
-                             "palette: " + (unreadable ? OneLineText(path->string()) + " is not a readable picture" : said));
+                             "palette: " + (refused ? said : OneLineText(path->string()) + " is not a readable picture"));
         }
         file = path->string();
     }

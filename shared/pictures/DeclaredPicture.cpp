@@ -1,5 +1,7 @@
 #include "shared/pictures/DeclaredPicture.h"
 
+#include "shared/pictures/PictureDecoding.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -205,7 +207,7 @@ Result<DeclaredPicture> Other(std::span<const uint8_t> b) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (!size.isValid()) return Refuse("is not a picture this program reads");
+    if (!size.isValid()) return Refuse(kNotAPicture);
     DeclaredPicture p{PictureFormat::Other};
     p.mostPixels = INT64_MAX;
     if (auto sides = CheckSize(p, size.width(), size.height(), b.size()); !sides) return sides.error();

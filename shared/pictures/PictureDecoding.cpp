@@ -14,7 +14,7 @@ namespace orvalis {
 
 namespace {
 
-Error NotAPicture() { return MakeError(ErrorNumber::InvalidFileFormat, "is not a picture this program reads"); }
+Error NotAPicture() { return MakeError(ErrorNumber::InvalidFileFormat, kNotAPicture); }
 
 Error FileError(int32_t number, std::string text) { return MakeError(number, std::move(text)); }
 

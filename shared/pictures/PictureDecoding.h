@@ -19,6 +19,9 @@ namespace orvalis {
 inline constexpr std::uintmax_t kLargestPictureFileBytes =
     std::uintmax_t(8192) * 8192 * 4 + std::uintmax_t(1) * 1024 * 1024;
 
+// What the decoders say of bytes none of them reads.
+inline constexpr const char* kNotAPicture = "is not a picture this program reads";
+
 // Errors name no path (callers name the file in their own messages): FileNotFound "File not
 // found"; PathFileAccessError "is a folder", "is not a regular file", "is larger than N bytes" or
 // the system's reason.
@@ -26,7 +29,7 @@ Result<std::string> ReadPictureFile(const std::filesystem::path& path);
 
 // The picture as its decoder gives it (callers convert it to the format they use). Errors are
 // InvalidFileFormat with a text to follow the file's name: the header's refusal (see
-// CheckDeclaredPicture) or "is not a picture this program reads".
+// CheckDeclaredPicture) or kNotAPicture.
 Result<QImage> DecodePicture(std::span<const uint8_t> bytes);
 
 // Reads and decodes the file; errors as above, their texts prefixed by the file's name.

@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include "shared/pictures/PictureDecoding.h"
+
 namespace orvalis::testing {
 
 // What is put where a picture belongs: bytes written as a file, or another kind of file.
@@ -29,7 +31,7 @@ struct HostilePicture {
     std::string refusal;
 };
 
-inline constexpr const char* kNotAPicture = "is not a picture this program reads";
+using orvalis::kNotAPicture;
 
 namespace hostile {
 

@@ -18,7 +18,7 @@ void ApplyColourKey(QImage& image, uint32_t colourKey) {
 
 // The device's code for a picture it cannot make, with the decoder's reason when it has one.
 Error InvalidData(const Error& decoding) {
-    if (decoding.description == "is not a picture this program reads") return DeviceError(DeviceResult::InvalidData);
+    if (decoding.description == kNotAPicture) return DeviceError(DeviceResult::InvalidData);
     return MakeError(DeviceResult::InvalidData, decoding.description);
 }
 
