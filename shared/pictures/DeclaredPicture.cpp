@@ -62,6 +62,16 @@ Result<void> CheckSize(const DeclaredPicture& p, int64_t width, int64_t height, 
     return {};
 }
 
+// The picture of `format` at the declared size, once its sides pass; its bytes are checked next.
+Result<DeclaredPicture> Sized(PictureFormat format, int64_t width, int64_t height, size_t fileBytes) {
+    DeclaredPicture p{format};
+    p.mostPixels = INT64_MAX;
+    if (auto sides = CheckSize(p, width, height, fileBytes); !sides) return sides.error();
+    p.width = int(width);
+    p.height = int(height);
+    return p;
+}
+
 // Uncompressed pixels must all be there: a tile cut short is refused, not shown half black.
 Result<DeclaredPicture> Uncompressed(DeclaredPicture p, int64_t pixelBytesStart, int64_t rowBytes, size_t fileBytes) {
     const int64_t needed = pixelBytesStart + rowBytes * int64_t(p.height);
@@ -82,7 +92,6 @@ Error Incomplete(std::string_view format) { return Refuse("is cut short: its " +
 
 Result<DeclaredPicture> Bmp(std::span<const uint8_t> b) {
     if (b.size() < 26) return Incomplete("BMP");
-    DeclaredPicture p{PictureFormat::Bmp};
     const int64_t dataOffset = Le32(b, 10);
     const uint32_t infoSize = Le32(b, 14);
     int64_t width = 0, height = 0;
@@ -99,10 +108,9 @@ Result<DeclaredPicture> Bmp(std::span<const uint8_t> b) {
         bitsPerPixel = Le16(b, 28);
         compression = Le32(b, 30);
     }
-    p.mostPixels = INT64_MAX;
-    if (auto sides = CheckSize(p, width, height, b.size()); !sides) return sides.error();
-    p.width = int(width);
-    p.height = int(height);
+    auto sized = Sized(PictureFormat::Bmp, width, height, b.size());
+    if (!sized) return sized;
+    DeclaredPicture p = *sized;
     switch (compression) {
     case 0: case 3: case 6: // plain rows, bit fields
         return Uncompressed(p, dataOffset, (width * bitsPerPixel + 31) / 32 * 4, b.size());
@@ -115,12 +123,10 @@ Result<DeclaredPicture> Bmp(std::span<const uint8_t> b) {
 
 Result<DeclaredPicture> Png(std::span<const uint8_t> b) {
     if (b.size() < 33 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return Incomplete("PNG");
-    DeclaredPicture p{PictureFormat::Png};
     const int64_t width = Be32(b, 16), height = Be32(b, 20);
-    p.mostPixels = INT64_MAX;
-    if (auto sides = CheckSize(p, width, height, b.size()); !sides) return sides.error();
-    p.width = int(width);
-    p.height = int(height);
+    auto sized = Sized(PictureFormat::Png, width, height, b.size());
+    if (!sized) return sized;
+    DeclaredPicture p = *sized;
     const uint32_t depth = b[24], colourType = b[25];
     const uint32_t channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
     const int64_t rawBytes = height * (1 + (width * depth * channels + 7) / 8); // a filter byte a row
@@ -136,7 +142,6 @@ Result<DeclaredPicture> Png(std::span<const uint8_t> b) {
 // Walks the marker segments to the frame header and the first scan; the entropy-coded data after
 // it holds no FF D9 but the end marker.
 Result<DeclaredPicture> Jpeg(std::span<const uint8_t> b) {
-    DeclaredPicture p{PictureFormat::Jpeg};
     bool haveFrame = false, arithmetic = false;
     int64_t width = 0, height = 0;
     size_t at = 2;
@@ -158,10 +163,9 @@ Result<DeclaredPicture> Jpeg(std::span<const uint8_t> b) {
         if (marker == 0xDA) break; // start of scan
     }
     if (!haveFrame) return Incomplete("JPEG");
-    p.mostPixels = INT64_MAX;
-    if (auto sides = CheckSize(p, width, height, b.size()); !sides) return sides.error();
-    p.width = int(width);
-    p.height = int(height);
+    auto sized = Sized(PictureFormat::Jpeg, width, height, b.size());
+    if (!sized) return sized;
+    DeclaredPicture p = *sized;
     const int64_t perByte = arithmetic ? kAnyPixelsPerByte : kJpegPixelsPerByte;
     auto bounded = Bounded(p, perByte * int64_t(b.size()), b.size());
     if (!bounded) return bounded;
@@ -173,23 +177,17 @@ Result<DeclaredPicture> Jpeg(std::span<const uint8_t> b) {
 
 Result<DeclaredPicture> Gif(std::span<const uint8_t> b) {
     if (b.size() < 10) return Incomplete("GIF");
-    DeclaredPicture p{PictureFormat::Gif};
-    p.mostPixels = INT64_MAX;
-    const int64_t width = Le16(b, 6), height = Le16(b, 8);
-    if (auto sides = CheckSize(p, width, height, b.size()); !sides) return sides.error();
-    p.width = int(width);
-    p.height = int(height);
-    return Bounded(p, kGifPixelsPerByte * int64_t(b.size()), b.size());
+    auto p = Sized(PictureFormat::Gif, Le16(b, 6), Le16(b, 8), b.size());
+    if (!p) return p;
+    return Bounded(*p, kGifPixelsPerByte * int64_t(b.size()), b.size());
 }
 
 Result<DeclaredPicture> Tga(std::span<const uint8_t> b) {
     if (b.size() < 18) return Incomplete("TGA");
-    DeclaredPicture p{PictureFormat::Tga};
-    p.mostPixels = INT64_MAX;
     const int64_t width = Le16(b, 12), height = Le16(b, 14);
-    if (auto sides = CheckSize(p, width, height, b.size()); !sides) return sides.error();
-    p.width = int(width);
-    p.height = int(height);
+    auto sized = Sized(PictureFormat::Tga, width, height, b.size());
+    if (!sized) return sized;
+    const DeclaredPicture p = *sized;
     const int64_t pixelBytes = (int64_t(b[16]) + 7) / 8;
     const uint32_t type = b[2];
     if (type >= 9) { // run-length packets: a header byte and one value for up to 128 pixels
@@ -208,12 +206,9 @@ Result<DeclaredPicture> Other(std::span<const uint8_t> b) {
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (!size.isValid()) return Refuse(kNotAPicture);
-    DeclaredPicture p{PictureFormat::Other};
-    p.mostPixels = INT64_MAX;
-    if (auto sides = CheckSize(p, size.width(), size.height(), b.size()); !sides) return sides.error();
-    p.width = size.width();
-    p.height = size.height();
-    return Bounded(p, kAnyPixelsPerByte * int64_t(b.size()), b.size());
+    auto p = Sized(PictureFormat::Other, size.width(), size.height(), b.size());
+    if (!p) return p;
+    return Bounded(*p, kAnyPixelsPerByte * int64_t(b.size()), b.size());
 }
 
 } // namespace
