@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "shared/testing/HostilePictures.h"
 #include "viewer/world/meshimport/MeshAnswer.h"
 
 namespace {
@@ -149,6 +150,9 @@ void PictureSeeds(const fs::path& out) {
                                  0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
                                  0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
     seed("red.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+    // And the pictures the hostile-input tests refuse, for the fuzzer to start beside.
+    for (const auto& hostile : testing::HostilePictureClasses())
+        if (hostile.kind == testing::PictureKind::Bytes) seed(hostile.name, hostile.bytes());
 }
 
 void MeshAnswerSeeds(const fs::path& out) {
