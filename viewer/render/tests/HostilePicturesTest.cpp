@@ -1,6 +1,6 @@
 // Pictures that claim more than they hold, cut short, or that are no files at all, where the viewer
 // reads a tile, a sky texture or a fixed texture: each is refused before anything is allocated for
-// it, with the failure line naming the file. Every case runs under an address-space limit and an
+// it, with the failure line naming the file. Every case runs under a memory limit and an
 // alarm, so a regression fails rather than takes the machine's memory or hangs.
 #include <gtest/gtest.h>
 
