@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "shared/FileKind.h"
 #include "shared/Numeric.h"
 #include "shared/OneLineText.h"
 #include "shared/pictures/DeclaredPicture.h"
@@ -51,6 +52,10 @@ void PutLittleEndianWord(char* bytes, uint32_t word) {
 }
 
 Result<std::vector<float>> ReadRaw32(const std::filesystem::path& path) {
+    // A FIFO would block the read and a device read without end: only a file is opened.
+    if (const FileKind kind = KindOfPath(path); kind == FileKind::Folder || kind == FileKind::Other)
+        return MakeError(ErrorNumber::PathFileAccessError, "Cannot read " + OneLineText(path.string()) + ": " +
+                                                               (kind == FileKind::Folder ? "is a folder" : "is not a regular file"));
     QFile file(QtPath(path));
     if (!file.open(QIODevice::ReadOnly))
         return MakeError(ErrorNumber::FileNotFound, "Cannot read " + OneLineText(path.string()) + ": " +

@@ -179,6 +179,14 @@ inline std::vector<HostilePicture> HostilePictureClasses() {
     };
 }
 
+// The classes that are not files at all: a FIFO, a folder, a device.
+inline std::vector<HostilePicture> FilesThatAreNotFiles() {
+    std::vector<HostilePicture> kinds;
+    for (auto& picture : HostilePictureClasses())
+        if (picture.kind != PictureKind::Bytes) kinds.push_back(picture);
+    return kinds;
+}
+
 // Puts the picture at `path` (a link to /dev/zero stands in for a device node); false on failure.
 inline bool PlaceHostilePicture(const HostilePicture& picture, const std::filesystem::path& path) {
     std::error_code ec;

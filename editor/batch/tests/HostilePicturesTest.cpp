@@ -90,5 +90,23 @@ TEST_P(HostilePicturesTest, HeightmapImportRefusesItNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(Pictures, HostilePicturesTest, ::testing::ValuesIn(orvalis::testing::HostilePictureClasses()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A raw heightmap that is no file is refused as a PNG one is, at once.
+class HostileRawHeightmapTest : public HostilePicturesTest {};
+
+TEST_P(HostileRawHeightmapTest, IsRefusedAtOnce) {
+    const auto file = folder_ / "heights.r32";
+    ASSERT_TRUE(orvalis::testing::PlaceHostilePicture(GetParam(), file));
+    const std::string said = RunInChild([&] {
+        LandscapeDocument doc;
+        auto imported = ImportHeights(doc, file);
+        return imported ? std::string("imported") : imported.error().description;
+    });
+    EXPECT_EQ(said, "Cannot read " + file.string() + ": " + GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(FilesThatAreNotFiles, HostileRawHeightmapTest,
+                         ::testing::ValuesIn(orvalis::testing::FilesThatAreNotFiles()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace orvalis::editor

@@ -54,18 +54,12 @@ TEST_P(HostilePicturesTest, PaletteIsRefusedWithinAHundredMegabytesOfACleanLoad)
 INSTANTIATE_TEST_SUITE_P(Pictures, HostilePicturesTest, ::testing::ValuesIn(orvalis::testing::HostilePictureClasses()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct TileTarget {
-    const char* name;
-    PictureKind kind;
-};
-
-class HostileTileTargetTest : public ::testing::TestWithParam<TileTarget> {};
+class HostileTileTargetTest : public ::testing::TestWithParam<HostilePicture> {};
 
 TEST_P(HostileTileTargetTest, IsRefusedAndLeftAsItIs) {
     test::TempFolder folder;
     const auto file = folder.path() / TileFileName(3, 4);
-    const HostilePicture target{GetParam().name, GetParam().kind, {}, ""};
-    ASSERT_TRUE(orvalis::testing::PlaceHostilePicture(target, file));
+    ASSERT_TRUE(orvalis::testing::PlaceHostilePicture(GetParam(), file));
     orvalis::testing::ProcessLimits limits(100 * orvalis::testing::kMegabyte, 60);
     EXPECT_FALSE(TileBitmap().SaveTo(file));
     struct stat info {};
@@ -83,8 +77,7 @@ TEST_P(HostileTileTargetTest, IsRefusedAndLeftAsItIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, HostileTileTargetTest,
-                         ::testing::Values(TileTarget{"fifo", PictureKind::Fifo}, TileTarget{"folder", PictureKind::Folder},
-                                           TileTarget{"device", PictureKind::Device}),
+                         ::testing::ValuesIn(orvalis::testing::FilesThatAreNotFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A render stopped in the middle of a tile (here: the file-size limit cuts the write at 100,000
