@@ -2,6 +2,7 @@
 // writers, so no binary inputs need to live in the repository.
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "shared/testing/HostilePictures.h"
 #include "viewer/world/meshimport/MeshAnswer.h"
 
 namespace {
@@ -96,6 +98,63 @@ void HeightmapSeeds(const fs::path& out) {
     Seed(out, "fuzz_heightmap_import", "ramp.r32", raw + '\0');
 }
 
+std::string QtPictureBytes(const QImage& image, const char* format, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    fuzz::Require(writer.write(image), "seed picture");
+    return bytes.toStdString();
+}
+
+// A TGA as the content tools and other painters write it: 24-bit, plain or run-length coded.
+std::string TgaBytes(const QImage& image, bool runLength) {
+    std::string bytes(18, '\0');
+    bytes[2] = runLength ? 10 : 2;
+    bytes[12] = char(image.width() & 0xFF), bytes[13] = char(image.width() >> 8);
+    bytes[14] = char(image.height() & 0xFF), bytes[15] = char(image.height() >> 8);
+    bytes[16] = 24;
+    for (int y = image.height() - 1; y >= 0; --y)
+        for (int x = 0; x < image.width();) {
+            const QRgb pixel = image.pixel(x, y);
+            int run = 1;
+            while (runLength && run < 128 && x + run < image.width() && image.pixel(x + run, y) == pixel) ++run;
+            if (runLength) bytes += char(0x80 | (run - 1));
+            bytes += char(qBlue(pixel)), bytes += char(qGreen(pixel)), bytes += char(qRed(pixel));
+            x += runLength ? run : 1;
+        }
+    return bytes;
+}
+
+void PictureSeeds(const fs::path& out) {
+    QImage picture(40, 24, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 6, y * 10, (x / 8) % 2 ? 255 : 0));
+    QImage keyed = picture.copy();
+    keyed.fill(qRgb(255, 0, 255));
+    const char mode[4] = {0, 1, 2, 3};
+    auto seed = [&](const std::string& name, const std::string& bytes) {
+        for (char m : mode) Seed(out, "fuzz_picture_decoding", name + "-" + std::to_string(int(m)), m + bytes);
+    };
+    seed("rgb.bmp", QtPictureBytes(picture, "BMP"));
+    seed("indexed.bmp", QtPictureBytes(picture.convertToFormat(QImage::Format_Indexed8), "BMP"));
+    seed("keyed.bmp", QtPictureBytes(keyed, "BMP"));
+    seed("baseline.jpg", QtPictureBytes(picture, "JPEG"));
+    seed("progressive.jpg", QtPictureBytes(picture, "JPEG", true));
+    seed("rgba.png", QtPictureBytes(picture.convertToFormat(QImage::Format_ARGB32), "PNG"));
+    seed("grey.png", QtPictureBytes(picture.convertToFormat(QImage::Format_Grayscale8), "PNG"));
+    seed("plain.tga", TgaBytes(picture, false));
+    seed("rle.tga", TgaBytes(picture, true));
+    const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
+                                 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
+                                 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    seed("red.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+    // And the pictures the hostile-input tests refuse, for the fuzzer to start beside.
+    for (const auto& hostile : testing::HostilePictureClasses())
+        if (hostile.kind == testing::PictureKind::Bytes) seed(hostile.name, hostile.bytes());
+}
+
 void MeshAnswerSeeds(const fs::path& out) {
     viewer::MeshData mesh;
     mesh.vertices = {{0, 0, 0, 0, 1, 0, 0, 0},
@@ -141,5 +200,6 @@ int main(int argc, char** argv) {
     HeightmapSeeds(out);
     MeshAnswerSeeds(out);
     ScriptSeeds(out);
+    PictureSeeds(out);
     return 0;
 }

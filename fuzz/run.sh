@@ -33,7 +33,7 @@ mkdir -p "$build/findings" "$build/logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
-export QT_LOGGING_RULES="qt.gui.imageio=false"
+export QT_LOGGING_RULES="qt.gui.imageio=false;qt.gui.imageio.*=false"
 
 pids=()
 targets=()

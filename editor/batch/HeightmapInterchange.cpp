@@ -11,8 +11,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "shared/FileKind.h"
 #include "shared/Numeric.h"
 #include "shared/OneLineText.h"
+#include "shared/pictures/DeclaredPicture.h"
+#include "shared/pictures/PictureDecoding.h"
 
 namespace orvalis::editor {
 
@@ -49,6 +52,10 @@ void PutLittleEndianWord(char* bytes, uint32_t word) {
 }
 
 Result<std::vector<float>> ReadRaw32(const std::filesystem::path& path) {
+    // A FIFO would block the read and a device read without end: only a file is opened.
+    if (const FileKind kind = KindOfPath(path); kind == FileKind::Folder || kind == FileKind::Other)
+        return MakeError(ErrorNumber::PathFileAccessError, "Cannot read " + OneLineText(path.string()) + ": " +
+                                                               (kind == FileKind::Folder ? "is a folder" : "is not a regular file"));
     QFile file(QtPath(path));
     if (!file.open(QIODevice::ReadOnly))
         return MakeError(ErrorNumber::FileNotFound, "Cannot read " + OneLineText(path.string()) + ": " +
@@ -71,10 +78,22 @@ Result<std::vector<float>> ReadRaw32(const std::filesystem::path& path) {
 }
 
 Result<std::vector<float>> ReadPng(const std::filesystem::path& path) {
-    QImage image;
-    if (!image.load(QtPath(path), "PNG"))
+    auto bytes = ReadPictureFile(path);
+    if (!bytes)
+        return MakeError(bytes.error().number, "Cannot read " + OneLineText(path.string()) + ": " + bytes.error().description);
+    const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+    if (FormatOfPicture(data) != PictureFormat::Png)
         return MakeError(ErrorNumber::InvalidFileFormat,
                          "Cannot read " + OneLineText(path.string()) + " as a PNG image");
+    // A header that claims more than the file holds is refused before anything is allocated.
+    auto decoded = DecodePicture(data);
+    if (!decoded) {
+        const std::string& why = decoded.error().description;
+        return MakeError(ErrorNumber::InvalidFileFormat,
+                         "Cannot read " + OneLineText(path.string()) + " as a PNG image" +
+                             (why == kNotAPicture ? std::string() : ": it " + why));
+    }
+    const QImage image = std::move(*decoded);
     if (image.width() != kGrid || image.height() != kGrid)
         return MakeError(ErrorNumber::InvalidFileFormat,
                          "A PNG heightmap is 500 x 500 pixels; " + OneLineText(path.filename().string()) +

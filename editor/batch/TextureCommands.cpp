@@ -1,10 +1,9 @@
 // Texture commands: palette slots and the texture map render.
-#include <QImageReader>
-
 #include "editor/batch/BatchValues.h"
 #include "editor/batch/CommandHandlers.h"
 #include "editor/batch/CommandSupport.h"
 #include "shared/OneLineText.h"
+#include "shared/pictures/PictureDecoding.h"
 
 namespace orvalis::editor::handlers {
 
@@ -16,9 +15,13 @@ Result<void> Palette(BatchSession& session, const CommandArguments& args) {
         auto path = ScriptPath(args.positional[1]);
         if (!path) return path.error();
         // Checked here so that a bad picture is reported on its own line, not at the render.
-        QImageReader reader(QString::fromStdString(path->string()));
-        if (!reader.canRead())
-            return MakeError(ErrorNumber::Unnumbered, "palette: " + OneLineText(path->string()) + " is not a readable picture");
+        // A missing or undecodable file is not a readable picture; one refused says why.
+        if (auto picture = LoadPicture(*path); !picture) {
+            const std::string& said = picture.error().description;
+            const bool refused = picture.error().number != ErrorNumber::FileNotFound && !said.ends_with(kNotAPicture);
+            return MakeError(ErrorNumber::Unnumbered,
+                             "palette: " + (refused ? said : OneLineText(path->string()) + " is not a readable picture"));
+        }
         file = path->string();
     }
     session.textures().PaletteFiles[static_cast<size_t>(*slot)] = file;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "editor/texture/TexelColour.h"
+#include "shared/pictures/PictureDecoding.h"
 
 namespace orvalis::editor {
 
@@ -33,9 +34,9 @@ PaletteSurface PaletteSurface::FromImage(const QImage& image) {
 }
 
 std::optional<PaletteSurface> PaletteSurface::Load(const std::string& path) {
-    QImage image;
-    if (!image.load(QString::fromStdString(path)) || image.isNull()) return std::nullopt;
-    return FromImage(image);
+    auto image = LoadPicture(path);
+    if (!image) return std::nullopt;
+    return FromImage(*image);
 }
 
 std::optional<PaletteSurface> PaletteSurface::ForSlot(int slot, const std::string& path) {

@@ -22,7 +22,8 @@ class PaletteSurface {
   public:
     static PaletteSurface Plain(uint32_t colour);
     static PaletteSurface FromImage(const QImage& image); // throws for a null image
-    // The picture at `path` decoded at its natural size; nothing when it is missing or unreadable.
+    // The picture at `path` decoded at its natural size; nothing when it is missing, unreadable,
+    // not a regular file, or claims more pixels than it holds.
     static std::optional<PaletteSurface> Load(const std::string& path);
     // What slot `slot` shows for `path`: the plain surface when the path is empty.
     static std::optional<PaletteSurface> ForSlot(int slot, const std::string& path);

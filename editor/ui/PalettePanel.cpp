@@ -1,7 +1,6 @@
 #include "editor/ui/PalettePanel.h"
 
 #include <QEvent>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +10,7 @@
 #include <filesystem>
 
 #include "editor/ui/Prompts.h"
+#include "shared/pictures/PictureDecoding.h"
 
 namespace orvalis::editor {
 
@@ -112,16 +112,16 @@ void PalettePanel::choosePicture(int slot) {
 
 bool PalettePanel::loadPicture(int slot, const QString& path) {
     if (slot < 0 || slot >= kPaletteImages) return false;
-    QImageReader reader(path);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
+    // Read as the texture render reads it: a picture refused there is refused here, with the reason.
+    const auto picture = LoadPicture(path.toStdString());
+    if (!picture) {
         ShowNotice(window(), "The picture could not be loaded, the palette keeps its previous picture.\n• " +
-                                 path + "\n• " + reader.errorString(),
+                                 QString::fromStdString(picture.error().description),
                    kProgramTitle, QMessageBox::Critical);
         return false;
     }
     files_[slot] = path.toStdString();
-    images_[slot]->setPixmap(QPixmap::fromImage(picture));
+    images_[slot]->setPixmap(QPixmap::fromImage(*picture));
     return true;
 }
 

@@ -47,9 +47,10 @@ Result<TexturePtr> LoadMeshTexture(RenderDevice& device, const std::filesystem::
     if (!IsBareFileName(name))
         return MakeError(ErrorNumber::BadFileNameOrNumber, "Bad file name or number");
     const auto found = FindIgnoringCase(folder, name);
-    auto image = LoadTextureImageFile(found ? *found : folder / name, 0, 0, SurfaceFormat::Unknown, 0);
-    if (!image)
-        return image.error();
+    const std::filesystem::path file = found ? *found : folder / name;
+    auto image = LoadTextureImageFile(file, 0, 0, SurfaceFormat::Unknown, 0);
+    if (!image) // the log line names the texture, not only the mesh
+        return MakeError(image.error().number, OneLineText(file.string()) + ": " + image.error().description);
     return device.CreateTexture(*image);
 }
 

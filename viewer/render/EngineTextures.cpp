@@ -1,11 +1,10 @@
 // The engine's texture loaders.
-#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <span>
+#include <string>
 
 #include "shared/FileName.h"
+#include "shared/pictures/PictureDecoding.h"
 #include "viewer/render/DeviceResult.h"
 #include "viewer/render/Dxt1Blocks.h"
 #include "viewer/render/EngineErrors.h"
@@ -16,16 +15,12 @@ namespace orvalis::viewer {
 
 namespace {
 
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        Raise(ErrorNumber::FileNotFound, "File not found");
-    const std::streamoff size = in.tellg();
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(size, 0)));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        Raise(ErrorNumber::PathFileAccessError, "Path/File access error");
-    return bytes;
+// A regular file only: a folder, FIFO or device where a texture belongs is refused at once.
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    auto bytes = ReadPictureFile(path);
+    if (!bytes)
+        Raise(bytes.error());
+    return std::move(*bytes);
 }
 
 TexturePtr MakeTexture(RenderDevice* device, Result<TextureImage> image) {
@@ -53,9 +48,10 @@ PreparedTexture clsGraphics::PrepareTextureFile(const std::filesystem::path& pat
     Result<TextureImage> image = [&] {
         if (!safeLoading)
             return LoadTextureImageFile(path, width, height, format, colourKey);
-        const std::vector<uint8_t> bytes = ReadWholeFile(path);
+        const std::string bytes = ReadWholeFile(path);
         prepared.fileBytes = bytes.size();
-        return PrepareTextureImage(bytes, width, height, format, colourKey);
+        return PrepareTextureImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), width,
+                                   height, format, colourKey);
     }();
     if (!image)
         Raise(image.error());

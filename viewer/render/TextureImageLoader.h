@@ -1,7 +1,8 @@
 #pragma once
-// Decodes texture files (Windows bitmap, JPEG, TGA) and applies the creation rules: a width,
-// height or format of 0 takes the image's own; other sizes rescale with a linear filter; texels
-// equal to a non-zero colour key become transparent black.
+// Decodes texture files (Windows bitmap, JPEG, TGA and the other pictures the shared decoder
+// reads, each refused when its header claims more than the file holds) and applies the creation
+// rules: a width, height or format of 0 takes the image's own; other sizes rescale with a linear
+// filter; texels equal to a non-zero colour key become transparent black.
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -11,13 +12,15 @@
 
 namespace orvalis::viewer {
 
-// The image in memory as 32-bit ARGB. Errors: InvalidData for bytes no decoder understands.
+// The image in memory as 32-bit ARGB. Errors: InvalidData for bytes no decoder understands or a
+// picture that claims more than it holds (its description says which, to follow the file's name).
 Result<QImage> DecodeTextureBytes(std::span<const uint8_t> bytes);
 
 Result<TextureImage> PrepareTextureImage(std::span<const uint8_t> bytes, int width, int height, int32_t format,
                                          uint32_t colourKey);
 
-// Reads the whole file first. Errors: NotFound for a missing or unreadable file.
+// Reads the whole file first (a regular file only: a folder, FIFO or device is refused at once).
+// Errors: NotFound for a missing file, InvalidData for one that is not a readable picture file.
 Result<TextureImage> LoadTextureImageFile(const std::filesystem::path& file, int width, int height, int32_t format,
                                           uint32_t colourKey);
 

@@ -9,6 +9,8 @@
 #include "ModalScript.h"
 #include "WindowFixture.h"
 #include "editor/ui/PalettePanel.h"
+#include "shared/testing/HostilePictures.h"
+#include "shared/testing/ResourceLimits.h"
 
 using namespace orvalis::editor;
 using namespace orvalis::editor::testing;
@@ -98,6 +100,26 @@ class PalettePanelTest : public QObject {
         QCOMPARE(second.boxes().at(0).icon, QMessageBox::Critical);
         QCOMPARE(panel()->paletteFiles()[1], (f->folder() + "/red.bmp").toStdString());
         QCOMPARE(Thumbnail(image(1)), qRgb(255, 0, 0));
+    }
+
+    // A picture that claims more than it holds, is cut short or is no file: refused with the
+    // decoder's reason, the slot kept, and no more memory taken than a picture of the slot's size.
+    void hostilePictureIsRefusedWithItsReason() {
+        const orvalis::testing::ProcessLimits limits(200 * orvalis::testing::kMegabyte, 120);
+        for (const auto& picture : orvalis::testing::HostilePictureClasses()) {
+            if (picture.kind == orvalis::testing::PictureKind::Folder) continue; // the dialog opens it
+            const QString name = QString("hostile-%1.bmp").arg(picture.name);
+            const QString path = f->folder() + "/" + name;
+            QVERIFY(orvalis::testing::PlaceHostilePicture(picture, path.toStdString()));
+            ModalScript script;
+            script.chooseFile(name).answerBox(QMessageBox::Ok);
+            choose(2, script);
+            QCOMPARE(script.boxes().size(), qsizetype(1));
+            QCOMPARE(script.boxes().at(0).text,
+                     "The picture could not be loaded, the palette keeps its previous picture.\n• " + path + " " +
+                         QString::fromStdString(picture.refusal));
+            QVERIFY(panel()->paletteFiles()[2].empty());
+        }
     }
 
     void cancelledDialogChangesNothing() {

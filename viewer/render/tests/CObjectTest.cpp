@@ -1,6 +1,9 @@
 #include <fstream>
 
 #include "EngineTestSupport.h"
+#include "shared/testing/HostilePictures.h"
+#include "shared/testing/ResourceLimits.h"
+#include "viewer/render/DeviceResult.h"
 #include "viewer/render/CObject.h"
 #include "viewer/world/LandscapeLoader.h"
 #include "viewer/world/meshimport/MeshParserPath.h"
@@ -132,6 +135,34 @@ TEST_F(WorldObjectsTest, BrokenMeshIsTwoLinesAndTheLoaderLine) {
     EXPECT_EQ(log[log.size() - 2].rfind("Err: ", 0), 0u) << log[log.size() - 2];
     EXPECT_EQ(log.back(), "error occured in CGraphics::LoadWorldObjects() - 0, ");
 }
+
+// A mesh's texture that claims more than it holds, is cut short or is no file: the mesh's error
+// line names the texture and says why, under a memory limit and an alarm.
+class HostileMeshTextureTest : public WorldObjectsTest,
+                               public ::testing::WithParamInterface<orvalis::testing::HostilePicture> {};
+
+TEST_P(HostileMeshTextureTest, TheMeshFailsWithTheTextureNamed) {
+    const auto texture = folder_.path() / "tex" / "cube.bmp";
+    ASSERT_TRUE(orvalis::testing::PlaceHostilePicture(GetParam(), texture));
+    PlaceObjects({"cube.x"});
+    bool loaded = true;
+    {
+        const orvalis::testing::ProcessLimits limits(1024 * orvalis::testing::kMegabyte, 120);
+        loaded = engine_->LoadWorldObjects();
+    }
+    EXPECT_FALSE(loaded);
+    const auto log = LogFileLines();
+    ASSERT_GE(log.size(), 3u);
+    const std::string& refusal = GetParam().refusal;
+    const std::string invalid = DeviceResultText(DeviceResult::InvalidData);
+    EXPECT_EQ(log[log.size() - 2], "Err: " + std::to_string(DeviceResult::InvalidData) + "; " + texture.string() + ": " +
+                                       (refusal == orvalis::testing::kNotAPicture ? invalid : refusal) + " (" +
+                                       invalid + ")");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, HostileMeshTextureTest,
+                         ::testing::ValuesIn(orvalis::testing::HostilePictureClasses()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorldObjectsTest, NamesThatLeaveTheObjectFolderAreRefused) {
     PlaceObjects({"../tex/cube.x"});

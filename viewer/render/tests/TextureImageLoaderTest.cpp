@@ -100,5 +100,41 @@ INSTANTIATE_TEST_SUITE_P(Formats, TextureFormatTest,
                                            FormatCase{"DXT1", SurfaceFormat::DXT1, SurfaceFormat::X8R8G8B8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Qt decodes a 16-bit PNG into 64-bit pixels: its allocation limit leaves room for them.
+TEST(TextureImageLoaderTest, DecodesSixteenBitPng) {
+    QImage deep(1024, 1024, QImage::Format_RGBA64); // 8 MB decoded, twice what 32-bit pixels take
+    deep.fill(QColor(10, 200, 30));
+    auto png = PrepareTextureImage(Encoded(deep, "PNG"), 0, 0, 0, 0);
+    ASSERT_TRUE(png.ok()) << png.error().description;
+    EXPECT_EQ(png->argb.size(), QSize(1024, 1024));
+    EXPECT_EQ(png->argb.pixel(512, 512), qRgb(10, 200, 30));
+}
+
+// Every picture the bundled content and the fixtures hold loads through the shared decoder:
+// the sky's four formats (JPEG, BMP, a TGA without footer), the mesh fixtures' TGA, a PNG.
+struct ShippedPicture {
+    const char* name;
+    std::filesystem::path file;
+    QSize size;
+};
+
+class ShippedPictureTest : public ::testing::TestWithParam<ShippedPicture> {};
+
+TEST_P(ShippedPictureTest, LoadsAtItsOwnSize) {
+    auto image = LoadTextureImageFile(GetParam().file, 0, 0, SurfaceFormat::Unknown, 0);
+    ASSERT_TRUE(image.ok()) << image.error().description;
+    EXPECT_EQ(image->argb.size(), GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, ShippedPictureTest,
+    ::testing::Values(
+        ShippedPicture{"sky_jpeg", std::filesystem::path(ORVALIS_DIST_DIR) / "tex" / "sky0090.jpg", QSize(512, 512)},
+        ShippedPicture{"sky_bmp", std::filesystem::path(ORVALIS_DIST_DIR) / "tex" / "sky180270.bmp", QSize(512, 512)},
+        ShippedPicture{"sky_tga", std::filesystem::path(ORVALIS_DIST_DIR) / "tex" / "sky270360.tga", QSize(512, 512)},
+        ShippedPicture{"fixture_tga", std::filesystem::path(ORVALIS_FIXTURES_DIR) / "x" / "top.tga", QSize(256, 256)},
+        ShippedPicture{"fixture_png", std::filesystem::path(ORVALIS_FIXTURES_DIR) / "x" / "test.png", QSize(512, 512)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace orvalis::viewer
