@@ -17,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QOpenGLContext>
 #include <benchmark/benchmark.h>
 
 #include "shared/testing/TempFolder.h"
@@ -40,6 +41,10 @@ struct Scene {
     std::vector<uint32_t> visibleCells; // the frame's cells, as indices into TerrainCells
     std::unique_ptr<TerrainBatch> batch;
     std::filesystem::path tileFolder;
+    // The device's context, made current again whenever the scene is used: another scene's device,
+    // or a device made and dropped by another benchmark, leaves its own current or none.
+    QOpenGLContext* context = nullptr;
+    QSurface* surface = nullptr;
 };
 
 testworld::WorldRecipe BenchWorld() { return testworld::HillyWorld("bench"); }
@@ -59,8 +64,11 @@ std::unique_ptr<Scene> MakeScene(QSize size);
 
 Scene* TheScene(QSize size = kFrameSize) {
     const auto key = std::make_pair(size.width(), size.height());
-    if (const auto found = theScenes.find(key); found != theScenes.end()) return found->second.get();
-    return (theScenes[key] = MakeScene(size)).get();
+    auto found = theScenes.find(key);
+    if (found == theScenes.end()) found = theScenes.emplace(key, MakeScene(size)).first;
+    Scene* scene = found->second.get();
+    if (scene && !scene->context->makeCurrent(scene->surface)) return nullptr;
+    return scene;
 }
 
 std::unique_ptr<Scene> MakeScene(QSize size) {
@@ -75,6 +83,9 @@ std::unique_ptr<Scene> MakeScene(QSize size) {
     clsGraphics& e = *scene->engine;
     testworld::ChooseFullFrameOptions(e, testworld::PackagePath(scene->folder.path(), recipe));
     if (!e.InitialiseGraphicsEngine()) return nullptr;
+    scene->context = QOpenGLContext::currentContext();
+    scene->surface = scene->context ? scene->context->surface() : nullptr;
+    if (!scene->surface) return nullptr;
     SilentLoadingScreen silent;
     GenerateWaterData(state, silent, *state.Debug);
     state.bShowStats = true;
