@@ -4,6 +4,7 @@
 #include "viewer/runtime/FrameLoop.h"
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
+#include "viewer/world/Camera.h"
 #include "viewer/world/WaterData.h"
 
 namespace orvalis::viewer {
@@ -24,6 +25,12 @@ bool LoadCycleWorld(clsGraphics& engine, ViewerState& state) {
     debug.WriteToLog(loadingTime);
     engine.MasterPercentage = 100.0f;
     return true;
+}
+
+void PlaceFirstFrameCamera(clsGraphics& engine, ViewerState& state) {
+    state.CamAng = 270.0f;
+    ReplaceCamera(state, *state.Maths);
+    engine.UpdateCamera();
 }
 
 } // namespace orvalis::viewer

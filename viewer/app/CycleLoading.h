@@ -10,4 +10,9 @@ namespace orvalis::viewer {
 // engine reported failure, which it has logged; errors raised on the way reach the caller.
 bool LoadCycleWorld(clsGraphics& engine, ViewerState& state);
 
+// The frame loop's first view: heading 270 with the eye placed behind the target for it and the
+// engine's view made from that. Loading leaves the eye placed for heading 90; placing it again
+// keeps the view looking where culling, the sky and the compass look from the first frame on.
+void PlaceFirstFrameCamera(clsGraphics& engine, ViewerState& state);
+
 } // namespace orvalis::viewer

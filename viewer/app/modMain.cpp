@@ -98,8 +98,7 @@ void modMain::RunThreeDView() {
 
     State.bRunning = true;
     debug.WriteToLog("Entering Main Game Loop");
-    State.CamAng = 270.0f;
-    PlaceCameraForHeading();
+    PlaceFirstFrameCamera(*engine_, State);
     while (State.bRunning) {
         (void)engine_->Render();
         CountFrame(State, GetTickCount(), [] { return GetTickCount(); });
@@ -114,13 +113,6 @@ void modMain::RunThreeDView() {
     State.Maths.reset();
     debug.WriteToLog("Clean Up Complete. Shut down successful");
     debug.CLOSELOGFILE();
-}
-
-// Loading left the eye placed for heading 90; placing it again for the new heading keeps the view
-// looking where culling, the sky and the compass look from the first frame on.
-void modMain::PlaceCameraForHeading() {
-    ReplaceCamera(State, *State.Maths);
-    engine_->UpdateCamera();
 }
 
 void modMain::ErrorPath(int32_t number, std::string description) {

@@ -46,7 +46,6 @@ class modMain {
     CycleEnd RunCycle();
     bool ShowSetup(); // false when the setup step raised an error
     void RunThreeDView();
-    void PlaceCameraForHeading();
     void ErrorPath(int32_t number, std::string description);
     void ReleaseCycle();
     void LogLine(const std::string& text);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,10 +114,20 @@ class clsGraphics : public LoadingScreen {
     // Rebuilds the static terrain buffer from World.TerrainCells (done by CreateTerrainGeometry).
     void RebuildTerrainBatch();
 
-    // The loading screen.
+    // The loading screen. Every line is presented at once; an update that only moves the bars is
+    // presented when LoadingBarPresentInterval milliseconds of TickCount have passed since the
+    // screen was last presented, and otherwise shown by the next present: the next line, the
+    // first update of the next step (a new master value; the unshown state is presented first),
+    // a fixed wait of the loading sequence or its end. Events are processed after every update.
     void AppendLineToLog(const std::string& sText) override;
     void UpdateProgressBar(float SubPerc) override;
     void ProcessEvents() override;
+    // Presents the bars an update left unshown, if any.
+    void PresentUnshownBars();
+    // 0 presents every update. A window's present copies the whole window, so a window target
+    // paces its bars by default; an offscreen image's present is a swap and does not.
+    int32_t LoadingBarPresentInterval = 0;
+    static constexpr int32_t kWindowBarPresentInterval = 40; // 25 a second reads as smooth
 
     // Reads the file itself and creates the texture from memory; logs its line. Throws
     // RuntimeError for a missing file or an image that cannot be made into a texture.
@@ -186,7 +197,11 @@ class clsGraphics : public LoadingScreen {
     void SetGammaRamp();
     void LoadFixedTextures();
     void FailInitialisation(const Error& error);
-    void DrawLoadingScreen();
+    void Pause(int32_t milliseconds); // a fixed wait of the loading sequence, its screen shown first
+    void RequireLoadingScreenDevice() const;
+    bool BarPresentDue() const;
+    void PresentUnshownBarsNow(); // throws what drawing throws
+    void PresentLoadingScreen(); // draws and presents the screen as it stands
     // What the last loading screen was drawn from, up to the bars' lengths.
     struct LoadingScreenContent {
         std::vector<std::string> lines;
@@ -223,6 +238,12 @@ class clsGraphics : public LoadingScreen {
         LoadingScreenContent content;
     };
     std::array<ShownLoadingScreen, 2> shownLoadingScreens_;
+    // The bars of the latest update when it was not presented, and the tick of the last present.
+    struct BarValues {
+        float sub = 0.0f, master = 0.0f;
+    };
+    std::optional<BarValues> unshownBars_;
+    std::optional<int32_t> lastScreenPresentTick_;
     std::vector<WaterVertex> waterStream_; // the frame's visible water tiles, four vertices each
     std::vector<uint32_t> waterIndices_;   // their triangles
     std::string failedFile_;               // named in the failure line when a file could not be loaded

@@ -62,6 +62,7 @@ bool clsGraphics::InitialiseGraphicsEngine() {
                 FailInitialisation(ok.error());
                 return false;
             }
+            PresentUnshownBars(); // the last step's end stays on screen
         }
         return true;
     } catch (const RuntimeError& e) {

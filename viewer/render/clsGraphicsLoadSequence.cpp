@@ -72,7 +72,7 @@ std::string MegabytesText(double bytes) {
 Result<void> clsGraphics::RunWorldLoadingSequence() {
     const Error loaderFailed = MakeError(0, "");
     ShowOpeningLines();
-    if (Wait) Wait(500);
+    Pause(500);
     if (!LoadLandscapePackage()) return loaderFailed;
     LoadMapTexture();
     MasterPercentage = 20;
@@ -88,7 +88,7 @@ Result<void> clsGraphics::RunWorldLoadingSequence() {
     WriteMemoryReport();
     StepCameraIntoWorld();
     StartWaterPhase();
-    if (Wait) Wait(500);
+    Pause(500);
     LogFileLine("CGraphics::InitialiseGraphicsEngine processed with no errors");
     return {};
 }

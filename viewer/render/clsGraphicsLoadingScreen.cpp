@@ -1,5 +1,5 @@
-// The loading screen: backdrop, the fading on-screen log and the two progress bars, drawn and
-// presented whole on every call.
+// The loading screen: backdrop, the fading on-screen log and the two progress bars. Lines are
+// presented at once, bar-only updates at a steady pace when the engine asks for one.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -52,17 +52,67 @@ void clsGraphics::AppendLineToLog(const std::string& sText) {
     Guarded("Error occured in the CGraphics::AppendLineToLog() function", [&] {
         if (LogLines.empty())
             Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
+        // The new line's screen shows the unshown bars too, unless a new step has moved the master bar.
+        if (unshownBars_ && unshownBars_->master != MasterPercentage) PresentUnshownBarsNow();
         std::rotate(LogLines.begin(), LogLines.begin() + 1, LogLines.end());
         LogLines.back() = sText;
-        DrawLoadingScreen();
+        PresentLoadingScreen();
+        ProcessEvents();
     }, [this](const std::string& line) { LogFileLine(line); });
 }
 
 void clsGraphics::UpdateProgressBar(float SubPerc) {
     Guarded("Error occured in the CGraphics::UpdateProgressBar() function", [&] {
+        if (unshownBars_ && unshownBars_->master != MasterPercentage) PresentUnshownBarsNow(); // the last step's end
         SubPercentage = SubPerc;
-        DrawLoadingScreen();
+        if (BarPresentDue()) {
+            PresentLoadingScreen();
+        } else {
+            RequireLoadingScreenDevice();
+            unshownBars_ = BarValues{SubPercentage, MasterPercentage};
+        }
+        ProcessEvents();
     }, [this](const std::string& line) { LogFileLine(line); });
+}
+
+// The bars belong to an earlier update, so a failure reads as that update's own.
+void clsGraphics::PresentUnshownBars() {
+    Guarded("Error occured in the CGraphics::UpdateProgressBar() function", [&] { PresentUnshownBarsNow(); },
+            [this](const std::string& line) { LogFileLine(line); });
+}
+
+void clsGraphics::PresentUnshownBarsNow() {
+    if (!unshownBars_) return;
+    const BarValues shown = *unshownBars_;
+    unshownBars_.reset();
+    struct Restore {
+        clsGraphics& engine;
+        BarValues now;
+        ~Restore() {
+            engine.SubPercentage = now.sub;
+            engine.MasterPercentage = now.master;
+        }
+    } restore{*this, {SubPercentage, MasterPercentage}};
+    SubPercentage = shown.sub;
+    MasterPercentage = shown.master;
+    PresentLoadingScreen();
+}
+
+void clsGraphics::Pause(int32_t milliseconds) {
+    PresentUnshownBars();
+    if (Wait) Wait(milliseconds);
+}
+
+void clsGraphics::RequireLoadingScreenDevice() const {
+    if (!D3DDevice || !TextFont)
+        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+}
+
+bool clsGraphics::BarPresentDue() const {
+    if (LoadingBarPresentInterval <= 0 || !lastScreenPresentTick_ || !TickCount) return true;
+    // Ticks wrap: the difference of two is right across the wrap.
+    const uint32_t elapsed = static_cast<uint32_t>(TickCount()) - static_cast<uint32_t>(*lastScreenPresentTick_);
+    return elapsed >= static_cast<uint32_t>(LoadingBarPresentInterval);
 }
 
 bool clsGraphics::LoadingScreenContent::operator==(const LoadingScreenContent& other) const {
@@ -94,9 +144,8 @@ bool clsGraphics::BackBufferShowsLoadingScreen(const LoadingScreenContent& conte
                        });
 }
 
-void clsGraphics::DrawLoadingScreen() {
-    if (!D3DDevice || !TextFont)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+void clsGraphics::PresentLoadingScreen() {
+    RequireLoadingScreenDevice();
     RenderDevice& device = *D3DDevice;
     const DeviceViewport viewport = device.GetViewport();
     const auto W = static_cast<double>(viewport.width), H = static_cast<double>(viewport.height);
@@ -145,7 +194,8 @@ void clsGraphics::DrawLoadingScreen() {
     device.Present();
     shownLoadingScreens_[1] = std::move(shownLoadingScreens_[0]);
     shownLoadingScreens_[0] = {device.PresentCount(), std::move(content)};
-    ProcessEvents();
+    unshownBars_.reset();
+    if (TickCount) lastScreenPresentTick_ = TickCount();
 }
 
 } // namespace orvalis::viewer

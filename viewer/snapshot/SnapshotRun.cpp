@@ -95,7 +95,7 @@ class SnapshotCycle {
 
         state_.bRunning = true;
         debug.WriteToLog("Entering Main Game Loop");
-        state_.CamAng = 270.0f;
+        PlaceFirstFrameCamera(*engine_, state_);
         if (options_.camera) PlaceCamera(*options_.camera);
         for (int32_t frame = 0; frame < options_.frames; ++frame) {
             (void)engine_->Render();

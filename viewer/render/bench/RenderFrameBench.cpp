@@ -1,16 +1,23 @@
 // Whole frames of the 3D view on a generated 500 × 500 world with its 256 tiles (256 × 256, as
 // the editor writes them): draw depth 100, a diagonal heading, fog, sky, specular water and the
 // overlays, at 640 × 480. The default frame (terrain grouped by tile, water streamed in one call)
-// beside the same frame with one call per cell and per water tile, and the frame's own visible
-// cells drawn alone, batched and per call. Then the 256-tile load beside decoding the files alone.
+// beside the same frame with one call per cell and per water tile, both again at 64 × 48 where
+// submission outweighs fill, and the frame's own visible cells drawn alone, batched and per call.
+// Then the 256-tile load beside decoding the files alone. Targets: BM_RenderFrameSubmit at least
+// 2.5 × faster than BM_RenderFramePerCallSubmit (at 640 × 480 the software rasteriser's fill, the
+// same for both paths, hides the difference); BM_RenderFrame ≤ 1.6 × BM_DrawCellsBatched with at
+// most 40 draw calls.
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QOpenGLContext>
 #include <benchmark/benchmark.h>
 
 #include "shared/testing/TempFolder.h"
@@ -34,20 +41,37 @@ struct Scene {
     std::vector<uint32_t> visibleCells; // the frame's cells, as indices into TerrainCells
     std::unique_ptr<TerrainBatch> batch;
     std::filesystem::path tileFolder;
+    // The device's context, made current again whenever the scene is used: another scene's device,
+    // or a device made and dropped by another benchmark, leaves its own current or none.
+    QOpenGLContext* context = nullptr;
+    QSurface* surface = nullptr;
 };
 
 testworld::WorldRecipe BenchWorld() { return testworld::HillyWorld("bench"); }
 
-std::unique_ptr<Scene> theScene;
-bool sceneFailed = false;
+constexpr QSize kFrameSize(640, 480);
+// So small that filling it costs next to nothing: what is left is sending the frame.
+constexpr QSize kSubmitSize(64, 48);
+
+// One scene per target size, made when first asked for; null stands for one that failed.
+std::map<std::pair<int, int>, std::unique_ptr<Scene>> theScenes;
 
 void ReleaseScene() {
-    theScene.reset();
+    theScenes.clear();
 } // GL objects go while the application still runs
 
-Scene* TheScene() {
-    if (theScene || sceneFailed) return theScene.get();
-    sceneFailed = true;
+std::unique_ptr<Scene> MakeScene(QSize size);
+
+Scene* TheScene(QSize size = kFrameSize) {
+    const auto key = std::make_pair(size.width(), size.height());
+    auto found = theScenes.find(key);
+    if (found == theScenes.end()) found = theScenes.emplace(key, MakeScene(size)).first;
+    Scene* scene = found->second.get();
+    if (scene && !scene->context->makeCurrent(scene->surface)) return nullptr;
+    return scene;
+}
+
+std::unique_ptr<Scene> MakeScene(QSize size) {
     auto scene = std::make_unique<Scene>();
     const testworld::WorldRecipe recipe = BenchWorld();
     if (!testworld::WriteGeneratedWorld(scene->folder.path(), recipe)) return nullptr;
@@ -55,11 +79,13 @@ Scene* TheScene() {
     testworld::CreateServiceObjects(state, scene->folder.path());
     // Frames go into the device's own image: the copy into an X window would add the same cost to every
     // figure.
-    scene->engine =
-        std::make_unique<clsGraphics>(state, scene->folder.path(), RenderTarget{nullptr, QSize(640, 480)});
+    scene->engine = std::make_unique<clsGraphics>(state, scene->folder.path(), RenderTarget{nullptr, size});
     clsGraphics& e = *scene->engine;
     testworld::ChooseFullFrameOptions(e, testworld::PackagePath(scene->folder.path(), recipe));
     if (!e.InitialiseGraphicsEngine()) return nullptr;
+    scene->context = QOpenGLContext::currentContext();
+    scene->surface = scene->context ? scene->context->surface() : nullptr;
+    if (!scene->surface) return nullptr;
     SilentLoadingScreen silent;
     GenerateWaterData(state, silent, *state.Debug);
     state.bShowStats = true;
@@ -84,9 +110,7 @@ Scene* TheScene() {
     });
     scene->batch = std::make_unique<TerrainBatch>(*e.D3DDevice, e.World.TerrainCells);
     scene->tileFolder = e.LandscapeTileFolder();
-    sceneFailed = false;
-    theScene = std::move(scene);
-    return theScene.get();
+    return scene;
 }
 
 void ReportFrame(benchmark::State& bench, const FrameStats& stats) {
@@ -94,8 +118,8 @@ void ReportFrame(benchmark::State& bench, const FrameStats& stats) {
     bench.counters["triangles"] = stats.triangles;
 }
 
-void RenderFrames(benchmark::State& bench, FrameDrawPath path) {
-    Scene* scene = TheScene();
+void RenderFrames(benchmark::State& bench, FrameDrawPath path, QSize size = kFrameSize) {
+    Scene* scene = TheScene(size);
     if (!scene) {
         bench.SkipWithError("no OpenGL 3.3 device or the world did not load");
         return;
@@ -115,6 +139,13 @@ void BM_RenderFrame(benchmark::State& bench) {
 }
 void BM_RenderFramePerCall(benchmark::State& bench) {
     RenderFrames(bench, FrameDrawPath::PerCall);
+}
+// The same frames into a target too small for the rasteriser's fill to count: submission alone.
+void BM_RenderFrameSubmit(benchmark::State& bench) {
+    RenderFrames(bench, FrameDrawPath::Batched, kSubmitSize);
+}
+void BM_RenderFramePerCallSubmit(benchmark::State& bench) {
+    RenderFrames(bench, FrameDrawPath::PerCall, kSubmitSize);
 }
 
 // The frame's visible cells alone with the frame's view and tile textures, cleared and presented.
@@ -205,6 +236,8 @@ void BM_DecodeTilesBaseline(benchmark::State& bench) {
 
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFramePerCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameSubmit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFramePerCallSubmit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCellsBatched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCellsPerCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearPresent)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <limits>
 
 #include "EngineTestSupport.h"
+#include "RecordingDevice.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -146,6 +148,124 @@ TEST_F(LoadingScreenTest, BarOnlyUpdatesShowWhatAWholeRedrawShows) {
     engine_->UpdateProgressBar(72);
     const QImage afterOther = Presented();
     EXPECT_LE(maxDifference(afterOther, wholeRedraw(40, 72)), 1);
+}
+
+// A screen paced like a window's, on a clock the test moves: every present is recorded with the
+// tick and the lengths of the two bars it shows over the black backdrop.
+class PacedLoadingScreenTest : public LoadingScreenTest {
+  protected:
+    static constexpr int32_t kInterval = 40;
+    struct Shown {
+        int32_t tick;
+        int sub, master; // bar lengths in pixels
+    };
+
+    void SetUp() override {
+        LoadingScreenTest::SetUp();
+        engine_->TickCount = [this] { return tick_; };
+        engine_->LoadingBarPresentInterval = kInterval;
+        engine_->ProcessEventsHook = [this] { ++events_; };
+    }
+
+    void RecordPresents() {
+        auto recorder = std::make_unique<testing::RecordingDevice>(std::move(engine_->D3DDevice));
+        testing::RecordingDevice* device = recorder.get();
+        recorder->afterPresent = [this, device] {
+            const QImage frame = device->ReadPresentedImage();
+            shown_.push_back({tick_, BarLength(frame, frame.height() - 15), BarLength(frame, frame.height() - 5)});
+        };
+        engine_->D3DDevice = std::move(recorder);
+    }
+
+    // Moves the clock on, wrapping as the system's tick does.
+    void Advance(int32_t ms) {
+        tick_ = static_cast<int32_t>(static_cast<uint32_t>(tick_) + static_cast<uint32_t>(ms));
+    }
+    // Lit pixels from the left edge along row y.
+    static int BarLength(const QImage& frame, int y) {
+        int x = 0;
+        while (x < frame.width() && frame.pixelColor(x, y).red() + frame.pixelColor(x, y).green() > 0) ++x;
+        return x;
+    }
+    static int Share(double percent) { return static_cast<int>(640 * percent / 100.0); }
+
+    int32_t tick_ = 1000;
+    int events_ = 0;
+    std::vector<Shown> shown_;
+};
+
+TEST_F(PacedLoadingScreenTest, BarUpdatesInsideAStepPresentAtASteadyRateAndEachStepEndsOnItsLastState) {
+    InitialiseOverBlack();
+    RecordPresents();
+    engine_->MasterPercentage = 20;
+    engine_->AppendLineToLog("Step one");
+    ASSERT_EQ(shown_.size(), 1u) << "a line is presented at once";
+
+    // 250 updates 3 ms apart: 750 ms of one step.
+    constexpr int kUpdates = 250, kStep = 3;
+    events_ = 0;
+    for (int i = 1; i <= kUpdates; ++i) {
+        Advance(kStep);
+        engine_->UpdateProgressBar(static_cast<float>(i * 100.0 / kUpdates));
+    }
+    EXPECT_EQ(events_, kUpdates) << "events are processed after every update";
+    const size_t barPresents = shown_.size() - 1;
+    EXPECT_LE(barPresents, static_cast<size_t>(kUpdates * kStep / kInterval + 1));
+    for (size_t k = 1; k < shown_.size(); ++k) {
+        const int32_t gap = shown_[k].tick - shown_[k - 1].tick;
+        EXPECT_GE(gap, kInterval) << "present " << k;
+        EXPECT_LT(gap, kInterval + kStep) << "present " << k << ": the first update past the interval shows";
+    }
+    EXPECT_LT(shown_.back().sub, Share(100)) << "the step's last update came too soon to be shown";
+
+    // The next step moves the master bar: the last step's last state is shown first.
+    const size_t beforeStepTwo = shown_.size();
+    engine_->MasterPercentage = 40;
+    Advance(kStep);
+    engine_->UpdateProgressBar(0);
+    ASSERT_EQ(shown_.size(), beforeStepTwo + 1);
+    EXPECT_NEAR(shown_.back().sub, Share(100), 1);
+    EXPECT_NEAR(shown_.back().master, Share(20), 1);
+
+    // A line within a step shows the bars of the updates before it.
+    for (float sub : {10.0f, 20.0f, 30.0f}) {
+        Advance(kStep);
+        engine_->UpdateProgressBar(sub);
+    }
+    ASSERT_EQ(shown_.size(), beforeStepTwo + 1);
+    engine_->AppendLineToLog("Step two done");
+    ASSERT_EQ(shown_.size(), beforeStepTwo + 2);
+    EXPECT_NEAR(shown_.back().sub, Share(30), 1);
+    EXPECT_NEAR(shown_.back().master, Share(40), 1);
+    EXPECT_EQ(engine_->LogLines.back(), "Step two done");
+}
+
+TEST_F(PacedLoadingScreenTest, TheLoadingSequenceEndsOnItsLastBars) {
+    engine_->WorldLoadingSequence = [this](clsGraphics& engine) -> Result<void> {
+        RecordPresents();
+        engine.AppendLineToLog("Loading");
+        engine.UpdateProgressBar(50);
+        engine.UpdateProgressBar(75); // within the interval of the line
+        return {};
+    };
+    InitialiseOverBlack();
+    ASSERT_EQ(shown_.size(), 2u);
+    EXPECT_NEAR(shown_.back().sub, Share(75), 1);
+    EXPECT_EQ(engine_->SubPercentage, 75.0f);
+}
+
+TEST_F(PacedLoadingScreenTest, TicksThatWrapKeepThePace) {
+    tick_ = std::numeric_limits<int32_t>::max() - 10;
+    InitialiseOverBlack();
+    RecordPresents();
+    engine_->AppendLineToLog("Wrapping");
+    Advance(20); // past the wrap to a large negative tick
+    engine_->UpdateProgressBar(10);
+    EXPECT_EQ(shown_.size(), 1u);
+    Advance(kInterval);
+    engine_->UpdateProgressBar(20);
+    ASSERT_EQ(shown_.size(), 2u);
+    EXPECT_NEAR(shown_.back().sub, Share(20), 1);
 }
 
 TEST_F(LoadingScreenTest, DrawingWithoutADeviceLogsItsOwnErrorLines) {

@@ -1,6 +1,7 @@
 #pragma once
 // A device that forwards every call to a real one and keeps the texts drawn and the draw calls
 // per vertex format, so tests can read what a frame drew besides its pixels.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class RecordingDevice final : public RenderDevice {
     std::vector<VertexFormat> drawFormats; // the vertex format of every draw since the last Forget
     std::vector<TexturePtr> createdTextures; // every texture made from an image, in order
     std::vector<QRgb> createdTopLeft;        // the top-left texel of each of those images
+    std::function<void()> afterPresent;      // runs after every Present, e.g. to read the picture
     void Forget() {
         texts.clear();
         drawFormats.clear();
@@ -88,7 +90,10 @@ class RecordingDevice final : public RenderDevice {
     }
     void BeginScene() override { inner_->BeginScene(); }
     void EndScene() override { inner_->EndScene(); }
-    void Present() override { inner_->Present(); }
+    void Present() override {
+        inner_->Present();
+        if (afterPresent) afterPresent();
+    }
     QImage ReadPresentedImage() override { return inner_->ReadPresentedImage(); }
     FrameStats CurrentFrameStats() const override { return inner_->CurrentFrameStats(); }
     FrameStats LastFrameStats() const override { return inner_->LastFrameStats(); }

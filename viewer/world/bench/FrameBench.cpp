@@ -1,6 +1,8 @@
 // The per-frame logic at the widest culling region (draw depth 100, diagonal heading) beside the
 // bare cost of the projections it cannot do without: each terrain grid point and water tile corner
-// of the candidate region once, with the divide by w.
+// of the candidate region once, with the divide by w. Target: BM_FrameLogic ≤ 7 × BM_ClassifyBaseline,
+// a guard against regressions; the classification, the visiting and the water animation on top of
+// the vectorised projections keep the logic well above the floor itself.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

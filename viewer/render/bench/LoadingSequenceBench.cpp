@@ -1,0 +1,101 @@
+// The whole loading part of a viewer cycle on the bundled demo world (device set-up, package, map,
+// objects, geometry, the 256 tiles, sky, water data and the loading-time line) with the options a
+// first start hands over: 640 × 480 full screen. Once into a real window stretched over the whole
+// screen, as a user waits for it, beside the same sequence into the offscreen image the snapshot
+// mode draws into. The fixed waits are left out of both.
+#include <filesystem>
+#include <memory>
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include "shared/testing/TempFolder.h"
+#include "viewer/app/CycleLoading.h"
+#include "viewer/app/frmMain.h"
+#include "viewer/app/modMain.h"
+#include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/clsDebug.h"
+#include "viewer/runtime/clsMaths.h"
+#include "viewer/setup/Configuration.h"
+#include "viewer/snapshot/SnapshotHardware.h"
+#include "viewer/world/meshimport/MeshParserPath.h"
+
+namespace orvalis::viewer {
+namespace {
+
+const std::filesystem::path kDist = ORVALIS_DIST_DIR;
+
+// A program folder of its own that reaches the build's demo world, textures and meshes, so the
+// log is written beside the benchmark and not into the build's program folder.
+struct DemoFolder {
+    orvalis::testing::TempFolder folder;
+    HardwareSection hardware;
+    bool ready = false;
+
+    DemoFolder() {
+        std::error_code error;
+        for (const char* name : {"hmp", "tex", "obj"})
+            std::filesystem::create_directory_symlink(kDist / name, folder.path() / name, error);
+        SetMeshParserPath(kDist / kMeshParserName);
+        hardware = SnapshotHardware(folder.path());
+        ready = !error && std::filesystem::exists(folder.path() / "hmp" / "demo.lnd");
+    }
+    ~DemoFolder() { SetMeshParserPath({}); }
+};
+
+// One cycle's loading as Main runs it, with a fresh engine and service objects; the device's
+// present count, or -1 when the world did not load.
+int64_t LoadDemoWorld(const DemoFolder& demo, const RenderTarget& target) {
+    ViewerState state;
+    state.Maths = std::make_shared<clsMaths>();
+    DebugHooks hooks;
+    hooks.processEvents = [] { QCoreApplication::processEvents(); };
+    state.Debug = std::make_shared<clsDebug>(demo.folder.path(), std::move(hooks));
+    clsGraphics engine(state, demo.folder.path(), target);
+    if (!HandOverOptions(Configuration{}, demo.hardware, demo.folder.path(), engine)) return -1;
+    engine.Wait = nullptr;
+    if (!LoadCycleWorld(engine, state)) return -1;
+    const auto presents = static_cast<int64_t>(engine.D3DDevice->PresentCount());
+    engine.TerminateGraphicsEngine();
+    return presents;
+}
+
+void RunLoadings(benchmark::State& bench, const DemoFolder& demo, const RenderTarget& target) {
+    if (!demo.ready) {
+        bench.SkipWithError("the demo world is not in the build's dist folder");
+        return;
+    }
+    int64_t presents = 0;
+    for (auto _ : bench) {
+        presents = LoadDemoWorld(demo, target);
+        if (presents < 0) {
+            bench.SkipWithError("the demo world did not load (see the benchmark folder's Log.txt)");
+            return;
+        }
+    }
+    bench.counters["presents"] = static_cast<double>(presents);
+}
+
+void BM_LoadingSequenceInWindow(benchmark::State& bench) {
+    DemoFolder demo;
+    frmMain window;
+    window.ShowForMode(false);
+    if (!window.WaitUntilShown(modMain::kWindowShowTimeoutMilliseconds)) {
+        bench.SkipWithError("the full-screen window was not shown");
+        return;
+    }
+    RunLoadings(bench, demo, window.Target());
+    bench.counters["window_width"] = window.width();
+    bench.counters["window_height"] = window.height();
+}
+
+void BM_LoadingSequenceOffscreen(benchmark::State& bench) {
+    DemoFolder demo;
+    RunLoadings(bench, demo, RenderTarget{nullptr, QSize(640, 480)});
+}
+
+BENCHMARK(BM_LoadingSequenceInWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadingSequenceOffscreen)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+} // namespace orvalis::viewer
