@@ -238,14 +238,22 @@ void clsGraphics::SetGammaRamp() {
 
 void clsGraphics::LoadFixedTextures() {
     constexpr uint32_t kMagenta = 0xFFFF00FF;
+    // Each file is named in the failure line if it cannot be loaded, as tiles and sky textures are.
     auto plain = [this](const char* name) {
         const auto path = ProgramFile(std::filesystem::path("tex") / name);
-        return OPT_SafeTextureLoading ? LoadTexture(path, 0, 0, 0, 0) : CreateTextureFromFile(path);
+        failedFile_ = path.string();
+        auto texture = OPT_SafeTextureLoading ? LoadTexture(path, 0, 0, 0, 0) : CreateTextureFromFile(path);
+        failedFile_.clear();
+        return texture;
     };
     auto keyed = [this](const char* name, int32_t size) {
         const auto path = ProgramFile(std::filesystem::path("tex") / name);
-        return OPT_SafeTextureLoading ? LoadTexture(path, size, size, SurfaceFormat::A1R5G5B5, kMagenta)
-                                      : CreateTextureFromFileEx(path, size, size, SurfaceFormat::A1R5G5B5, kMagenta);
+        failedFile_ = path.string();
+        auto texture = OPT_SafeTextureLoading
+                           ? LoadTexture(path, size, size, SurfaceFormat::A1R5G5B5, kMagenta)
+                           : CreateTextureFromFileEx(path, size, size, SurfaceFormat::A1R5G5B5, kMagenta);
+        failedFile_.clear();
+        return texture;
     };
     TexBackdrop = plain("backdrop.bmp");
     TexWater = plain("water.bmp");
