@@ -104,11 +104,7 @@ Error NotFinite(int32_t number, const ObjectEntry& o) {
         return MakeError(ErrorNumber::Overflow, "Overflow: the ground height under " + object + " at x " +
                                                     PlainNumber(o.x) + ", y " + PlainNumber(o.y) +
                                                     " is beyond the range of a 32-bit float");
-    for (auto [field, value] : {std::pair{"x", o.x}, {"y", o.y}, {"scale", o.scale}})
-        if (!std::isfinite(value))
-            return MakeError(ErrorNumber::Overflow, "Overflow: the " + std::string(field) + " of " + object + " is " +
-                                                        (std::isnan(value) ? "not a number" : "infinite"));
-    return MakeError(ErrorNumber::Overflow, "Overflow: " + object + " has a value that is not a number");
+    return MakeError(ErrorNumber::Overflow, "Overflow: " + object + " has a position, height or scale that is not a number");
 }
 
 // Every object is checked against what the reader accepts, so the save never writes a package

@@ -244,8 +244,8 @@ TEST_F(MainCycleTest, AMissingFixedTextureIsLoggedAsFileNotFound) {
     EXPECT_EQ(setupCalls, 2u);
     const auto lines = Log();
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2],
-              "Error occured in CGraphics::InitialiseGraphicsEngine()53,File not found");
+    EXPECT_EQ(lines[lines.size() - 2], "Error occured in CGraphics::InitialiseGraphicsEngine()53,File not found (" +
+                                           (folder.path() / "tex" / "compass.bmp").string() + ")");
     EXPECT_EQ(lines.back(), "Error Detected inside main control module: 0, ");
 }
 
