@@ -1,0 +1,192 @@
+// Hostile input to the viewer's snapshot mode, a row per input class with the exact error it must
+// give: folders, FIFOs and devices as the package, a mesh, Log.txt or the picture, a read-only
+// picture, and --set values and picture names it cannot use. Each run is a child process with an
+// address-space ceiling and an alarm, so a read without end or a wait for a writer fails the row.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ProgramFolder.h"
+#include "shared/testing/BoundedProcess.h"
+#include "shared/testing/ParamNames.h"
+#include "shared/testing/TempFolder.h"
+
+namespace orvalis::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using orvalis::testing::BoundedOutcome;
+using orvalis::testing::ProcessLimits;
+using orvalis::testing::RunBoundedProgram;
+
+// llvmpipe reserves address space per thread; 3 GB leaves room for that and fails the growth of a
+// log read without end (which reached 3.6 GB).
+constexpr ProcessLimits kLimits{rlim_t(3) << 30, 120};
+
+enum class Entry { Fifo, Device, Folder, ReadOnlyFile };
+
+bool Make(const fs::path& path, Entry entry) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    switch (entry) {
+    case Entry::Fifo: return ::mkfifo(path.c_str(), 0600) == 0;
+    case Entry::Device: return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0; // a zero device
+    case Entry::Folder: return fs::create_directory(path);
+    case Entry::ReadOnlyFile:
+        orvalis::testing::WriteBytes(path, "an older picture");
+        return ::chmod(path.c_str(), 0444) == 0;
+    }
+    return false;
+}
+
+bool IsKind(const fs::path& path, Entry entry) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return false;
+    switch (entry) {
+    case Entry::Fifo: return S_ISFIFO(info.st_mode);
+    case Entry::Device: return S_ISCHR(info.st_mode);
+    case Entry::Folder: return S_ISDIR(info.st_mode);
+    case Entry::ReadOnlyFile: return S_ISREG(info.st_mode) && orvalis::testing::ReadBytes(path) == "an older picture";
+    }
+    return false;
+}
+
+struct HostileCase {
+    const char* name;
+    const char* entryName; // under the program folder ("{R}" in texts); empty: nothing is made
+    Entry entry;
+    QStringList change; // replaces arguments of the base snapshot, as pairs of option and value
+    int status;
+    std::string err;     // standard error exactly, or lines it must hold when `errIsPart`
+    bool errIsPart = false;
+};
+
+const QStringList kBase{"--snapshot", "shot.png", "--landscape", "hmp/e2e.lnd", "--size", "320x240", "--frames", "1"};
+
+QStringList Arguments(const HostileCase& c) {
+    QStringList arguments = kBase;
+    for (qsizetype i = 0; i + 1 < c.change.size(); i += 2) {
+        const qsizetype at = arguments.indexOf(c.change[i]);
+        if (at >= 0 && c.change[i] != "--set") {
+            arguments[at + 1] = c.change[i + 1];
+        } else {
+            arguments << c.change[i] << c.change[i + 1];
+        }
+    }
+    return arguments;
+}
+
+// Standard error without Qt's own notices about the environment, which are not the program's.
+std::string ProgramErrors(const std::string& err) {
+    std::string kept;
+    size_t start = 0;
+    while (start < err.size()) {
+        const size_t end = std::min(err.find('\n', start), err.size());
+        const std::string line = err.substr(start, end - start);
+        if (line.rfind("QStandardPaths:", 0) != 0) kept += line + "\n";
+        start = end + 1;
+    }
+    return kept;
+}
+
+std::string Substituted(std::string text, const fs::path& root) {
+    for (size_t at = text.find("{R}"); at != std::string::npos; at = text.find("{R}"))
+        text.replace(at, 3, root.string());
+    return text;
+}
+
+const std::string kLoadFailure =
+    "Error occured in CGraphics::InitialiseGraphicsEngine()0,No error\nError Detected inside main control module: 0, ";
+
+const HostileCase kCases[] = {
+    {"PackageIsAFifo", "x.lnd", Entry::Fifo, {"--landscape", "x.lnd"}, 1,
+     "Error occured in CGraphics::LoadHeightMapDataEx() 75,Path/File access error: {R}/x.lnd is not a regular file\n" +
+         kLoadFailure + "\n", true},
+    {"PackageIsADevice", "x.lnd", Entry::Device, {"--landscape", "x.lnd"}, 1,
+     "Error occured in CGraphics::LoadHeightMapDataEx() 75,Path/File access error: {R}/x.lnd is not a regular file\n" +
+         kLoadFailure + "\n", true},
+    {"PackageIsAFolder", "x.lnd", Entry::Folder, {"--landscape", "x.lnd"}, 1,
+     "Error occured in CGraphics::LoadHeightMapDataEx() 75,Path/File access error: {R}/x.lnd is a folder\n" +
+         kLoadFailure + "\n", true},
+    {"MeshIsAFifo", "obj/tree.x", Entry::Fifo, {}, 1,
+     "An Error has occured whilst trying to load the mesh '{R}/obj/tree.x' into Orvalis\n", true},
+    {"MeshIsAFolder", "obj/tree.x", Entry::Folder, {}, 1,
+     "An Error has occured whilst trying to load the mesh '{R}/obj/tree.x' into Orvalis\n", true},
+    {"LogIsADevice", "Log.txt", Entry::Device, {}, 1,
+     "Orvalis: Log.txt cannot be written: Path/File access error: {R}/Log.txt is not a regular file\n"},
+    {"LogIsAFifo", "Log.txt", Entry::Fifo, {}, 1,
+     "Orvalis: Log.txt cannot be written: Path/File access error: {R}/Log.txt is not a regular file\n"},
+    {"LogIsAFolder", "Log.txt", Entry::Folder, {}, 1,
+     "Orvalis: Log.txt cannot be written: Path/File access error: {R}/Log.txt is a folder\n"},
+    {"PictureIsAFifo", "shot.png", Entry::Fifo, {}, 1, "Orvalis: Path/File access error: shot.png is not a regular file\n"},
+    {"PictureIsADevice", "shot.png", Entry::Device, {}, 1,
+     "Orvalis: Path/File access error: shot.png is not a regular file\n"},
+    {"PictureIsAFolder", "shot.png", Entry::Folder, {}, 1, "Orvalis: Path/File access error: shot.png is a folder\n"},
+    {"PictureIsReadOnly", "shot.png", Entry::ReadOnlyFile, {}, 1, "Orvalis: Path/File access error: shot.png is read-only\n"},
+    {"PictureOfAnUnknownFormat", "", Entry::Fifo, {"--snapshot", "shot.xyz"}, 2,
+     "Orvalis: --snapshot: no picture format is named .xyz (shot.xyz); the formats are ", true},
+    {"DrawDepthOutsideItsRange", "", Entry::Fifo, {"--set", "Draw Depth=500"}, 2,
+     "Orvalis: --set: 500 for Draw Depth is outside 10 to 100\n"},
+    {"TextureFilterOutsideItsRange", "", Entry::Fifo, {"--set", "Texture Filter=7"}, 2,
+     "Orvalis: --set: 7 for Texture Filter is outside 0 to 2\n"},
+    {"RendererPastTheDeviceList", "", Entry::Fifo, {"--set", "Renderer=5"}, 2,
+     "Orvalis: --set: 5 for Renderer is outside 0 to ", true},
+    {"ResolutionPastTheModeList", "", Entry::Fifo, {"--set", "Resolution=99"}, 2,
+     "Orvalis: --set: 99 for Resolution is outside 0 to ", true},
+};
+
+// One built world for every row, copied into each row's own program folder.
+class ViewerHostileInputTest : public ::testing::TestWithParam<HostileCase> {
+  protected:
+    void SetUp() override {
+        std::string script = SourceText("world.rws");
+        for (const char* mesh : {"MESH_TREE", "MESH_FIR", "MESH_ROCK"})
+            script = Replaced(script, mesh, std::string(mesh) == "MESH_TREE" ? "tree.x" : "rock.x");
+        ASSERT_EQ(folder_.Batch(script).status, 0);
+    }
+
+    ProgramFolder folder_;
+};
+
+TEST_P(ViewerHostileInputTest, GivesItsErrorAtOnceAndLeavesTheEntryAsItWas) {
+    const HostileCase& c = GetParam();
+    const fs::path root = folder_.root();
+    const fs::path entry = root / c.entryName;
+    if (*c.entryName && !Make(entry, c.entry)) GTEST_SKIP() << "cannot make " << entry << " here";
+    std::vector<std::string> arguments{(root / "Orvalis").string()};
+    for (const QString& argument : Arguments(c)) arguments.push_back(argument.toStdString());
+    const BoundedOutcome run = RunBoundedProgram(arguments, root, kLimits);
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << (run.TimedOut() ? " (out of time)" : "") << "\n"
+                            << run.err;
+    EXPECT_EQ(run.status, c.status) << run.err;
+    const std::string expected = Substituted(c.err, root);
+    const std::string err = ProgramErrors(run.err);
+    if (c.errIsPart)
+        EXPECT_NE(err.find(expected), std::string::npos) << err;
+    else
+        EXPECT_EQ(err, expected);
+    if (*c.entryName) EXPECT_TRUE(IsKind(entry, c.entry)) << entry << " was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ViewerHostileInputTest, ::testing::ValuesIn(kCases), orvalis::testing::ByNameMember{});
+
+// The picture is written in the format its name gives.
+TEST(ViewerSnapshotFormat, AJpegNameGetsJpegBytes) {
+    ProgramFolder folder;
+    std::string script = SourceText("world.rws");
+    for (const char* mesh : {"MESH_TREE", "MESH_FIR", "MESH_ROCK"}) script = Replaced(script, mesh, "rock.x");
+    ASSERT_EQ(folder.Batch(script).status, 0);
+    QStringList arguments = kBase;
+    arguments[1] = "shot.jpg";
+    const RunOutcome run = folder.Viewer(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string bytes = orvalis::testing::ReadBytes(folder.root() / "shot.jpg");
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(bytes.substr(0, 3), std::string("\xFF\xD8\xFF"));
+}
+
+} // namespace
+} // namespace orvalis::e2e
