@@ -1,6 +1,7 @@
 // The batch-script reader: every line splits into words, names a command and binds its arguments,
 // or is one error; a failing line is never taken as a success. Commands that only change the
-// document in memory are run; those that touch files or take seconds are only bound.
+// document in memory are run; those that touch files or take seconds are only bound. Whatever the
+// script made, a save either refuses it or writes a package that opens again.
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -9,6 +10,8 @@
 #include "editor/batch/BatchSession.h"
 #include "editor/batch/BatchValues.h"
 #include "editor/batch/ScriptWords.h"
+#include "editor/document/LandscapeFile.h"
+#include "shared/Package.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -51,6 +54,21 @@ Result<void> RunLine(const std::string& line, BatchSession& session) {
     return command->run(session, *args);
 }
 
+// What a save of the document would write must read back; a refused save must say why.
+void RequireSaveOpensAgain(const LandscapeDocument& doc, BatchHost& host) {
+    LandscapeDocument copy = doc;
+    auto members = EncodeLandscapeMembers(copy, host);
+    if (!members) {
+        fuzz::RequireOneLine(members.error().description, "a refused save says why on one line");
+        return;
+    }
+    auto archive = BuildPackageArchive(members->heightMap, members->settings, members->objectList, "f.lnd");
+    fuzz::Require(archive.ok(), "members a save encoded pack");
+    auto read = ReadPackageBytes(*archive, "f.lnd");
+    if (!read) std::fprintf(stderr, "refused on open: %s\n", read.error().description.c_str());
+    fuzz::Require(read.ok(), "no save writes a package that Open refuses");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,12 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)host.takeMessages();
         if (!outcome) {
             fuzz::Require(!outcome.error().description.empty(), "a failing line says why");
-            return 0;
+            break;
         }
         const LandscapeDocument& doc = session.document();
         fuzz::Require(doc.Objects.empty() ? doc.ObjectCount == 0
                                           : doc.ObjectCount == static_cast<int32_t>(doc.Objects.size()) - 1,
                       "slots 0..ObjectCount");
     }
+    RequireSaveOpensAgain(session.document(), host);
+    (void)host.takeMessages();
     return 0;
 }

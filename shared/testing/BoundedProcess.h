@@ -96,6 +96,8 @@ inline BoundedOutcome RunBoundedProgram(const std::vector<std::string>& argument
         ::dup2(nothing, 0);
         ::dup2(outFd, 1);
         ::dup2(errFd, 2);
+        // Nothing else of the test process reaches the program (Qt's and the runner's descriptors).
+        ::close_range(3, ~0u, 0);
         std::vector<char*> argv;
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);

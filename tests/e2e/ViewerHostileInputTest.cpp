@@ -22,9 +22,13 @@ using orvalis::testing::BoundedOutcome;
 using orvalis::testing::ProcessLimits;
 using orvalis::testing::RunBoundedProgram;
 
-// llvmpipe reserves address space per thread; 3 GB leaves room for that and fails the growth of a
-// log read without end (which reached 3.6 GB).
+// llvmpipe and Qt's image workers start dozens of threads, and glibc reserves an arena of address
+// space for each; with two arenas (set below for the children) 3 GB leaves room for a whole run and
+// still fails the growth of a log read without end, which reached 3.6 GB.
 constexpr ProcessLimits kLimits{rlim_t(3) << 30, 120};
+
+// The children inherit it; this process's own allocator is already set up.
+const bool kFewArenas = ::setenv("MALLOC_ARENA_MAX", "2", 1) == 0;
 
 enum class Entry { Fifo, Device, Folder, ReadOnlyFile };
 
@@ -158,6 +162,7 @@ TEST_P(ViewerHostileInputTest, GivesItsErrorAtOnceAndLeavesTheEntryAsItWas) {
     if (*c.entryName && !Make(entry, c.entry)) GTEST_SKIP() << "cannot make " << entry << " here";
     std::vector<std::string> arguments{(root / "Orvalis").string()};
     for (const QString& argument : Arguments(c)) arguments.push_back(argument.toStdString());
+    ASSERT_TRUE(kFewArenas);
     const BoundedOutcome run = RunBoundedProgram(arguments, root, kLimits);
     ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << (run.TimedOut() ? " (out of time)" : "") << "\n"
                             << run.err;
@@ -181,7 +186,11 @@ TEST(ViewerSnapshotFormat, AJpegNameGetsJpegBytes) {
     ASSERT_EQ(folder.Batch(script).status, 0);
     QStringList arguments = kBase;
     arguments[1] = "shot.jpg";
-    const RunOutcome run = folder.Viewer(arguments);
+    std::vector<std::string> argv{(folder.root() / "Orvalis").string()};
+    for (const QString& argument : arguments) argv.push_back(argument.toStdString());
+    ASSERT_TRUE(kFewArenas);
+    const BoundedOutcome run = RunBoundedProgram(argv, folder.root(), kLimits);
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal;
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string bytes = orvalis::testing::ReadBytes(folder.root() / "shot.jpg");
     ASSERT_GE(bytes.size(), 3u);
