@@ -178,6 +178,15 @@ const SaveCase kSaveCases[] = {
      kSaveHead + "52\r• Bad file name or number: object 1: the mesh file name \"tree.x??7\" holds a line break"},
     {"MeshNameWithAFolder", [](LandscapeDocument& doc) { PlaceObject(doc, "../tree.x", 10, 10); },
      kSaveHead + "52\r• Bad file name or number: object 1: the mesh file name \"../tree.x\" is not a bare file name"},
+    // Heights near the float range: the plane through the last cells, extended to the field's edge,
+    // leaves the range.
+    {"GroundHeightBeyondTheFloatRange",
+     [](LandscapeDocument& doc) {
+         for (int y = 0; y < kGrid; ++y)
+             for (int x = 0; x < kGrid; ++x) doc.cell(x, y).height = x < kGrid - 1 ? 3.0e38f : 3.4e38f;
+         PlaceObject(doc, "tree.x", 500, 500);
+     },
+     kSaveHead + "6\r• Overflow: the ground height under object 1 at x 500, y 500 is beyond the range of a 32-bit float"},
 };
 
 class EditorHostileSaveTest : public ::testing::TestWithParam<SaveCase> {};
