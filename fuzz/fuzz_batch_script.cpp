@@ -54,10 +54,10 @@ Result<void> RunLine(const std::string& line, BatchSession& session) {
     return command->run(session, *args);
 }
 
-// What a save of the document would write must read back; a refused save must say why.
-void RequireSaveOpensAgain(const LandscapeDocument& doc, BatchHost& host) {
-    LandscapeDocument copy = doc;
-    auto members = EncodeLandscapeMembers(copy, host);
+// What a save of the document would write must read back; a refused save must say why. The save
+// normalises the document, which the next input replaces anyway.
+void RequireSaveOpensAgain(LandscapeDocument& doc, BatchHost& host) {
+    auto members = EncodeLandscapeMembers(doc, host);
     if (!members) {
         fuzz::RequireOneLine(members.error().description, "a refused save says why on one line");
         return;

@@ -2,15 +2,13 @@
 // give: folders, FIFOs and devices as the package, a mesh, Log.txt or the picture, a read-only
 // picture, and --set values and picture names it cannot use. Each run is a child process with an
 // address-space ceiling and an alarm, so a read without end or a wait for a writer fails the row.
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "ProgramFolder.h"
 #include "shared/testing/BoundedProcess.h"
+#include "shared/testing/FileEntries.h"
 #include "shared/testing/ParamNames.h"
 #include "shared/testing/TempFolder.h"
 
@@ -19,6 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using orvalis::testing::BoundedOutcome;
+using orvalis::testing::FileEntry;
+using orvalis::testing::IsFileEntry;
+using orvalis::testing::MakeFileEntry;
 using orvalis::testing::ProcessLimits;
 using orvalis::testing::RunBoundedProgram;
 
@@ -30,38 +31,10 @@ constexpr ProcessLimits kLimits{rlim_t(3) << 30, 120};
 // The children inherit it; this process's own allocator is already set up.
 const bool kFewArenas = ::setenv("MALLOC_ARENA_MAX", "2", 1) == 0;
 
-enum class Entry { Fifo, Device, Folder, ReadOnlyFile };
-
-bool Make(const fs::path& path, Entry entry) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-    switch (entry) {
-    case Entry::Fifo: return ::mkfifo(path.c_str(), 0600) == 0;
-    case Entry::Device: return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0; // a zero device
-    case Entry::Folder: return fs::create_directory(path);
-    case Entry::ReadOnlyFile:
-        orvalis::testing::WriteBytes(path, "an older picture");
-        return ::chmod(path.c_str(), 0444) == 0;
-    }
-    return false;
-}
-
-bool IsKind(const fs::path& path, Entry entry) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return false;
-    switch (entry) {
-    case Entry::Fifo: return S_ISFIFO(info.st_mode);
-    case Entry::Device: return S_ISCHR(info.st_mode);
-    case Entry::Folder: return S_ISDIR(info.st_mode);
-    case Entry::ReadOnlyFile: return S_ISREG(info.st_mode) && orvalis::testing::ReadBytes(path) == "an older picture";
-    }
-    return false;
-}
-
 struct HostileCase {
     const char* name;
-    const char* entryName; // under the program folder ("{R}" in texts); empty: nothing is made
-    Entry entry;
+    const char* entryName; // under the program folder ("{R}" in texts)
+    FileEntry entry;
     QStringList change; // replaces arguments of the base snapshot, as pairs of option and value
     int status;
     std::string err;     // standard error exactly, or lines it must hold when `errIsPart`
@@ -106,39 +79,39 @@ const std::string kLoadFailure =
     "Error occured in CGraphics::InitialiseGraphicsEngine()0,No error\nError Detected inside main control module: 0, ";
 
 const HostileCase kCases[] = {
-    {"PackageIsAFifo", "x.lnd", Entry::Fifo, {"--landscape", "x.lnd"}, 1,
+    {"PackageIsAFifo", "x.lnd", FileEntry::Fifo, {"--landscape", "x.lnd"}, 1,
      "Error occured in CGraphics::LoadHeightMapDataEx() 75,Path/File access error: {R}/x.lnd is not a regular file\n" +
          kLoadFailure + "\n", true},
-    {"PackageIsADevice", "x.lnd", Entry::Device, {"--landscape", "x.lnd"}, 1,
+    {"PackageIsADevice", "x.lnd", FileEntry::Device, {"--landscape", "x.lnd"}, 1,
      "Error occured in CGraphics::LoadHeightMapDataEx() 75,Path/File access error: {R}/x.lnd is not a regular file\n" +
          kLoadFailure + "\n", true},
-    {"PackageIsAFolder", "x.lnd", Entry::Folder, {"--landscape", "x.lnd"}, 1,
+    {"PackageIsAFolder", "x.lnd", FileEntry::Folder, {"--landscape", "x.lnd"}, 1,
      "Error occured in CGraphics::LoadHeightMapDataEx() 75,Path/File access error: {R}/x.lnd is a folder\n" +
          kLoadFailure + "\n", true},
-    {"MeshIsAFifo", "obj/tree.x", Entry::Fifo, {}, 1,
+    {"MeshIsAFifo", "obj/tree.x", FileEntry::Fifo, {}, 1,
      "An Error has occured whilst trying to load the mesh '{R}/obj/tree.x' into Orvalis\n", true},
-    {"MeshIsAFolder", "obj/tree.x", Entry::Folder, {}, 1,
+    {"MeshIsAFolder", "obj/tree.x", FileEntry::Folder, {}, 1,
      "An Error has occured whilst trying to load the mesh '{R}/obj/tree.x' into Orvalis\n", true},
-    {"LogIsADevice", "Log.txt", Entry::Device, {}, 1,
+    {"LogIsADevice", "Log.txt", FileEntry::Device, {}, 1,
      "Orvalis: Log.txt cannot be written: Path/File access error: {R}/Log.txt is not a regular file\n"},
-    {"LogIsAFifo", "Log.txt", Entry::Fifo, {}, 1,
+    {"LogIsAFifo", "Log.txt", FileEntry::Fifo, {}, 1,
      "Orvalis: Log.txt cannot be written: Path/File access error: {R}/Log.txt is not a regular file\n"},
-    {"LogIsAFolder", "Log.txt", Entry::Folder, {}, 1,
+    {"LogIsAFolder", "Log.txt", FileEntry::Folder, {}, 1,
      "Orvalis: Log.txt cannot be written: Path/File access error: {R}/Log.txt is a folder\n"},
-    {"PictureIsAFifo", "shot.png", Entry::Fifo, {}, 1, "Orvalis: Path/File access error: shot.png is not a regular file\n"},
-    {"PictureIsADevice", "shot.png", Entry::Device, {}, 1,
+    {"PictureIsAFifo", "shot.png", FileEntry::Fifo, {}, 1, "Orvalis: Path/File access error: shot.png is not a regular file\n"},
+    {"PictureIsADevice", "shot.png", FileEntry::Device, {}, 1,
      "Orvalis: Path/File access error: shot.png is not a regular file\n"},
-    {"PictureIsAFolder", "shot.png", Entry::Folder, {}, 1, "Orvalis: Path/File access error: shot.png is a folder\n"},
-    {"PictureIsReadOnly", "shot.png", Entry::ReadOnlyFile, {}, 1, "Orvalis: Path/File access error: shot.png is read-only\n"},
-    {"PictureOfAnUnknownFormat", "", Entry::Fifo, {"--snapshot", "shot.xyz"}, 2,
+    {"PictureIsAFolder", "shot.png", FileEntry::Folder, {}, 1, "Orvalis: Path/File access error: shot.png is a folder\n"},
+    {"PictureIsReadOnly", "shot.png", FileEntry::ReadOnlyFile, {}, 1, "Orvalis: Path/File access error: shot.png is read-only\n"},
+    {"PictureOfAnUnknownFormat", "", FileEntry::None, {"--snapshot", "shot.xyz"}, 2,
      "Orvalis: --snapshot: no picture format is named .xyz (shot.xyz); the formats are ", true},
-    {"DrawDepthOutsideItsRange", "", Entry::Fifo, {"--set", "Draw Depth=500"}, 2,
+    {"DrawDepthOutsideItsRange", "", FileEntry::None, {"--set", "Draw Depth=500"}, 2,
      "Orvalis: --set: 500 for Draw Depth is outside 10 to 100\n"},
-    {"TextureFilterOutsideItsRange", "", Entry::Fifo, {"--set", "Texture Filter=7"}, 2,
+    {"TextureFilterOutsideItsRange", "", FileEntry::None, {"--set", "Texture Filter=7"}, 2,
      "Orvalis: --set: 7 for Texture Filter is outside 0 to 2\n"},
-    {"RendererPastTheDeviceList", "", Entry::Fifo, {"--set", "Renderer=5"}, 2,
+    {"RendererPastTheDeviceList", "", FileEntry::None, {"--set", "Renderer=5"}, 2,
      "Orvalis: --set: 5 for Renderer is outside 0 to ", true},
-    {"ResolutionPastTheModeList", "", Entry::Fifo, {"--set", "Resolution=99"}, 2,
+    {"ResolutionPastTheModeList", "", FileEntry::None, {"--set", "Resolution=99"}, 2,
      "Orvalis: --set: 99 for Resolution is outside 0 to ", true},
 };
 
@@ -159,7 +132,7 @@ TEST_P(ViewerHostileInputTest, GivesItsErrorAtOnceAndLeavesTheEntryAsItWas) {
     const HostileCase& c = GetParam();
     const fs::path root = folder_.root();
     const fs::path entry = root / c.entryName;
-    if (*c.entryName && !Make(entry, c.entry)) GTEST_SKIP() << "cannot make " << entry << " here";
+    if (*c.entryName && !MakeFileEntry(entry, c.entry)) GTEST_SKIP() << "cannot make " << entry << " here";
     std::vector<std::string> arguments{(root / "Orvalis").string()};
     for (const QString& argument : Arguments(c)) arguments.push_back(argument.toStdString());
     ASSERT_TRUE(kFewArenas);
@@ -173,7 +146,7 @@ TEST_P(ViewerHostileInputTest, GivesItsErrorAtOnceAndLeavesTheEntryAsItWas) {
         EXPECT_NE(err.find(expected), std::string::npos) << err;
     else
         EXPECT_EQ(err, expected);
-    if (*c.entryName) EXPECT_TRUE(IsKind(entry, c.entry)) << entry << " was replaced";
+    if (*c.entryName) EXPECT_TRUE(IsFileEntry(entry, c.entry)) << entry << " was replaced";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ViewerHostileInputTest, ::testing::ValuesIn(kCases), orvalis::testing::ByNameMember{});

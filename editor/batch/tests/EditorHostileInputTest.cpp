@@ -2,9 +2,6 @@
 // FIFOs and devices where a package, script or heightmap is read or written, and names and values
 // a package cannot carry. Every row runs in a child process with an address-space ceiling and an
 // alarm, so a regression that reads without end or waits for a writer fails instead of hanging.
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +11,7 @@
 #include "editor/document/tests/RecordingHost.h"
 #include "shared/Package.h"
 #include "shared/testing/BoundedProcess.h"
+#include "shared/testing/FileEntries.h"
 #include "shared/testing/ParamNames.h"
 
 namespace orvalis::editor {
@@ -21,6 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using orvalis::testing::BoundedOutcome;
+using orvalis::testing::FileEntry;
+using orvalis::testing::IsFileEntry;
+using orvalis::testing::MakeFileEntry;
 using orvalis::testing::ProcessLimits;
 using orvalis::testing::RunBoundedCall;
 using orvalis::testing::RunBoundedProgram;
@@ -29,43 +30,16 @@ using orvalis::testing::RunBoundedProgram;
 // like the growth of a read without end.
 constexpr ProcessLimits kLimits{rlim_t(1) << 30, 60};
 
-enum class Entry { None, Fifo, Device, Folder, LinkToFifo };
-
 struct HostileCase {
     const char* name;
-    Entry entry;
+    FileEntry entry;
     const char* entryName; // made in the work folder; "{W}" in texts is that folder
     std::string script;    // run as script.txt, or named as the script itself when empty
     int status;
     std::string err; // standard error, exactly
 };
 
-bool IsKind(const fs::path& path, Entry entry) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return false;
-    switch (entry) {
-    case Entry::Fifo: return S_ISFIFO(info.st_mode);
-    case Entry::Device: return S_ISCHR(info.st_mode);
-    case Entry::Folder: return S_ISDIR(info.st_mode);
-    case Entry::LinkToFifo: return S_ISLNK(info.st_mode) && fs::is_fifo(path);
-    case Entry::None: return true;
-    }
-    return false;
-}
 
-// False when this machine does not let the test make the entry (a device node needs privileges).
-bool Make(const fs::path& path, Entry entry) {
-    switch (entry) {
-    case Entry::None: return true;
-    case Entry::Fifo: return ::mkfifo(path.c_str(), 0600) == 0;
-    case Entry::Device: return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0; // a zero device
-    case Entry::Folder: return fs::create_directory(path);
-    case Entry::LinkToFifo:
-        fs::create_symlink(path.string() + ".target", path);
-        return ::mkfifo((path.string() + ".target").c_str(), 0600) == 0;
-    }
-    return false;
-}
 
 std::string Substituted(std::string text, const fs::path& work) {
     for (size_t at = text.find("{W}"); at != std::string::npos; at = text.find("{W}"))
@@ -87,46 +61,46 @@ std::string SaveError(const std::string& description) {
 }
 
 const HostileCase kCases[] = {
-    {"ScriptIsAFolder", Entry::Folder, "s", "", 1,
+    {"ScriptIsAFolder", FileEntry::Folder, "s", "", 1,
      "ridgewright: cannot read the script s: Path/File access error: s is a folder\n"},
-    {"ScriptIsAFifo", Entry::Fifo, "s", "", 1,
+    {"ScriptIsAFifo", FileEntry::Fifo, "s", "", 1,
      "ridgewright: cannot read the script s: Path/File access error: s is not a regular file\n"},
-    {"ScriptIsADevice", Entry::Device, "s", "", 1,
+    {"ScriptIsADevice", FileEntry::Device, "s", "", 1,
      "ridgewright: cannot read the script s: Path/File access error: s is not a regular file\n"},
-    {"OpenAFifo", Entry::Fifo, "x.lnd", "open x.lnd\n", 1,
+    {"OpenAFifo", FileEntry::Fifo, "x.lnd", "open x.lnd\n", 1,
      OpenError("Path/File access error: {W}/x.lnd is not a regular file")},
-    {"OpenADevice", Entry::Device, "x.lnd", "open x.lnd\n", 1,
+    {"OpenADevice", FileEntry::Device, "x.lnd", "open x.lnd\n", 1,
      OpenError("Path/File access error: {W}/x.lnd is not a regular file")},
-    {"OpenAFolder", Entry::Folder, "x.lnd", "open x.lnd\n", 1, OpenError("Path/File access error: {W}/x.lnd is a folder")},
-    {"OpenALinkToAFifo", Entry::LinkToFifo, "x.lnd", "open x.lnd\n", 1,
+    {"OpenAFolder", FileEntry::Folder, "x.lnd", "open x.lnd\n", 1, OpenError("Path/File access error: {W}/x.lnd is a folder")},
+    {"OpenALinkToAFifo", FileEntry::LinkToFifo, "x.lnd", "open x.lnd\n", 1,
      OpenError("Path/File access error: {W}/x.lnd is not a regular file")},
-    {"SaveOntoAFifo", Entry::Fifo, "x.lnd", "save x.lnd\n", 1,
+    {"SaveOntoAFifo", FileEntry::Fifo, "x.lnd", "save x.lnd\n", 1,
      SaveError("Path/File access error: {W}/x.lnd is not a regular file")},
-    {"SaveOntoADevice", Entry::Device, "x.lnd", "save x.lnd\n", 1,
+    {"SaveOntoADevice", FileEntry::Device, "x.lnd", "save x.lnd\n", 1,
      SaveError("Path/File access error: {W}/x.lnd is not a regular file")},
-    {"SaveOntoAFolder", Entry::Folder, "x.lnd", "save x.lnd\n", 1, SaveError("Path/File access error: {W}/x.lnd is a folder")},
-    {"SaveThroughALinkToAFifo", Entry::LinkToFifo, "x.lnd", "save x.lnd\n", 1,
+    {"SaveOntoAFolder", FileEntry::Folder, "x.lnd", "save x.lnd\n", 1, SaveError("Path/File access error: {W}/x.lnd is a folder")},
+    {"SaveThroughALinkToAFifo", FileEntry::LinkToFifo, "x.lnd", "save x.lnd\n", 1,
      SaveError("Path/File access error: {W}/x.lnd is not a regular file")},
-    {"ImportAFifo", Entry::Fifo, "x.r32", "import-heights x.r32\n", 1,
+    {"ImportAFifo", FileEntry::Fifo, "x.r32", "import-heights x.r32\n", 1,
      "line 1: Path/File access error: {W}/x.r32 is not a regular file\n"},
-    {"ImportADevice", Entry::Device, "x.r32", "import-heights x.r32\n", 1,
+    {"ImportADevice", FileEntry::Device, "x.r32", "import-heights x.r32\n", 1,
      "line 1: Path/File access error: {W}/x.r32 is not a regular file\n"},
-    {"ImportAFolder", Entry::Folder, "x.r32", "import-heights x.r32\n", 1,
+    {"ImportAFolder", FileEntry::Folder, "x.r32", "import-heights x.r32\n", 1,
      "line 1: Path/File access error: {W}/x.r32 is a folder\n"},
-    {"ExportOntoAFifo", Entry::Fifo, "x.r32", "export-heights x.r32\n", 1,
+    {"ExportOntoAFifo", FileEntry::Fifo, "x.r32", "export-heights x.r32\n", 1,
      "line 1: Path/File access error: {W}/x.r32 is not a regular file\n"},
-    {"ExportOntoADevice", Entry::Device, "x.png", "export-heights x.png\n", 1,
+    {"ExportOntoADevice", FileEntry::Device, "x.png", "export-heights x.png\n", 1,
      "line 1: Path/File access error: {W}/x.png is not a regular file\n"},
-    {"RenderHeightmapOntoAFifo", Entry::Fifo, "x.png", "render-heightmap x.png\n", 1,
+    {"RenderHeightmapOntoAFifo", FileEntry::Fifo, "x.png", "render-heightmap x.png\n", 1,
      "line 1: Path/File access error: {W}/x.png is not a regular file\n"},
-    {"RenderHeightmapOntoADevice", Entry::Device, "x.png", "render-heightmap x.png\n", 1,
+    {"RenderHeightmapOntoADevice", FileEntry::Device, "x.png", "render-heightmap x.png\n", 1,
      "line 1: Path/File access error: {W}/x.png is not a regular file\n"},
-    {"ObjectAddWithAMeshNameLongerThanALine", Entry::None, "", "object-add mesh=" + kLongMesh + "\n", 1,
+    {"ObjectAddWithAMeshNameLongerThanALine", FileEntry::None, "", "object-add mesh=" + kLongMesh + "\n", 1,
      "line 1: mesh: a mesh file name of 70002 bytes is longer than the 65536 bytes a package line may hold\n"},
-    {"SpreadWithAMeshNameLongerThanALine", Entry::None, "",
+    {"SpreadWithAMeshNameLongerThanALine", FileEntry::None, "",
      "spread n=1 upper=250 lower=0 sealevel=no mesh=" + kLongMesh + "\n", 1,
      "line 1: mesh: a mesh file name of 70002 bytes is longer than the 65536 bytes a package line may hold\n"},
-    {"TextureWithAnEmptyName", Entry::None, "", "texture \"\"\n", 1,
+    {"TextureWithAnEmptyName", FileEntry::None, "", "texture \"\"\n", 1,
      "line 1: texture: the folder name is empty, so no texture map was rendered\n"},
 };
 
@@ -136,7 +110,7 @@ TEST_P(EditorHostileInputTest, GivesItsErrorAtOnceAndLeavesTheEntryAsItWas) {
     const HostileCase& c = GetParam();
     editor::testing::BatchWorkspace ws;
     const fs::path entry = ws / c.entryName;
-    if (c.entry != Entry::None && !Make(entry, c.entry)) GTEST_SKIP() << "cannot make " << entry << " here";
+    if (c.entry != FileEntry::None && !MakeFileEntry(entry, c.entry)) GTEST_SKIP() << "cannot make " << entry << " here";
     std::string script = c.entryName;
     if (!c.script.empty()) {
         orvalis::testing::WriteBytes(ws / "script.txt", c.script);
@@ -147,7 +121,7 @@ TEST_P(EditorHostileInputTest, GivesItsErrorAtOnceAndLeavesTheEntryAsItWas) {
     ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << (run.TimedOut() ? " (out of time)" : "");
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, Substituted(c.err, ws.work()));
-    EXPECT_TRUE(IsKind(entry, c.entry)) << entry << " was replaced";
+    EXPECT_TRUE(IsFileEntry(entry, c.entry)) << entry << " was replaced";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EditorHostileInputTest, ::testing::ValuesIn(kCases), orvalis::testing::ByNameMember{});
