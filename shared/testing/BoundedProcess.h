@@ -19,6 +19,9 @@ namespace orvalis::testing {
 struct ProcessLimits {
     rlim_t addressSpaceBytes = rlim_t(1) << 30;
     unsigned seconds = 60;
+    // Below the infinite default, files cannot grow past this, as on a full disk: writes fail with
+    // EFBIG (the signal that would end the program instead is ignored).
+    rlim_t fileSizeBytes = RLIM_INFINITY;
 };
 
 struct BoundedOutcome {
@@ -35,6 +38,11 @@ namespace detail {
 inline void ApplyLimits(const ProcessLimits& limits) {
     const rlimit space{limits.addressSpaceBytes, limits.addressSpaceBytes};
     ::setrlimit(RLIMIT_AS, &space);
+    if (limits.fileSizeBytes != RLIM_INFINITY) {
+        const rlimit size{limits.fileSizeBytes, limits.fileSizeBytes};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        std::signal(SIGXFSZ, SIG_IGN); // kept across exec
+    }
     ::alarm(limits.seconds); // kept across exec
 }
 

@@ -151,6 +151,26 @@ TEST_P(ViewerHostileInputTest, GivesItsErrorAtOnceAndLeavesTheEntryAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ViewerHostileInputTest, ::testing::ValuesIn(kCases), orvalis::testing::ByNameMember{});
 
+// A full program folder (files may not grow, as on a full disk): the run says why on standard error.
+TEST(ViewerFullFolder, SaysThatTheLogCouldNotBeWritten) {
+    ProgramFolder folder;
+    std::string script = SourceText("world.rws");
+    for (const char* mesh : {"MESH_TREE", "MESH_FIR", "MESH_ROCK"}) script = Replaced(script, mesh, "rock.x");
+    ASSERT_EQ(folder.Batch(script).status, 0);
+    constexpr rlim_t kFull = 4096;
+    orvalis::testing::WriteBytes(folder.root() / "Log.txt", std::string(kFull, '.'));
+    ProcessLimits full = kLimits;
+    full.fileSizeBytes = kFull;
+    std::vector<std::string> argv{(folder.root() / "Orvalis").string()};
+    for (const QString& argument : kBase) argv.push_back(argument.toStdString());
+    ASSERT_TRUE(kFewArenas);
+    const BoundedOutcome run = RunBoundedProgram(argv, folder.root(), full);
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ProgramErrors(run.err), "Orvalis: Log.txt could not be written: Disk full: " +
+                                          (folder.root() / "Log.txt").string() + " (File too large)\n");
+}
+
 // The picture is written in the format its name gives.
 TEST(ViewerSnapshotFormat, AJpegNameGetsJpegBytes) {
     ProgramFolder folder;
