@@ -89,9 +89,13 @@ const HostileCase kCases[] = {
      "Error occured in CGraphics::LoadHeightMapDataEx() 75,Path/File access error: {R}/x.lnd is a folder\n" +
          kLoadFailure + "\n", true},
     {"MeshIsAFifo", "obj/tree.x", FileEntry::Fifo, {}, 1,
-     "An Error has occured whilst trying to load the mesh '{R}/obj/tree.x' into Orvalis\n", true},
+     "An Error has occured whilst trying to load the mesh '{R}/obj/tree.x' into Orvalis\n"
+     "Err: 75; Path/File access error: {R}/obj/tree.x is not a regular file (Path/File access error)\n",
+     true},
     {"MeshIsAFolder", "obj/tree.x", FileEntry::Folder, {}, 1,
-     "An Error has occured whilst trying to load the mesh '{R}/obj/tree.x' into Orvalis\n", true},
+     "An Error has occured whilst trying to load the mesh '{R}/obj/tree.x' into Orvalis\n"
+     "Err: 75; Path/File access error: {R}/obj/tree.x is a folder (Path/File access error)\n",
+     true},
     {"LogIsADevice", "Log.txt", FileEntry::Device, {}, 1,
      "Orvalis: Log.txt cannot be written: Path/File access error: {R}/Log.txt is not a regular file\n"},
     {"LogIsAFifo", "Log.txt", FileEntry::Fifo, {}, 1,
