@@ -1,6 +1,8 @@
 // The batch-script reader: every line splits into words, names a command and binds its arguments,
 // or is one error; a failing line is never taken as a success. Commands that only change the
-// document in memory are run; those that touch files or take seconds are only bound.
+// document in memory are run; those that touch files or take seconds are only bound. Whatever the
+// script made, a save either refuses it or writes a package that opens again.
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -9,6 +11,8 @@
 #include "editor/batch/BatchSession.h"
 #include "editor/batch/BatchValues.h"
 #include "editor/batch/ScriptWords.h"
+#include "editor/document/LandscapeFile.h"
+#include "shared/Package.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -51,6 +55,21 @@ Result<void> RunLine(const std::string& line, BatchSession& session) {
     return command->run(session, *args);
 }
 
+// What a save of the document would write must read back; a refused save must say why. The save
+// normalises the document, which the next input replaces anyway.
+void RequireSaveOpensAgain(LandscapeDocument& doc, BatchHost& host) {
+    auto members = EncodeLandscapeMembers(doc, host);
+    if (!members) {
+        fuzz::RequireOneLine(members.error().description, "a refused save says why on one line");
+        return;
+    }
+    auto archive = BuildPackageArchive(members->heightMap, members->settings, members->objectList, "f.lnd");
+    fuzz::Require(archive.ok(), "members a save encoded pack");
+    auto read = ReadPackageBytes(*archive, "f.lnd");
+    if (!read) std::fprintf(stderr, "refused on open: %s\n", read.error().description.c_str());
+    fuzz::Require(read.ok(), "no save writes a package that Open refuses");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,12 +86,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)host.takeMessages();
         if (!outcome) {
             fuzz::Require(!outcome.error().description.empty(), "a failing line says why");
-            return 0;
+            break;
         }
         const LandscapeDocument& doc = session.document();
         fuzz::Require(doc.Objects.empty() ? doc.ObjectCount == 0
                                           : doc.ObjectCount == static_cast<int32_t>(doc.Objects.size()) - 1,
                       "slots 0..ObjectCount");
     }
+    // The save costs a whole height-map encoding; a document without objects or sky names writes
+    // the text members of a new landscape, which the seeds already cover.
+    const LandscapeDocument& doc = session.document();
+    const bool namesSomething =
+        doc.ObjectCount > 0 || std::any_of(doc.Settings.SkyTextureNames.begin(), doc.Settings.SkyTextureNames.end(),
+                                           [](const std::string& name) { return !name.empty(); });
+    if (namesSomething) RequireSaveOpensAgain(session.document(), host);
+    (void)host.takeMessages();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The package as a zip archive: building it in memory and reading it back from a file or bytes.
 #include "shared/Package.h"
 
+#include "shared/FileKind.h"
 #include "shared/FileName.h"
 #include "shared/OneLineText.h"
 #include "shared/PackageWriteFault.h"
@@ -281,16 +282,15 @@ Result<LandscapePackage> ReadPackageArchive(zip_t* archive, std::string_view pac
 } // namespace
 
 Result<LandscapePackage> ReadPackageFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Path/File access error: " + OneLineText(path.string()) + " is a folder");
+    auto file = OpenRegularFileToRead(path);
+    if (!file) return file.error();
     int code = 0;
-    ZipArchive archive(zip_open(path.c_str(), ZIP_RDONLY, &code));
+    ZipArchive archive(zip_fdopen(file->get(), ZIP_RDONLY, &code));
     if (!archive) {
         ZipError error(code);
         return ArchiveError(error, path.string());
     }
+    (void)file->release(); // the archive closes it now
     return ReadPackageArchive(archive.get(), GetFileName(path.string()));
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,11 @@ Result<PackageSettings> DecodeSettingsLines(PackageLineReader& lines);
 Result<std::vector<PackageObject>> DecodeObjectLines(PackageLineReader& lines, size_t lineCount);
 Result<size_t> CountPackageLines(PackageLineReader& lines);
 
+// Why `name` cannot stand as a mesh file name in an object list, which the reader would refuse or
+// read back as something else: longer than a line may be (the limit is named), a line break in it,
+// or not a bare file name. Nothing when it can.
+std::optional<std::string> MeshFileNameFault(std::string_view name);
+
 // The members' names for a package file name (the text after the last folder separator).
 std::string HeightMapMemberName(std::string_view packageFileName);
 std::string SettingsMemberName(std::string_view packageFileName);
@@ -116,7 +122,12 @@ Result<void> WritePackageFile(const std::filesystem::path& path, std::string_vie
 // name's length), followed by eight hex digits and ".tmp".
 std::string PackageTemporaryStem(std::string_view packageFileName);
 
+// Removes the temporary files beside the package at `path` (links followed, as a save follows them)
+// that a killed save left behind; those of a save still running are locked and stay.
+void SweepStalePackageTemporaries(const std::filesystem::path& path);
+
 // Reads and validates the whole package straight from the archive; nothing is extracted to disk.
+// Anything but a regular file (a folder, FIFO or device, or a link to one) is refused at once.
 // Every member name in the archive must be a bare file name; members are found ignoring case.
 Result<LandscapePackage> ReadPackageFile(const std::filesystem::path& path);
 // The same from archive bytes in memory; `packageFileName` names the members.

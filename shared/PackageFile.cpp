@@ -15,6 +15,7 @@
 #include <cstring>
 #include <random>
 
+#include "shared/FileKind.h"
 #include "shared/FileName.h"
 #include "shared/OneLineText.h"
 #include "shared/Package.h"
@@ -27,20 +28,7 @@ namespace {
 std::atomic<PackageWriteStep> g_fault{PackageWriteStep::None};
 
 Error SystemError(int code, const std::string& outsideWhat) {
-    const std::string what = OneLineText(outsideWhat);
-    const std::string reason = std::strerror(code);
-    switch (code) {
-    case ENOENT:
-    case ENOTDIR:
-        return MakeError(ErrorNumber::PathNotFound, "Path not found: " + what + " (" + reason + ")");
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return MakeError(ErrorNumber::DiskFull, "Disk full: " + what + " (" + reason + ")");
-    default:
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Path/File access error: " + what + " (" + reason + ")");
-    }
+    return FileSystemError(code, outsideWhat);
 }
 
 Error InjectedFault(const std::string& what) {
@@ -74,17 +62,6 @@ Result<std::filesystem::path> FinalTarget(const std::filesystem::path& path) {
         current = link.is_absolute() ? link : FolderOf(current) / link;
     }
     return SystemError(ELOOP, path.string());
-}
-
-// A package the user may not write, or one marked read-only, is refused rather than replaced:
-// renaming over it would bypass its permissions.
-Result<void> CheckReplaceable(const std::filesystem::path& target, const std::string& what) {
-    struct stat info;
-    if (::stat(target.c_str(), &info) != 0) return {};
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Path/File access error: " + OneLineText(what) + " is read-only");
-    return {};
 }
 
 uint64_t NameHash(std::string_view name) {
@@ -243,7 +220,10 @@ Result<void> PutOnDisk(const std::filesystem::path& path, std::string_view archi
     const std::string what = path.string();
     auto target = FinalTarget(path);
     if (!target) return target.error();
-    if (auto replaceable = CheckReplaceable(*target, what); !replaceable) return replaceable;
+    // A device, FIFO or folder is never replaced by a file, not even through a link to it.
+    if (auto kind = CheckFileToWrite(*target); !kind) return kind;
+    // A package the user may not write, or one marked read-only, is refused rather than replaced.
+    if (auto replaceable = CheckReplaceable(*target); !replaceable) return replaceable;
     const PackageWriteStep fault = PackageWriteFault();
     if (fault == PackageWriteStep::CreateTemporary) return InjectedFault(what);
     SweepStaleTemporaries(FolderOf(*target), target->filename().string());
@@ -260,10 +240,6 @@ Result<void> PutOnDisk(const std::filesystem::path& path, std::string_view archi
     return temporary.commitAs(*target, what);
 }
 
-Error FolderError(const std::filesystem::path& path) {
-    return MakeError(ErrorNumber::PathFileAccessError,
-                     "Path/File access error: " + OneLineText(path.string()) + " is a folder");
-}
 
 } // namespace
 
@@ -278,18 +254,21 @@ std::string PackageTemporaryStem(std::string_view packageFileName) {
     return TemporaryStem(packageFileName);
 }
 
+void SweepStalePackageTemporaries(const std::filesystem::path& path) {
+    auto target = FinalTarget(path);
+    if (target) SweepStaleTemporaries(FolderOf(*target), target->filename().string());
+}
+
 Result<void> WritePackageFile(const std::filesystem::path& path, std::string_view heightMap,
                               std::string_view settings, std::string_view objectList) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return FolderError(path);
+    if (auto kind = CheckFileToWrite(path); !kind) return kind;
     auto archive = BuildPackageArchive(heightMap, settings, objectList, GetFileName(path.string()));
     if (!archive) return archive.error();
     return PutOnDisk(path, *archive);
 }
 
 Result<void> WritePackageFile(const std::filesystem::path& path, const LandscapePackage& package) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return FolderError(path);
+    if (auto kind = CheckFileToWrite(path); !kind) return kind;
     auto archive = BuildPackageArchive(package, GetFileName(path.string()));
     if (!archive) return archive.error();
     return PutOnDisk(path, *archive);

@@ -176,6 +176,16 @@ Result<PackageSettings> DecodeSettingsMember(std::string_view text) {
     return DecodeSettingsLines(lines);
 }
 
+std::optional<std::string> MeshFileNameFault(std::string_view name) {
+    if (name.size() > kMaxPackageLineBytes)
+        return "a mesh file name of " + std::to_string(name.size()) + " bytes is longer than the " +
+               std::to_string(kMaxPackageLineBytes) + " bytes a package line may hold";
+    if (name.find_first_of("\r\n") != std::string_view::npos)
+        return "the mesh file name \"" + OneLineText(name) + "\" holds a line break";
+    if (!IsBareFileName(name)) return "the mesh file name \"" + OneLineText(name) + "\" is not a bare file name";
+    return std::nullopt;
+}
+
 std::string EncodeObjectListMember(const std::vector<PackageObject>& objects) {
     std::string out;
     AppendNumberLine(out, static_cast<int32_t>(objects.size()));

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -16,11 +16,14 @@
 #include "editor/batch/ScriptRunner.h"
 #include "editor/modifiers/Modifiers.h"
 #include "shared/ProgramFolderChoice.h"
+#include "shared/FileKind.h"
 
 namespace orvalis::editor {
 
 namespace {
 constexpr int kUsageError = 2;
+// Far beyond any script a person writes or a tool generates; a larger file is not a script.
+constexpr std::uintmax_t kMaxScriptBytes = 64u << 20;
 
 struct Invocation {
     bool help = false;
@@ -79,10 +82,12 @@ int RunBatch(const std::string& scriptName, const std::filesystem::path& root) {
     std::error_code fault;
     if (!std::filesystem::is_directory(root, fault))
         return Fail("the program folder " + root.string() + " does not exist", kUsageError);
-    std::ifstream file;
+    std::istringstream file;
     if (scriptName != "-") {
-        file.open(scriptName);
-        if (!file) return Fail("cannot read the script " + scriptName, 1);
+        // Read whole before it runs: a folder, FIFO or device named as the script is refused at once.
+        auto text = ReadRegularFile(scriptName, kMaxScriptBytes);
+        if (!text) return Fail("cannot read the script " + scriptName + ": " + text.error().description, 1);
+        file.str(std::move(*text));
     }
     BatchHost host(isatty(fileno(stderr)) ? stderr : nullptr);
     BatchSession session(std::filesystem::absolute(root), host, stdout);

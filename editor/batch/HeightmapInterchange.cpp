@@ -1,7 +1,6 @@
 #include "editor/batch/HeightmapInterchange.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -52,22 +51,18 @@ void PutLittleEndianWord(char* bytes, uint32_t word) {
 }
 
 Result<std::vector<float>> ReadRaw32(const std::filesystem::path& path) {
-    // A FIFO would block the read and a device read without end: only a file is opened.
-    if (const FileKind kind = KindOfPath(path); kind == FileKind::Folder || kind == FileKind::Other)
-        return MakeError(ErrorNumber::PathFileAccessError, "Cannot read " + OneLineText(path.string()) + ": " +
-                                                               (kind == FileKind::Folder ? "is a folder" : "is not a regular file"));
-    QFile file(QtPath(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return MakeError(ErrorNumber::FileNotFound, "Cannot read " + OneLineText(path.string()) + ": " +
-                                                        file.errorString().toStdString());
-    const QByteArray bytes = file.read(kRawBytes + 1);
+    // A FIFO, device or folder is refused at once; one byte more than the format holds tells a
+    // longer file.
+    auto read = ReadRegularFileFrom(path, 0, kRawBytes + 1);
+    if (!read) return read.error();
+    const std::string& bytes = *read;
     if (bytes.size() != kRawBytes)
         return MakeError(ErrorNumber::InvalidFileFormat,
                          "A .r32 heightmap holds 1000000 bytes (500 x 500 32-bit floats); " +
                              OneLineText(path.filename().string()) + " does not");
     std::vector<float> heights(kCells);
     for (int i = 0; i < kCells; ++i) {
-        heights[i] = std::bit_cast<float>(LittleEndianWord(bytes.constData() + 4 * i));
+        heights[i] = std::bit_cast<float>(LittleEndianWord(bytes.data() + 4 * i));
         // Heights that are not numbers would poison normalisation, the preview and the save.
         if (!std::isfinite(heights[i]))
             return MakeError(ErrorNumber::InvalidFileFormat,
@@ -127,6 +122,7 @@ Result<void> Commit(QSaveFile& file, const std::filesystem::path& path) {
 }
 
 Result<void> OpenForSaving(QSaveFile& file, const std::filesystem::path& path) {
+    if (auto kind = CheckFileToWrite(path); !kind) return kind;
     if (!file.open(QIODevice::WriteOnly))
         return MakeError(ErrorNumber::PathFileAccessError, "Cannot write " + OneLineText(path.string()) +
                                                                ": " + file.errorString().toStdString());

@@ -5,6 +5,7 @@
 #include "editor/batch/CommandHandlers.h"
 #include "editor/batch/CommandSupport.h"
 #include "editor/batch/RandomSpread.h"
+#include "shared/Package.h"
 
 namespace orvalis::editor::handlers {
 
@@ -34,6 +35,7 @@ Result<void> ReadMesh(const CommandArguments& args, std::string& mesh) {
     if (!text) return {};
     auto name = ParseBareName(*text, "mesh");
     if (!name) return name.error();
+    if (const auto fault = MeshFileNameFault(*name)) return MakeError(ErrorNumber::Unnumbered, "mesh: " + *fault);
     mesh = *name;
     return {};
 }

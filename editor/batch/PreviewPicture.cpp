@@ -1,4 +1,5 @@
 #include "editor/batch/PreviewPicture.h"
+#include "shared/FileKind.h"
 #include "shared/OneLineText.h"
 
 #include <QImageWriter>
@@ -20,6 +21,8 @@ QImage PreviewPicture(const PreviewImage& preview) {
 }
 
 Result<void> SavePreviewPicture(const PreviewImage& preview, const std::filesystem::path& path) {
+    // A device, FIFO or folder there is refused and left as it is, never replaced by a picture.
+    if (auto kind = CheckFileToWrite(path); !kind) return kind;
     const QString name = QString::fromStdString(path.string());
     QSaveFile file(name);
     QImageWriter writer(&file, "png");

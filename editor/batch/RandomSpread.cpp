@@ -1,8 +1,10 @@
 #include "editor/batch/RandomSpread.h"
 
+#include <cctype>
 #include <optional>
 
 #include "shared/Numeric.h"
+#include "shared/Package.h"
 
 namespace orvalis::editor {
 
@@ -35,8 +37,18 @@ std::optional<Placement> FindPlacement(LandscapeDocument& doc, const SpreadChoic
 }
 } // namespace
 
+std::optional<Error> MeshNameRefusal(std::string_view meshFile) {
+    if (meshFile.empty()) return std::nullopt;
+    const auto fault = MeshFileNameFault(meshFile);
+    if (!fault) return std::nullopt;
+    std::string text = *fault;
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return MakeError(ErrorNumber::Unnumbered, text + "; the object cannot be saved with it.");
+}
+
 Result<int32_t> SpreadObjects(LandscapeDocument& doc, const SpreadChoices& choices, int32_t attemptsPerObject) {
     if (choices.lower >= choices.upper) return MakeError(ErrorNumber::Unnumbered, kSpreadLimitMessage);
+    if (const auto fault = MeshNameRefusal(choices.meshFile)) return *fault;
     int32_t placed = 0;
     for (; placed < choices.count; ++placed) {
         const auto placement = FindPlacement(doc, choices, attemptsPerObject);

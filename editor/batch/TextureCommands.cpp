@@ -30,15 +30,19 @@ Result<void> Palette(BatchSession& session, const CommandArguments& args) {
 
 Result<void> Texture(BatchSession& session, const CommandArguments& args) {
     const std::string& name = args.positional[0];
+    // The window takes an empty name as a cancelled prompt; a script that asks for a render and
+    // gets none has failed.
+    if (name.empty())
+        return MakeError(ErrorNumber::Unnumbered, "texture: the folder name is empty, so no texture map was rendered");
     // The name becomes a folder under tex/; it must not lead anywhere else.
-    if (!name.empty()) {
-        auto bare = ParseBareName(name, "texture");
-        if (!bare) return bare.error();
-    }
+    auto bare = ParseBareName(name, "texture");
+    if (!bare) return bare.error();
     const TextureOutcome outcome =
         session.textures().RenderTextureMap(session.document(), name, session.programFolder(), session.host());
     if (outcome == TextureOutcome::Failed)
         return ShownFailure(session, "The Texture Could not be generated successfully");
+    if (outcome == TextureOutcome::Cancelled)
+        return MakeError(ErrorNumber::Unnumbered, "texture: another texture render is running, so none was rendered");
     return {};
 }
 

@@ -94,7 +94,21 @@ WorldSettings FromPackage(const PackageSettings& p) {
     return s;
 }
 
-// The reader refuses numbers that are not finite, so the save never writes one.
+std::string PlainNumber(float value) {
+    return std::string(StripBlanks(FormatPackageNumber(value)));
+}
+
+Error NotFinite(int32_t number, const ObjectEntry& o) {
+    const std::string object = "object " + std::to_string(number);
+    if (!std::isfinite(o.height) && std::isfinite(o.x) && std::isfinite(o.y))
+        return MakeError(ErrorNumber::Overflow, "Overflow: the ground height under " + object + " at x " +
+                                                    PlainNumber(o.x) + ", y " + PlainNumber(o.y) +
+                                                    " is beyond the range of a 32-bit float");
+    return MakeError(ErrorNumber::Overflow, "Overflow: " + object + " has a position, height or scale that is not a number");
+}
+
+// Every object is checked against what the reader accepts, so the save never writes a package
+// that cannot be opened again: finite numbers, and a mesh name that reads back as itself.
 Result<std::vector<PackageObject>> PlacedObjects(const LandscapeDocument& doc) {
     std::vector<PackageObject> placed;
     const int32_t last = std::min<int32_t>(doc.ObjectCount, static_cast<int32_t>(doc.Objects.size()) - 1);
@@ -102,13 +116,20 @@ Result<std::vector<PackageObject>> PlacedObjects(const LandscapeDocument& doc) {
         const ObjectEntry& o = doc.Objects[i];
         if (!o.isPlaced()) continue;
         for (float value : {o.x, o.height, o.y, o.scale})
-            if (!std::isfinite(value))
-                return MakeError(ErrorNumber::Overflow,
-                                 "Overflow: object " + std::to_string(i) +
-                                     " has a position, height or scale that is not a number");
+            if (!std::isfinite(value)) return NotFinite(i, o);
+        if (const auto fault = MeshFileNameFault(o.meshFile))
+            return MakeError(ErrorNumber::BadFileNameOrNumber,
+                             "Bad file name or number: object " + std::to_string(i) + ": " + *fault);
         placed.push_back({o.meshFile, o.x, o.height, o.y, o.scale});
     }
     return placed;
+}
+
+// The text members as the reader will see them: whatever it would refuse stops the save here.
+Result<void> CheckReadsBack(const std::string& settings, const std::string& objectList) {
+    if (auto read = DecodeSettingsMember(settings); !read) return read.error();
+    if (auto read = DecodeObjectListMember(objectList); !read) return read.error();
+    return {};
 }
 
 // Every 16-bit normal value decoded once, so a cell costs three look-ups instead of three divisions.
@@ -159,8 +180,10 @@ Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHo
     if (!heightMap) return heightMap.error();
     const auto placed = PlacedObjects(doc);
     if (!placed) return placed.error();
-    return LandscapeMembers{std::move(*heightMap), EncodeSettingsMember(ToPackage(doc.Settings)),
-                            EncodeObjectListMember(*placed)};
+    LandscapeMembers members{std::move(*heightMap), EncodeSettingsMember(ToPackage(doc.Settings)),
+                             EncodeObjectListMember(*placed)};
+    if (auto readable = CheckReadsBack(members.settings, members.objectList); !readable) return readable.error();
+    return members;
 }
 
 bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host) {
@@ -181,6 +204,8 @@ bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, Ed
 
 bool OpenLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host) {
     auto package = ReadPackageFile(path);
+    // What a killed save left beside the package goes now, not only at its next save.
+    SweepStalePackageTemporaries(path);
     if (!package) {
         ShowOpenError(host, package.error());
         return false;

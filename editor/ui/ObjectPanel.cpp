@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "editor/batch/RandomSpread.h"
 #include "editor/ui/SliderRow.h"
 #include "editor/ui/UiText.h"
 
@@ -159,6 +160,10 @@ void ObjectPanel::showSelected() {
 void ObjectPanel::chooseMesh() {
     const std::string name = selectedMeshFile();
     if (name.empty()) return;
+    if (const auto refusal = MeshNameRefusal(name)) {
+        host_.showMessage(refusal->description, "ridgewright", MessageIcon::Critical);
+        return;
+    }
     txtObjFileName_->setText(QString::fromStdString(name));
     const int32_t n = selectedObject();
     if (n != 0) document_.Objects[n].meshFile = name;

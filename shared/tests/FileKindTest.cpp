@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include "shared/testing/ParamNames.h"
@@ -56,12 +58,20 @@ TEST_P(FileKindTest, ReadsAndWritesOnlyRegularFiles) {
     EXPECT_EQ(toRead.ok(), c.readable);
     EXPECT_EQ(CheckFileToWrite(path).ok(), c.writable);
 
+    const auto tail = ReadRegularFileFrom(path, 2, 2);
+    ASSERT_EQ(tail.ok(), c.readable);
+    if (c.readable) EXPECT_EQ(*tail, "te");
+
+    // Appending makes or grows a regular file and refuses, untouched, what CheckFileToWrite refuses.
+    const auto appended = AppendToRegularFile(path, "+");
+    ASSERT_EQ(appended.ok(), c.writable);
+    EXPECT_EQ(KindOfPath(path), c.writable ? FileKind::Regular : c.kind);
+    if (c.writable) EXPECT_EQ(*ReadRegularFile(path, 1024), c.readable ? "bytes+" : "+");
+    else EXPECT_EQ(appended.error().description, CheckFileToWrite(path).error().description);
+
     const auto bytes = ReadRegularFile(path, 1024);
-    ASSERT_EQ(bytes.ok(), c.readable);
-    if (c.readable) {
-        EXPECT_EQ(*bytes, "bytes");
-        return;
-    }
+    ASSERT_EQ(bytes.ok(), c.readable || c.writable);
+    if (c.readable || c.writable) return;
     EXPECT_EQ(bytes.error().description, toRead.error().description);
     const std::string description = toRead.error().description;
     EXPECT_NE(description.find(path.string()), std::string::npos) << description;
@@ -89,6 +99,33 @@ TEST(ReadRegularFileTest, RefusesAFileLargerThanTheLimitBeforeReadingIt) {
     EXPECT_EQ(bytes.error().number, ErrorNumber::PathFileAccessError);
     EXPECT_EQ(bytes.error().description, "Path/File access error: " + path.string() + " is larger than 1999 bytes");
     EXPECT_EQ(ReadRegularFile(path, 2000)->size(), 2000u);
+}
+
+TEST(ReadRegularFileTest, ReadsFromAnOffsetAtMostTheLimit) {
+    TempFolder folder;
+    const auto path = folder.Write("log", "0123456789");
+    EXPECT_EQ(*ReadRegularFileFrom(path, 4, 100), "456789");
+    EXPECT_EQ(*ReadRegularFileFrom(path, 4, 3), "456");
+    EXPECT_EQ(*ReadRegularFileFrom(path, 10, 3), "");
+    EXPECT_EQ(*ReadRegularFileFrom(path, 99, 3), "");
+}
+
+TEST(CheckReplaceableTest, RefusesAFileWithoutAnyWriteBit) {
+    TempFolder folder;
+    const auto path = folder.Write("picture.png", "old");
+    EXPECT_TRUE(CheckReplaceable(path).ok());
+    EXPECT_TRUE(CheckReplaceable(folder / "absent").ok());
+    ::chmod(path.c_str(), 0444);
+    const auto refused = CheckReplaceable(path);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().description, "Path/File access error: " + path.string() + " is read-only");
+}
+
+TEST(FileSystemErrorTest, NamesTheKindOfFailure) {
+    EXPECT_EQ(FileSystemError(ENOSPC, "a/b").description, "Disk full: a/b (No space left on device)");
+    EXPECT_EQ(FileSystemError(ENOSPC, "a/b").number, ErrorNumber::DiskFull);
+    EXPECT_EQ(FileSystemError(ENOENT, "a/b").number, ErrorNumber::PathNotFound);
+    EXPECT_EQ(FileSystemError(EACCES, "a/b").description, "Path/File access error: a/b (Permission denied)");
 }
 
 TEST(ReadRegularFileTest, MissingFileIsNotFound) {

@@ -200,7 +200,7 @@ TEST(EndToEndCommandLine, WithoutADisplayItSaysToUseXvfbRun) {
     EXPECT_FALSE(fs::exists(folder.root() / "a.png"));
 }
 
-TEST(EndToEndCommandLine, APictureThatCannotBeWrittenFailsAfterACleanRun) {
+TEST(EndToEndCommandLine, APictureThatCannotBeWrittenFailsBeforeAnythingIsRendered) {
     ProgramFolder folder;
     ASSERT_EQ(folder.Batch(WorldScript()).status, 0);
     QStringList arguments = kSnapshot;
@@ -210,7 +210,7 @@ TEST(EndToEndCommandLine, APictureThatCannotBeWrittenFailsAfterACleanRun) {
     EXPECT_FALSE(run.crashed);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Orvalis: cannot write no-such-folder/shot.png"), std::string::npos) << run.err;
-    EXPECT_GE(Find(folder.LogLines(), "Clean Up Complete. Shut down successful"), 0);
+    EXPECT_EQ(Find(folder.LogLines(), "Entering Main Game Loop"), -1);
     EXPECT_FALSE(fs::exists(folder.root() / "no-such-folder"));
 }
 

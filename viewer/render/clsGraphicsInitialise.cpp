@@ -239,7 +239,7 @@ void clsGraphics::SetGammaRamp() {
 
 void clsGraphics::LoadFixedTextures() {
     constexpr uint32_t kMagenta = 0xFFFF00FF;
-    // Each file is named in the failure line when it cannot be loaded.
+    // Each file is named in the failure line if it cannot be loaded, as tiles and sky textures are.
     auto plain = [this](const char* name) {
         const auto path = ProgramFile(std::filesystem::path("tex") / name);
         failedFile_ = path.string();

@@ -1,7 +1,6 @@
 #include "viewer/runtime/LogFile.h"
 
-#include <fstream>
-
+#include "shared/FileKind.h"
 #include "viewer/runtime/RuntimeError.h"
 #include "viewer/runtime/TextEncoding.h"
 
@@ -10,10 +9,14 @@ namespace orvalis::viewer {
 void AppendLinesToFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {
     std::string bytes;
     for (const auto& line : lines) bytes += Utf8ToWindows1252(line) + "\r\n";
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (out) out.close();
-    if (!out) throw RuntimeError(ErrorNumber::PathFileAccessError, "Path/File access error");
+    // A device, FIFO or folder named Log.txt is refused and left alone, never read or grown.
+    auto appended = AppendToRegularFile(file, bytes);
+    if (appended) return;
+    // The error lines keep the runtime's own texts; what the system said travels as the detail.
+    if (appended.error().number == ErrorNumber::DiskFull)
+        throw RuntimeError(MakeError(ErrorNumber::DiskFull, "Disk full"), appended.error().description);
+    throw RuntimeError(MakeError(ErrorNumber::PathFileAccessError, "Path/File access error"),
+                       appended.error().description);
 }
 
 } // namespace orvalis::viewer

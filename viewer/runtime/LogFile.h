@@ -8,8 +8,9 @@
 
 namespace orvalis::viewer {
 
-// Throws RuntimeError (ErrorNumber::PathFileAccessError, "Path/File access error") when the file cannot be
-// opened or written.
+// Throws RuntimeError (ErrorNumber::PathFileAccessError, "Path/File access error", or DiskFull,
+// "Disk full") when the file cannot be opened or written, or is not a regular file; its detail names
+// the file and the system's reason.
 void AppendLinesToFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
 } // namespace orvalis::viewer

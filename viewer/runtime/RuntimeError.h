@@ -12,11 +12,15 @@ namespace orvalis::viewer {
 class RuntimeError : public std::runtime_error {
   public:
     explicit RuntimeError(Error error) : std::runtime_error(error.description), error_(std::move(error)) {}
+    // `detail`: what a person needs to know beyond the error line's text (a file and the system's reason).
+    RuntimeError(Error error, std::string detail) : RuntimeError(std::move(error)) { detail_ = std::move(detail); }
     RuntimeError(int32_t number, std::string description) : RuntimeError(MakeError(number, std::move(description))) {}
     const Error& error() const { return error_; }
+    const std::string& detail() const { return detail_; }
 
   private:
     Error error_;
+    std::string detail_;
 };
 
 // The number and description of an exception caught by a routine that reports its own failures.

@@ -5,6 +5,7 @@
 #include "viewer/runtime/LocalTime.h"
 #include "viewer/runtime/LogFile.h"
 #include "viewer/runtime/ResultText.h"
+#include "viewer/runtime/RuntimeError.h"
 
 namespace orvalis::viewer {
 
@@ -29,13 +30,21 @@ std::string clsDebug::NowText() const {
     return hooks_.localDateTimeText ? hooks_.localDateTimeText() : LocalDateTimeText();
 }
 
+void clsDebug::AppendToLog(const std::vector<std::string>& lines) {
+    try {
+        AppendLinesToFile(LogFilePath(), lines);
+    } catch (const RuntimeError& failure) {
+        lastLogFailure_ = failure.detail().empty() ? failure.error().description : failure.detail();
+        throw;
+    }
+}
+
 void clsDebug::INITLOGFILE() {
-    AppendLinesToFile(LogFilePath(), {"  ", "#===========================================#",
-                                      "Orvalis Log file, opened:  " + NowText()});
+    AppendToLog({"  ", "#===========================================#", "Orvalis Log file, opened:  " + NowText()});
 }
 
 void clsDebug::WriteToLog(const std::string& text) {
-    AppendLinesToFile(LogFilePath(), {text});
+    AppendToLog({text});
     // The file is closed by now, so a handler that logs from here is safe.
     if (hooks_.processEvents) hooks_.processEvents();
 }

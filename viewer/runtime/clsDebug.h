@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "viewer/runtime/Profiler.h"
 
@@ -39,14 +40,19 @@ class clsDebug {
     const SectionProfiler& Profiler() const { return profiler_; }
     std::filesystem::path LogFilePath() const { return programFolder_ / "Log.txt"; }
     std::filesystem::path ProfilerFilePath() const { return programFolder_ / "Profiler.txt"; }
+    // Why the latest log line that could not be written failed (file and system reason); empty
+    // while every line has been written. Callers without a log to read, like the snapshot, say it.
+    const std::string& LastLogFailure() const { return lastLogFailure_; }
 
   private:
     std::string NowText() const;
+    void AppendToLog(const std::vector<std::string>& lines);
 
     std::filesystem::path programFolder_;
     DebugHooks hooks_;
     std::function<std::string(int32_t)> direct3DErrorText_;
     SectionProfiler profiler_;
+    std::string lastLogFailure_;
 };
 
 } // namespace orvalis::viewer

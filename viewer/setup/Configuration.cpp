@@ -53,6 +53,19 @@ int32_t Fitted(KeyKind kind, int32_t value, int32_t firstStart) {
 
 } // namespace
 
+std::optional<ConfigurationRange> ConfigurationKeyRange(std::string_view name) {
+    for (const ConfigurationKey& key : kKeys) {
+        if (name != key.name) continue;
+        switch (key.kind) {
+        case KeyKind::LineIndex: return ConfigurationRange{0, kEndOfList};
+        case KeyKind::DrawDepth: return ConfigurationRange{kMinDrawDepth, kMaxDrawDepth};
+        case KeyKind::BoxState: return ConfigurationRange{BoxState::Unticked, BoxState::Greyed};
+        case KeyKind::FilterLine: return ConfigurationRange{0, kFilterLineCount - 1};
+        }
+    }
+    return std::nullopt;
+}
+
 Configuration ReadConfiguration(QSettings& store) {
     Configuration configuration;
     store.beginGroup(kConfigurationGroup);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "shared/Result.h"
 #include "viewer/setup/HardwareSection.h"
@@ -57,6 +59,16 @@ struct Configuration {
 };
 
 inline constexpr const char* kConfigurationGroup = "Configuration";
+
+// The values the setup window's controls can show for a stored key: 10–100 for the draw depth,
+// 0–2 for a tick box and for the filter line, 0 up to the end of its list for a line index (whose
+// end only the built list knows: `max` is then kEndOfList). Nothing for a key the section lacks.
+inline constexpr int32_t kEndOfList = -1;
+struct ConfigurationRange {
+    int32_t min = 0;
+    int32_t max = kEndOfList;
+};
+std::optional<ConfigurationRange> ConfigurationKeyRange(std::string_view key);
 
 // Missing keys and text that is not a whole number take the first-start value; a draw depth is
 // clamped to 10–100, a box state outside 0–2 takes the first-start value, a filter line outside

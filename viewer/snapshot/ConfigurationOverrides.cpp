@@ -12,6 +12,19 @@ namespace {
 Error Refuse(const std::string& text, const QStringList& keys) {
     return MakeError(0, text + "; the keys are: " + keys.join(", ").toStdString());
 }
+// What the setup window could not show is refused, not replaced by something it could.
+Result<void> OutsideRange(const std::string& key, int32_t value) {
+    const auto range = ConfigurationKeyRange(key);
+    if (!range) return {};
+    if (range->max == kEndOfList) {
+        if (value >= range->min) return {};
+        return MakeError(0, "--set: " + std::to_string(value) + " for " + key + " is not a line of its list (" +
+                                std::to_string(range->min) + " is the first)");
+    }
+    if (value >= range->min && value <= range->max) return {};
+    return MakeError(0, "--set: " + std::to_string(value) + " for " + key + " is outside " +
+                            std::to_string(range->min) + " to " + std::to_string(range->max));
+}
 } // namespace
 
 Result<Configuration> ApplyConfigurationSettings(const Configuration& start,
@@ -30,8 +43,9 @@ Result<Configuration> ApplyConfigurationSettings(const Configuration& start,
         });
         if (known == keys.end()) return Refuse("--set: there is no key \"" + key + "\"", keys);
         bool isNumber = false;
-        QString::fromStdString(value).trimmed().toInt(&isNumber);
+        const int number = QString::fromStdString(value).trimmed().toInt(&isNumber);
         if (!isNumber) return Refuse("--set: \"" + value + "\" for " + known->toStdString() + " is not a whole number", keys);
+        if (auto outside = OutsideRange(known->toStdString(), number); !outside) return outside.error();
         store->setValue(*known, QString::fromStdString(value).trimmed());
     }
     store->endGroup();

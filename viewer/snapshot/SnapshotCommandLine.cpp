@@ -58,14 +58,25 @@ int RunSnapshotCommandLine(int argc, char** argv) {
         std::fputs(kNoDisplay, stderr);
         return kRunFailed;
     }
+    if (auto format = SnapshotPictureFormat(options->output); !format) {
+        std::fprintf(stderr, "Orvalis: %s\n", format.error().description.c_str());
+        return kUsageError;
+    }
     const std::filesystem::path folder = RunningProgramFolder("Orvalis");
+    // The hardware probe logs too: a log that cannot take its lines is said before it runs.
+    if (auto log = CheckLogWritable(folder / "Log.txt"); !log) {
+        std::fprintf(stderr, "Orvalis: %s\n", log.error().description.c_str());
+        return kRunFailed;
+    }
     const SnapshotOutcome outcome = RunSnapshot(*options, SnapshotHardware(folder), folder);
     if (outcome.written) {
+        if (!outcome.problem.empty()) std::fprintf(stderr, "Orvalis: %s\n", outcome.problem.c_str());
         std::printf("%s\n", options->output.string().c_str());
         return 0;
     }
     for (const std::string& line : outcome.errorLines) std::fprintf(stderr, "%s\n", line.c_str());
     if (!outcome.problem.empty()) std::fprintf(stderr, "Orvalis: %s\n", outcome.problem.c_str());
+    if (outcome.usage) return kUsageError;
     if (outcome.errorLines.empty() && outcome.problem.empty())
         std::fprintf(stderr, "Orvalis: the snapshot failed; see %s\n", (folder / "Log.txt").c_str());
     return kRunFailed;

@@ -1,5 +1,7 @@
 #include "viewer/snapshot/SnapshotHardware.h"
 
+#include <exception>
+
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/setup/GlHardwareProvider.h"
 #include "viewer/setup/HardwareProbe.h"
@@ -18,7 +20,11 @@ HardwareSection SnapshotHardware(const std::filesystem::path& programFolder) {
     NoProgress progress;
     clsDebug debug(programFolder);
     HardwareSection hardware = ProbeHardware(provider, progress, [&debug](const std::string& line) {
-        debug.WriteToLog(line);
+        try {
+            debug.WriteToLog(line);
+        } catch (const std::exception&) {
+            // A full folder: the probe's answer still counts, and the run that follows reports the log.
+        }
     });
     hardware.HavePerformedTest = true;
     return hardware;

@@ -2,10 +2,14 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QSaveFile>
 
-#include <fstream>
+#include <algorithm>
+#include <sstream>
 
+#include "shared/FileKind.h"
+#include "shared/OneLineText.h"
 #include "viewer/app/CycleLoading.h"
 #include "viewer/app/TickCount.h"
 #include "viewer/render/clsGraphics.h"
@@ -15,6 +19,7 @@
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
 #include "viewer/setup/Configuration.h"
+#include "viewer/setup/SetupLists.h"
 #include "viewer/snapshot/ConfigurationOverrides.h"
 #include "viewer/world/Camera.h"
 
@@ -32,11 +37,16 @@ bool IsErrorLine(const std::string& line) {
            line.rfind("Err: ", 0) == 0;
 }
 
-// The lines appended to the log after byte `from`.
+// Far more than one run writes; a log read back is never held beyond this.
+constexpr std::uintmax_t kMaxLogReadBack = 16u << 20;
+
+// The lines appended to the log after byte `from`; none when it cannot be read back (a device or
+// FIFO in its place was refused by the writes already).
 std::vector<std::string> LogLinesAfter(const std::filesystem::path& log, std::uintmax_t from) {
-    std::ifstream in(log, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(from));
     std::vector<std::string> lines;
+    auto bytes = ReadRegularFileFrom(log, from, kMaxLogReadBack);
+    if (!bytes) return lines;
+    std::istringstream in(std::move(*bytes));
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
@@ -45,17 +55,75 @@ std::vector<std::string> LogLinesAfter(const std::filesystem::path& log, std::ui
 }
 
 std::uintmax_t SizeOf(const std::filesystem::path& file) {
+    if (KindOfPath(file) != FileKind::Regular) return 0;
     std::error_code fault;
     const auto size = std::filesystem::file_size(file, fault);
     return fault ? 0 : size;
 }
 
-Result<void> WritePng(const QImage& image, const std::filesystem::path& path) {
-    if (image.isNull()) return MakeError(0, "the engine presented no frame to take");
-    QSaveFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-        return MakeError(0, "cannot write " + path.string() + ": " + file.errorString().toStdString());
-    return {};
+// The picture file, opened before anything is rendered so that a path it cannot be written to is
+// reported at once; committed only when a picture was written into it.
+class PictureFile {
+  public:
+    explicit PictureFile(const std::filesystem::path& path) : path_(path), file_(QString::fromStdString(path.string())) {}
+
+    Result<void> Open() {
+        if (auto kind = CheckFileToWrite(path_); !kind) return kind;
+        // Honoured as a package save honours it: a read-only picture is not replaced.
+        if (auto replaceable = CheckReplaceable(path_); !replaceable) return replaceable;
+        auto format = SnapshotPictureFormat(path_);
+        if (!format) return format.error();
+        format_ = *format;
+        if (!file_.open(QIODevice::WriteOnly)) return Failure(file_.errorString());
+        return {};
+    }
+
+    Result<void> Write(const QImage& image) {
+        if (image.isNull()) return MakeError(0, "the engine presented no frame to take");
+        QImageWriter writer(&file_, format_);
+        if (!writer.write(image)) return Failure(writer.errorString());
+        if (!file_.commit()) return Failure(file_.errorString());
+        return {};
+    }
+
+  private:
+    Error Failure(const QString& reason) const {
+        return MakeError(0, "cannot write " + OneLineText(path_.string()) + ": " + reason.toStdString());
+    }
+
+    std::filesystem::path path_;
+    QSaveFile file_;
+    QByteArray format_;
+};
+
+// Line indices given with --set against the lists the setup window would build from this
+// hardware and hmp/ folder; an empty list is left to HandOverOptions to report.
+bool WasSet(const SnapshotOptions& options, const char* key) {
+    return std::any_of(options.settings.begin(), options.settings.end(), [key](const auto& setting) {
+        return QString::fromStdString(setting.first).trimmed().compare(key, Qt::CaseInsensitive) == 0;
+    });
+}
+
+Result<void> CheckListLine(const SnapshotOptions& options, const char* key, int32_t line, size_t count,
+                           const char* list) {
+    if (!WasSet(options, key) || count == 0 || static_cast<size_t>(line) < count) return {};
+    return MakeError(0, "--set: " + std::to_string(line) + " for " + key + " is outside 0 to " +
+                            std::to_string(count - 1) + ", the lines of the " + list);
+}
+
+Result<void> CheckListLines(const SnapshotOptions& options, const Configuration& c, const HardwareSection& hardware,
+                            const std::filesystem::path& programFolder) {
+    const std::vector<DeviceEntry> devices = BuildDeviceList(hardware);
+    if (auto device = CheckListLine(options, "Renderer", c.Renderer, devices.size(), "device list"); !device)
+        return device;
+    if (!devices.empty()) {
+        const DeviceEntry& chosen = devices[static_cast<size_t>(LineOrFirst(c.Renderer, devices.size()))];
+        const auto modes = BuildModeList(chosen.isPrimary ? hardware.Primary : hardware.Secondary);
+        if (auto mode = CheckListLine(options, "Resolution", c.Resolution, modes.size(), "resolution list"); !mode)
+            return mode;
+    }
+    const auto landscapes = ListLandscapes(LandscapeFolder(programFolder));
+    return CheckListLine(options, "Landscape", c.Landscape, landscapes.size(), "landscape list");
 }
 
 // One cycle of the viewer's main module with the setup window's choices already made, a fixed
@@ -74,6 +142,7 @@ class SnapshotCycle {
     }
 
     clsGraphics& Engine() { return *engine_; }
+    const std::string& LogFailure() const { return state_.Debug->LastLogFailure(); }
 
     // The picture on success; an error line has been logged otherwise.
     std::optional<QImage> Run() {
@@ -144,12 +213,45 @@ class SnapshotCycle {
 };
 } // namespace
 
+Result<QByteArray> SnapshotPictureFormat(const std::filesystem::path& output) {
+    const QByteArray suffix = QByteArray::fromStdString(output.extension().string()).mid(1).toLower();
+    if (suffix.isEmpty()) return QByteArray("png");
+    const QList<QByteArray> formats = QImageWriter::supportedImageFormats();
+    if (formats.contains(suffix)) return suffix;
+    return MakeError(0, "--snapshot: no picture format is named ." + suffix.toStdString() + " (" +
+                            OneLineText(output.filename().string()) + "); the formats are " +
+                            formats.join(", ").toStdString());
+}
+
+Result<void> CheckLogWritable(const std::filesystem::path& log) {
+    // Appending nothing makes the file, and refuses a folder, device or FIFO there, before anything runs.
+    if (auto appended = AppendToRegularFile(log, {}); !appended)
+        return MakeError(appended.error().number, "Log.txt cannot be written: " + appended.error().description);
+    return {};
+}
+
 SnapshotOutcome RunSnapshot(const SnapshotOptions& options, const HardwareSection& hardware,
                             const std::filesystem::path& programFolder) {
     SnapshotOutcome outcome;
     auto configuration = ApplyConfigurationSettings(Configuration{}, options.settings);
     if (!configuration) {
         outcome.problem = configuration.error().description;
+        outcome.usage = true;
+        return outcome;
+    }
+    if (auto lines = CheckListLines(options, *configuration, hardware, programFolder); !lines) {
+        outcome.problem = lines.error().description;
+        outcome.usage = true;
+        return outcome;
+    }
+    const auto log = programFolder / "Log.txt";
+    if (auto writable = CheckLogWritable(log); !writable) {
+        outcome.problem = writable.error().description;
+        return outcome;
+    }
+    PictureFile pictureFile(options.output);
+    if (auto opened = pictureFile.Open(); !opened) {
+        outcome.problem = opened.error().description;
         return outcome;
     }
     SnapshotCycle cycle(options, programFolder);
@@ -165,13 +267,14 @@ SnapshotOutcome RunSnapshot(const SnapshotOptions& options, const HardwareSectio
     engine.OPT_lHeight = size.height();
     if (options.landscape) engine.OPT_LandscapeFile = std::filesystem::absolute(*options.landscape).string();
 
-    const auto log = programFolder / "Log.txt";
     const std::uintmax_t logStart = SizeOf(log);
     const std::optional<QImage> picture = cycle.Run();
     for (const std::string& line : LogLinesAfter(log, logStart))
         if (IsErrorLine(line)) outcome.errorLines.push_back(line);
+    if (const std::string& failure = cycle.LogFailure(); !failure.empty())
+        outcome.problem = "Log.txt could not be written: " + failure;
     if (!picture) return outcome;
-    if (auto written = WritePng(*picture, options.output); !written) {
+    if (auto written = pictureFile.Write(*picture); !written) {
         outcome.problem = written.error().description;
         return outcome;
     }

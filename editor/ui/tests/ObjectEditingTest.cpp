@@ -149,6 +149,26 @@ class ObjectEditingTest : public QObject {
         QCOMPARE(box->alignment(), Qt::AlignCenter);
     }
 
+    // A file name may hold a line break; the object list's lines could not carry it.
+    void aMeshNameAPackageCannotCarryIsRefused() {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir("obj"));
+        Touch(folder.path() + "/obj/tr\nee.x");
+        EditorWindow window(folder.path().toStdString());
+        Named<QPushButton>(&window, "cmdObjNew")->click();
+        Select(Named<QListWidget>(&window, "lstObjects"), "Object: 1");
+        ModalScript script;
+        script.answerBox(QMessageBox::Ok);
+        Select(Named<QListWidget>(&window, "File1"), "tr\nee.x");
+        ORVALIS_WAIT_FOR_SCRIPT(script);
+        QCOMPARE(script.boxes().at(0).text,
+                 QString("The mesh file name \"tr?ee.x\" holds a line break; the object cannot be saved with it."));
+        QCOMPARE(script.boxes().at(0).title, QString("ridgewright"));
+        QCOMPARE(script.boxes().at(0).icon, QMessageBox::Critical);
+        QVERIFY(window.document().Objects[1].meshFile.empty());
+        QCOMPARE(Named<QLineEdit>(&window, "txtObjFileName")->text(), QString());
+    }
+
     void refreshDisplayDrawsMarkers() {
         clickNew(2);
         f->document().Objects[1] = {100.0f, 0.0f, 200.0f, 1.0f, "tree.x", kTrue};

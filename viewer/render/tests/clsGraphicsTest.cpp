@@ -95,11 +95,11 @@ TEST_P(MissingCompassTest, InitialisationFailsWithTheFailureLine) {
     const auto log = LogFileLines();
     ASSERT_FALSE(log.empty());
     const int32_t n = GetParam().number;
-    // A missing file is named as such; the device's own codes keep the device's text; the line
-    // says which file it was.
+    // A missing file is named as such, with its path; the device's own codes keep the device's text.
     const std::string text = n == ErrorNumber::FileNotFound ? std::string("File not found") : DeviceResultText(n);
-    EXPECT_EQ(log.back(), "Error occured in CGraphics::InitialiseGraphicsEngine()" + std::to_string(n) + "," + text +
-                              " (" + (folder_.path() / "tex" / "compass.bmp").string() + ")");
+    const std::string file = (folder_.path() / "tex" / "compass.bmp").string();
+    EXPECT_EQ(log.back(),
+              "Error occured in CGraphics::InitialiseGraphicsEngine()" + std::to_string(n) + "," + text + " (" + file + ")");
 }
 
 INSTANTIATE_TEST_SUITE_P(Loaders, MissingCompassTest,

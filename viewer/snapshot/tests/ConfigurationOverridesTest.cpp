@@ -29,13 +29,21 @@ TEST(ConfigurationOverrides, NamedKeysChangeIgnoringCase) {
     EXPECT_EQ(c->RenderSky, BoxState::Ticked); // untouched
 }
 
-TEST(ConfigurationOverrides, ValuesAreFittedAsTheStoreFitsThem) {
-    auto c = ApplyConfigurationSettings(Configuration{},
-                                        Settings{{"Draw Depth", "500"}, {"FSAA", "7"}, {"Texture Filter", "9"}});
-    ASSERT_TRUE(c) << c.error().description;
-    EXPECT_EQ(c->DrawDepth, kMaxDrawDepth);
-    EXPECT_EQ(c->FSAA, BoxState::Unticked); // out of 0..2: the first-start value
-    EXPECT_EQ(c->TextureFilter, 0);
+TEST(ConfigurationOverrides, ValuesTheSetupWindowCannotShowAreRefused) {
+    const std::pair<Settings, std::string> cases[] = {
+        {{{"Draw Depth", "500"}}, "--set: 500 for Draw Depth is outside 10 to 100"},
+        {{{"FSAA", "7"}}, "--set: 7 for FSAA is outside 0 to 2"},
+        {{{"Texture Filter", "9"}}, "--set: 9 for Texture Filter is outside 0 to 2"},
+        {{{"Renderer", "-1"}}, "--set: -1 for Renderer is not a line of its list (0 is the first)"},
+    };
+    for (const auto& [settings, message] : cases) {
+        auto c = ApplyConfigurationSettings(Configuration{}, settings);
+        ASSERT_FALSE(c) << message;
+        EXPECT_EQ(c.error().description, message);
+    }
+    auto edges = ApplyConfigurationSettings(Configuration{}, Settings{{"Draw Depth", "100"}, {"FSAA", "2"}});
+    ASSERT_TRUE(edges) << edges.error().description;
+    EXPECT_EQ(edges->DrawDepth, 100);
 }
 
 TEST(ConfigurationOverrides, UnknownKeysAndNonNumbersAreRefused) {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <system_error>
 
+#include "shared/FileKind.h"
 #include "viewer/world/meshimport/AssimpMaterial.h"
 #include "viewer/world/meshimport/ImporterWarmUp.h"
 #include "viewer/world/meshimport/MeshData.h"
@@ -126,9 +127,8 @@ void WarmUpMeshImporter() {
 }
 
 Result<MeshData> LoadMeshInProcess(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        return MakeError(ErrorNumber::FileNotFound, "File not found");
+    // A folder, FIFO or device would stall or feed the importer without end: refused by name.
+    if (auto kind = CheckFileToRead(file); !kind) return kind.error();
     try {
         return Import(file);
     } catch (const std::bad_alloc&) {
