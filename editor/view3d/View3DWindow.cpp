@@ -207,15 +207,20 @@ void View3DWindow::setView(const glm::mat4& view) {
     engine_->D3DDevice->SetTransform(viewer::TransformKind::View, view);
 }
 
-QImage View3DWindow::renderFrame() {
-    if (!engine_) return {};
+bool View3DWindow::drawFrame() {
+    if (!engine_) return false;
     try {
         engine_->Render();
     } catch (const viewer::RuntimeError& e) {
         state_.Debug->WriteToLog("Error Detected inside main control module: " + std::to_string(e.error().number) +
                                  "," + e.error().description);
-        return {};
+        return false;
     }
+    return true;
+}
+
+QImage View3DWindow::renderFrame() {
+    if (!drawFrame()) return {};
     return engine_->D3DDevice->ReadPresentedImage();
 }
 
@@ -238,7 +243,7 @@ void View3DWindow::timerEvent(QTimerEvent* event) {
 
 bool View3DWindow::event(QEvent* event) {
     if (event->type() == QEvent::UpdateRequest) {
-        if (engine_ && isExposed()) renderFrame();
+        if (engine_ && isExposed()) drawFrame();
         return true;
     }
     if (event->type() == QEvent::Close) emit closed();

@@ -15,12 +15,14 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "editor/document/Random.h"
 #include "editor/modifiers/Modifiers.h"
 #include "editor/ui/EditorWindow.h"
 #include "editor/view3d/View3D.h"
 #include "editor/view3d/tests/WaitUntil.h"
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::editor {
 namespace {
@@ -355,6 +357,69 @@ TEST_F(View3DWindowTest, ResizedViewKeepsDrawing) {
     ASSERT_FALSE(frame.isNull());
     EXPECT_GT(Share(frame, 0.5, 1.0, [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) > 30; }), 0.95);
 }
+
+} // namespace
+} // namespace orvalis::editor
+
+namespace orvalis::editor {
+namespace {
+
+struct ResizeCase {
+    const char* name;
+    std::vector<QSize> sizes; // visited in order while frames are drawn
+};
+
+class View3DResizeTest : public View3DWindowTest, public ::testing::WithParamInterface<ResizeCase> {
+  protected:
+    // Draws frames while the window system catches up; each picture is whole at the size the
+    // engine draws at, or empty while a frame is not available.
+    void DrawWhileResizing(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const QSize drawnAt = view().frameSize();
+            const QImage frame = view().renderFrame();
+            if (!frame.isNull()) ASSERT_EQ(frame.size(), drawnAt);
+        }
+    }
+};
+
+TEST_P(View3DResizeTest, ShrinkingAndGrowingWhileDrawingKeepsDrawing) {
+    MakeHills(*editor);
+    editor->show();
+    action("&Render Height Map")->trigger();
+    OpenView();
+    for (int round = 0; round < 3; ++round) {
+        for (const QSize& size : GetParam().sizes) {
+            view().resize(size);
+            // Faster than the engine is made again: the device draws at a size the window left.
+            DrawWhileResizing(4);
+        }
+        // The last size of each round settles, so the engine is made again at it as well.
+        const QSize last = GetParam().sizes.back();
+        ASSERT_TRUE(WaitUntil([&] {
+            view().renderFrame();
+            return view().frameSize() == last && editor->view3d().idle() && view().installedBuild() != 0;
+        }));
+    }
+    const QSize settled(640, 480);
+    view().resize(settled);
+    ASSERT_TRUE(WaitUntil([&] {
+        view().renderFrame();
+        return view().frameSize() == settled && editor->view3d().idle() && view().installedBuild() != 0;
+    }));
+    const QImage frame = view().renderFrame();
+    ASSERT_EQ(frame.size(), settled);
+    EXPECT_GT(Share(frame, 0.5, 1.0, [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) > 30; }), 0.95);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, View3DResizeTest,
+    ::testing::Values(
+        ResizeCase{"HeightByOnePixel", {{640, 481}, {640, 480}, {640, 479}, {640, 480}, {640, 478}}},
+        ResizeCase{"Heights", {{640, 700}, {640, 240}, {640, 48}, {640, 600}, {640, 100}, {640, 48}}},
+        ResizeCase{"Widths", {{1000, 480}, {320, 480}, {64, 480}, {900, 480}, {200, 480}, {64, 480}}},
+        ResizeCase{"Both", {{64, 48}, {800, 600}, {64, 48}, {1000, 700}, {300, 200}, {64, 48}, {700, 500}}}),
+    orvalis::testing::ByNameMember());
 
 } // namespace
 } // namespace orvalis::editor

@@ -8,6 +8,7 @@
 #include "viewer/render/GlDevice.h"
 #include "viewer/render/TextureImageLoader.h"
 
+#include <QCoreApplication>
 #include <QWindow>
 
 namespace orvalis::viewer {
@@ -358,6 +359,54 @@ TEST_P(WindowPresentTest, PresentsIntoAWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, WindowPresentTest,
                          ::testing::Values(WindowCase{"Windowed", true}, WindowCase{"FullScreen", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct WindowReadBackCase {
+    const char* name;
+    int32_t multiSampleType;
+};
+
+class WindowReadBackTest : public ::testing::TestWithParam<WindowReadBackCase> {};
+
+// The window's own buffers follow the window; the device draws at the size it was made with and
+// reads its frames back at that size, whatever size the window has taken since.
+TEST_P(WindowReadBackTest, ReadsFramesAtTheirOwnSizeWhileTheWindowChanges) {
+    QWindow window;
+    window.setSurfaceType(QSurface::OpenGLSurface);
+    window.resize(200, 150);
+    window.show();
+    auto display = GlDisplay::Create();
+    ASSERT_TRUE(display.ok());
+    PresentParameters p;
+    p.windowed = true;
+    p.swapEffect = SwapEffect::Discard;
+    p.presentationInterval = 0;
+    p.backBufferFormat = SurfaceFormat::X8R8G8B8;
+    p.backBufferCount = 1;
+    p.multiSampleType = GetParam().multiSampleType;
+    auto device = (*display)->CreateDevice(0, RenderTarget{&window, {}}, Behaviour::SoftwareVertexProcessing, p);
+    ASSERT_TRUE(device.ok()) << device.error().description;
+    RenderDevice& d = **device;
+    EXPECT_TRUE(d.ReadPresentedImage().isNull()) << "nothing presented yet";
+    const std::array<QSize, 5> sizes{QSize(200, 149), QSize(64, 48), QSize(400, 300), QSize(120, 150), QSize(200, 150)};
+    uint32_t colour = 0xFF102030;
+    for (const QSize& size : sizes) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        colour += 0x00080808;
+        d.Clear(ClearFlags::Target, colour, 1.0f, 0);
+        d.Present();
+        const QImage frame = d.ReadPresentedImage();
+        ASSERT_EQ(frame.size(), QSize(200, 150)) << "window " << size.width() << " x " << size.height();
+        for (const QPoint at : {QPoint(0, 0), QPoint(199, 149), QPoint(100, 75)})
+            ExpectColourNear(frame.pixelColor(at), (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF, 0);
+    }
+    d.Clear(ClearFlags::Target, 0xFF000000, 1.0f, 0);
+    EXPECT_TRUE(d.ReadPresentedImage().isNull()) << "the next frame has begun over the presented one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, WindowReadBackTest,
+                         ::testing::Values(WindowReadBackCase{"Plain", 0}, WindowReadBackCase{"Multisampled", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeviceCreationTest, RefusesWhatTheDeviceCannotTake) {
