@@ -38,6 +38,7 @@ std::optional<Placement> FindPlacement(LandscapeDocument& doc, const SpreadChoic
 Result<int32_t> SpreadObjects(LandscapeDocument& doc, const SpreadChoices& choices, int32_t attemptsPerObject) {
     if (choices.lower >= choices.upper) return MakeError(ErrorNumber::Unnumbered, kSpreadLimitMessage);
     int32_t placed = 0;
+    const auto changes = doc.beginChanges(DocumentChange::Objects);
     for (; placed < choices.count; ++placed) {
         const auto placement = FindPlacement(doc, choices, attemptsPerObject);
         if (!placement) break;

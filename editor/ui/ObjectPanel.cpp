@@ -161,13 +161,17 @@ void ObjectPanel::chooseMesh() {
     if (name.empty()) return;
     txtObjFileName_->setText(QString::fromStdString(name));
     const int32_t n = selectedObject();
-    if (n != 0) document_.Objects[n].meshFile = name;
+    if (n == 0) return;
+    document_.Objects[n].meshFile = name;
+    document_.notifyChanged(DocumentChange::Objects);
 }
 
 void ObjectPanel::storeIntoSelected(void (*store)(ObjectEntry&, int), int value) {
     if (showingSelection_) return;
     const int32_t n = selectedObject();
-    if (n != 0) store(document_.Objects[n], value);
+    if (n == 0) return;
+    store(document_.Objects[n], value);
+    document_.notifyChanged(DocumentChange::Objects);
 }
 
 } // namespace orvalis::editor
