@@ -487,7 +487,9 @@ TEST_P(View3DFlatTest, AFlatLandscapeAtTheWaterLevelLooksRight) {
                 }
             }
         for (size_t k = 0; k < 3; ++k) EXPECT_LT(highest[k] - lowest[k], 24) << where << ", channel " << k;
-        if (alongTheGround) EXPECT_GT(Share(frame, 0.0, 0.08, [&](QRgb p) { return NearColour(p, c.sky, 3); }), 0.99);
+        if (alongTheGround) {
+            EXPECT_GT(Share(frame, 0.0, 0.08, [&](QRgb p) { return NearColour(p, c.sky, 3); }), 0.99);
+        }
     }
 }
 
@@ -513,8 +515,9 @@ TEST_F(View3DWindowTest, OpensWhollyOnTheScreenBesideTheEditorWhereThereIsRoom) 
     const QRect screen = view().screen()->availableGeometry();
     const QRect editorFrame = editor->frameGeometry();
     EXPECT_TRUE(screen.contains(view().frameGeometry())) << "screen " << screen.width() << " x " << screen.height();
-    if (screen.right() - editorFrame.right() - kViewGap >= kSmallestViewBeside.width())
+    if (screen.right() - editorFrame.right() - kViewGap >= kSmallestViewBeside.width()) {
         EXPECT_GT(view().geometry().left(), editorFrame.right());
+    }
     const QImage frame = SettledFrame(view());
     EXPECT_EQ(frame.size(), view().size());
     if (const char* keep = std::getenv("ORVALIS_VIEW3D_SHOT"))
