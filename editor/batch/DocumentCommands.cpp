@@ -107,6 +107,7 @@ Result<void> Apply(BatchSession& session, const CommandArguments& args) {
     if (!index) return index.error();
     auto sliders = ReadSliders(args);
     if (!sliders) return sliders.error();
+    const auto changes = session.document().beginChanges(DocumentChange::Heights);
     ApplyModifier(session.document(), *index, *sliders, session.host());
     return {};
 }

@@ -170,6 +170,7 @@ Result<void> ImportHeights(LandscapeDocument& doc, const std::filesystem::path& 
     if (!heights) return heights.error();
     // Only a fully read file touches the document, and Undo brings back what was there before.
     doc.TakeUndoSnapshot();
+    const auto changes = doc.beginChanges(DocumentChange::Heights);
     for (int i = 0; i < kCells; ++i) doc.Landscape[i].height = (*heights)[i];
     return {};
 }

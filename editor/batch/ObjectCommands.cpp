@@ -78,6 +78,7 @@ Result<void> ObjectAdd(BatchSession& session, const CommandArguments& args) {
                       ReadMesh(args, entry.meshFile)})
         if (!read) return read;
     LandscapeDocument& doc = session.document();
+    const auto changes = doc.beginChanges(DocumentChange::Objects);
     const int32_t number = doc.AddObject();
     ObjectEntry& added = doc.Objects[number];
     added.x = entry.x;

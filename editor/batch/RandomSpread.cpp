@@ -50,6 +50,7 @@ Result<int32_t> SpreadObjects(LandscapeDocument& doc, const SpreadChoices& choic
     if (choices.lower >= choices.upper) return MakeError(ErrorNumber::Unnumbered, kSpreadLimitMessage);
     if (const auto fault = MeshNameRefusal(choices.meshFile)) return *fault;
     int32_t placed = 0;
+    const auto changes = doc.beginChanges(DocumentChange::Objects);
     for (; placed < choices.count; ++placed) {
         const auto placement = FindPlacement(doc, choices, attemptsPerObject);
         if (!placement) break;

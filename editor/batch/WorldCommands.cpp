@@ -58,7 +58,7 @@ Result<void> World(BatchSession& session, const CommandArguments& args) {
     for (auto read : {ReadFog(args, settings), ReadWater(args, settings), ReadLevelAndRoughness(args, settings),
                       ReadSky(args, settings)})
         if (!read) return read;
-    session.document().Settings = settings;
+    session.document().setSettings(settings);
     return {};
 }
 

@@ -41,12 +41,20 @@ void LandscapeDocument::TakeUndoSnapshot() {
         UndoHeights[i] = Landscape[i].height;
 }
 
+void LandscapeDocument::setSettings(const WorldSettings& settings) {
+    Settings = settings;
+    notifyChanged(DocumentChange::Settings);
+}
+
 void LandscapeDocument::RestoreUndoSnapshot() {
     for (int i = 0; i < kCells; ++i)
         Landscape[i].height = UndoHeights[i];
+    notifyChanged(DocumentChange::Heights);
 }
 
 void LandscapeDocument::NewLandscape(EditorHost& host) {
+    // Told once, after the redraw: the columns are cleared while the window breathes.
+    const auto changes = beginChanges(DocumentChanges(DocumentChange::Heights) | DocumentChange::Objects);
     for (int x = 0; x < kGrid; ++x) {
         for (int y = 0; y < kGrid; ++y)
             cell(x, y) = LandscapeCell{};
@@ -87,6 +95,7 @@ void LandscapeDocument::NormaliseHeights() {
     const double highest = GetMaxHeight();
     for (auto& c : Landscape)
         c.height = NormalisedHeight(c.height, highest);
+    notifyChanged(DocumentChange::Heights);
 }
 
 std::vector<std::string> LandscapeDocument::ObjectListLines(const std::vector<ObjectEntry>& objects,
@@ -110,12 +119,14 @@ int32_t LandscapeDocument::AddObject() {
     ++ObjectCount;
     Objects.resize(ObjectCount + 1);
     Objects[ObjectCount] = ObjectEntry{};
+    notifyChanged(DocumentChange::Objects);
     return ObjectCount;
 }
 
 bool LandscapeDocument::DeleteObject(int32_t n) {
     if (n < 1 || n > ObjectCount || Objects[n].inUse != kTrue) return false;
     Objects[n].inUse = kFalse;
+    notifyChanged(DocumentChange::Objects);
     return true;
 }
 
@@ -137,6 +148,8 @@ void LandscapeDocument::RenderHeightMap(EditorHost& host) {
         if (Objects[i].isPlaced()) markers.push_back({Objects[i].x, Objects[i].y});
     }
     preview_.setMarkers(std::move(markers));
+    // The heights were normalised; whatever follows them hears of it before the window breathes.
+    notifyChanged(DocumentChange::Heights);
     host.presentPreview(preview_);
     host.processEvents();
 }

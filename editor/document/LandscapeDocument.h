@@ -1,10 +1,13 @@
 #pragma once
 // The one landscape the editor keeps in memory: height field with normals, one step of undo,
-// the world objects, the world settings and the shared random source.
+// the world objects, the world settings and the shared random source. Its own calls tell its
+// observers what they changed; code that writes the public members directly does so inside a
+// change scope (`beginChanges`) or tells them with `notifyChanged`.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "editor/document/DocumentChanges.h"
 #include "editor/document/EditorHost.h"
 #include "editor/document/Landscape.h"
 #include "editor/document/PreviewImage.h"
@@ -30,6 +33,20 @@ class LandscapeDocument {
     RandomSource& random() { return *random_; }
     void setRandomSource(std::unique_ptr<RandomSource> source) { random_ = std::move(source); }
 
+    // Observing is not part of the document's value: a const document can be watched.
+    void addObserver(DocumentObserver& observer) const { notifier_.add(observer); }
+    void removeObserver(DocumentObserver& observer) const { notifier_.remove(observer); }
+    // Observers hear of `changes` now, or with the rest of a run when a change scope is open.
+    void notifyChanged(DocumentChanges changes) { notifier_.notify(changes); }
+    // Opens a change scope for a run of changes (`changes` being those its code makes itself):
+    // observers hear of the whole run once, when the outermost scope ends.
+    [[nodiscard]] DocumentChangeScope beginChanges(DocumentChanges changes = {}) {
+        return DocumentChangeScope(notifier_, changes);
+    }
+    // Replaces the world settings and tells the observers.
+    void setSettings(const WorldSettings& settings);
+
+    // Copies the heights into the undo copy; the heights themselves stay as they are.
     void TakeUndoSnapshot();
     void RestoreUndoSnapshot();
     // Clears heights and normals column by column, empties the object list, redraws.
@@ -64,6 +81,7 @@ class LandscapeDocument {
   private:
     std::unique_ptr<RandomSource> random_;
     PreviewImage preview_;
+    mutable DocumentNotifier notifier_;
 };
 
 } // namespace orvalis::editor

@@ -173,6 +173,8 @@ std::vector<ObjectEntry> ObjectSlots(std::vector<PackageObject>& objects) {
 } // namespace
 
 Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHost& host) {
+    // Normalised heights, new normals and the objects' ground heights, told once.
+    const auto changes = doc.beginChanges(DocumentChanges(DocumentChange::Heights) | DocumentChange::Objects);
     const double highest = doc.GetMaxHeight();
     (void)doc.GenerateNormals(host);
     UpdateObjectHeights(doc);
@@ -211,7 +213,8 @@ bool OpenLandscape(LandscapeDocument& doc, const std::filesystem::path& path, Ed
         return false;
     }
     // The whole package has been read and checked; from here on nothing can fail, so the
-    // document is replaced in one go.
+    // document is replaced in one go, and its observers hear of it once.
+    const auto changes = doc.beginChanges(DocumentChanges::All());
     const auto count = static_cast<int32_t>(package->objects.size());
     std::vector<ObjectEntry> objects = ObjectSlots(package->objects);
     package->objects = {};

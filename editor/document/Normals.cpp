@@ -69,6 +69,7 @@ void StoreNormal(LandscapeCell& cell, Vector3 n) {
 } // namespace
 
 bool LandscapeDocument::GenerateNormals(EditorHost& host) {
+    const auto changes = beginChanges(DocumentChange::Heights);
     // Heights column by column, so the three columns a point needs are contiguous.
     std::vector<float> columns(kCells);
     for (int y = 0; y < kGrid; ++y)

@@ -88,9 +88,9 @@ void EditorWindow::undoLastDeformation() {
 
 void EditorWindow::showWorldSettings() {
     const std::filesystem::path textures = programFolder_ / "tex";
-    WorldSettingsDialog dialog(document_.Settings, std::filesystem::is_directory(textures) ? textures : programFolder_,
-                               this);
-    dialog.exec();
+    WorldSettings edited = document_.Settings;
+    WorldSettingsDialog dialog(edited, std::filesystem::is_directory(textures) ? textures : programFolder_, this);
+    if (dialog.exec() == QDialog::Accepted) document_.setSettings(edited);
 }
 
 void EditorWindow::renderHeightMap() { document_.RenderHeightMap(*this); }
@@ -133,6 +133,8 @@ void EditorWindow::addRandomSpread() {
 }
 
 void EditorWindow::applyModifier() {
+    // The modifier writes the heights directly while the window breathes; they are told of once.
+    const auto changes = document_.beginChanges(DocumentChange::Heights);
     ApplyModifier(document_, modifierPanel_->selectedType(), modifierPanel_->parameters(), *this);
 }
 

@@ -147,12 +147,14 @@ void EditorWindow::showMessage(const std::string& text, const std::string& title
 
 void EditorWindow::setObjectListLines(const std::vector<std::string>& lines) { objectPanel_->setObjectLines(lines); }
 
-void EditorWindow::presentPreview(const PreviewImage& image) {
-    preview_->present(image);
-    view3d_->documentRedrawn();
-}
+void EditorWindow::presentPreview(const PreviewImage& image) { preview_->present(image); }
 
-void EditorWindow::show3DView() { view3d_->open(frameGeometry()); }
+void EditorWindow::show3DView() {
+    // The view's frame will be like the editor's.
+    const QRect outer = frameGeometry(), inner = geometry();
+    view3d_->open(outer, QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                                  outer.bottom() - inner.bottom()));
+}
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
     view3d_->close();

@@ -166,13 +166,17 @@ void ObjectPanel::chooseMesh() {
     }
     txtObjFileName_->setText(QString::fromStdString(name));
     const int32_t n = selectedObject();
-    if (n != 0) document_.Objects[n].meshFile = name;
+    if (n == 0) return;
+    document_.Objects[n].meshFile = name;
+    document_.notifyChanged(DocumentChange::Objects);
 }
 
 void ObjectPanel::storeIntoSelected(void (*store)(ObjectEntry&, int), int value) {
     if (showingSelection_) return;
     const int32_t n = selectedObject();
-    if (n != 0) store(document_.Objects[n], value);
+    if (n == 0) return;
+    store(document_.Objects[n], value);
+    document_.notifyChanged(DocumentChange::Objects);
 }
 
 } // namespace orvalis::editor

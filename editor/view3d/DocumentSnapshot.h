@@ -20,8 +20,6 @@ struct DocumentSnapshot {
 
 DocumentSnapshot TakeSnapshot(const LandscapeDocument& doc);
 
-// True when the objects or the world settings of `doc` differ from the snapshot's.
-bool ObjectsOrSettingsDiffer(const DocumentSnapshot& snapshot, const LandscapeDocument& doc);
 // Takes the document's objects and settings into the snapshot, keeping its grid.
 void TakeObjectsAndSettings(DocumentSnapshot& snapshot, const LandscapeDocument& doc);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include <glm/ext/scalar_constants.hpp>
 
@@ -18,6 +20,35 @@ EyeOffset FromPolar(float distance, float pitchDegrees) {
     const float pitch = pitchDegrees / kDegrees;
     return {distance * std::cos(pitch), distance * std::sin(pitch)};
 }
+
+// The drawn ground's height at (x, z), nothing off the grid. A cell is drawn as two triangles that
+// share its diagonal from grid point (i, j) to (i + 1, j + 1).
+std::optional<float> GroundUnder(const viewer::WorldData& world, float x, float z) {
+    if (world.TerrainHeights.size() != static_cast<size_t>(kCellCount)) return std::nullopt;
+    if (!(x >= 0.0f && z >= 0.0f && x <= float(kGridSize - 1) && z <= float(kGridSize - 1))) return std::nullopt;
+    const int i = std::min(static_cast<int>(x), kGridSize - 2), j = std::min(static_cast<int>(z), kGridSize - 2);
+    auto at = [&](int gx, int gz) { return world.TerrainHeights[static_cast<size_t>(gx + kGridSize * gz)]; };
+    const float u = x - float(i), w = z - float(j);
+    const float h00 = at(i, j), h10 = at(i + 1, j), h01 = at(i, j + 1), h11 = at(i + 1, j + 1);
+    if (w >= u) return h00 + w * (h01 - h00) + u * (h11 - h01);
+    return h00 + u * (h10 - h00) + w * (h11 - h10);
+}
+
+// The highest the water's surface gets at (x, z) in its animation: the highest of the corners of
+// the water tile there. Nothing off the grid.
+std::optional<float> WaterTopUnder(const viewer::ViewerState& state, float x, float z) {
+    if (state.WaterFrames.size() != static_cast<size_t>(viewer::kWaterGridSize) * viewer::kWaterGridSize) return std::nullopt;
+    if (!(x >= 0.0f && z >= 0.0f && x <= float(kGridSize) && z <= float(kGridSize))) return std::nullopt;
+    const int a = std::min(static_cast<int>(x / 2.0f), viewer::kWaterGridSize - 1);
+    const int b = std::min(static_cast<int>(z / 2.0f), viewer::kWaterGridSize - 1);
+    float top = -std::numeric_limits<float>::infinity();
+    for (int ra = a; ra <= std::min(a + 1, viewer::kWaterGridSize - 1); ++ra)
+        for (int rb = b; rb <= std::min(b + 1, viewer::kWaterGridSize - 1); ++rb) {
+            const viewer::WaterFrame& frame = state.WaterFrames[static_cast<size_t>(ra + viewer::kWaterGridSize * rb)];
+            top = std::max({top, frame.lowHeight, frame.highHeight});
+        }
+    return top;
+}
 } // namespace
 
 glm::mat4 OrbitCamera::Place(viewer::ViewerState& state, const viewer::WorldData& world) const {
@@ -27,7 +58,20 @@ glm::mat4 OrbitCamera::Place(viewer::ViewerState& state, const viewer::WorldData
     state.CamPos.x = state.CamTarget.x - offset_.back * heading.x;
     state.CamPos.z = state.CamTarget.z - offset_.back * heading.y;
     state.CamPos.y = std::max(state.CamTarget.y + offset_.up, 0.0f);
-    return viewer::UpdateCamera(state, world);
+    const glm::mat4 view = viewer::UpdateCamera(state, world);
+    // The viewer's ground test reads the cell at the rounded position, which suits an eye 4 behind
+    // the target; an orbiting eye may be anywhere, over a steep slope or open water.
+    const float lowest = LowestEyeHeight(state, world, state.CamPos.x, state.CamPos.z);
+    if (state.CamPos.y >= lowest) return view;
+    state.CamPos.y = lowest;
+    return viewer::MakeViewMatrix(state.CamPos, state.CamTarget);
+}
+
+float OrbitCamera::LowestEyeHeight(const viewer::ViewerState& state, const viewer::WorldData& world, float x, float z) {
+    float lowest = -std::numeric_limits<float>::infinity();
+    if (const auto ground = GroundUnder(world, x, z)) lowest = *ground + kEyeClearance;
+    if (const auto water = WaterTopUnder(state, x, z)) lowest = std::max(lowest, *water + kEyeClearance);
+    return lowest;
 }
 
 glm::mat4 OrbitCamera::StartAboveTheMiddle(viewer::ViewerState& state, const viewer::WorldData& world) {

@@ -39,8 +39,13 @@ class OrbitCamera {
     // The viewer's key handlers, then the eye re-placed at the current offset.
     glm::mat4 KeyDown(viewer::ViewerKey key, viewer::ViewerState& state, const viewer::WorldData& world,
                       viewer::KeyTargets targets);
-    // Puts the eye at the offset behind the target and corrects both above the ground.
+    // Puts the eye at the offset behind the target and corrects both above the ground; the eye
+    // then stays at least kEyeClearance above the drawn ground and the water's highest wave under it.
     glm::mat4 Place(viewer::ViewerState& state, const viewer::WorldData& world) const;
+
+    static constexpr float kEyeClearance = 0.5f;
+    // The lowest the eye may be at (x, z); minus infinity off the grid, where nothing is drawn.
+    static float LowestEyeHeight(const viewer::ViewerState& state, const viewer::WorldData& world, float x, float z);
 
   private:
     const viewer::clsMaths& maths_;

@@ -1,33 +1,44 @@
 #include "editor/view3d/View3D.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimerEvent>
 
 #include "editor/view3d/DocumentSnapshot.h"
 #include "editor/view3d/View3DWindow.h"
+#include "editor/view3d/ViewPlacement.h"
 #include "editor/view3d/ViewRebuilder.h"
 
 namespace orvalis::editor {
 
 namespace {
-constexpr int kGap = 8; // pixels between the editor's frame and the view's
+// The screen the editor is on, or the primary one.
+QScreen* ScreenOf(const QRect& editor) {
+    QScreen* screen = editor.isValid() ? QGuiApplication::screenAt(editor.center()) : nullptr;
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
 } // namespace
 
 View3D::View3D(const LandscapeDocument& document, std::filesystem::path programFolder, QObject* parent)
-    : QObject(parent), document_(document), programFolder_(std::move(programFolder)) {}
+    : QObject(parent), document_(document), programFolder_(std::move(programFolder)) {
+    document_.addObserver(*this);
+}
 
 View3D::~View3D() {
+    document_.removeObserver(*this);
     rebuilder_.reset(); // waits for a running build before the window goes
     window_.reset();
 }
 
-void View3D::open(const QRect& beside) {
+void View3D::open(const QRect& beside, const QMargins& frame) {
     if (window_) {
         window_->requestActivate();
         window_->raise();
         return;
     }
     window_ = std::make_unique<View3DWindow>(programFolder_);
-    if (beside.isValid()) window_->setPosition(beside.right() + kGap, beside.top());
+    if (QScreen* screen = ScreenOf(beside))
+        window_->setGeometry(PlaceBeside(beside, window_->size(), frame, screen->availableGeometry()));
     rebuilder_ = std::make_unique<ViewRebuilder>(programFolder_, window_->scratchFolder(), this);
     // The window is deleted once its close event has been handled.
     connect(window_.get(), &View3DWindow::closed, this, [this] {
@@ -39,42 +50,59 @@ void View3D::open(const QRect& beside) {
     });
     connect(shown, &View3DWindow::worldNeeded, this, [this] { rebuild(true); });
     snapshot_ = std::make_unique<DocumentSnapshot>(TakeSnapshot(document_));
+    waiting_ = {};
+    tilesWaiting_ = false;
     rebuild(true);
     window_->show();
-    pollTimer_.start(kPollIntervalMs, this);
 }
 
 void View3D::close() {
-    pollTimer_.stop();
+    settleTimer_.stop();
+    waiting_ = {};
+    tilesWaiting_ = false;
     rebuilder_.reset();
     window_.reset();
     snapshot_.reset();
 }
 
-void View3D::documentRedrawn() {
-    if (!window_) return;
-    *snapshot_ = TakeSnapshot(document_);
-    rebuild(false);
-}
+void View3D::documentChanged(DocumentChanges changes) { schedule(changes, false); }
 
 void View3D::texturesRendered(const std::string& folder) {
     textureFolder_ = folder;
-    if (!window_) return;
-    rebuild(true);
+    schedule({}, true);
 }
 
 void View3D::landscapeNamed(const std::filesystem::path& package) {
     texturesRendered(package.stem().string());
 }
 
-bool View3D::idle() const { return !rebuilder_ || rebuilder_->idle(); }
+void View3D::schedule(DocumentChanges changes, bool tiles) {
+    if (!window_) return;
+    waiting_ |= changes;
+    tilesWaiting_ = tilesWaiting_ || tiles;
+    // The first change of a burst starts the wait; the burst's others join it.
+    if (!settleTimer_.isActive()) settleTimer_.start(kSettleMs, this);
+}
+
+uint64_t View3D::requestedBuilds() const { return rebuilder_ ? rebuilder_->requested() : 0; }
+
+bool View3D::idle() const { return !settleTimer_.isActive() && (!rebuilder_ || rebuilder_->idle()); }
 
 void View3D::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != pollTimer_.timerId() || !window_) return;
-    // Object and settings edits change no picture in the editor; the view looks for them itself.
-    if (!ObjectsOrSettingsDiffer(*snapshot_, document_)) return;
-    TakeObjectsAndSettings(*snapshot_, document_);
-    rebuild(false);
+    if (event->timerId() != settleTimer_.timerId()) return;
+    settleTimer_.stop();
+    if (!window_) return;
+    takeWaitingChanges();
+}
+
+void View3D::takeWaitingChanges() {
+    if (waiting_.has(DocumentChange::Heights)) snapshot_->landscape = document_.Landscape;
+    if (waiting_.has(DocumentChange::Objects) || waiting_.has(DocumentChange::Settings))
+        TakeObjectsAndSettings(*snapshot_, document_);
+    const bool tiles = tilesWaiting_;
+    waiting_ = {};
+    tilesWaiting_ = false;
+    rebuild(tiles);
 }
 
 void View3D::rebuild(bool decodeTiles) {

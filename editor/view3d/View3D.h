@@ -1,9 +1,12 @@
 #pragma once
 // The editor's side of the 3D view: opens the "3D View" window on demand, follows the document
-// while the window is open and hands it rebuilt worlds. The document is only ever read, on the
-// window thread, into a snapshot; with the window closed nothing here does any work.
+// while the window is open and hands it rebuilt worlds. It observes the document: what a change
+// touched is noted, and once the changes have paused for a moment the touched parts are copied,
+// on the window thread, into a snapshot that the rebuild works on. With the window closed nothing
+// here does any work.
 #include <QBasicTimer>
 #include <QObject>
+#include <QMargins>
 #include <QRect>
 #include <filesystem>
 #include <memory>
@@ -17,36 +20,42 @@ class View3DWindow;
 class ViewRebuilder;
 struct DocumentSnapshot;
 
-class View3D final : public QObject {
+class View3D final : public QObject, private DocumentObserver {
     Q_OBJECT
   public:
-    static constexpr int kPollIntervalMs = 250;
+    // Changes heard of this close together are taken in one rebuild.
+    static constexpr int kSettleMs = 50;
 
     View3D(const LandscapeDocument& document, std::filesystem::path programFolder, QObject* parent = nullptr);
     ~View3D() override;
 
-    // Opens the window (or raises it) and builds the current state; a new window is placed just
-    // right of `beside` when that is given.
-    void open(const QRect& beside = {});
+    // Opens the window (or raises it) and builds the current state; a new window is placed beside
+    // `beside` (the editor's frame) where the screen has room, and wholly on the screen.
+    // `frame` is what the window system adds around a window's client, as far as it is known.
+    void open(const QRect& beside = {}, const QMargins& frame = {});
     bool isOpen() const { return window_ != nullptr; }
     // Closes the window and drops its engine; nothing happens when it is not open.
     void close();
     View3DWindow* window() const { return window_.get(); }
 
-    // The preview was redrawn: heights, objects and settings are taken again.
-    void documentRedrawn();
     // A texture map was rendered into tex/FOLDER.
     void texturesRendered(const std::string& folder);
     // The document was opened from or saved as `package`: the viewer takes its tiles from the
     // folder of the package's name, so the view does too.
     void landscapeNamed(const std::filesystem::path& package);
-    // True when no rebuild runs or waits.
+    // True when no change waits to be taken and no rebuild runs or waits.
     bool idle() const;
+    // Rebuilds asked for since the window opened.
+    uint64_t requestedBuilds() const;
 
   protected:
     void timerEvent(QTimerEvent* event) override;
 
   private:
+    void documentChanged(DocumentChanges changes) override;
+    // Asks for a rebuild once the changes have settled; `tiles` when the tiles are to be read again.
+    void schedule(DocumentChanges changes, bool tiles);
+    void takeWaitingChanges();
     void rebuild(bool decodeTiles);
 
     const LandscapeDocument& document_;
@@ -55,7 +64,9 @@ class View3D final : public QObject {
     std::unique_ptr<DocumentSnapshot> snapshot_;
     std::unique_ptr<View3DWindow> window_;
     std::unique_ptr<ViewRebuilder> rebuilder_;
-    QBasicTimer pollTimer_;
+    DocumentChanges waiting_; // heard of, not yet taken into the snapshot
+    bool tilesWaiting_ = false;
+    QBasicTimer settleTimer_;
 };
 
 } // namespace orvalis::editor

@@ -22,6 +22,10 @@ namespace {
 constexpr int kStartWidth = 640, kStartHeight = 480;
 constexpr uint8_t kDrawDepth = 100; // the farthest the viewer's setup window offers
 constexpr int16_t kNeutralGamma = 256; // leaves colours as they are
+// A twentieth of the step of the heights the viewer reads (a package's byte ÷ 10): ground at the
+// water's height shows, as the preview colours it, ground one step lower stays under the water,
+// and the water's own pattern does not move on the screen.
+constexpr float kWaterBelowEqualGround = 0.005f;
 
 bool HasFixedTextures(const std::filesystem::path& folder) {
     for (const char* name : {"backdrop.bmp", "water.bmp", "compass.bmp", "statwin.bmp"})
@@ -126,6 +130,11 @@ void View3DWindow::installNow(ViewBuild& build) {
     state_.WaterRoughness = loaded.WaterRoughness;
     state_.SkyTextureNames = loaded.SkyTextureNames;
     state_.WaterFrames = std::move(loaded.WaterFrames);
+    // Water a hair below ground at the same height: the two never fight over the same depth.
+    for (viewer::WaterFrame& frame : state_.WaterFrames) {
+        frame.lowHeight -= kWaterBelowEqualGround;
+        frame.highHeight -= kWaterBelowEqualGround;
+    }
     installObjects(loaded);
     engine.ApplyFogColour();
     engine.GenerateMapTexture();
@@ -170,9 +179,8 @@ void View3DWindow::uploadSky(ViewBuild& build) {
     viewer::clsGraphics& engine = *engine_;
     engine.OPT_EnableSkyBox = false;
     engine.SkyTextures = {};
-    if (!build.sky) return;
     for (size_t k = 0; k < engine.SkyTextures.size(); ++k) {
-        auto texture = engine.D3DDevice->CreateTexture((*build.sky)[k]);
+        auto texture = engine.D3DDevice->CreateTexture(build.sky[k]);
         if (!texture) {
             engine.SkyTextures = {};
             return;
@@ -207,15 +215,20 @@ void View3DWindow::setView(const glm::mat4& view) {
     engine_->D3DDevice->SetTransform(viewer::TransformKind::View, view);
 }
 
-QImage View3DWindow::renderFrame() {
-    if (!engine_) return {};
+bool View3DWindow::drawFrame() {
+    if (!engine_) return false;
     try {
         engine_->Render();
     } catch (const viewer::RuntimeError& e) {
         state_.Debug->WriteToLog("Error Detected inside main control module: " + std::to_string(e.error().number) +
                                  "," + e.error().description);
-        return {};
+        return false;
     }
+    return true;
+}
+
+QImage View3DWindow::renderFrame() {
+    if (!drawFrame()) return {};
     return engine_->D3DDevice->ReadPresentedImage();
 }
 
@@ -238,7 +251,7 @@ void View3DWindow::timerEvent(QTimerEvent* event) {
 
 bool View3DWindow::event(QEvent* event) {
     if (event->type() == QEvent::UpdateRequest) {
-        if (engine_ && isExposed()) renderFrame();
+        if (engine_ && isExposed()) drawFrame();
         return true;
     }
     if (event->type() == QEvent::Close) emit closed();

@@ -51,7 +51,10 @@ class View3DWindow final : public QWindow {
 
     // Keeps the build until the engine exists, then uploads it and draws with it.
     void install(std::shared_ptr<ViewBuild> build);
-    // Draws one frame now and returns what was presented (empty without an engine).
+    // Draws one frame now; false without an engine or when the frame failed.
+    bool drawFrame();
+    // Draws one frame now and returns what was presented, at the engine's frame size (empty
+    // without an engine).
     QImage renderFrame();
 
     // The water animation's clock (the system tick by default), for pictures that must repeat.

@@ -12,9 +12,16 @@ Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& pr
                                 std::move(members->objectList)},
                                logFolder, previousWater);
     if (!view) return view.error();
-    ViewBuild build{std::move(*view), std::nullopt, request.decodeTiles, std::nullopt, 0};
+    ViewBuild build{std::move(*view), std::nullopt, request.decodeTiles, {}, 0};
     if (request.decodeTiles) build.tiles = DecodeTextureTiles(programFolder, request.textureFolder);
-    build.sky = DecodeSkyTextures(programFolder, build.view.state.SkyTextureNames);
+    if (auto sky = DecodeSkyTextures(programFolder, build.view.state.SkyTextureNames)) {
+        build.sky = std::move(*sky);
+    } else {
+        viewer::FogColourValue& fog = build.view.state.FogColour;
+        const QRgb plain = PlainSkyColour(fog);
+        build.sky = PlainSky(plain);
+        fog = {static_cast<uint8_t>(qRed(plain)), static_cast<uint8_t>(qGreen(plain)), static_cast<uint8_t>(qBlue(plain))};
+    }
     return build;
 }
 

@@ -32,15 +32,30 @@ std::optional<TileImages> DecodeTextureTiles(const std::filesystem::path& progra
     return tiles;
 }
 
-std::optional<std::array<viewer::TextureImage, 4>> DecodeSkyTextures(const std::filesystem::path& programFolder,
-                                                                     const std::array<std::string, 4>& names) {
-    std::array<viewer::TextureImage, 4> sky;
+std::optional<SkyImages> DecodeSkyTextures(const std::filesystem::path& programFolder,
+                                           const std::array<std::string, 4>& names) {
+    SkyImages sky;
     for (size_t k = 0; k < names.size(); ++k) {
         if (names[k].empty() || !IsBareFileName(names[k])) return std::nullopt;
         auto image = viewer::LoadTextureImageFile(ResolveIgnoringCase(programFolder, std::filesystem::path("tex") / names[k]),
                                                   0, 0, viewer::SurfaceFormat::Unknown, 0);
         if (!image) return std::nullopt;
         sky[k] = std::move(*image);
+    }
+    return sky;
+}
+
+QRgb PlainSkyColour(const viewer::FogColourValue& fog) {
+    if (fog.red == 0 && fog.green == 0 && fog.blue == 0) return kPlainSkyColour;
+    return qRgb(fog.red, fog.green, fog.blue);
+}
+
+SkyImages PlainSky(QRgb colour) {
+    constexpr int kTexels = 8; // drawn unfiltered and stretched: any size shows the one colour
+    SkyImages sky;
+    for (viewer::TextureImage& side : sky) {
+        side.argb = QImage(kTexels, kTexels, QImage::Format_ARGB32);
+        side.argb.fill(colour);
     }
     return sky;
 }

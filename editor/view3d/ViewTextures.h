@@ -7,6 +7,7 @@
 #include <string>
 
 #include "viewer/render/RenderDevice.h"
+#include "viewer/runtime/ViewerState.h"
 
 namespace orvalis::editor {
 
@@ -15,8 +16,17 @@ using TileImages = std::array<viewer::TextureImage, 256>; // column · 16 + row
 // tex/FOLDER/texturemapCC-RR.bmp at 256 × 256; nothing unless every tile exists and decodes.
 std::optional<TileImages> DecodeTextureTiles(const std::filesystem::path& programFolder, const std::string& folder);
 
+using SkyImages = std::array<viewer::TextureImage, 4>;
+
 // tex/NAME for each of the four names; nothing unless all four decode.
-std::optional<std::array<viewer::TextureImage, 4>> DecodeSkyTextures(const std::filesystem::path& programFolder,
-                                                                     const std::array<std::string, 4>& names);
+std::optional<SkyImages> DecodeSkyTextures(const std::filesystem::path& programFolder,
+                                           const std::array<std::string, 4>& names);
+
+// The sky shown while a sky texture is missing is one plain colour all round: the fog's, so the
+// distant ground fades into it, or a light blue while the fog is black (a new landscape's), which
+// the view's fog then takes as well.
+inline constexpr QRgb kPlainSkyColour = 0xFF8CB4E6;
+QRgb PlainSkyColour(const viewer::FogColourValue& fog);
+SkyImages PlainSky(QRgb colour);
 
 } // namespace orvalis::editor

@@ -439,24 +439,38 @@ GLuint GlDevice::SceneColourTexture() const { return multisampled_ ? resolveColo
 // Shows the frame: through the gamma ramp (a plain copy while the ramp changes nothing) into the
 // window, stretched when full screen, or into the presented image of an offscreen device.
 void GlDevice::Present() {
-    const int w = size_.width(), h = size_.height();
     RestoreBackBuffer(); // presented twice without drawing: the same frame again
-    gl_->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    gl_->glDisable(GL_SCISSOR_TEST);
-    if (multisampled_) {
-        gl_->glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_.name());
-        gl_->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_.name());
-        gl_->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    const GLuint target = window_ ? context_->defaultFramebufferObject() : presentedFbo_.name();
     const QSize shown = window_ ? window_->size() * window_->devicePixelRatio() : size_;
-    const bool stretched = shown != size_;
     if (swapPresentation_ && rampIsIdentity_) {
         // The finished back buffer becomes the presented image: no copy.
         std::swap(sceneFbo_, presentedFbo_);
         std::swap(sceneColour_, presentedColour_);
         backBufferBehind_ = true;
-    } else if (rampIsIdentity_) {
+    } else {
+        ShowFrame(window_ ? context_->defaultFramebufferObject() : presentedFbo_.name(), shown, true);
+    }
+    if (window_)
+        context_->swapBuffers(window_);
+    RestoreFrameState();
+    lastStats_ = stats_;
+    stats_ = {};
+    ++presentCount_;
+    backBufferUntouched_ = true;
+}
+
+// The finished back buffer, through the ramp, into `target` at `shown` (the back buffer's own size
+// or the window's); the multisampled frame is resolved first when asked.
+void GlDevice::ShowFrame(GLuint target, QSize shown, bool resolve) {
+    const int w = size_.width(), h = size_.height();
+    gl_->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl_->glDisable(GL_SCISSOR_TEST);
+    if (multisampled_ && resolve) {
+        gl_->glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_.name());
+        gl_->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_.name());
+        gl_->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (rampIsIdentity_) {
+        const bool stretched = shown != size_;
         gl_->glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_ ? resolveFbo_.name() : sceneFbo_.name());
         gl_->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         gl_->glBlitFramebuffer(0, 0, w, h, 0, 0, shown.width(), shown.height(), GL_COLOR_BUFFER_BIT,
@@ -464,20 +478,16 @@ void GlDevice::Present() {
     } else {
         DrawThroughRamp(target, shown);
     }
-    if (window_)
-        context_->swapBuffers(window_);
+}
 
-    // Back to the frame's own state.
+// Back to the frame's own state after a pass of the device's own.
+void GlDevice::RestoreFrameState() {
     gl_->glBindSampler(0, sampler_.name());
     gl_->glBindTexture(GL_TEXTURE_2D, texture_ ? TextureName(*texture_) : 0);
     BindBackBuffer();
     SetViewport(viewport_);
     glStateDirty_ = uniformsDirty_ = true;
     current_ = nullptr;
-    lastStats_ = stats_;
-    stats_ = {};
-    ++presentCount_;
-    backBufferUntouched_ = true;
 }
 
 void GlDevice::DrawThroughRamp(GLuint target, QSize shown) {
@@ -502,8 +512,18 @@ void GlDevice::DrawThroughRamp(GLuint target, QSize shown) {
 }
 
 QImage GlDevice::ReadPresentedImage() {
+    if (window_) {
+        // The window's buffers follow the window and may already be smaller than the frame (a
+        // resize the device has not been made again for): they are never read. The presented
+        // picture is made again, at the frame's size, from the back buffer, which still holds it
+        // until the next frame draws.
+        if (presentCount_ == 0 || !backBufferUntouched_)
+            return {};
+        ShowFrame(presentedFbo_.name(), size_, false);
+        RestoreFrameState();
+    }
     QImage image(size_, QImage::Format_RGBA8888);
-    gl_->glBindFramebuffer(GL_READ_FRAMEBUFFER, window_ ? context_->defaultFramebufferObject() : presentedFbo_.name());
+    gl_->glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFbo_.name());
     gl_->glReadPixels(0, 0, size_.width(), size_.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
     BindBackBuffer();
     // The screen keeps no alpha.

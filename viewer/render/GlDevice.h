@@ -113,6 +113,8 @@ class GlDevice final : public RenderDevice {
     void BindBackBuffer();
     void RestoreBackBuffer();
     GLuint SceneColourTexture() const;
+    void ShowFrame(GLuint target, QSize shown, bool resolve);
+    void RestoreFrameState();
     void DrawThroughRamp(GLuint target, QSize shown);
     const TextEntry& TextTexture(Font& font, std::string_view text, int width, int height);
 

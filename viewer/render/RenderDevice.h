@@ -108,7 +108,9 @@ class RenderDevice {
     virtual void EndScene() = 0;
     virtual void Present() = 0;
 
-    // What the last Present showed, top row first.
+    // What the last Present showed, top row first, at the back buffer's size. A device that
+    // presents into a window makes it again from the back buffer, so it answers an empty image
+    // once the next frame has begun to draw.
     virtual QImage ReadPresentedImage() = 0;
     // Counts of the frame in progress, and of the last presented one.
     virtual FrameStats CurrentFrameStats() const = 0;

@@ -105,38 +105,5 @@ TEST(DocumentSnapshotTest, ASnapshotWithoutAGridIsAnError) {
     EXPECT_EQ(members.error().number, ErrorNumber::SubscriptOutOfRange);
 }
 
-struct DocumentEdit {
-    const char* label;
-    std::function<void(LandscapeDocument&)> edit;
-    bool differs;
-};
-
-class ObjectsOrSettingsTest : public ::testing::TestWithParam<DocumentEdit> {};
-
-TEST_P(ObjectsOrSettingsTest, AreNoticedExactlyWhenTheyChange) {
-    LandscapeDocument doc;
-    MakeUnsavedDocument(doc);
-    DocumentSnapshot snapshot = TakeSnapshot(doc);
-    GetParam().edit(doc);
-    EXPECT_EQ(ObjectsOrSettingsDiffer(snapshot, doc), GetParam().differs);
-    TakeObjectsAndSettings(snapshot, doc);
-    EXPECT_FALSE(ObjectsOrSettingsDiffer(snapshot, doc));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Edits, ObjectsOrSettingsTest,
-    ::testing::Values(DocumentEdit{"nothing", [](LandscapeDocument&) {}, false},
-                      DocumentEdit{"heights_only", [](LandscapeDocument& d) { d.height(3, 3) += 1.0f; }, false},
-                      DocumentEdit{"object_moved", [](LandscapeDocument& d) { d.Objects[3].x += 1.0f; }, true},
-                      DocumentEdit{"object_scaled", [](LandscapeDocument& d) { d.Objects[1].scale = 3.0f; }, true},
-                      DocumentEdit{"mesh_chosen", [](LandscapeDocument& d) { d.Objects[3].meshFile = "x.x"; }, true},
-                      DocumentEdit{"object_added", [](LandscapeDocument& d) { d.AddObject(); }, true},
-                      DocumentEdit{"object_deleted", [](LandscapeDocument& d) { d.DeleteObject(1); }, true},
-                      DocumentEdit{"water_level", [](LandscapeDocument& d) { d.Settings.WaterLevel = 40; }, true},
-                      DocumentEdit{"fog_colour", [](LandscapeDocument& d) { d.Settings.fogBlue = 9; }, true},
-                      DocumentEdit{"sky_texture",
-                                   [](LandscapeDocument& d) { d.Settings.SkyTextureNames[2] = "e.bmp"; }, true}),
-    [](const ::testing::TestParamInfo<DocumentEdit>& info) { return std::string(info.param.label); });
-
 } // namespace
 } // namespace orvalis::editor

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <random>
 
 #include "viewer/runtime/clsDebug.h"
-#include "viewer/world/TerrainGeometry.h"
+#include "shared/testing/ParamNames.h"
 #include "shared/testing/TempFolder.h"
+#include "viewer/world/TerrainGeometry.h"
+#include "viewer/world/WaterData.h"
 
 namespace orvalis::editor {
 namespace {
@@ -115,6 +119,103 @@ TEST_F(OrbitCameraTest, TheWheelComesCloserAndGoesAwayWithinLimits) {
     camera.Zoom(state, world, -120 * 100);
     EXPECT_NEAR(std::hypot(camera.offset().back, camera.offset().up), OrbitCamera::kMaxDistance, 1e-3f);
 }
+
+} // namespace
+} // namespace orvalis::editor
+
+namespace orvalis::editor {
+namespace {
+
+// The height of the triangle the renderer draws under (x, z), from the cell's own vertices:
+// triangles (0, 1, 2) and (1, 3, 2) of its strip.
+std::optional<float> DrawnGroundAt(const viewer::WorldData& world, float x, float z) {
+    if (x < 0.0f || z < 0.0f || x >= 499.0f || z >= 499.0f) return std::nullopt;
+    const auto& v = world.Cell(static_cast<int>(x), static_cast<int>(z)).vertices;
+    for (const std::array<int, 3> t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{1, 3, 2}}) {
+        const TerrainVertex &a = v[t[0]], &b = v[t[1]], &c = v[t[2]];
+        const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+        const float la = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+        const float lb = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+        const float lc = 1.0f - la - lb;
+        if (la >= -1e-5f && lb >= -1e-5f && lc >= -1e-5f) return la * a.y + lb * b.y + lc * c.y;
+    }
+    return std::nullopt;
+}
+
+// The highest any of the four water records of the tile under (x, z) reaches.
+std::optional<float> WaterTopAt(const viewer::ViewerState& state, float x, float z) {
+    if (x < 0.0f || z < 0.0f || x >= 500.0f || z >= 500.0f) return std::nullopt;
+    const int a = static_cast<int>(x / 2), b = static_cast<int>(z / 2);
+    float top = -1e9f;
+    for (int ra : {a, std::min(a + 1, 249)})
+        for (int rb : {b, std::min(b + 1, 249)}) {
+            const viewer::WaterFrame& f = state.WaterFrames[static_cast<size_t>(ra + 250 * rb)];
+            top = std::max({top, f.lowHeight, f.highHeight});
+        }
+    return top;
+}
+
+struct GroundCase {
+    const char* name;
+    std::function<float(int x, int z)> storedHeight; // 0..255, a tenth of it in world units
+    float waterLevel, waterRoughness;                 // world units, as the viewer reads them
+};
+
+class OrbitCameraGroundTest : public ::testing::TestWithParam<GroundCase> {};
+
+TEST_P(OrbitCameraGroundTest, TheEyeNeverGoesBelowTheGroundOrTheWater) {
+    orvalis::testing::TempFolder folder;
+    viewer::clsMaths maths;
+    maths.GenerateUnitCircle();
+    maths.GenerateSINCOSlookupTable();
+    viewer::WorldData world;
+    world.HeightMap.resize(kCellCount);
+    for (int z = 0; z < kGridSize; ++z)
+        for (int x = 0; x < kGridSize; ++x) world.HeightMap[static_cast<size_t>(x + kGridSize * z)] = GetParam().storedHeight(x, z);
+    world.NormalMap.assign(kCellCount, Vector3{0, 1, 0});
+    viewer::ViewerState state;
+    state.WaterLevel = GetParam().waterLevel;
+    state.WaterRoughness = GetParam().waterRoughness;
+    viewer::SilentLoadingScreen screen;
+    viewer::clsDebug debug(folder.path());
+    ASSERT_TRUE(viewer::CreateGeometry(world, state.WaterLevel, screen, debug));
+    ASSERT_TRUE(viewer::GenerateWaterData(state, screen, debug));
+
+    OrbitCamera camera(maths);
+    glm::mat4 view{1.0f};
+    bool clearing = false, wireFrame = false, saved = false;
+    camera.StartAboveTheMiddle(state, world);
+    std::mt19937 steps(7);
+    const viewer::ViewerKey keys[] = {viewer::ViewerKey::Up,   viewer::ViewerKey::Down,  viewer::ViewerKey::Left,
+                                      viewer::ViewerKey::Right, viewer::ViewerKey::Ctrl, viewer::ViewerKey::Space};
+    for (int step = 0; step < 3000; ++step) {
+        const int kind = static_cast<int>(steps() % 4);
+        if (kind == 0) {
+            camera.Orbit(state, world, float(int(steps() % 401) - 200), float(int(steps() % 401) - 200));
+        } else if (kind == 1) {
+            camera.Zoom(state, world, (int(steps() % 9) - 4) * 120);
+        } else {
+            camera.KeyDown(keys[steps() % 6], state, world, {view, clearing, wireFrame, saved});
+        }
+        const Vector3 eye = state.CamPos;
+        if (const auto ground = DrawnGroundAt(world, eye.x, eye.z))
+            ASSERT_GE(eye.y, *ground + 0.4f) << "step " << step << " at " << eye.x << ", " << eye.z;
+        if (const auto water = WaterTopAt(state, eye.x, eye.z))
+            ASSERT_GE(eye.y, *water + 0.4f) << "step " << step << " at " << eye.x << ", " << eye.z;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, OrbitCameraGroundTest,
+    ::testing::Values(
+        // Walls one cell wide every few cells: the ground under an eye changes by 25 within a cell.
+        GroundCase{"SteepRidges", [](int x, int z) { return ((x / 3 + z / 5) % 2) ? 255.0f : 0.0f; }, 0.0f, 0.0f},
+        // A sea far above the ground, with waves.
+        GroundCase{"DeepRoughWater", [](int, int) { return 20.0f; }, 12.0f, 6.0f},
+        GroundCase{"HillsAndShores",
+                   [](int x, int z) { return float(127.5 + 127.5 * std::sin(x * 0.05) * std::cos(z * 0.04)); }, 9.0f,
+                   3.0f}),
+    orvalis::testing::ByNameMember());
 
 } // namespace
 } // namespace orvalis::editor

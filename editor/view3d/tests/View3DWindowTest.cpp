@@ -6,7 +6,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <cmath>
@@ -15,12 +19,16 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "editor/document/Random.h"
 #include "editor/modifiers/Modifiers.h"
 #include "editor/ui/EditorWindow.h"
 #include "editor/view3d/View3D.h"
+#include "editor/view3d/ViewPlacement.h"
+#include "editor/view3d/ViewTextures.h"
 #include "editor/view3d/tests/WaitUntil.h"
+#include "shared/testing/ParamNames.h"
 
 namespace orvalis::editor {
 namespace {
@@ -229,7 +237,7 @@ TEST_F(View3DWindowTest, DocumentStaysByteIdenticalWhileViewedAndRefreshed) {
 
     OpenView();
     const uint64_t first = view().installedBuild();
-    editor->view3d().documentRedrawn();
+    editor->document().notifyChanged(DocumentChanges::All());
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
     EXPECT_FLOAT_EQ(view().state().WaterLevel, 17.0f / 5.0f);
     view().renderFrame();
@@ -242,8 +250,10 @@ TEST_F(View3DWindowTest, FollowsObjectAndSettingsEditsWithoutARedraw) {
     editor->show();
     OpenView();
     const uint64_t first = view().installedBuild();
-    editor->document().Settings.WaterLevel = 40.0f;
-    editor->document().Settings.WaterRoughness = 4.0f;
+    WorldSettings settings = editor->document().Settings;
+    settings.WaterLevel = 40.0f;
+    settings.WaterRoughness = 4.0f;
+    editor->document().setSettings(settings);
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
     EXPECT_FLOAT_EQ(view().state().WaterLevel, 8.0f);
     EXPECT_EQ(view().state().WaterRoughness, 4.0f);
@@ -254,7 +264,7 @@ TEST_F(View3DWindowTest, ClosedViewDoesNothingAndOpensAgainFresh) {
     OpenView();
     view().close();
     ASSERT_TRUE(WaitUntil([&] { return !editor->view3d().isOpen(); }));
-    editor->view3d().documentRedrawn();
+    editor->document().notifyChanged(DocumentChanges::All());
     editor->view3d().texturesRendered("hills");
     EXPECT_FALSE(editor->view3d().isOpen());
     EXPECT_TRUE(editor->view3d().idle());
@@ -354,6 +364,200 @@ TEST_F(View3DWindowTest, ResizedViewKeepsDrawing) {
     EXPECT_EQ(frame.size(), QSize(900, 500));
     ASSERT_FALSE(frame.isNull());
     EXPECT_GT(Share(frame, 0.5, 1.0, [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) > 30; }), 0.95);
+}
+
+} // namespace
+} // namespace orvalis::editor
+
+namespace orvalis::editor {
+namespace {
+
+struct ResizeCase {
+    const char* name;
+    std::vector<QSize> sizes; // visited in order while frames are drawn
+};
+
+class View3DResizeTest : public View3DWindowTest, public ::testing::WithParamInterface<ResizeCase> {
+  protected:
+    // Draws frames while the window system catches up; each picture is whole at the size the
+    // engine draws at, or empty while a frame is not available.
+    void DrawWhileResizing(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const QSize drawnAt = view().frameSize();
+            const QImage frame = view().renderFrame();
+            if (!frame.isNull()) {
+                ASSERT_EQ(frame.size(), drawnAt);
+            }
+        }
+    }
+};
+
+TEST_P(View3DResizeTest, ShrinkingAndGrowingWhileDrawingKeepsDrawing) {
+    MakeHills(*editor);
+    editor->show();
+    action("&Render Height Map")->trigger();
+    OpenView();
+    for (int round = 0; round < 3; ++round) {
+        for (const QSize& size : GetParam().sizes) {
+            view().resize(size);
+            // Faster than the engine is made again: the device draws at a size the window left.
+            DrawWhileResizing(4);
+        }
+        // The last size of each round settles, so the engine is made again at it as well.
+        const QSize last = GetParam().sizes.back();
+        ASSERT_TRUE(WaitUntil([&] {
+            view().renderFrame();
+            return view().frameSize() == last && editor->view3d().idle() && view().installedBuild() != 0;
+        }));
+    }
+    const QSize settled(640, 480);
+    view().resize(settled);
+    ASSERT_TRUE(WaitUntil([&] {
+        view().renderFrame();
+        return view().frameSize() == settled && editor->view3d().idle() && view().installedBuild() != 0;
+    }));
+    const QImage frame = view().renderFrame();
+    ASSERT_EQ(frame.size(), settled);
+    EXPECT_GT(Share(frame, 0.5, 1.0, [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) > 30; }), 0.95);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, View3DResizeTest,
+    ::testing::Values(
+        ResizeCase{"HeightByOnePixel", {{640, 481}, {640, 480}, {640, 479}, {640, 480}, {640, 478}}},
+        ResizeCase{"Heights", {{640, 700}, {640, 240}, {640, 48}, {640, 600}, {640, 100}, {640, 48}}},
+        ResizeCase{"Widths", {{1000, 480}, {320, 480}, {64, 480}, {900, 480}, {200, 480}, {64, 480}}},
+        ResizeCase{"Both", {{64, 48}, {800, 600}, {64, 48}, {1000, 700}, {300, 200}, {64, 48}, {700, 500}}}),
+    orvalis::testing::ByNameMember());
+
+} // namespace
+} // namespace orvalis::editor
+
+
+namespace orvalis::editor {
+namespace {
+
+struct FlatCase {
+    const char* name;
+    float height;     // everywhere but one corner point at 255, in editor units
+    float waterLevel; // the ground is at the water's height when height = 2 · waterLevel
+    std::array<uint8_t, 3> fog;
+    std::array<uint8_t, 4> water; // red, green, blue, alpha
+    QColor sky;                   // the plain sky the view shows without sky textures
+};
+
+class View3DFlatTest : public View3DWindowTest, public ::testing::WithParamInterface<FlatCase> {};
+
+// Ground and water at the same height show the ground, in the preview's colour for that height,
+// in one even colour (no stripes of water where the two fight over the depth); the missing sky is
+// plain.
+TEST_P(View3DFlatTest, AFlatLandscapeAtTheWaterLevelLooksRight) {
+    const FlatCase& c = GetParam();
+    LandscapeDocument& doc = editor->document();
+    for (LandscapeCell& cell : doc.Landscape) cell.height = c.height;
+    doc.height(0, 0) = 255.0f; // the highest point, far from the eye: the others keep their height
+    WorldSettings settings = doc.Settings;
+    settings.WaterLevel = c.waterLevel;
+    settings.fogRed = c.fog[0], settings.fogGreen = c.fog[1], settings.fogBlue = c.fog[2];
+    settings.waterRed = c.water[0], settings.waterGreen = c.water[1], settings.waterBlue = c.water[2];
+    settings.waterAlpha = c.water[3];
+    doc.setSettings(settings);
+    editor->show();
+    OpenView();
+    for (const bool alongTheGround : {false, true}) {
+        if (alongTheGround) LookAlongTheGround();
+        const QImage frame = SettledFrame(view());
+        ASSERT_FALSE(frame.isNull());
+        if (const char* keep = std::getenv("ORVALIS_VIEW3D_SHOT"))
+            frame.save(QString("%1-%2-%3.png").arg(keep, c.name, alongTheGround ? "ground" : "above"));
+        const char* where = alongTheGround ? "along the ground" : "from above";
+        // The ground in front, near enough to be clear of the fog.
+        const double top = alongTheGround ? 0.6 : 0.5;
+        const uint32_t previewColour = PreviewColour(c.height, c.waterLevel);
+        EXPECT_GT(Share(frame, top, 1.0, [&](QRgb p) { return NearColour(p, QColor(previewColour), 90); }), 0.99) << where;
+        std::array<int, 3> lowest{255, 255, 255}, highest{0, 0, 0};
+        for (int y = int(top * frame.height()); y < frame.height(); y += 2)
+            for (int x = 208; x < frame.width() - 72; x += 2) {
+                const QRgb p = frame.pixel(x, y);
+                const std::array<int, 3> rgb{qRed(p), qGreen(p), qBlue(p)};
+                for (size_t k = 0; k < 3; ++k) {
+                    lowest[k] = std::min(lowest[k], rgb[k]);
+                    highest[k] = std::max(highest[k], rgb[k]);
+                }
+            }
+        for (size_t k = 0; k < 3; ++k) EXPECT_LT(highest[k] - lowest[k], 24) << where << ", channel " << k;
+        if (alongTheGround) {
+            EXPECT_GT(Share(frame, 0.0, 0.08, [&](QRgb p) { return NearColour(p, c.sky, 3); }), 0.99);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Landscapes, View3DFlatTest,
+    ::testing::Values(
+        // A new landscape's settings: black fog and water, no sky textures.
+        FlatCase{"NewLandscape", 0.0f, 0.0f, {0, 0, 0}, {0, 0, 0, 0}, QColor(kPlainSkyColour)},
+        FlatCase{"GroundAtTheWaterLevel", 200.0f, 100.0f, {150, 170, 200}, {20, 200, 20, 200}, QColor(150, 170, 200)}),
+    orvalis::testing::ByNameMember());
+
+} // namespace
+} // namespace orvalis::editor
+
+namespace orvalis::editor {
+namespace {
+
+// Run on the test display and, as its own ctest entry, on an 800 × 600 one.
+TEST_F(View3DWindowTest, OpensWhollyOnTheScreenBesideTheEditorWhereThereIsRoom) {
+    editor->show();
+    ASSERT_TRUE(WaitUntil([&] { return editor->windowHandle() && editor->windowHandle()->isExposed(); }));
+    OpenView();
+    const QRect screen = view().screen()->availableGeometry();
+    const QRect editorFrame = editor->frameGeometry();
+    EXPECT_TRUE(screen.contains(view().frameGeometry())) << "screen " << screen.width() << " x " << screen.height();
+    if (screen.right() - editorFrame.right() - kViewGap >= kSmallestViewBeside.width()) {
+        EXPECT_GT(view().geometry().left(), editorFrame.right());
+    }
+    const QImage frame = SettledFrame(view());
+    EXPECT_EQ(frame.size(), view().size());
+    if (const char* keep = std::getenv("ORVALIS_VIEW3D_SHOT"))
+        frame.save(QString("%1-placed-%2x%3.png").arg(keep).arg(screen.width()).arg(screen.height()));
+}
+
+} // namespace
+} // namespace orvalis::editor
+
+namespace orvalis::editor {
+namespace {
+
+// The view follows the document's own notifications: a modifier run from the window, an undo and
+// a new landscape show without "Render Height Map", each as one rebuild however long it ran.
+TEST_F(View3DWindowTest, FollowsApplyUndoAndNewWithoutARedraw) {
+    MakeHills(*editor);
+    editor->show();
+    action("&Render Height Map")->trigger();
+    OpenView();
+    const QImage hills = SettledFrame(view());
+    auto follow = [&](const std::function<void()>& change) {
+        const uint64_t requested = editor->view3d().requestedBuilds(), shown = view().installedBuild();
+        change();
+        EXPECT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > shown; }));
+        EXPECT_EQ(editor->view3d().requestedBuilds(), requested + 1);
+        return SettledFrame(view());
+    };
+    const QImage applied = follow([&] {
+        editor->document().setRandomSource(std::make_unique<EditorRandom>(kDiscSeed));
+        editor->findChild<QListWidget*>("lstType")->setCurrentRow(2); // Sharp Spherical
+        editor->findChild<QSlider*>("sldIterations")->setValue(40);
+        editor->findChild<QSlider*>("sldVariation")->setValue(1000);
+        editor->findChild<QSlider*>("sldRadius")->setValue(120);
+        editor->findChild<QPushButton*>("cmdApply")->click();
+    });
+    EXPECT_GT(DifferentPixels(hills, applied), hills.width() * hills.height() / 10);
+    const QImage undone = follow([&] { editor->document().RestoreUndoSnapshot(); });
+    EXPECT_GT(DifferentPixels(applied, undone), hills.width() * hills.height() / 10);
+    const QImage flat = follow([&] { editor->document().NewLandscape(*editor); });
+    EXPECT_GT(DifferentPixels(undone, flat), hills.width() * hills.height() / 10);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QColor>
 
 #include "editor/document/PreviewImage.h"
+#include "shared/testing/ParamNames.h"
 #include "shared/testing/TempFolder.h"
 
 namespace orvalis::editor {
@@ -41,7 +42,7 @@ TEST(ViewWorldTest, RebuildReadsTheMembersBackWithTheViewersLoaders) {
     // Ground height under (300, 40) before normalisation is 150, so 15 in world units.
     EXPECT_FLOAT_EQ(build->view.state.WorldObjects[1].y, 15.0f);
     EXPECT_FALSE(build->tiles.has_value()); // no texture folder
-    EXPECT_FALSE(build->sky.has_value());   // no sky files
+    EXPECT_EQ(build->sky[0].argb.pixel(0, 0), kPlainSkyColour); // no sky files
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Log.txt"));
 }
 
@@ -91,6 +92,50 @@ TEST(ViewWorldTest, WaterShapesAreTakenOverOnlyForTheSameLevelAndRoughness) {
         EXPECT_EQ(rebuilt->view.state.WaterFrames[7].highNormal.y, s.WaterFrames[7].highNormal.y);
     }
 }
+
+} // namespace
+} // namespace orvalis::editor
+
+namespace orvalis::editor {
+namespace {
+
+struct PlainSkyCase {
+    const char* name;
+    std::array<uint8_t, 3> fog;
+    QRgb sky;
+    std::array<uint8_t, 3> viewFog; // what the view's fog becomes
+};
+
+class PlainSkyTest : public ::testing::TestWithParam<PlainSkyCase> {};
+
+TEST_P(PlainSkyTest, AMissingSkyTextureShowsAPlainSky) {
+    orvalis::testing::TempFolder folder;
+    DocumentSnapshot snapshot = SlopeSnapshot();
+    const auto& fog = GetParam().fog;
+    snapshot.settings.fogRed = fog[0], snapshot.settings.fogGreen = fog[1], snapshot.settings.fogBlue = fog[2];
+    snapshot.settings.SkyTextureNames = {"s0.bmp", "s1.bmp", "missing.bmp", "s3.bmp"};
+    for (const char* name : {"s0.bmp", "s1.bmp", "s3.bmp"}) {
+        std::filesystem::create_directories(folder.path() / "tex");
+        QImage side(16, 16, QImage::Format_RGB32);
+        side.fill(Qt::red);
+        ASSERT_TRUE(side.save(QString::fromStdString((folder.path() / "tex" / name).string()), "BMP"));
+    }
+    auto build = BuildView({snapshot, "", false}, folder.path(), folder.path());
+    ASSERT_TRUE(build.ok());
+    for (const viewer::TextureImage& side : build->sky) {
+        ASSERT_FALSE(side.argb.isNull());
+        EXPECT_EQ(side.argb.pixel(0, 0), GetParam().sky);
+        EXPECT_EQ(side.argb.pixel(side.argb.width() - 1, side.argb.height() - 1), GetParam().sky);
+    }
+    const viewer::FogColourValue& viewFog = build->view.state.FogColour;
+    EXPECT_EQ((std::array<uint8_t, 3>{viewFog.red, viewFog.green, viewFog.blue}), GetParam().viewFog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fog, PlainSkyTest,
+    ::testing::Values(PlainSkyCase{"BlackFogTakesTheLightBlue", {0, 0, 0}, kPlainSkyColour, {0x8C, 0xB4, 0xE6}},
+                      PlainSkyCase{"AFogColourIsTheSky", {90, 100, 110}, qRgb(90, 100, 110), {90, 100, 110}}),
+    orvalis::testing::ByNameMember());
 
 } // namespace
 } // namespace orvalis::editor

@@ -8,6 +8,7 @@
 #include "viewer/render/GlDevice.h"
 #include "viewer/render/TextureImageLoader.h"
 
+#include <QCoreApplication>
 #include <QWindow>
 
 namespace orvalis::viewer {
@@ -326,10 +327,13 @@ namespace {
 struct WindowCase {
     const char* name;
     bool windowed;
+    int32_t multiSampleType = 0;
 };
 
 class WindowPresentTest : public ::testing::TestWithParam<WindowCase> {};
 
+// The window's own buffers follow the window; the device draws at the size it was made with and
+// reads its frames back at that size, whatever size the window has taken since.
 TEST_P(WindowPresentTest, PresentsIntoAWindow) {
     QWindow window;
     window.setSurfaceType(QSurface::OpenGLSurface);
@@ -339,7 +343,8 @@ TEST_P(WindowPresentTest, PresentsIntoAWindow) {
     ASSERT_TRUE(display.ok());
     PresentParameters p;
     p.windowed = GetParam().windowed;
-    p.swapEffect = p.windowed ? SwapEffect::CopyVSync : SwapEffect::Flip;
+    p.multiSampleType = GetParam().multiSampleType;
+    p.swapEffect = p.multiSampleType ? SwapEffect::Discard : p.windowed ? SwapEffect::CopyVSync : SwapEffect::Flip;
     p.presentationInterval = p.windowed ? 0 : PresentIntervalImmediate;
     p.backBufferWidth = p.windowed ? 0 : 320;
     p.backBufferHeight = p.windowed ? 0 : 240;
@@ -347,17 +352,36 @@ TEST_P(WindowPresentTest, PresentsIntoAWindow) {
     p.backBufferCount = 1;
     auto device = (*display)->CreateDevice(0, RenderTarget{&window, {}}, Behaviour::SoftwareVertexProcessing, p);
     ASSERT_TRUE(device.ok()) << device.error().description;
-    const DeviceViewport viewport = (*device)->GetViewport();
-    EXPECT_EQ(viewport.width, p.windowed ? 200u : 320u);
-    EXPECT_EQ(viewport.height, p.windowed ? 150u : 240u);
+    RenderDevice& d = **device;
+    const QSize own = p.windowed ? QSize(200, 150) : QSize(320, 240);
+    const DeviceViewport viewport = d.GetViewport();
+    EXPECT_EQ(viewport.width, uint32_t(own.width()));
+    EXPECT_EQ(viewport.height, uint32_t(own.height()));
     EXPECT_EQ(window.visibility() == QWindow::FullScreen, !p.windowed);
-    (*device)->Clear(ClearFlags::Target, 0xFF336699, 1.0f, 0);
-    (*device)->Present();
-    EXPECT_EQ((*device)->LastFrameStats().drawCalls, 0u);
+    EXPECT_TRUE(d.ReadPresentedImage().isNull()) << "nothing presented yet";
+    d.Clear(ClearFlags::Target, 0xFF336699, 1.0f, 0);
+    d.Present();
+    EXPECT_EQ(d.LastFrameStats().drawCalls, 0u);
+
+    uint32_t colour = 0xFF102030;
+    for (const QSize size : {QSize(200, 149), QSize(64, 48), QSize(400, 300), QSize(120, 150), QSize(200, 150)}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        colour += 0x00080808;
+        d.Clear(ClearFlags::Target, colour, 1.0f, 0);
+        d.Present();
+        const QImage frame = d.ReadPresentedImage();
+        ASSERT_EQ(frame.size(), own) << "window " << size.width() << " x " << size.height();
+        for (const QPoint at : {QPoint(0, 0), QPoint(own.width() - 1, own.height() - 1), QPoint(100, 75)})
+            ExpectColourNear(frame.pixelColor(at), (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF, 0);
+    }
+    d.Clear(ClearFlags::Target, 0xFF000000, 1.0f, 0);
+    EXPECT_TRUE(d.ReadPresentedImage().isNull()) << "the next frame has begun over the presented one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WindowPresentTest,
-                         ::testing::Values(WindowCase{"Windowed", true}, WindowCase{"FullScreen", false}),
+                         ::testing::Values(WindowCase{"Windowed", true}, WindowCase{"FullScreen", false},
+                                           WindowCase{"WindowedMultisampled", true, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeviceCreationTest, RefusesWhatTheDeviceCannotTake) {
