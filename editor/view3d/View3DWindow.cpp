@@ -8,6 +8,7 @@
 #include "editor/view3d/ViewerKeys.h"
 #include "shared/FileLookup.h"
 #include "viewer/render/CObject.h"
+#include "viewer/render/MeshLibrary.h"
 #include "viewer/render/FixedTextureArt.h"
 #include "viewer/world/AssetNames.h"
 #include "viewer/world/Overlays.h"
@@ -296,6 +297,8 @@ namespace orvalis::editor {
 void View3DWindow::installObjects(viewer::ViewerState& loaded) {
     viewer::clsGraphics& engine = *engine_;
     std::map<ObjectKey, std::shared_ptr<viewer::CObject>> kept;
+    // New objects of one mesh file share it: the file is parsed once per change, not once per object.
+    viewer::MeshLibrary meshes(ResolveIgnoringCase(programFolder_, "tex"), false);
     for (size_t i = 1; i < loaded.WorldObjects.size(); ++i) {
         viewer::WorldObjectRecord& record = loaded.WorldObjects[i];
         const ObjectKey key{record.meshFile, record.x, record.y, record.z, record.scale};
@@ -306,8 +309,12 @@ void View3DWindow::installObjects(viewer::ViewerState& loaded) {
             auto mesh = viewer::ResolveMeshPath(programFolder_, record.meshFile);
             if (!mesh || !std::filesystem::is_regular_file(*mesh)) continue;
             auto object = std::make_shared<viewer::CObject>(state_.Maths, state_.Debug);
-            if (!object->LoadMesh(*engine.D3DDevice, *mesh, ResolveIgnoringCase(programFolder_, "tex"), false))
+            auto shown = meshes.Get(*engine.D3DDevice, *mesh);
+            if (!shown) {
+                object->ReportLoadFailure(*mesh, shown.error());
                 continue;
+            }
+            object->UseMesh(std::move(*shown));
             const auto s = static_cast<float>(record.scale * 0.045);
             object->SetObjectScale(s, s, s);
             object->SetObjectPosition(record.x, record.y, record.z);

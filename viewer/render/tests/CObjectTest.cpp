@@ -176,7 +176,7 @@ TEST_F(WorldObjectsTest, ProgressiveMeshStartsAtFullDetailAndUnloads) {
     ASSERT_TRUE(object.IsProgressive());
     ASSERT_NE(object.Progressive(), nullptr);
     EXPECT_EQ(object.Progressive()->TriangleCount(0), 12u);
-    EXPECT_EQ(object.Progressive()->CurrentLevel(), 0u);
+    EXPECT_EQ(object.Level(), 0u);
     EXPECT_TRUE(object.RenderMesh(*engine_->D3DDevice));
     EXPECT_TRUE(object.UnloadMesh());
     EXPECT_FALSE(object.UnloadMesh());
