@@ -12,4 +12,9 @@ Result<MeshAssetPtr> MeshLibrary::Get(RenderDevice& device, const std::filesyste
     return *mesh;
 }
 
+MeshAssetPtr MeshLibrary::FindByName(const std::string& name) const {
+    const auto found = byName_.find(name);
+    return found != byName_.end() ? found->second : nullptr;
+}
+
 } // namespace orvalis::viewer

@@ -3,6 +3,8 @@
 // handed to every later object of the same file.
 #include <filesystem>
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "viewer/render/MeshAsset.h"
@@ -18,10 +20,16 @@ class MeshLibrary {
     Result<MeshAssetPtr> Get(RenderDevice& device, const std::filesystem::path& meshFile);
     size_t LoadedCount() const { return meshes_.size(); }
 
+    // Meshes by the name an object list gives them, so that a name written thousands of times is
+    // resolved to its file once.
+    MeshAssetPtr FindByName(const std::string& name) const;
+    void RememberName(const std::string& name, MeshAssetPtr mesh) { byName_.emplace(name, std::move(mesh)); }
+
   private:
     std::filesystem::path textureFolder_;
     bool progressive_;
     std::map<std::filesystem::path, MeshAssetPtr> meshes_;
+    std::unordered_map<std::string, MeshAssetPtr> byName_;
 };
 
 } // namespace orvalis::viewer

@@ -46,16 +46,21 @@ void clsGraphics::LoadOneWorldObject(WorldObjectRecord& record, MeshLibrary& mes
         Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     auto object = std::make_shared<CObject>(state_.Maths, state_.Debug);
     record.object = object;
-    // Names stay inside obj/: a folder part or ".." never reaches the file system.
-    auto mesh = ResolveMeshPath(programFolder_, record.meshFile);
-    if (!mesh)
-        Raise(mesh.error());
-    auto shown = meshes.Get(*D3DDevice, *mesh);
+    MeshAssetPtr shown = meshes.FindByName(record.meshFile);
     if (!shown) {
-        object->ReportLoadFailure(*mesh, shown.error());
-        throw LoadMeshFailed{};
+        // Names stay inside obj/: a folder part or ".." never reaches the file system.
+        auto mesh = ResolveMeshPath(programFolder_, record.meshFile);
+        if (!mesh)
+            Raise(mesh.error());
+        auto loaded = meshes.Get(*D3DDevice, *mesh);
+        if (!loaded) {
+            object->ReportLoadFailure(*mesh, loaded.error());
+            throw LoadMeshFailed{};
+        }
+        shown = std::move(*loaded);
+        meshes.RememberName(record.meshFile, shown);
     }
-    object->UseMesh(std::move(*shown));
+    object->UseMesh(std::move(shown));
     const auto s = static_cast<float>(record.scale * 0.045);
     object->SetObjectScale(s, s, s);
     object->SetObjectPosition(record.x, record.y, record.z);

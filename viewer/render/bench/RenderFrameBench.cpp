@@ -2,7 +2,9 @@
 // the editor writes them): draw depth 100, a diagonal heading, fog, sky, specular water and the
 // overlays, at 640 × 480. The default frame (terrain grouped by tile, water streamed in one call)
 // beside the same frame with one call per cell and per water tile, and the frame's own visible
-// cells drawn alone, batched and per call. Then the 256-tile load beside decoding the files alone.
+// cells drawn alone, batched and per call. The same frame with 2,000 objects of the three bundled
+// meshes spread over the world, instanced and per object. Then the 256-tile load beside decoding
+// the files alone.
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,7 @@
 #include "shared/testing/TempFolder.h"
 #include "viewer/render/TerrainBatch.h"
 #include "viewer/render/clsGraphics.h"
+#include "viewer/render/testworld/BundledMeshes.h"
 #include "viewer/render/testworld/FullFrame.h"
 #include "viewer/render/testworld/GeneratedWorld.h"
 #include "viewer/runtime/clsDebug.h"
@@ -23,6 +26,7 @@
 #include "viewer/world/Camera.h"
 #include "viewer/world/FrameCulling.h"
 #include "viewer/world/WaterData.h"
+#include "viewer/world/meshimport/MeshParserPath.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -36,21 +40,35 @@ struct Scene {
     std::filesystem::path tileFolder;
 };
 
-testworld::WorldRecipe BenchWorld() { return testworld::HillyWorld("bench"); }
+constexpr int kSpreadObjects = 2000;
 
-std::unique_ptr<Scene> theScene;
-bool sceneFailed = false;
+testworld::WorldRecipe BenchWorld(bool withObjects) {
+    testworld::WorldRecipe recipe = testworld::HillyWorld(withObjects ? "forest" : "bench");
+    if (withObjects)
+        recipe.objects = testworld::SpreadObjects(kSpreadObjects, testworld::kBundledMeshes, 0, 0, 500, 500,
+                                                  recipe.height);
+    return recipe;
+}
+
+// The world without objects, and the same world with them.
+std::unique_ptr<Scene> theScenes[2];
+bool sceneFailed[2] = {false, false};
 
 void ReleaseScene() {
-    theScene.reset();
+    for (auto& scene : theScenes) scene.reset();
 } // GL objects go while the application still runs
 
-Scene* TheScene() {
-    if (theScene || sceneFailed) return theScene.get();
-    sceneFailed = true;
+Scene* TheScene(bool withObjects = false) {
+    std::unique_ptr<Scene>& theScene = theScenes[withObjects];
+    if (theScene || sceneFailed[withObjects]) return theScene.get();
+    sceneFailed[withObjects] = true;
     auto scene = std::make_unique<Scene>();
-    const testworld::WorldRecipe recipe = BenchWorld();
+    const testworld::WorldRecipe recipe = BenchWorld(withObjects);
     if (!testworld::WriteGeneratedWorld(scene->folder.path(), recipe)) return nullptr;
+    if (withObjects) {
+        SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
+        if (!testworld::CopyBundledMeshes(ORVALIS_DIST_DIR, scene->folder.path())) return nullptr;
+    }
     ViewerState& state = scene->state;
     testworld::CreateServiceObjects(state, scene->folder.path());
     // Frames go into the device's own image: the copy into an X window would add the same cost to every
@@ -84,7 +102,7 @@ Scene* TheScene() {
     });
     scene->batch = std::make_unique<TerrainBatch>(*e.D3DDevice, e.World.TerrainCells);
     scene->tileFolder = e.LandscapeTileFolder();
-    sceneFailed = false;
+    sceneFailed[withObjects] = false;
     theScene = std::move(scene);
     return theScene.get();
 }
@@ -94,8 +112,8 @@ void ReportFrame(benchmark::State& bench, const FrameStats& stats) {
     bench.counters["triangles"] = stats.triangles;
 }
 
-void RenderFrames(benchmark::State& bench, FrameDrawPath path) {
-    Scene* scene = TheScene();
+void RenderFrames(benchmark::State& bench, FrameDrawPath path, bool withObjects = false) {
+    Scene* scene = TheScene(withObjects);
     if (!scene) {
         bench.SkipWithError("no OpenGL 3.3 device or the world did not load");
         return;
@@ -108,6 +126,7 @@ void RenderFrames(benchmark::State& bench, FrameDrawPath path) {
     ReportFrame(bench, e.D3DDevice->LastFrameStats());
     bench.counters["cells"] = e.LastFrame.cellsDrawn;
     bench.counters["water"] = e.LastFrame.waterDrawn;
+    if (withObjects) bench.counters["objects"] = e.LastFrame.objectsDrawn;
 }
 
 void BM_RenderFrame(benchmark::State& bench) {
@@ -115,6 +134,14 @@ void BM_RenderFrame(benchmark::State& bench) {
 }
 void BM_RenderFramePerCall(benchmark::State& bench) {
     RenderFrames(bench, FrameDrawPath::PerCall);
+}
+// The objects of one mesh and level go as instances of one call per material.
+void BM_RenderFrameObjects(benchmark::State& bench) {
+    RenderFrames(bench, FrameDrawPath::Batched, true);
+}
+// The same frame with one call per object and material.
+void BM_RenderFrameObjectsPerCall(benchmark::State& bench) {
+    RenderFrames(bench, FrameDrawPath::PerCall, true);
 }
 
 // The frame's visible cells alone with the frame's view and tile textures, cleared and presented.
@@ -205,6 +232,8 @@ void BM_DecodeTilesBaseline(benchmark::State& bench) {
 
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFramePerCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameObjectsPerCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCellsBatched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCellsPerCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearPresent)->Unit(benchmark::kMillisecond);
