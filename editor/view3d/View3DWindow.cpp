@@ -309,9 +309,10 @@ void View3DWindow::installObjects(viewer::ViewerState& loaded) {
             auto mesh = viewer::ResolveMeshPath(programFolder_, record.meshFile);
             if (!mesh || !std::filesystem::is_regular_file(*mesh)) continue;
             auto object = std::make_shared<viewer::CObject>(state_.Maths, state_.Debug);
+            const bool triedBefore = meshes.Tried(*mesh);
             auto shown = meshes.Get(*engine.D3DDevice, *mesh);
             if (!shown) {
-                object->ReportLoadFailure(*mesh, shown.error());
+                if (!triedBefore) object->ReportLoadFailure(*mesh, shown.error()); // once per file
                 continue;
             }
             object->UseMesh(std::move(*shown));

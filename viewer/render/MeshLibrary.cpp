@@ -5,11 +5,7 @@ namespace orvalis::viewer {
 Result<MeshAssetPtr> MeshLibrary::Get(RenderDevice& device, const std::filesystem::path& meshFile) {
     if (auto found = meshes_.find(meshFile); found != meshes_.end())
         return found->second;
-    auto mesh = MeshAsset::Load(device, meshFile, textureFolder_, progressive_);
-    if (!mesh)
-        return mesh.error();
-    meshes_.emplace(meshFile, *mesh);
-    return *mesh;
+    return meshes_.emplace(meshFile, MeshAsset::Load(device, meshFile, textureFolder_, progressive_)).first->second;
 }
 
 MeshAssetPtr MeshLibrary::FindByName(const std::string& name) const {

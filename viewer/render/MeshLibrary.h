@@ -16,9 +16,11 @@ class MeshLibrary {
     MeshLibrary(std::filesystem::path textureFolder, bool progressive)
         : textureFolder_(std::move(textureFolder)), progressive_(progressive) {}
 
-    // The mesh of `meshFile`, loaded on the first request. A failure is not kept: asking again tries again.
+    // The mesh of `meshFile`, loaded on the first request; a file that failed fails again with the
+    // same error, without a second attempt.
     Result<MeshAssetPtr> Get(RenderDevice& device, const std::filesystem::path& meshFile);
-    size_t LoadedCount() const { return meshes_.size(); }
+    // Whether `meshFile` has been asked for before, loaded or not.
+    bool Tried(const std::filesystem::path& meshFile) const { return meshes_.count(meshFile) != 0; }
 
     // Meshes by the name an object list gives them, so that a name written thousands of times is
     // resolved to its file once.
@@ -28,7 +30,7 @@ class MeshLibrary {
   private:
     std::filesystem::path textureFolder_;
     bool progressive_;
-    std::map<std::filesystem::path, MeshAssetPtr> meshes_;
+    std::map<std::filesystem::path, Result<MeshAssetPtr>> meshes_;
     std::unordered_map<std::string, MeshAssetPtr> byName_;
 };
 

@@ -21,6 +21,8 @@
 #include "editor/ui/EditorWindow.h"
 #include "editor/view3d/View3D.h"
 #include "editor/view3d/tests/WaitUntil.h"
+#include "viewer/render/CObject.h"
+#include "viewer/world/meshimport/MeshParserPath.h"
 
 namespace orvalis::editor {
 namespace {
@@ -354,6 +356,81 @@ TEST_F(View3DWindowTest, ResizedViewKeepsDrawing) {
     EXPECT_EQ(frame.size(), QSize(900, 500));
     ASSERT_FALSE(frame.isNull());
     EXPECT_GT(Share(frame, 0.5, 1.0, [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) > 30; }), 0.95);
+}
+
+} // namespace
+} // namespace orvalis::editor
+
+namespace orvalis::editor {
+namespace {
+
+size_t StatusBytes(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) return std::stoul(line.substr(prefix.size())) * 1024;
+    return 0;
+}
+
+// The view of a document with `objects` trees (the bundled mesh): how much the process's peak
+// resident size grew from before the editor was made until its first world was shown.
+class ViewObjectsTest : public View3DWindowTest {
+  protected:
+    void PlaceTrees(int objects) {
+        std::filesystem::create_directories(programFolder() / "obj");
+        std::filesystem::create_directories(programFolder() / "tex");
+        const auto copy = std::filesystem::copy_options::overwrite_existing;
+        std::filesystem::copy_file(std::filesystem::path(ORVALIS_DIST_DIR) / "obj" / "tree.x",
+                                   programFolder() / "obj" / "tree.x", copy);
+        for (const char* texture : {"bark.bmp", "leaves.bmp"})
+            std::filesystem::copy_file(std::filesystem::path(ORVALIS_DIST_DIR) / "tex" / texture,
+                                       programFolder() / "tex" / texture, copy);
+        LandscapeDocument& doc = editor->document();
+        for (int i = 0; i < objects; ++i) {
+            ObjectEntry& entry = doc.Objects[static_cast<size_t>(doc.AddObject())];
+            entry.meshFile = "tree.x";
+            entry.x = static_cast<float>(i % 100) * 5.0f;
+            entry.y = static_cast<float>(i / 100) * 5.0f;
+        }
+    }
+};
+
+TEST_F(ViewObjectsTest, TenThousandObjectsOfOneFileShareOneMeshAndCostLittle) {
+    viewer::SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / viewer::kMeshParserName);
+    // The peak resident size grown while a view of hills with `objects` trees is opened.
+    auto openedCost = [&](int objects) -> size_t {
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+        const size_t before = StatusBytes("VmRSS");
+        MakeHills(*editor);
+        PlaceTrees(objects);
+        editor->show();
+        OpenView();
+        const size_t peak = StatusBytes("VmHWM");
+        return peak > before ? peak - before : 0;
+    };
+    // A first view pays what a process pays once (the GL driver, its threads, fonts); after it,
+    // the objects, and then the plain view, when memory freed by the objects' view can be reused
+    // without growing: the difference is never understated.
+    openedCost(0);
+    editor = std::make_unique<EditorWindow>(folder.path().toStdString());
+    const size_t withObjects = openedCost(10000);
+    const auto& objects = view().state().WorldObjects;
+    ASSERT_EQ(objects.size(), 10001u);
+    ASSERT_NE(objects[1].object, nullptr) << LogOf(view());
+    const viewer::MeshAsset* mesh = objects[1].object->Mesh().get();
+    for (size_t i = 1; i < objects.size(); ++i) {
+        ASSERT_NE(objects[i].object, nullptr) << i;
+        ASSERT_EQ(objects[i].object->Mesh().get(), mesh) << i;
+    }
+    view().renderFrame();
+
+    editor = std::make_unique<EditorWindow>(folder.path().toStdString());
+    const size_t without = openedCost(0);
+    RecordProperty("view_peak_mib", std::to_string(withObjects >> 20) + " with, " + std::to_string(without >> 20) +
+                                        " without");
+    EXPECT_LE(withObjects, without + (size_t{100} << 20))
+        << (withObjects >> 20) << " MiB with the objects, " << (without >> 20) << " MiB without";
 }
 
 } // namespace
