@@ -19,10 +19,12 @@ void WeldIdenticalVertices(MeshData& mesh) {
     if (mesh.indices.empty() || mesh.indices.size() % 3 != 0)
         return; // meshoptimizer asserts on these; validation refuses such meshes before they get here
     std::vector<unsigned int> remap(mesh.vertices.size());
-    const size_t unique = meshopt_generateVertexRemap(remap.data(), mesh.indices.data(), mesh.indices.size(),
-                                                      mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex));
+    const size_t unique =
+        meshopt_generateVertexRemap(remap.data(), mesh.indices.data(), mesh.indices.size(),
+                                    mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex));
     std::vector<MeshVertex> welded(unique);
-    meshopt_remapVertexBuffer(welded.data(), mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex), remap.data());
+    meshopt_remapVertexBuffer(welded.data(), mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex),
+                              remap.data());
     meshopt_remapIndexBuffer(mesh.indices.data(), mesh.indices.data(), mesh.indices.size(), remap.data());
     mesh.vertices = std::move(welded);
 }
@@ -38,25 +40,24 @@ Material ToMaterial(const MeshMaterial& m) {
     return material;
 }
 
-Result<TexturePtr> LoadMeshTexture(RenderDevice& device, const std::filesystem::path& folder, const std::string& name) {
-    if (!IsBareFileName(name))
-        return MakeError(ErrorNumber::BadFileNameOrNumber, "Bad file name or number");
+Result<TexturePtr> LoadMeshTexture(RenderDevice& device, const std::filesystem::path& folder,
+                                   const std::string& name) {
+    if (!IsBareFileName(name)) return MakeError(ErrorNumber::BadFileNameOrNumber, "Bad file name or number");
     const auto found = FindIgnoringCase(folder, name);
     auto image = LoadTextureImageFile(found ? *found : folder / name, 0, 0, SurfaceFormat::Unknown, 0);
-    if (!image)
-        return image.error();
+    if (!image) return image.error();
     return device.CreateTexture(*image);
 }
 
 } // namespace
 
-Result<std::shared_ptr<const MeshAsset>> MeshAsset::Load(RenderDevice& device, const std::filesystem::path& meshFile,
-                                                         const std::filesystem::path& textureFolder, bool progressive) {
+Result<std::shared_ptr<const MeshAsset>> MeshAsset::Load(RenderDevice& device,
+                                                         const std::filesystem::path& meshFile,
+                                                         const std::filesystem::path& textureFolder,
+                                                         bool progressive) {
     auto mesh = LoadMeshIsolated(meshFile);
-    if (mesh && mesh->vertices.empty())
-        mesh = DeviceError(DeviceResult::InvalidData);
-    if (!mesh)
-        return mesh.error();
+    if (mesh && mesh->vertices.empty()) mesh = DeviceError(DeviceResult::InvalidData);
+    if (!mesh) return mesh.error();
     WeldIdenticalVertices(*mesh);
     auto asset = std::make_shared<MeshAsset>();
     asset->textures_.assign(mesh->materials.size(), nullptr);
@@ -64,11 +65,9 @@ Result<std::shared_ptr<const MeshAsset>> MeshAsset::Load(RenderDevice& device, c
         const MeshMaterial& m = mesh->materials[i];
         asset->materials_.push_back(ToMaterial(m));
         asset->textureFiles_.push_back(m.textureFile);
-        if (m.textureFile.empty())
-            continue;
+        if (m.textureFile.empty()) continue;
         auto texture = LoadMeshTexture(device, textureFolder, m.textureFile);
-        if (!texture)
-            return texture.error();
+        if (!texture) return texture.error();
         asset->textures_[i] = *texture;
     }
     asset->boxMin_ = {9999.0f, 9999.0f, 9999.0f};
@@ -81,15 +80,16 @@ Result<std::shared_ptr<const MeshAsset>> MeshAsset::Load(RenderDevice& device, c
         hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
     }
     // MeshVertex has the terrain vertex layout: position, normal, one texture coordinate pair.
-    asset->vertices_ = device.CreateVertexBuffer(VertexFormat::Terrain, std::as_bytes(std::span(mesh->vertices)));
+    asset->vertices_ =
+        device.CreateVertexBuffer(VertexFormat::Terrain, std::as_bytes(std::span(mesh->vertices)));
     asset->indices_ = device.CreateIndexBuffer(mesh->indices);
     asset->subsets_ = mesh->subsets;
-    if (progressive)
-        asset->progressive_ = ProgressiveMesh::Generate(device, *mesh);
+    if (progressive) asset->progressive_ = ProgressiveMesh::Generate(device, *mesh);
     return std::shared_ptr<const MeshAsset>(std::move(asset));
 }
 
-template <class DrawSubset> void MeshAsset::ForEachSubset(RenderDevice& device, size_t level, DrawSubset draw) const {
+template <class DrawSubset>
+void MeshAsset::ForEachSubset(RenderDevice& device, size_t level, DrawSubset draw) const {
     for (size_t i = 0; i < materials_.size() && i < subsets_.size(); ++i) {
         device.SetMaterial(materials_[i]);
         device.SetTexture(textures_[i]);
@@ -107,8 +107,7 @@ void MeshAsset::Draw(RenderDevice& device, size_t level) const {
 }
 
 void MeshAsset::DrawInstances(RenderDevice& device, size_t level, std::span<const glm::mat4> worlds) const {
-    if (worlds.empty())
-        return;
+    if (worlds.empty()) return;
     ForEachSubset(device, level, [&](const IndexBuffer& indices, const MeshSubset& s) {
         device.DrawIndexedInstanced(*vertices_, indices, s.firstIndex, s.indexCount, worlds);
     });

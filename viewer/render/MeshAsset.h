@@ -22,8 +22,10 @@ class MeshAsset {
   public:
     // Parses the file in a helper process, loads the textures it names from `textureFolder` and
     // uploads everything; levels of detail only when `progressive`.
-    static Result<std::shared_ptr<const MeshAsset>> Load(RenderDevice& device, const std::filesystem::path& meshFile,
-                                                         const std::filesystem::path& textureFolder, bool progressive);
+    static Result<std::shared_ptr<const MeshAsset>> Load(RenderDevice& device,
+                                                         const std::filesystem::path& meshFile,
+                                                         const std::filesystem::path& textureFolder,
+                                                         bool progressive);
 
     int32_t VertexCount() const { return vertexCount_; }
     Vector3 BoundingBoxMin() const { return boxMin_; }

@@ -12,8 +12,7 @@ void ObjectInstances::Clear() {
 void ObjectInstances::Add(const MeshAsset& mesh, size_t level, const glm::mat4& world) {
     const auto [found, added] = index_.try_emplace(Key{&mesh, level}, used_);
     if (added) {
-        if (used_ == groups_.size())
-            groups_.emplace_back();
+        if (used_ == groups_.size()) groups_.emplace_back();
         groups_[used_].mesh = &mesh;
         groups_[used_].level = level;
         ++used_;

@@ -23,12 +23,16 @@ class QuietScreenEngine : public clsGraphics {
     using clsGraphics::clsGraphics;
     bool quiet = true;
     void AppendLineToLog(const std::string& text) override {
-        if (quiet) benchmark::DoNotOptimize(text.size());
-        else clsGraphics::AppendLineToLog(text);
+        if (quiet)
+            benchmark::DoNotOptimize(text.size());
+        else
+            clsGraphics::AppendLineToLog(text);
     }
     void UpdateProgressBar(float percent) override {
-        if (quiet) benchmark::DoNotOptimize(percent);
-        else clsGraphics::UpdateProgressBar(percent);
+        if (quiet)
+            benchmark::DoNotOptimize(percent);
+        else
+            clsGraphics::UpdateProgressBar(percent);
     }
 };
 
@@ -48,7 +52,7 @@ std::unique_ptr<ObjectEngine> MakeObjectEngine() {
     SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
     testworld::CreateServiceObjects(made->state, made->folder.path());
     made->engine = std::make_unique<QuietScreenEngine>(made->state, made->folder.path(),
-                                                 RenderTarget{nullptr, QSize(640, 480)});
+                                                       RenderTarget{nullptr, QSize(640, 480)});
     clsGraphics& e = *made->engine;
     testworld::ChooseFullFrameOptions(e, testworld::PackagePath(made->folder.path(), recipe));
     e.WorldLoadingSequence = [](clsGraphics&) { return Result<void>{}; };
@@ -89,8 +93,12 @@ void LoadObjects(benchmark::State& bench, bool onScreen) {
     bench.counters["objects"] = count;
 }
 
-void BM_LoadWorldObjects(benchmark::State& bench) { LoadObjects(bench, false); }
-void BM_LoadWorldObjectsOnScreen(benchmark::State& bench) { LoadObjects(bench, true); }
+void BM_LoadWorldObjects(benchmark::State& bench) {
+    LoadObjects(bench, false);
+}
+void BM_LoadWorldObjectsOnScreen(benchmark::State& bench) {
+    LoadObjects(bench, true);
+}
 
 BENCHMARK(BM_LoadWorldObjects)->Arg(1)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadWorldObjectsOnScreen)->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -20,8 +20,9 @@ bool CopyBundledMeshes(const std::filesystem::path& distFolder, const std::files
     return true;
 }
 
-std::vector<PackageObject> SpreadObjects(int count, const std::vector<std::string>& meshes, float x0, float z0,
-                                         float x1, float z1, const std::function<float(int x, int y)>& height) {
+std::vector<PackageObject> SpreadObjects(int count, const std::vector<std::string>& meshes, float x0,
+                                         float z0, float x1, float z1,
+                                         const std::function<float(int x, int y)>& height) {
     std::vector<PackageObject> objects;
     const int side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
     const float scales[3] = {1.0f, 1.4f, 0.6f};
