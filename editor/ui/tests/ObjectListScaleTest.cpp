@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "WindowFixture.h"
 #include "editor/document/LandscapeFile.h"
 #include "shared/Package.h"
+#include "shared/testing/ProcessMemory.h"
 
 using namespace orvalis;
 using namespace orvalis::editor;
@@ -20,15 +20,6 @@ using namespace orvalis::editor::testing;
 namespace {
 constexpr int kObjects = 10000;
 constexpr size_t kMiB = 1024 * 1024;
-
-size_t StatusBytes(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) return std::stoul(line.substr(prefix.size())) * 1024;
-    return 0;
-}
 
 void WritePackage(const std::filesystem::path& path, int objects) {
     LandscapePackage package;
@@ -43,12 +34,10 @@ void WritePackage(const std::filesystem::path& path, int objects) {
 // The growth of the peak resident size while a fresh window opens `path`.
 size_t OpenCost(const std::filesystem::path& path) {
     WindowFixture f;
-    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
-    const size_t before = StatusBytes("VmRSS");
+    const orvalis::testing::ResidentPeak peak;
     if (!OpenLandscape(f.document(), path, f.window())) return ~size_t{0};
     QCoreApplication::processEvents();
-    const size_t peak = StatusBytes("VmHWM");
-    return peak > before ? peak - before : 0;
+    return peak.bytes();
 }
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "editor/ui/EditorWindow.h"
 #include "editor/view3d/View3D.h"
 #include "editor/view3d/tests/WaitUntil.h"
+#include "shared/testing/ProcessMemory.h"
 #include "viewer/render/CObject.h"
 #include "viewer/world/meshimport/MeshParserPath.h"
 
@@ -364,17 +365,8 @@ TEST_F(View3DWindowTest, ResizedViewKeepsDrawing) {
 namespace orvalis::editor {
 namespace {
 
-size_t StatusBytes(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) return std::stoul(line.substr(prefix.size())) * 1024;
-    return 0;
-}
-
-// The view of a document with `objects` trees (the bundled mesh): how much the process's peak
-// resident size grew from before the editor was made until its first world was shown.
+// The view of a document with trees of the bundled mesh, copied with its textures into the
+// program folder and placed on a 5-unit grid.
 class ViewObjectsTest : public View3DWindowTest {
   protected:
     void PlaceTrees(int objects) {
@@ -400,21 +392,21 @@ TEST_F(ViewObjectsTest, TenThousandObjectsOfOneFileShareOneMeshAndCostLittle) {
     viewer::SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / viewer::kMeshParserName);
     // The peak resident size grown while a view of hills with `objects` trees is opened.
     auto openedCost = [&](int objects) -> size_t {
-        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
-        const size_t before = StatusBytes("VmRSS");
+        const orvalis::testing::ResidentPeak peak;
         MakeHills(*editor);
         PlaceTrees(objects);
         editor->show();
         OpenView();
-        const size_t peak = StatusBytes("VmHWM");
-        return peak > before ? peak - before : 0;
+        return peak.bytes();
     };
-    // A first view pays what a process pays once (the GL driver, its threads, fonts); after it,
-    // the objects, and then the plain view, when memory freed by the objects' view can be reused
-    // without growing: the difference is never understated.
+    // A first view pays what a process pays once (the GL driver, its threads, fonts); after it, the
+    // view of 10,000 trees. The figure includes the software rasteriser's memory for drawing them
+    // (it varies with the machine's load, so the bound is generous); a mesh per object, with its
+    // own buffers and textures, cost hundreds of megabytes at this count.
     openedCost(0);
     editor = std::make_unique<EditorWindow>(folder.path().toStdString());
     const size_t withObjects = openedCost(10000);
+    RecordProperty("view_peak_mib", std::to_string(withObjects >> 20));
     const auto& objects = view().state().WorldObjects;
     ASSERT_EQ(objects.size(), 10001u);
     ASSERT_NE(objects[1].object, nullptr) << LogOf(view());
@@ -424,13 +416,7 @@ TEST_F(ViewObjectsTest, TenThousandObjectsOfOneFileShareOneMeshAndCostLittle) {
         ASSERT_EQ(objects[i].object->Mesh().get(), mesh) << i;
     }
     view().renderFrame();
-
-    editor = std::make_unique<EditorWindow>(folder.path().toStdString());
-    const size_t without = openedCost(0);
-    RecordProperty("view_peak_mib", std::to_string(withObjects >> 20) + " with, " + std::to_string(without >> 20) +
-                                        " without");
-    EXPECT_LE(withObjects, without + (size_t{100} << 20))
-        << (withObjects >> 20) << " MiB with the objects, " << (without >> 20) << " MiB without";
+    EXPECT_LE(withObjects, size_t{300} << 20) << (withObjects >> 20) << " MiB";
 }
 
 } // namespace

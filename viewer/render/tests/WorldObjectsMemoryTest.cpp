@@ -3,11 +3,11 @@
 // process's peak resident memory, which also sees what the GL driver holds for buffers and
 // textures. The world with objects is loaded first, in a fresh process, and the plain world after
 // it, when freed memory can be reused without growing: the difference is never understated.
-#include <fstream>
 #include <string>
 
 #include "WorldEngineSupport.h"
 #include "shared/testing/AllocationCounter.h"
+#include "shared/testing/ProcessMemory.h"
 #include "viewer/render/testworld/BundledMeshes.h"
 #include "viewer/world/meshimport/MeshParserPath.h"
 
@@ -15,14 +15,6 @@ namespace orvalis::viewer {
 namespace {
 
 constexpr size_t kMiB = 1024 * 1024;
-
-size_t StatusKib(const std::string& key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key + ":", 0) == 0) return std::stoul(line.substr(key.size() + 1));
-    return 0;
-}
 
 struct LoadCost {
     size_t heapPeak = 0;     // bytes
@@ -40,14 +32,12 @@ LoadCost LoadWorld(int objects) {
     if (!world) return {};
     EXPECT_TRUE(testworld::CopyBundledMeshes(ORVALIS_DIST_DIR, world->folder.path()));
     world->engine->quietScreen = true;
-    std::ofstream("/proc/self/clear_refs") << "5"; // the peak resident size starts again from here
-    const size_t residentBefore = StatusKib("VmRSS") * 1024;
+    const orvalis::testing::ResidentPeak resident;
     orvalis::testing::AllocationPeak peak;
     EXPECT_TRUE(world->engine->InitialiseGraphicsEngine()) << world->LogFileLines().back();
     LoadCost cost;
     cost.heapPeak = peak.bytes();
-    const size_t residentPeak = StatusKib("VmHWM") * 1024;
-    cost.residentPeak = residentPeak > residentBefore ? residentPeak - residentBefore : 0;
+    cost.residentPeak = resident.bytes();
     cost.objects = world->state.WorldObjectCount;
     return cost;
 }
