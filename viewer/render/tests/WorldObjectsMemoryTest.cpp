@@ -1,8 +1,9 @@
 // What a world's objects cost to load: 10,000 objects of one bundled mesh beside the same world
 // without them, and 100,000. Two measures: the bytes held through operator new at the peak, and the
 // process's peak resident memory, which also sees what the GL driver holds for buffers and
-// textures. The world with objects is loaded first, in a fresh process, and the plain world after
-// it, when freed memory can be reused without growing: the difference is never understated.
+// textures. A first load pays what a process pays once (the GL driver, its threads, the shaders);
+// after it the world with objects, and then the plain world, when memory freed by the first can be
+// reused without growing: the difference is never understated.
 #include <string>
 
 #include "WorldEngineSupport.h"
@@ -52,15 +53,16 @@ class WorldObjectsMemoryTest : public ::testing::Test {
 };
 
 TEST_F(WorldObjectsMemoryTest, TenThousandObjectsOfOneMeshCostLittleMoreThanNone) {
+    LoadWorld(0);
     const LoadCost withObjects = LoadWorld(10000);
     const LoadCost without = LoadWorld(0);
-    ASSERT_EQ(withObjects.objects, 10000);
-    ASSERT_EQ(without.objects, 0);
-    const auto more = [](size_t a, size_t b) { return a > b ? a - b : 0; };
     RecordProperty("heap_peak_mib", std::to_string(withObjects.heapPeak / kMiB) + " with, " +
                                         std::to_string(without.heapPeak / kMiB) + " without");
     RecordProperty("resident_peak_mib", std::to_string(withObjects.residentPeak / kMiB) + " with, " +
                                             std::to_string(without.residentPeak / kMiB) + " without");
+    ASSERT_EQ(withObjects.objects, 10000);
+    ASSERT_EQ(without.objects, 0);
+    const auto more = [](size_t a, size_t b) { return a > b ? a - b : 0; };
     EXPECT_LE(more(withObjects.heapPeak, without.heapPeak), 150 * kMiB)
         << withObjects.heapPeak / kMiB << " MiB against " << without.heapPeak / kMiB << " MiB";
     EXPECT_LE(more(withObjects.residentPeak, without.residentPeak), 150 * kMiB)
