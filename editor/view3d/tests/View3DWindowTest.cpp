@@ -366,7 +366,7 @@ namespace orvalis::editor {
 namespace {
 
 // The view of a document with trees of the bundled mesh, copied with its textures into the
-// program folder and placed on a 5-unit grid.
+// program folder and placed on a 5-unit grid in the order they are added.
 class ViewObjectsTest : public View3DWindowTest {
   protected:
     void PlaceTrees(int objects) {
@@ -380,10 +380,11 @@ class ViewObjectsTest : public View3DWindowTest {
                                        programFolder() / "tex" / texture, copy);
         LandscapeDocument& doc = editor->document();
         for (int i = 0; i < objects; ++i) {
-            ObjectEntry& entry = doc.Objects[static_cast<size_t>(doc.AddObject())];
+            const int32_t n = doc.AddObject() - 1; // each object on a place of its own
+            ObjectEntry& entry = doc.Objects[static_cast<size_t>(n + 1)];
             entry.meshFile = "tree.x";
-            entry.x = static_cast<float>(i % 100) * 5.0f;
-            entry.y = static_cast<float>(i / 100) * 5.0f;
+            entry.x = static_cast<float>(n % 100) * 5.0f;
+            entry.y = static_cast<float>(n / 100) * 5.0f;
         }
     }
 };
@@ -417,6 +418,26 @@ TEST_F(ViewObjectsTest, TenThousandObjectsOfOneFileShareOneMeshAndCostLittle) {
     }
     view().renderFrame();
     EXPECT_LE(withObjects, size_t{300} << 20) << (withObjects >> 20) << " MiB";
+}
+
+// An object added later shows the mesh the view already holds for its file.
+TEST_F(ViewObjectsTest, AnObjectAddedLaterSharesTheMeshAlreadyShown) {
+    viewer::SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / viewer::kMeshParserName);
+    MakeHills(*editor);
+    PlaceTrees(2);
+    editor->show();
+    OpenView();
+    const uint64_t first = view().installedBuild();
+    ASSERT_NE(view().state().WorldObjects[1].object, nullptr) << LogOf(view());
+    const viewer::MeshAssetPtr shown = view().state().WorldObjects[1].object->Mesh();
+    PlaceTrees(1);
+    ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
+    const auto& objects = view().state().WorldObjects;
+    ASSERT_EQ(objects.size(), 4u);
+    for (size_t i = 1; i < objects.size(); ++i) {
+        ASSERT_NE(objects[i].object, nullptr) << i;
+        EXPECT_EQ(objects[i].object->Mesh(), shown) << i;
+    }
 }
 
 } // namespace
