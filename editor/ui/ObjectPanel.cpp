@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QStringListModel>
 #include <QPushButton>
 #include <cmath>
 
@@ -33,11 +35,16 @@ ObjectPanel::ObjectPanel(LandscapeDocument& document, EditorHost& host, QWidget*
     auto* caption = new QLabel("Please Select an Object to Edit:", this);
     caption->setGeometry(kLeft - 2, 20, kWidth + 4, 16);
 
-    lstObjects_ = new QListWidget(this);
+    objectLines_ = new QStringListModel(this);
+    lstObjects_ = new QListView(this);
     lstObjects_->setObjectName("lstObjects");
+    lstObjects_->setModel(objectLines_);
+    lstObjects_->setUniformItemSizes(true); // the view lays out one row, not every row
+    lstObjects_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstObjects_->setSelectionMode(QAbstractItemView::SingleSelection);
     lstObjects_->setGeometry(kLeft, 38, kWidth, 74);
-    connect(lstObjects_, &QListWidget::itemSelectionChanged, this, &ObjectPanel::showSelected);
-    connect(lstObjects_, &QListWidget::itemClicked, this, &ObjectPanel::showSelected);
+    connect(lstObjects_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ObjectPanel::showSelected);
+    connect(lstObjects_, &QListView::clicked, this, &ObjectPanel::showSelected);
 
     auto* cmdObjNew = new QPushButton("&New", this);
     cmdObjNew->setObjectName("cmdObjNew");
@@ -113,8 +120,10 @@ void ObjectPanel::showMeshFolder(const std::filesystem::path& meshFolder) {
 }
 
 void ObjectPanel::setObjectLines(const std::vector<std::string>& lines) {
-    lstObjects_->clear();
-    for (const std::string& line : lines) lstObjects_->addItem(QString::fromStdString(line));
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) shown.append(QString::fromStdString(line));
+    objectLines_->setStringList(shown); // a reset: the selection goes with the old lines
 }
 
 std::string ObjectPanel::selectedMeshFile() const {
@@ -123,10 +132,11 @@ std::string ObjectPanel::selectedMeshFile() const {
 }
 
 int32_t ObjectPanel::selectedObject() const {
-    const QList<QListWidgetItem*> chosen = lstObjects_->selectedItems();
+    const QModelIndexList chosen = lstObjects_->selectionModel()->selectedIndexes();
     if (chosen.isEmpty()) return 0;
     // The number is read back from the line, after "Object: ".
-    const int32_t n = RoundedWithin(chosen.constFirst()->text().mid(8).toDouble(), 0, document_.ObjectCount);
+    const int32_t n =
+        RoundedWithin(chosen.constFirst().data().toString().mid(8).toDouble(), 0, document_.ObjectCount);
     return n < static_cast<int32_t>(document_.Objects.size()) ? n : 0;
 }
 

@@ -9,7 +9,9 @@
 
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
+class QStringListModel;
 class QSlider;
 
 namespace orvalis::editor {
@@ -41,7 +43,9 @@ class ObjectPanel final : public QGroupBox {
 
     LandscapeDocument& document_;
     EditorHost& host_;
-    QListWidget* lstObjects_ = nullptr;
+    // A view over a list of lines: tens of thousands of objects are one string each, not a widget item each.
+    QListView* lstObjects_ = nullptr;
+    QStringListModel* objectLines_ = nullptr;
     QSlider* sldObjPosX_ = nullptr;
     QSlider* sldObjPosY_ = nullptr;
     QSlider* sldObjScale_ = nullptr;

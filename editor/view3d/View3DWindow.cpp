@@ -8,6 +8,7 @@
 #include "editor/view3d/ViewerKeys.h"
 #include "shared/FileLookup.h"
 #include "viewer/render/CObject.h"
+#include "viewer/render/MeshLibrary.h"
 #include "viewer/render/FixedTextureArt.h"
 #include "viewer/world/AssetNames.h"
 #include "viewer/world/Overlays.h"
@@ -309,18 +310,33 @@ namespace orvalis::editor {
 void View3DWindow::installObjects(viewer::ViewerState& loaded) {
     viewer::clsGraphics& engine = *engine_;
     std::map<ObjectKey, std::shared_ptr<viewer::CObject>> kept;
+    // Objects of one mesh file share it: a file is parsed once per change, not once per object, and
+    // not again for a name the objects kept from the last world already show.
+    viewer::MeshLibrary meshes(ResolveIgnoringCase(programFolder_, "tex"), false);
+    for (const auto& [key, object] : loadedObjects_)
+        if (object->Mesh() && !meshes.FindByName(std::get<0>(key))) meshes.RememberName(std::get<0>(key), object->Mesh());
     for (size_t i = 1; i < loaded.WorldObjects.size(); ++i) {
         viewer::WorldObjectRecord& record = loaded.WorldObjects[i];
         const ObjectKey key{record.meshFile, record.x, record.y, record.z, record.scale};
         if (auto found = loadedObjects_.find(key); found != loadedObjects_.end()) {
             record.object = found->second;
         } else {
-            // An object whose mesh is missing or unreadable is left out; the rest still show.
-            auto mesh = viewer::ResolveMeshPath(programFolder_, record.meshFile);
-            if (!mesh || !std::filesystem::is_regular_file(*mesh)) continue;
             auto object = std::make_shared<viewer::CObject>(state_.Maths, state_.Debug);
-            if (!object->LoadMesh(*engine.D3DDevice, *mesh, ResolveIgnoringCase(programFolder_, "tex"), false))
-                continue;
+            viewer::MeshAssetPtr shown = meshes.FindByName(record.meshFile);
+            if (!shown) {
+                // An object whose mesh is missing or unreadable is left out; the rest still show.
+                auto mesh = viewer::ResolveMeshPath(programFolder_, record.meshFile);
+                if (!mesh || !std::filesystem::is_regular_file(*mesh)) continue;
+                const bool triedBefore = meshes.Tried(*mesh);
+                auto fromFile = meshes.Get(*engine.D3DDevice, *mesh);
+                if (!fromFile) {
+                    if (!triedBefore) object->ReportLoadFailure(*mesh, fromFile.error()); // once per file
+                    continue;
+                }
+                shown = std::move(*fromFile);
+                meshes.RememberName(record.meshFile, shown);
+            }
+            object->UseMesh(std::move(shown));
             const auto s = static_cast<float>(record.scale * 0.045);
             object->SetObjectScale(s, s, s);
             object->SetObjectPosition(record.x, record.y, record.z);

@@ -1,15 +1,14 @@
 #pragma once
-// One world object: a mesh file with its materials and textures, its place, scale and rotation,
-// and the view-cone test that decides whether it is drawn.
+// One world object: the mesh it shows (shared with every other object of the same file), its place,
+// scale, rotation and level of detail, and the view-cone test that decides whether it is drawn.
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 
 #include "shared/Vector.h"
-#include "viewer/render/ProgressiveMesh.h"
+#include "viewer/render/MeshAsset.h"
 #include "viewer/render/RenderDevice.h"
 
 namespace orvalis::viewer {
@@ -28,8 +27,16 @@ class CObject {
     // The file is parsed in a child process; a file that fails to load is two log lines and False.
     bool LoadMesh(RenderDevice& D3DDev, const std::filesystem::path& MeshName,
                   const std::filesystem::path& LoadTexturesFrom, bool GenerateProgressiveMesh);
+    // Shows a mesh already loaded, as LoadMesh would have left the object with it.
+    void UseMesh(MeshAssetPtr mesh);
+    // The two log lines of a mesh that could not be loaded.
+    void ReportLoadFailure(const std::filesystem::path& MeshName, const Error& error) const;
     bool RenderMesh(RenderDevice& D3DDevice);
     bool UnloadMesh();
+
+    // Rebuilds the world matrix from position, scale and rotation; true when the object is loaded
+    // and passes the view test, that is when RenderMesh would draw it.
+    bool PlaceForFrame();
 
     void SetCameraConfig(Vector3 Pos, float Ang);
     void SetObjectPosition(float X, float Y, float Z) { position_ = {X, Y, Z}; }
@@ -41,39 +48,35 @@ class CObject {
     Vector3 GetObjectScale() const { return scale_; }
     Vector3 GetObjectRotation() const { return rotation_; }
 
+    // The level of detail this object is drawn at (0, the full mesh, unless levels were made).
+    size_t Level() const { return level_; }
+    void SetLevel(size_t level);
+
     // What the loaded mesh holds, for the renderer's statistics and for tests.
-    Vector3 BoundingBoxMin() const { return boxMin_; }
-    Vector3 BoundingBoxMax() const { return boxMax_; }
-    const std::vector<Material>& Materials() const { return materials_; }
-    const std::vector<TexturePtr>& Textures() const { return textures_; }
-    const std::vector<std::string>& TextureFiles() const { return textureFiles_; }
-    bool IsLoaded() const { return loaded_; }
-    bool IsProgressive() const { return progressive_; }
-    ProgressiveMesh* Progressive() { return progressiveMesh_ ? &*progressiveMesh_ : nullptr; }
+    Vector3 BoundingBoxMin() const;
+    Vector3 BoundingBoxMax() const;
+    const std::vector<Material>& Materials() const;
+    const std::vector<TexturePtr>& Textures() const;
+    const std::vector<std::string>& TextureFiles() const;
+    bool IsLoaded() const { return mesh_ != nullptr; }
+    bool IsProgressive() const { return mesh_ && mesh_->Progressive(); }
+    const ProgressiveMesh* Progressive() const { return mesh_ ? mesh_->Progressive() : nullptr; }
+    const MeshAssetPtr& Mesh() const { return mesh_; }
     const glm::mat4& WorldMatrix() const { return world_; }
 
   private:
     bool IsVisible() const;
-    void ReportLoadFailure(const std::filesystem::path& MeshName, const Error& error) const;
 
     std::shared_ptr<const clsMaths> maths_;
     std::shared_ptr<clsDebug> debug_;
-    std::unique_ptr<VertexBuffer> vertices_;
-    std::unique_ptr<IndexBuffer> indices_;
-    std::vector<MeshSubset> subsets_;
-    std::optional<ProgressiveMesh> progressiveMesh_;
-    std::vector<Material> materials_;
-    std::vector<TexturePtr> textures_;
-    std::vector<std::string> textureFiles_;
+    MeshAssetPtr mesh_;
+    size_t level_ = 0;
     glm::mat4 world_{1.0f};
-    bool loaded_ = false;
-    bool progressive_ = false;
     Vector3 cameraPos_;
     float cameraAng_ = 0.0f;
     Vector3 position_;
     Vector3 rotation_;
     Vector3 scale_;
-    Vector3 boxMin_, boxMax_;
 };
 
 } // namespace orvalis::viewer

@@ -14,7 +14,13 @@ layout(location = 2) in vec4 aDiffuse;
 layout(location = 3) in vec4 aSpecular;
 layout(location = 4) in vec2 aTexCoord;
 
+#if INSTANCED
+layout(location = 5) in mat4 aWorldView; // one per instance, locations 5 to 8
+#define WORLD_VIEW aWorldView
+#else
 uniform mat4 uWorldView;
+#define WORLD_VIEW uWorldView
+#endif
 uniform mat4 uProjection;
 uniform vec4 uViewport;
 uniform vec4 uMatDiffuse;
@@ -47,7 +53,7 @@ float LinearFog(vec3 viewPos) {
 }
 
 void Light(vec3 viewPos, vec4 specularMaterial) {
-    vec3 n = mat3(uWorldView) * aNormal;
+    vec3 n = mat3(WORLD_VIEW) * aNormal;
     n = length(n) > 0.0 ? normalize(n) : n;
     vec3 ambient = uGlobalAmbient.rgb;
     vec3 colour = uMatEmissive.rgb;
@@ -99,7 +105,7 @@ void main() {
     vFog = specular.a;
 #endif
 #else
-    vec4 viewPos = uWorldView * vec4(aPosition.xyz, 1.0);
+    vec4 viewPos = WORLD_VIEW * vec4(aPosition.xyz, 1.0);
     vec4 clip = uProjection * viewPos;
     gl_Position = vec4(clip.x, clip.y, clip.z * 2.0 - clip.w, clip.w); // depth 0..1 to -1..1
 #if LIGHTING

@@ -199,6 +199,7 @@ void GlDevice::MakeStreams() {
         SetVertexAttributes(gl_, format);
     }
     streamIndices_ = GlObject::MakeBuffer(life_);
+    instanceBuffer_ = GlObject::MakeBuffer(life_);
     gl_->glBindVertexArray(0);
 }
 

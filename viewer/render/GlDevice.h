@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -64,6 +65,8 @@ class GlDevice final : public RenderDevice {
                                 const uint32_t* indices, const void* vertices, uint32_t stride) override;
     void DrawIndexed(const VertexBuffer& vertices, const IndexBuffer& indices, uint32_t firstIndex,
                      uint32_t indexCount) override;
+    void DrawIndexedInstanced(const VertexBuffer& vertices, const IndexBuffer& indices, uint32_t firstIndex,
+                              uint32_t indexCount, std::span<const glm::mat4> worlds) override;
 
     std::unique_ptr<Font> CreateFont(const std::string& family, int pointSize, bool bold) override;
     void DrawText(Font& font, std::string_view text, const Rect& rect, uint32_t argb) override;
@@ -140,6 +143,9 @@ class GlDevice final : public RenderDevice {
     GLint presentScene_ = -1, presentRamp_ = -1;
     std::array<Stream, 3> streams_;
     GlObject streamIndices_; // the indices of DrawIndexedPrimitiveUP
+    GlObject instanceBuffer_; // the world-view matrices of DrawIndexedInstanced
+    std::vector<glm::mat4> instanceWorldViews_;
+    bool instancing_ = false; // a variant with per-instance matrices for the draw in progress
     GlObject emptyVao_, sampler_, presentSampler_, rampTexture_;
 
     DeviceCaps caps_;

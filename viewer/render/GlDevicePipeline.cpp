@@ -48,7 +48,7 @@ namespace {
 enum VariantBit : uint32_t {
     Pretransformed = 1u << 0, Lighting = 1u << 1, LightEnabled = 1u << 2, HasTexture = 1u << 3,
     SpecularEnable = 1u << 12, LocalViewer = 1u << 13, RangeFog = 1u << 14, HasDiffuse = 1u << 15,
-    HasSpecular = 1u << 16,
+    HasSpecular = 1u << 16, Instanced = 1u << 17,
 };
 constexpr int ColourOpShift = 4, AlphaOpShift = 7, FogKindShift = 10;
 
@@ -62,7 +62,7 @@ std::string VariantDefines(uint32_t key) {
     return "#version 330 core\n" + flag("PRETRANSFORMED", Pretransformed) + flag("LIGHTING", Lighting) +
            flag("LIGHT_ENABLED", LightEnabled) + flag("HAS_TEXTURE", HasTexture) +
            flag("SPECULAR_ENABLE", SpecularEnable) + flag("LOCAL_VIEWER", LocalViewer) + flag("RANGE_FOG", RangeFog) +
-           flag("HAS_DIFFUSE", HasDiffuse) + flag("HAS_SPECULAR", HasSpecular) +
+           flag("HAS_DIFFUSE", HasDiffuse) + flag("HAS_SPECULAR", HasSpecular) + flag("INSTANCED", Instanced) +
            number("COLOUR_OP", ColourOpShift, 7) + number("ALPHA_OP", AlphaOpShift, 7) +
            number("FOG_KIND", FogKindShift, 3);
 }
@@ -75,6 +75,7 @@ uint32_t GlDevice::VariantKey() const {
     const uint32_t fogKind = !states_.fogEnable ? 0 : pretransformed ? 2 : distanceFog ? 1 : 0;
     uint32_t key = 0;
     if (pretransformed) key |= Pretransformed | HasDiffuse;
+    if (instancing_ && !pretransformed) key |= Instanced;
     if (format_ != VertexFormat::Terrain) key |= HasSpecular;
     if (lighting) key |= Lighting;
     if (lighting && lightEnabled_) key |= LightEnabled;

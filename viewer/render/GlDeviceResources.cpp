@@ -178,4 +178,32 @@ void GlDevice::DrawIndexed(const VertexBuffer& vertices, const IndexBuffer& indi
     CountDraw(indexCount / 3);
 }
 
+void GlDevice::DrawIndexedInstanced(const VertexBuffer& vertices, const IndexBuffer& indices, uint32_t firstIndex,
+                                    uint32_t indexCount, std::span<const glm::mat4> worlds) {
+    if (indexCount == 0 || worlds.empty() || firstIndex + indexCount > indices.IndexCount())
+        return;
+    SetVertexShader(vertices.Format());
+    instancing_ = true;
+    PrepareDraw();
+    instancing_ = false;
+    // The product one object's draw uploads as its uniform, made here per instance, so an instance
+    // is transformed exactly as the same object drawn alone.
+    instanceWorldViews_.resize(worlds.size());
+    for (size_t i = 0; i < worlds.size(); ++i)
+        instanceWorldViews_[i] = view_ * worlds[i];
+    gl_->glBindVertexArray(static_cast<const GlVertexBuffer&>(vertices).vao());
+    gl_->glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.name());
+    // A fresh store each call: the last one may still be read by frames in flight.
+    gl_->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(worlds.size() * sizeof(glm::mat4)),
+                      instanceWorldViews_.data(), GL_STREAM_DRAW);
+    SetInstanceAttributes(gl_, true);
+    gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<const GlIndexBuffer&>(indices).name());
+    gl_->glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                                 reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)),
+                                 static_cast<GLsizei>(worlds.size()));
+    // The mesh's own draws read no instance data.
+    SetInstanceAttributes(gl_, false);
+    CountDraw(static_cast<uint32_t>(indexCount / 3 * worlds.size()));
+}
+
 } // namespace orvalis::viewer

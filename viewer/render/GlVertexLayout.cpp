@@ -5,7 +5,7 @@
 namespace orvalis::viewer {
 
 namespace {
-enum Location : GLuint { Position = 0, Normal = 1, Diffuse = 2, Specular = 3, TexCoord = 4 };
+enum Location : GLuint { Position = 0, Normal = 1, Diffuse = 2, Specular = 3, TexCoord = 4, InstanceMatrix = 5 };
 
 void Attribute(GlFunctions* gl, GLuint location, GLint size, GLenum type, bool normalised, uint32_t stride,
                uintptr_t offset) {
@@ -46,6 +46,19 @@ void SetVertexAttributes(GlFunctions* gl, VertexFormat format) {
         Attribute(gl, Specular, GL_BGRA, GL_UNSIGNED_BYTE, true, stride, 20);
         Attribute(gl, TexCoord, 2, GL_FLOAT, false, stride, 24);
         break;
+    }
+}
+
+void SetInstanceAttributes(GlFunctions* gl, bool on) {
+    constexpr uint32_t stride = 16 * sizeof(float);
+    for (GLuint column = 0; column < 4; ++column) {
+        const GLuint location = InstanceMatrix + column;
+        if (!on) {
+            gl->glDisableVertexAttribArray(location);
+            continue;
+        }
+        Attribute(gl, location, 4, GL_FLOAT, false, stride, column * 4 * sizeof(float));
+        gl->glVertexAttribDivisor(location, 1);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Levels of detail of a mesh, made with meshoptimizer's simplifier per subset so materials stay
 // apart. Level 0 is the full mesh, each further level aims at half the triangles of the one before,
-// down to what the simplifier can still remove.
+// down to what the simplifier can still remove. Which level is drawn is the drawer's choice.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,12 +16,12 @@ class ProgressiveMesh {
     static ProgressiveMesh Generate(RenderDevice& device, const MeshData& mesh);
 
     size_t LevelCount() const { return levels_.size(); }
-    size_t CurrentLevel() const { return current_; }
-    void SetLevel(size_t level) { current_ = level < levels_.size() ? level : levels_.size() - 1; }
+    // The nearest level there is: past the last one, the last.
+    size_t ClampLevel(size_t level) const { return level < levels_.size() ? level : levels_.size() - 1; }
     uint32_t TriangleCount(size_t level) const;
 
-    const IndexBuffer& Indices() const { return *levels_[current_].indices; }
-    const MeshSubset& Subset(size_t i) const { return levels_[current_].subsets[i]; }
+    const IndexBuffer& Indices(size_t level) const { return *levels_[ClampLevel(level)].indices; }
+    const MeshSubset& Subset(size_t level, size_t i) const { return levels_[ClampLevel(level)].subsets[i]; }
 
   private:
     struct Level {
@@ -30,7 +30,6 @@ class ProgressiveMesh {
         uint32_t triangles = 0;
     };
     std::vector<Level> levels_;
-    size_t current_ = 0;
 };
 
 } // namespace orvalis::viewer

@@ -98,6 +98,10 @@ class RenderDevice {
     // Draws indexCount indices from firstIndex on as a triangle list.
     virtual void DrawIndexed(const VertexBuffer& vertices, const IndexBuffer& indices, uint32_t firstIndex,
                              uint32_t indexCount) = 0;
+    // The same indices once per world matrix, each instance as DrawIndexed draws it with that matrix
+    // as the world transform (the device's own world transform is not used); one call.
+    virtual void DrawIndexedInstanced(const VertexBuffer& vertices, const IndexBuffer& indices, uint32_t firstIndex,
+                                      uint32_t indexCount, std::span<const glm::mat4> worlds) = 0;
 
     virtual std::unique_ptr<Font> CreateFont(const std::string& family, int pointSize, bool bold) = 0;
     // Draws one line into the rectangle (top-left aligned, clipped); the colour's alpha blends.

@@ -15,6 +15,7 @@
 
 #include "shared/Result.h"
 #include "viewer/render/GlDisplay.h"
+#include "viewer/render/ObjectInstances.h"
 #include "viewer/render/RenderDevice.h"
 #include "viewer/render/TexturePrefetcher.h"
 #include "viewer/runtime/LoadingScreen.h"
@@ -24,6 +25,7 @@
 
 namespace orvalis::viewer {
 
+class MeshLibrary;
 class TerrainBatch;
 
 // What the last frame drew: the device's calls and triangles, and the frame's own counts.
@@ -36,8 +38,9 @@ struct FrameCounters {
     int32_t objectsCulled = 0;
 };
 
-// How a frame sends terrain and water: grouped by texture tile from static buffers and one
-// streamed water list (the default), or one call per cell and per water tile.
+// How a frame sends terrain, objects and water: terrain grouped by texture tile from static buffers,
+// the objects of one mesh and level of detail as instances of one call per material, and one
+// streamed water list (the default); or one call per cell, per object material and per water tile.
 enum class FrameDrawPath { Batched, PerCall };
 
 class clsGraphics : public LoadingScreen {
@@ -216,7 +219,7 @@ class clsGraphics : public LoadingScreen {
     LoadingScreenContent CurrentLoadingScreenContent() const;
     bool BackBufferShowsLoadingScreen(const LoadingScreenContent& content) const;
     void LogFileLine(const std::string& text);
-    void LoadOneWorldObject(WorldObjectRecord& record);
+    void LoadOneWorldObject(WorldObjectRecord& record, MeshLibrary& meshes);
     void ReleaseWorldResources();
     // Frame passes.
     void DrawTerrain(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts);
@@ -244,6 +247,7 @@ class clsGraphics : public LoadingScreen {
     };
     std::optional<BarValues> unshownBars_;
     std::optional<int32_t> lastScreenPresentTick_;
+    ObjectInstances objectInstances_;      // the frame's visible objects by mesh and level
     std::vector<WaterVertex> waterStream_; // the frame's visible water tiles, four vertices each
     std::vector<uint32_t> waterIndices_;   // their triangles
     std::string failedFile_;               // named in the failure line when a file could not be loaded

@@ -127,16 +127,23 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
 }
 
 void clsGraphics::DrawObjects(FrameCounters& counts) {
+    const bool perCall = DrawPath == FrameDrawPath::PerCall;
+    objectInstances_.Clear();
     const auto count = static_cast<size_t>(std::max(state_.WorldObjectCount, 0));
     for (size_t i = 1; i <= count && i < state_.WorldObjects.size(); ++i) {
         const std::shared_ptr<CObject>& object = state_.WorldObjects[i].object;
         if (!object) continue; // a slot the loader never filled is no object
         object->SetCameraConfig(state_.CamPos, state_.CamAng);
-        if (object->RenderMesh(*D3DDevice))
-            ++counts.objectsDrawn;
-        else
+        const bool drawn = perCall ? object->RenderMesh(*D3DDevice) : object->PlaceForFrame();
+        if (!drawn) {
             ++counts.objectsCulled;
+            continue;
+        }
+        ++counts.objectsDrawn;
+        if (!perCall) objectInstances_.Add(*object->Mesh(), object->Level(), object->WorldMatrix());
     }
+    // Each instance carries its own world transform; the device's stays as the frame left it.
+    if (!perCall) objectInstances_.Draw(*D3DDevice);
 }
 
 void clsGraphics::DrawSky() {

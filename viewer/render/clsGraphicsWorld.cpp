@@ -2,6 +2,7 @@
 #include "shared/Package.h"
 #include "viewer/render/CObject.h"
 #include "viewer/render/EngineErrors.h"
+#include "viewer/render/MeshLibrary.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/world/AssetNames.h"
@@ -19,8 +20,10 @@ bool clsGraphics::LoadWorldObjects() {
         const int32_t count = state_.WorldObjectCount;
         if (count > 0 && state_.WorldObjects.size() <= static_cast<size_t>(count)) // slot 0 is unused
             Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
+        // Objects of one mesh file share what the file holds: it is parsed and uploaded once.
+        MeshLibrary meshes(ProgramFile("tex"), false);
         for (int32_t i = 1; i <= count; ++i) {
-            LoadOneWorldObject(state_.WorldObjects[static_cast<size_t>(i)]);
+            LoadOneWorldObject(state_.WorldObjects[static_cast<size_t>(i)], meshes);
             UpdateProgressBar(static_cast<float>(static_cast<double>(i) / count * 100));
         }
         AppendLineToLog("..." + std::to_string(count) + " Objects Loaded");
@@ -38,17 +41,26 @@ bool clsGraphics::LoadWorldObjects() {
     return false;
 }
 
-void clsGraphics::LoadOneWorldObject(WorldObjectRecord& record) {
+void clsGraphics::LoadOneWorldObject(WorldObjectRecord& record, MeshLibrary& meshes) {
     if (!D3DDevice)
         Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     auto object = std::make_shared<CObject>(state_.Maths, state_.Debug);
     record.object = object;
-    // Names stay inside obj/: a folder part or ".." never reaches the file system.
-    auto mesh = ResolveMeshPath(programFolder_, record.meshFile);
-    if (!mesh)
-        Raise(mesh.error());
-    if (!object->LoadMesh(*D3DDevice, *mesh, ProgramFile("tex"), false))
-        throw LoadMeshFailed{};
+    MeshAssetPtr shown = meshes.FindByName(record.meshFile);
+    if (!shown) {
+        // Names stay inside obj/: a folder part or ".." never reaches the file system.
+        auto mesh = ResolveMeshPath(programFolder_, record.meshFile);
+        if (!mesh)
+            Raise(mesh.error());
+        auto loaded = meshes.Get(*D3DDevice, *mesh);
+        if (!loaded) {
+            object->ReportLoadFailure(*mesh, loaded.error());
+            throw LoadMeshFailed{};
+        }
+        shown = std::move(*loaded);
+        meshes.RememberName(record.meshFile, shown);
+    }
+    object->UseMesh(std::move(shown));
     const auto s = static_cast<float>(record.scale * 0.045);
     object->SetObjectScale(s, s, s);
     object->SetObjectPosition(record.x, record.y, record.z);

@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -291,7 +292,7 @@ class EditorWindowTest : public QObject {
         QCOMPARE(script.boxes().at(1).text,
                  QString("Are you sure you want to create a new landscape? All data will be lost"));
         QCOMPARE(f->document().ObjectCount, 0);
-        QCOMPARE(Named<QListWidget>(&f->window(), "lstObjects")->count(), 0);
+        QCOMPARE(Named<QListView>(&f->window(), "lstObjects")->model()->rowCount(), 0);
         QCOMPARE(f->document().GetMaxHeight(), 0.00001f);
         QCOMPARE(f->document().Settings.WaterLevel, 12.0f);
         QCOMPARE(f->document().Settings.fogRed, uint8_t(200));

@@ -43,6 +43,9 @@ void Select(QListWidget* list, const QString& text) {
     found.first()->setSelected(true);
 }
 
+QStringList Lines(QListView* view) { return ViewLines(view); }
+void Select(QListView* view, const QString& text) { QVERIFY(SelectViewLine(view, text)); }
+
 void Touch(const QString& path) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -58,7 +61,7 @@ void HalfRaised(LandscapeDocument& doc) {
 class ObjectEditingTest : public QObject {
     Q_OBJECT
     std::optional<WindowFixture> f;
-    QListWidget* objects() { return Named<QListWidget>(&f->window(), "lstObjects"); }
+    QListView* objects() { return Named<QListView>(&f->window(), "lstObjects"); }
     void clickNew(int times) {
         for (int i = 0; i < times; ++i) Named<QPushButton>(&f->window(), "cmdObjNew")->click();
     }
@@ -71,7 +74,7 @@ class ObjectEditingTest : public QObject {
     void deletedObjectsLeaveGapsInTheNumbering() {
         clickNew(3);
         QCOMPARE(Lines(objects()), QStringList({"Object: 1", "Object: 2", "Object: 3"}));
-        QVERIFY(objects()->selectedItems().isEmpty()); // New selects nothing
+        QVERIFY(objects()->selectionModel()->selectedIndexes().isEmpty()); // New selects nothing
         Select(objects(), "Object: 2");
         clickDelete();
         QCOMPARE(Lines(objects()), QStringList({"Object: 1", "Object: 3"}));
@@ -141,7 +144,7 @@ class ObjectEditingTest : public QObject {
         QCOMPARE(Named<QLineEdit>(&window, "txtObjFileName")->text(), QString("rock.x"));
         QVERIFY(window.document().Objects[1].meshFile.empty());
 
-        Select(Named<QListWidget>(&window, "lstObjects"), "Object: 1");
+        Select(Named<QListView>(&window, "lstObjects"), "Object: 1");
         Select(meshes, "tree.x");
         QCOMPARE(window.document().Objects[1].meshFile, std::string("tree.x"));
         auto* box = Named<QLineEdit>(&window, "txtObjFileName");
@@ -231,7 +234,7 @@ class ObjectEditingTest : public QObject {
         f->action("&Add Random Spread")->trigger();
         ORVALIS_WAIT_FOR_SCRIPT(script);
         QCOMPARE(f->document().ObjectCount, 40);
-        QCOMPARE(objects()->count(), 40);
+        QCOMPARE(objects()->model()->rowCount(), 40);
         for (int i = 1; i <= 40; ++i) {
             const ObjectEntry& e = f->document().Objects[i];
             QVERIFY(e.height / 10.0f >= 2.0f);

@@ -1,6 +1,8 @@
 #pragma once
 // A fresh editor window over its own temporary program folder, for one test function.
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -9,6 +11,23 @@
 #include "editor/ui/EditorWindow.h"
 
 namespace orvalis::editor::testing {
+
+// The lines a list view shows, top first.
+inline QStringList ViewLines(const QListView* view) {
+    QStringList lines;
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) lines << model->index(row, 0).data().toString();
+    return lines;
+}
+
+// Makes the line `text` the current and only selected one, as a click does; false when there is none.
+inline bool SelectViewLine(QListView* view, const QString& text) {
+    const QAbstractItemModel* model = view->model();
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    view->selectionModel()->setCurrentIndex(found.first(), QItemSelectionModel::ClearAndSelect);
+    return true;
+}
 
 class WindowFixture {
   public:

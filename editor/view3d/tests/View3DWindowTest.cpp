@@ -29,6 +29,9 @@
 #include "editor/view3d/ViewTextures.h"
 #include "editor/view3d/tests/WaitUntil.h"
 #include "shared/testing/ParamNames.h"
+#include "shared/testing/ProcessMemory.h"
+#include "viewer/render/CObject.h"
+#include "viewer/world/meshimport/MeshParserPath.h"
 
 namespace orvalis::editor {
 namespace {
@@ -558,6 +561,87 @@ TEST_F(View3DWindowTest, FollowsApplyUndoAndNewWithoutARedraw) {
     EXPECT_GT(DifferentPixels(applied, undone), hills.width() * hills.height() / 10);
     const QImage flat = follow([&] { editor->document().NewLandscape(*editor); });
     EXPECT_GT(DifferentPixels(undone, flat), hills.width() * hills.height() / 10);
+}
+
+} // namespace
+} // namespace orvalis::editor
+
+namespace orvalis::editor {
+namespace {
+
+// The view of a document with trees of the bundled mesh, copied with its textures into the
+// program folder and placed on a 5-unit grid in the order they are added.
+class ViewObjectsTest : public View3DWindowTest {
+  protected:
+    void PlaceTrees(int objects) {
+        std::filesystem::create_directories(programFolder() / "obj");
+        std::filesystem::create_directories(programFolder() / "tex");
+        const auto copy = std::filesystem::copy_options::overwrite_existing;
+        std::filesystem::copy_file(std::filesystem::path(ORVALIS_DIST_DIR) / "obj" / "tree.x",
+                                   programFolder() / "obj" / "tree.x", copy);
+        for (const char* texture : {"bark.bmp", "leaves.bmp"})
+            std::filesystem::copy_file(std::filesystem::path(ORVALIS_DIST_DIR) / "tex" / texture,
+                                       programFolder() / "tex" / texture, copy);
+        LandscapeDocument& doc = editor->document();
+        for (int i = 0; i < objects; ++i) {
+            const int32_t n = doc.AddObject() - 1; // each object on a place of its own
+            ObjectEntry& entry = doc.Objects[static_cast<size_t>(n + 1)];
+            entry.meshFile = "tree.x";
+            entry.x = static_cast<float>(n % 100) * 5.0f;
+            entry.y = static_cast<float>(n / 100) * 5.0f;
+        }
+    }
+};
+
+TEST_F(ViewObjectsTest, TenThousandObjectsOfOneFileShareOneMeshAndCostLittle) {
+    viewer::SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / viewer::kMeshParserName);
+    // The peak resident size grown while a view of hills with `objects` trees is opened.
+    auto openedCost = [&](int objects) -> size_t {
+        const orvalis::testing::ResidentPeak peak;
+        MakeHills(*editor);
+        PlaceTrees(objects);
+        editor->show();
+        OpenView();
+        return peak.bytes();
+    };
+    // A first view pays what a process pays once (the GL driver, its threads, fonts); after it, the
+    // view of 10,000 trees. The figure includes the software rasteriser's memory for drawing them
+    // (it varies with the machine's load, so the bound is generous); a mesh per object, with its
+    // own buffers and textures, cost hundreds of megabytes at this count.
+    openedCost(0);
+    editor = std::make_unique<EditorWindow>(folder.path().toStdString());
+    const size_t withObjects = openedCost(10000);
+    RecordProperty("view_peak_mib", std::to_string(withObjects >> 20));
+    const auto& objects = view().state().WorldObjects;
+    ASSERT_EQ(objects.size(), 10001u);
+    ASSERT_NE(objects[1].object, nullptr) << LogOf(view());
+    const viewer::MeshAsset* mesh = objects[1].object->Mesh().get();
+    for (size_t i = 1; i < objects.size(); ++i) {
+        ASSERT_NE(objects[i].object, nullptr) << i;
+        ASSERT_EQ(objects[i].object->Mesh().get(), mesh) << i;
+    }
+    view().renderFrame();
+    EXPECT_LE(withObjects, size_t{300} << 20) << (withObjects >> 20) << " MiB";
+}
+
+// An object added later shows the mesh the view already holds for its file.
+TEST_F(ViewObjectsTest, AnObjectAddedLaterSharesTheMeshAlreadyShown) {
+    viewer::SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / viewer::kMeshParserName);
+    MakeHills(*editor);
+    PlaceTrees(2);
+    editor->show();
+    OpenView();
+    const uint64_t first = view().installedBuild();
+    ASSERT_NE(view().state().WorldObjects[1].object, nullptr) << LogOf(view());
+    const viewer::MeshAssetPtr shown = view().state().WorldObjects[1].object->Mesh();
+    PlaceTrees(1);
+    ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
+    const auto& objects = view().state().WorldObjects;
+    ASSERT_EQ(objects.size(), 4u);
+    for (size_t i = 1; i < objects.size(); ++i) {
+        ASSERT_NE(objects[i].object, nullptr) << i;
+        EXPECT_EQ(objects[i].object->Mesh(), shown) << i;
+    }
 }
 
 } // namespace

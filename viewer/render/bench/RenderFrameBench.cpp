@@ -3,15 +3,17 @@
 // overlays, at 640 × 480. The default frame (terrain grouped by tile, water streamed in one call)
 // beside the same frame with one call per cell and per water tile, both again at 64 × 48 where
 // submission outweighs fill, and the frame's own visible cells drawn alone, batched and per call.
-// Then the 256-tile load beside decoding the files alone. Targets: BM_RenderFrameSubmit at least
-// 2.5 × faster than BM_RenderFramePerCallSubmit (at 640 × 480 the software rasteriser's fill, the
-// same for both paths, hides the difference); BM_RenderFrame ≤ 1.6 × BM_DrawCellsBatched with at
-// most 40 draw calls.
+// The same frame with 2,000 objects of the three bundled meshes spread over the world, instanced and
+// per object. Then the 256-tile load beside decoding the files alone. Targets: BM_RenderFrameSubmit
+// at least 2.5 × faster than BM_RenderFramePerCallSubmit (at 640 × 480 the software rasteriser's
+// fill, the same for both paths, hides the difference); BM_RenderFrame ≤ 1.6 × BM_DrawCellsBatched
+// with at most 40 draw calls; BM_RenderFrameObjects ≤ 3 × BM_RenderFrame with at most 60.
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "shared/testing/TempFolder.h"
 #include "viewer/render/TerrainBatch.h"
 #include "viewer/render/clsGraphics.h"
+#include "viewer/render/testworld/BundledMeshes.h"
 #include "viewer/render/testworld/FullFrame.h"
 #include "viewer/render/testworld/GeneratedWorld.h"
 #include "viewer/runtime/clsDebug.h"
@@ -30,6 +33,7 @@
 #include "viewer/world/Camera.h"
 #include "viewer/world/FrameCulling.h"
 #include "viewer/world/WaterData.h"
+#include "viewer/world/meshimport/MeshParserPath.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -47,34 +51,47 @@ struct Scene {
     QSurface* surface = nullptr;
 };
 
-testworld::WorldRecipe BenchWorld() { return testworld::HillyWorld("bench"); }
+constexpr int kSpreadObjects = 2000;
 
 constexpr QSize kFrameSize(640, 480);
 // So small that filling it costs next to nothing: what is left is sending the frame.
 constexpr QSize kSubmitSize(64, 48);
 
-// One scene per target size, made when first asked for; null stands for one that failed.
-std::map<std::pair<int, int>, std::unique_ptr<Scene>> theScenes;
+testworld::WorldRecipe BenchWorld(bool withObjects) {
+    testworld::WorldRecipe recipe = testworld::HillyWorld(withObjects ? "forest" : "bench");
+    if (withObjects)
+        recipe.objects = testworld::SpreadObjects(kSpreadObjects, testworld::kBundledMeshes, 0, 0, 500, 500,
+                                                  recipe.height);
+    return recipe;
+}
+
+// One scene per target size and world (without objects or with them), made when first asked for;
+// null stands for one that failed.
+std::map<std::tuple<int, int, bool>, std::unique_ptr<Scene>> theScenes;
 
 void ReleaseScene() {
     theScenes.clear();
 } // GL objects go while the application still runs
 
-std::unique_ptr<Scene> MakeScene(QSize size);
+std::unique_ptr<Scene> MakeScene(QSize size, bool withObjects);
 
-Scene* TheScene(QSize size = kFrameSize) {
-    const auto key = std::make_pair(size.width(), size.height());
+Scene* TheScene(QSize size = kFrameSize, bool withObjects = false) {
+    const auto key = std::make_tuple(size.width(), size.height(), withObjects);
     auto found = theScenes.find(key);
-    if (found == theScenes.end()) found = theScenes.emplace(key, MakeScene(size)).first;
+    if (found == theScenes.end()) found = theScenes.emplace(key, MakeScene(size, withObjects)).first;
     Scene* scene = found->second.get();
     if (scene && !scene->context->makeCurrent(scene->surface)) return nullptr;
     return scene;
 }
 
-std::unique_ptr<Scene> MakeScene(QSize size) {
+std::unique_ptr<Scene> MakeScene(QSize size, bool withObjects) {
     auto scene = std::make_unique<Scene>();
-    const testworld::WorldRecipe recipe = BenchWorld();
+    const testworld::WorldRecipe recipe = BenchWorld(withObjects);
     if (!testworld::WriteGeneratedWorld(scene->folder.path(), recipe)) return nullptr;
+    if (withObjects) {
+        SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
+        if (!testworld::CopyBundledMeshes(ORVALIS_DIST_DIR, scene->folder.path())) return nullptr;
+    }
     ViewerState& state = scene->state;
     testworld::CreateServiceObjects(state, scene->folder.path());
     // Frames go into the device's own image: the copy into an X window would add the same cost to every
@@ -118,8 +135,8 @@ void ReportFrame(benchmark::State& bench, const FrameStats& stats) {
     bench.counters["triangles"] = stats.triangles;
 }
 
-void RenderFrames(benchmark::State& bench, FrameDrawPath path, QSize size = kFrameSize) {
-    Scene* scene = TheScene(size);
+void RenderFrames(benchmark::State& bench, FrameDrawPath path, QSize size = kFrameSize, bool withObjects = false) {
+    Scene* scene = TheScene(size, withObjects);
     if (!scene) {
         bench.SkipWithError("no OpenGL 3.3 device or the world did not load");
         return;
@@ -132,6 +149,7 @@ void RenderFrames(benchmark::State& bench, FrameDrawPath path, QSize size = kFra
     ReportFrame(bench, e.D3DDevice->LastFrameStats());
     bench.counters["cells"] = e.LastFrame.cellsDrawn;
     bench.counters["water"] = e.LastFrame.waterDrawn;
+    if (withObjects) bench.counters["objects"] = e.LastFrame.objectsDrawn;
 }
 
 void BM_RenderFrame(benchmark::State& bench) {
@@ -146,6 +164,14 @@ void BM_RenderFrameSubmit(benchmark::State& bench) {
 }
 void BM_RenderFramePerCallSubmit(benchmark::State& bench) {
     RenderFrames(bench, FrameDrawPath::PerCall, kSubmitSize);
+}
+// The objects of one mesh and level go as instances of one call per material.
+void BM_RenderFrameObjects(benchmark::State& bench) {
+    RenderFrames(bench, FrameDrawPath::Batched, kFrameSize, true);
+}
+// The same frame with one call per object and material.
+void BM_RenderFrameObjectsPerCall(benchmark::State& bench) {
+    RenderFrames(bench, FrameDrawPath::PerCall, kFrameSize, true);
 }
 
 // The frame's visible cells alone with the frame's view and tile textures, cleared and presented.
@@ -238,6 +264,8 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFramePerCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrameSubmit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFramePerCallSubmit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameObjectsPerCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCellsBatched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCellsPerCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearPresent)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "shared/testing/ResourceLimits.h"
 #include "viewer/render/DeviceResult.h"
 #include "viewer/render/CObject.h"
+#include "viewer/render/MeshLibrary.h"
 #include "viewer/world/LandscapeLoader.h"
 #include "viewer/world/meshimport/MeshParserPath.h"
 
@@ -207,11 +208,39 @@ TEST_F(WorldObjectsTest, ProgressiveMeshStartsAtFullDetailAndUnloads) {
     ASSERT_TRUE(object.IsProgressive());
     ASSERT_NE(object.Progressive(), nullptr);
     EXPECT_EQ(object.Progressive()->TriangleCount(0), 12u);
-    EXPECT_EQ(object.Progressive()->CurrentLevel(), 0u);
+    EXPECT_EQ(object.Level(), 0u);
     EXPECT_TRUE(object.RenderMesh(*engine_->D3DDevice));
     EXPECT_TRUE(object.UnloadMesh());
     EXPECT_FALSE(object.UnloadMesh());
     EXPECT_FALSE(object.RenderMesh(*engine_->D3DDevice));
+}
+
+} // namespace
+} // namespace orvalis::viewer
+
+namespace orvalis::viewer {
+namespace {
+
+TEST_F(WorldObjectsTest, MeshLibraryLoadsEachFileOnceAndKeepsAFailure) {
+    Write("obj/broken.x", "xof 0303txt 0032\nMesh Box {\n 8;\n 1.0;");
+    MeshLibrary meshes(folder_.path() / "tex", false);
+    RenderDevice& device = *engine_->D3DDevice;
+    const auto cube = folder_.path() / "obj" / "cube.x", broken = folder_.path() / "obj" / "broken.x";
+    EXPECT_FALSE(meshes.Tried(cube));
+    auto first = meshes.Get(device, cube);
+    auto second = meshes.Get(device, cube);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->get(), second->get());
+    EXPECT_EQ((*first)->VertexCount(), 8);
+
+    auto failed = meshes.Get(device, broken);
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(meshes.Tried(broken));
+    std::filesystem::copy_file(cube, broken, std::filesystem::copy_options::overwrite_existing);
+    auto again = meshes.Get(device, broken); // not parsed again within one library
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().number, failed.error().number);
+    EXPECT_EQ(again.error().description, failed.error().description);
 }
 
 } // namespace

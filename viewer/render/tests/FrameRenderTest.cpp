@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include <QTransform>
 
 #include "WorldEngineSupport.h"
+#include "viewer/render/CObject.h"
 #include "viewer/render/EngineErrors.h"
+#include "viewer/render/testworld/BundledMeshes.h"
+#include "viewer/world/AssetNames.h"
 #include "viewer/world/Camera.h"
 #include "viewer/world/meshimport/MeshParserPath.h"
 
@@ -444,6 +449,94 @@ TEST(FrameObjectsTest, ObjectsLineCountsDrawnAndCulledObjects) {
         ASSERT_EQ(texts.size(), 4u);
         EXPECT_EQ(texts.back(), v.line);
     }
+}
+
+} // namespace
+} // namespace orvalis::viewer
+
+namespace orvalis::viewer {
+namespace {
+
+// 300 objects of the three bundled meshes in turn over a square ahead of the camera, on the
+// frame world's plain.
+class InstancedObjectsTest : public ::testing::Test {
+  protected:
+    static constexpr int kObjects = 300;
+    static void SetUpTestSuite() {
+        SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
+        testworld::WorldRecipe recipe = FrameWorld();
+        recipe.name = "forest";
+        recipe.objects = testworld::SpreadObjects(kObjects, testworld::kBundledMeshes, 40, 40, 100, 100, recipe.height);
+        world_ = MakeWorldEngine(recipe, [](clsGraphics& e) { e.OPT_EnableSkyBox = true; }).release();
+        ASSERT_NE(world_, nullptr);
+        ASSERT_TRUE(testworld::CopyBundledMeshes(ORVALIS_DIST_DIR, world_->folder.path()));
+        world_->engine->quietScreen = true;
+        ASSERT_TRUE(testing::InitialiseWithRecorder(*world_)) << world_->LogFileLines().back();
+    }
+    static void TearDownTestSuite() {
+        delete world_;
+        world_ = nullptr;
+    }
+    void SetUp() override { ASSERT_NE(world_, nullptr); }
+    static clsGraphics& engine() { return *world_->engine; }
+    static ViewerState& state() { return world_->state; }
+    QImage Frame(FrameDrawPath path) {
+        // The status window at rest, slid away: frames then differ only by what a test changes.
+        state().bShowStats = false;
+        engine().StatWinVerts = MakeScreenQuad(0.0f, -84.0f, 200.0f, 16.0f, 0.0f, 0x80FFFFFF);
+        engine().DrawPath = path;
+        world_->RenderFrames(2);
+        engine().DrawPath = FrameDrawPath::Batched;
+        return world_->Presented();
+    }
+    static LoadedWorld* world_;
+};
+LoadedWorld* InstancedObjectsTest::world_ = nullptr;
+
+TEST_F(InstancedObjectsTest, ObjectsOfOneMeshFileShareOneMeshAndTheLoadingTextsStay) {
+    std::map<std::string, std::set<const MeshAsset*>> meshesByFile;
+    for (int i = 1; i <= kObjects; ++i) {
+        const WorldObjectRecord& record = state().WorldObjects[static_cast<size_t>(i)];
+        ASSERT_NE(record.object, nullptr) << i;
+        meshesByFile[TrimmedMeshFileName(record.meshFile)].insert(record.object->Mesh().get());
+    }
+    ASSERT_EQ(meshesByFile.size(), 3u);
+    for (const auto& [file, meshes] : meshesByFile)
+        EXPECT_EQ(meshes.size(), 1u) << file;
+    const auto& lines = world_->engine->screenLines;
+    const auto first = std::find_if(lines.begin(), lines.end(),
+                                    [](const auto& line) { return line.text == "Loading World Objects"; });
+    ASSERT_NE(first, lines.end());
+    ASSERT_NE(first + 1, lines.end());
+    EXPECT_EQ(first[1].text, "..." + std::to_string(kObjects) + " Objects Loaded");
+    // One progress step per object, the last at 100.
+    const auto& progress = world_->engine->progress;
+    EXPECT_NE(std::find(progress.begin(), progress.end(), 100.0f / kObjects), progress.end());
+}
+
+TEST_F(InstancedObjectsTest, InstancedAndPerCallGiveTheSamePicture) {
+    engine().OPT_EnableFogging = true;
+    for (const auto& [x, z, heading] : {std::tuple{30.0f, 70.0f, 0.0f}, std::tuple{70.0f, 70.0f, 45.0f}}) {
+        world_->PlaceCamera(x, z, heading);
+        const QImage perCall = Frame(FrameDrawPath::PerCall);
+        const FrameCounters perCallCounts = engine().LastFrame;
+        const QImage instanced = Frame(FrameDrawPath::Batched);
+        const FrameCounters instancedCounts = engine().LastFrame;
+        EXPECT_LE(CountDifferent(perCall, instanced, 2), 20) << heading;
+        EXPECT_EQ(perCallCounts.objectsDrawn, instancedCounts.objectsDrawn);
+        EXPECT_EQ(perCallCounts.objectsCulled, instancedCounts.objectsCulled);
+        EXPECT_GT(instancedCounts.objectsDrawn, 30) << heading;
+        EXPECT_EQ(perCallCounts.triangles, instancedCounts.triangles);
+        EXPECT_LE(instancedCounts.drawCalls, 50u);
+
+        // The objects are in the picture.
+        const int32_t count = state().WorldObjectCount;
+        state().WorldObjectCount = 0;
+        const QImage bare = Frame(FrameDrawPath::Batched);
+        state().WorldObjectCount = count;
+        EXPECT_GT(CountDifferent(bare, instanced, 8), W * H / 50) << heading;
+    }
+    engine().OPT_EnableFogging = false;
 }
 
 } // namespace

@@ -318,6 +318,57 @@ TEST_F(GlDeviceTest, IndexedClientDrawsMatchTheUnindexedOnes) {
     ExpectColourNear(Frame().pixelColor(3, 3), 0, 0, 200);
 }
 
+// Three lit squares of one buffer placed by world matrices: one instanced call gives the picture of
+// one call per matrix, counts as one call with every instance's triangles, and leaves the next plain
+// draw to the device's own world transform.
+TEST_F(GlDeviceTest, InstancedDrawsMatchOneDrawPerWorldMatrix) {
+    UsePerspective(*device_);
+    device_->SetTransform(TransformKind::View, glm::translate(glm::mat4(1.0f), glm::vec3(0.1f, 0.0f, 0.3f)));
+    DirectionalLight light;
+    light.diffuse = {1, 1, 1, 1};
+    light.direction = {0.3f, -0.2f, 1.0f};
+    device_->SetLight(light);
+    device_->LightEnable(true);
+    Material material;
+    material.diffuse = material.ambient = {0.8f, 0.5f, 0.3f, 1.0f};
+    device_->SetMaterial(material);
+    const auto square = FacingSquare(0.5f, 0.0f);
+    auto vertices = device_->CreateVertexBuffer(VertexFormat::Terrain, std::as_bytes(std::span(square)));
+    const std::vector<uint32_t> strip = {0, 1, 2, 2, 1, 3};
+    auto indices = device_->CreateIndexBuffer(strip);
+    std::vector<glm::mat4> worlds;
+    for (const glm::vec3 at : {glm::vec3(-1.2f, 0.6f, 5), glm::vec3(0.4f, -0.3f, 6), glm::vec3(1.0f, 1.0f, 4)})
+        worlds.push_back(glm::rotate(glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(1.3f)), 0.4f,
+                                     glm::vec3(0, 1, 0)));
+
+    device_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000040, 1.0f, 0);
+    device_->DrawIndexedInstanced(*vertices, *indices, 0, 6, worlds);
+    EXPECT_EQ(device_->CurrentFrameStats().drawCalls, 1u);
+    EXPECT_EQ(device_->CurrentFrameStats().triangles, 6u);
+    device_->SetTransform(TransformKind::World, glm::translate(glm::mat4(1.0f), glm::vec3(0, -1.2f, 5)));
+    device_->DrawIndexed(*vertices, *indices, 0, 6);
+    const QImage instanced = Frame();
+
+    device_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000040, 1.0f, 0);
+    for (const glm::mat4& world : worlds) {
+        device_->SetTransform(TransformKind::World, world);
+        device_->DrawIndexed(*vertices, *indices, 0, 6);
+    }
+    device_->SetTransform(TransformKind::World, glm::translate(glm::mat4(1.0f), glm::vec3(0, -1.2f, 5)));
+    device_->DrawIndexed(*vertices, *indices, 0, 6);
+    const QImage perMatrix = Frame();
+    EXPECT_EQ(instanced, perMatrix);
+    int lit = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            lit += instanced.pixelColor(x, y) != QColor(0, 0, 0x40);
+    EXPECT_GT(lit, kSize * kSize / 8);
+
+    device_->DrawIndexedInstanced(*vertices, *indices, 0, 6, {});
+    device_->DrawIndexedInstanced(*vertices, *indices, 3, 6, worlds); // past the indices
+    EXPECT_EQ(device_->CurrentFrameStats().drawCalls, 0u);
+}
+
 } // namespace
 } // namespace orvalis::viewer
 

@@ -78,6 +78,11 @@ class RecordingDevice final : public RenderDevice {
         drawFormats.push_back(v.Format());
         inner_->DrawIndexed(v, i, first, count);
     }
+    void DrawIndexedInstanced(const VertexBuffer& v, const IndexBuffer& i, uint32_t first, uint32_t count,
+                              std::span<const glm::mat4> worlds) override {
+        drawFormats.push_back(v.Format());
+        inner_->DrawIndexedInstanced(v, i, first, count, worlds);
+    }
     std::unique_ptr<Font> CreateFont(const std::string& family, int size, bool bold) override {
         return inner_->CreateFont(family, size, bold);
     }
