@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QSurfaceFormat>
 
-#include "viewer/app/KeyMapping.h"
+#include "viewer/render/KeyMapping.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/RuntimeError.h"
 #include "viewer/runtime/clsDebug.h"
