@@ -18,9 +18,11 @@ inline std::string ErrorLine(std::string_view text, const Error& error, std::str
 }
 
 // Writes ErrorLine(text, error, separator) through `write`, for a caller already on its failure
-// path: when the line cannot be written either, nothing more can be reported and the caller goes on.
+// path: when the line cannot be written either, nothing more can be reported and the caller
+// goes on.
 template <class Write>
-void WriteErrorLine(Write&& write, std::string_view text, const Error& error, std::string_view separator = ",") noexcept {
+void WriteErrorLine(Write&& write, std::string_view text, const Error& error,
+                    std::string_view separator = ",") noexcept {
     try {
         write(ErrorLine(text, error, separator));
     } catch (...) {
