@@ -1,6 +1,8 @@
 // The package as a zip archive: building it in memory and reading it back from a file or bytes.
 #include "shared/Package.h"
 
+#include <utility>
+
 #include "shared/FileKind.h"
 #include "shared/FileName.h"
 #include "shared/OneLineText.h"
@@ -223,38 +225,32 @@ class TextMember {
     uint64_t done_ = 0;
 };
 
-Result<PackageSettings> ReadSettings(zip_t* archive, const std::string& name) {
+// Reads a text member's lines through `decode`, then checks what it left of the member.
+template <class Decode>
+auto ReadTextMember(zip_t* archive, const std::string& name, const char* what, Decode decode)
+    -> decltype(decode(std::declval<PackageLineReader&>())) {
     TextMember member;
     if (auto opened = member.Open(archive, name); !opened) return opened.error();
-    PackageLineReader lines(member.Pieces(), "settings");
-    auto settings = DecodeSettingsLines(lines);
-    if (!settings) return settings;
+    PackageLineReader lines(member.Pieces(), what);
+    auto decoded = decode(lines);
+    if (!decoded) return decoded;
     if (auto finished = member.Finish(); !finished) return finished.error();
-    return settings;
+    return decoded;
+}
+
+Result<PackageSettings> ReadSettings(zip_t* archive, const std::string& name) {
+    return ReadTextMember(archive, name, "settings",
+                          [](PackageLineReader& lines) { return DecodeSettingsLines(lines); });
 }
 
 // Two passes over the member: its lines are counted first, so the count it announces is checked
 // before the object list is sized, without keeping an index of the lines.
-Result<size_t> CountMemberLines(zip_t* archive, const std::string& name) {
-    TextMember member;
-    if (auto opened = member.Open(archive, name); !opened) return opened.error();
-    PackageLineReader lines(member.Pieces(), "object list");
-    auto count = CountPackageLines(lines);
-    if (!count) return count;
-    if (auto finished = member.Finish(); !finished) return finished.error();
-    return count;
-}
-
 Result<std::vector<PackageObject>> ReadObjects(zip_t* archive, const std::string& name) {
-    auto lineCount = CountMemberLines(archive, name);
+    auto lineCount = ReadTextMember(archive, name, "object list",
+                                    [](PackageLineReader& lines) { return CountPackageLines(lines); });
     if (!lineCount) return lineCount.error();
-    TextMember member;
-    if (auto opened = member.Open(archive, name); !opened) return opened.error();
-    PackageLineReader lines(member.Pieces(), "object list");
-    auto objects = DecodeObjectLines(lines, *lineCount);
-    if (!objects) return objects;
-    if (auto finished = member.Finish(); !finished) return finished.error();
-    return objects;
+    return ReadTextMember(archive, name, "object list",
+                          [&](PackageLineReader& lines) { return DecodeObjectLines(lines, *lineCount); });
 }
 
 Result<LandscapePackage> ReadPackageArchive(zip_t* archive, std::string_view packageFileName) {

@@ -192,6 +192,7 @@ class TemporaryFile {
     }
 
     Result<void> flush(const std::string& what) {
+        if (PackageWriteFault() == PackageWriteStep::FlushTemporary) return InjectedFault(what);
         if (::fsync(fd_) != 0) return SystemError(errno, what);
         return {};
     }

@@ -3,7 +3,7 @@
 // (file permissions cannot do this: they do not stop root, and the test machines run as root).
 namespace orvalis {
 
-enum class PackageWriteStep { None, BuildArchive, CreateTemporary, WriteTemporary, Replace };
+enum class PackageWriteStep { None, BuildArchive, CreateTemporary, WriteTemporary, FlushTemporary, Replace };
 
 // The step at which every following WritePackageFile fails in this process; None to switch off.
 void SetPackageWriteFault(PackageWriteStep step);

@@ -1,7 +1,7 @@
 #include "editor/document/LandscapeDocument.h"
 
 #include "editor/document/ColumnOrder.h"
-#include "editor/document/LandTest.h"
+#include "editor/document/LandThreshold.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +132,7 @@ bool LandscapeDocument::DeleteObject(int32_t n) {
 
 void LandscapeDocument::RenderHeightMap(EditorHost& host) {
     const double highest = GetMaxHeight();
-    const LandTest isLand(Settings.WaterLevel);
+    const LandThreshold isLand(Settings.WaterLevel);
     ForEachCellByColumn(
         [&](int x, int y) {
             const float h = NormalisedHeight(height(x, y), highest);

@@ -2,32 +2,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "editor/modifiers/ModifierOperations.h"
 #include "editor/modifiers/ModifierSupport.h"
+#include "editor/modifiers/SphericalDiscs.h"
 #include "shared/Numeric.h"
 
 namespace orvalis::editor {
 namespace {
-
-struct Disc {
-    int cx = 0;
-    int cy = 0;
-    double radius = 0.0;
-    double level = 0.0;
-};
-
-Disc DrawDisc(RandomSource& random, double amount, int32_t radius) {
-    Disc disc;
-    disc.cx = RoundToInt32(double(random.draw()) * 500.0);
-    disc.cy = RoundToInt32(double(random.draw()) * 500.0);
-    random.reseedWith(random.draw());
-    disc.radius = double(random.draw()) * (radius * 0.25) + radius * 0.75;
-    const double s = random.draw();
-    disc.level = (amount * 0.5) * s + amount * 0.5;
-    return disc;
-}
 
 struct Box {
     int x0, x1, y0, y1;
@@ -39,17 +21,15 @@ Box ClippedBox(const Disc& disc) {
             std::max(RoundToInt32(disc.cy - r - 1.0), 0), std::min(RoundToInt32(disc.cy + r + 1.0), kGrid - 1)};
 }
 
-double Distance(int dx, int dy) { return std::sqrt(double(dx) * dx + double(dy) * dy); }
-
 // The largest |dx| whose cell at row offset dy lies inside the disc (distance ≤ radius, exactly
 // as tested per cell), or -1 when none does. Distance grows with |dx|, so one estimate and a
 // check at its edge replace the per-cell test.
 int RowReach(int dy, double radius) {
-    if (!(Distance(0, dy) <= radius)) return -1;
+    if (!(DiscDistance(0, dy) <= radius)) return -1;
     const double rest = radius * radius - double(dy) * dy;
     int reach = rest > 0.0 ? static_cast<int>(std::sqrt(rest)) : 0;
-    while (Distance(reach + 1, dy) <= radius) ++reach;
-    while (reach > 0 && !(Distance(reach, dy) <= radius)) --reach;
+    while (DiscDistance(reach + 1, dy) <= radius) ++reach;
+    while (reach > 0 && !(DiscDistance(reach, dy) <= radius)) --reach;
     return reach;
 }
 
@@ -71,15 +51,6 @@ void RaiseFlatDisc(LandscapeCell* cells, const Disc& disc) {
         LandscapeCell* row = cells + CellIndex(0, y);
         for (int x = span.from; x <= span.to; ++x) row[x].height = GetLarger(level, row[x].height);
     }
-}
-
-// cos(90° × t) × level with t = distance ÷ radius. A zero radius holds only the centre, which
-// gets the dome's top (t = 0) rather than 0 ÷ 0.
-float DomeValue(int dx, int dy, const Disc& disc) {
-    const double dist = Distance(dx, dy);
-    const double t = disc.radius > 0.0 ? dist / disc.radius : 0.0;
-    const double angle = BLEND(0.0, 90.0, t);
-    return static_cast<float>(std::cos(angle * std::numbers::pi / 180.0) * disc.level);
 }
 
 // The dome is symmetric in ±dx and ±dy, so each value is computed once for the row pair cy ± dy

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "editor/view3d/ViewerKeys.h"
+#include "viewer/render/KeyMapping.h"
 #include "shared/FileLookup.h"
 #include "viewer/render/CObject.h"
 #include "viewer/render/MeshLibrary.h"
@@ -264,7 +264,7 @@ void View3DWindow::keyPressEvent(QKeyEvent* event) {
         close();
         return;
     }
-    const viewer::ViewerKey key = ViewerKeyFromQtKey(event->key());
+    const viewer::ViewerKey key = viewer::ViewerKeyFromQtKey(event->key());
     if (!engine_ || !hasWorld() || key == viewer::ViewerKey::Other) return;
     setView(camera_->KeyDown(key, state_, engine_->World,
                              {engine_->matView, engine_->OPT_DisableHardwareClearing, engine_->OPT_RenderWireFrame,
@@ -275,7 +275,7 @@ void View3DWindow::keyPressEvent(QKeyEvent* event) {
 void View3DWindow::keyReleaseEvent(QKeyEvent* event) {
     // The system's repeats come as release and press pairs; only the real release ends a held key.
     if (event->isAutoRepeat() || !engine_) return;
-    viewer::KeyUp(ViewerKeyFromQtKey(event->key()),
+    viewer::KeyUp(viewer::ViewerKeyFromQtKey(event->key()),
                   {engine_->matView, engine_->OPT_DisableHardwareClearing, engine_->OPT_RenderWireFrame, savedClearing_},
                   state_);
     requestUpdate();

@@ -71,6 +71,8 @@ struct ByWriteStep {
             return "CreateTemporary";
         case PackageWriteStep::WriteTemporary:
             return "WriteTemporary";
+        case PackageWriteStep::FlushTemporary:
+            return "FlushTemporary";
         case PackageWriteStep::Replace:
             return "Replace";
         }

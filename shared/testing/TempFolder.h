@@ -1,6 +1,6 @@
 #pragma once
 // Test helpers every test binary shares: a fresh folder per test, removed with everything in it
-// afterwards, and whole-file reads and writes.
+// afterwards, and whole-file reads (bytes or lines) and writes.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace orvalis::testing {
 
@@ -52,6 +53,17 @@ class TempFolder {
 inline std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The lines of a text file without their line ends (LF or CR LF), as the log file is written.
+inline std::vector<std::string> ReadLines(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {

@@ -143,7 +143,8 @@ TEST_P(FailingWrite, LeavesTheOldPackageAndNoOtherFile) {
 
 INSTANTIATE_TEST_SUITE_P(EachStep, FailingWrite,
                          ::testing::Values(PackageWriteStep::BuildArchive, PackageWriteStep::CreateTemporary,
-                                           PackageWriteStep::WriteTemporary, PackageWriteStep::Replace),
+                                           PackageWriteStep::WriteTemporary, PackageWriteStep::FlushTemporary,
+                                           PackageWriteStep::Replace),
                          ::orvalis::testing::ByWriteStep());
 
 // A real failure, not an injected one: the file size limit binds root too.

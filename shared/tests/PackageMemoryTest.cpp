@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/Package.h"
-#include "shared/testing/AllocationCounter.h"
+#include "shared/testing/LargeMemberTest.h"
 
 namespace orvalis {
 namespace {
@@ -11,17 +11,12 @@ namespace {
 using testing::AllocationCountingAvailable;
 using testing::AllocationPeak;
 
-constexpr size_t kMiB = size_t{1} << 20;
-constexpr size_t kShortStringBytes = 15; // held inside std::string itself
-
-size_t HeapBytes(const std::string& text) {
-    return text.capacity() > kShortStringBytes ? text.capacity() + 1 : 0;
-}
+using testing::HeapBytes;
+using testing::kMiB;
 
 // What the package read back really needs.
 size_t ContentBytes(const LandscapePackage& package) {
-    size_t bytes =
-        package.cells.capacity() * sizeof(PackedCell) + package.objects.capacity() * sizeof(PackageObject);
+    size_t bytes = HeapBytes(package.cells) + HeapBytes(package.objects);
     for (const auto& object : package.objects)
         bytes += HeapBytes(object.meshFile);
     for (const auto& name : package.settings.skyTextureNames)
@@ -34,8 +29,7 @@ const std::string& HeightMap() {
     return bytes;
 }
 
-const std::string kSettings =
-    " 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n 7 \r\n 8 \r\n 9 \r\na\r\nb\r\nc\r\nd\r\n";
+const std::string& kSettings = testing::kThirteenSettingsLines;
 
 // The largest text member a package may hold: `line` repeated, after `head`.
 std::string LargestMember(const std::string& head, const std::string& line) {

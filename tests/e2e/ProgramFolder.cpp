@@ -74,15 +74,7 @@ RunOutcome ProgramFolder::Viewer(const QStringList& arguments, const QProcessEnv
     return Run(QString::fromStdString((root() / "Orvalis").string()), arguments, root(), {}, environment);
 }
 
-std::vector<std::string> ProgramFolder::LogLines() const {
-    std::ifstream in(root() / "Log.txt", std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+std::vector<std::string> ProgramFolder::LogLines() const { return orvalis::testing::ReadLines(root() / "Log.txt"); }
 
 std::string SourceText(const std::string& relative) {
     const fs::path path = fs::path(ORVALIS_SOURCE_DIR) / "tests" / "e2e" / relative;

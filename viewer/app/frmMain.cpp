@@ -5,32 +5,18 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QSurfaceFormat>
 
-#include "viewer/app/KeyMapping.h"
+#include "viewer/render/GlSurfaceFormat.h"
+#include "viewer/render/KeyMapping.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/RuntimeError.h"
 #include "viewer/runtime/clsDebug.h"
 
 namespace orvalis::viewer {
 
-namespace {
-
-// The surface the render layer's device asks for, so the window's visual fits its context.
-QSurfaceFormat RenderSurfaceFormat() {
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(0);
-    format.setStencilBufferSize(0);
-    return format;
-}
-
-} // namespace
-
 frmMain::frmMain() {
     setSurfaceType(QSurface::OpenGLSurface);
-    setFormat(RenderSurfaceFormat());
+    setFormat(CoreSurfaceFormat()); // the device's own, so the window's visual fits its context
     setTitle("Orvalis");
     // A fixed single border with a caption and no close, minimise or maximise buttons.
     setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);

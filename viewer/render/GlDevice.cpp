@@ -10,6 +10,7 @@
 #include "viewer/render/DeviceResult.h"
 #include "viewer/render/FixedFunctionShaders.h"
 #include "viewer/render/GlDeviceLocations.h"
+#include "viewer/render/GlSurfaceFormat.h"
 #include "viewer/render/GlTexture.h"
 #include "viewer/render/GlVertexLayout.h"
 
@@ -60,11 +61,7 @@ GlDevice::~GlDevice() {
 }
 
 Result<void> GlDevice::Initialise(const GlDeviceSetup& setup) {
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(0);
-    format.setStencilBufferSize(0);
+    QSurfaceFormat format = CoreSurfaceFormat();
     format.setSwapInterval(setup.swapInterval);
     format.setSwapBehavior(setup.backBufferCount >= 2 ? QSurfaceFormat::TripleBuffer : QSurfaceFormat::DoubleBuffer);
     window_ = setup.window;

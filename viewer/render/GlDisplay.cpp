@@ -10,17 +10,11 @@
 #include "viewer/render/DeviceResult.h"
 #include "viewer/render/GlDevice.h"
 #include "viewer/render/GlObjects.h"
+#include "viewer/render/GlSurfaceFormat.h"
 
 namespace orvalis::viewer {
 
 namespace {
-
-QSurfaceFormat CoreFormat() {
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    return format;
-}
 
 GLenum DepthFormatToGl(int32_t format) {
     switch (format) {
@@ -55,7 +49,7 @@ QSize RenderTarget::ClientSize() const { return window ? window->size() : offscr
 Result<std::unique_ptr<GlDisplay>> GlDisplay::Create() {
     std::unique_ptr<GlDisplay> display(new GlDisplay());
     display->probeContext_ = std::make_unique<QOpenGLContext>();
-    display->probeContext_->setFormat(CoreFormat());
+    display->probeContext_->setFormat(CoreSurfaceFormat());
     if (!display->probeContext_->create())
         return DeviceError(DeviceResult::NotAvailable);
     const QSurfaceFormat got = display->probeContext_->format();

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "shared/ErrorLine.h"
 #include "shared/FileLookup.h"
 #include "viewer/render/DeviceResult.h"
 #include "viewer/render/EngineErrors.h"
@@ -84,11 +85,8 @@ bool clsGraphics::TerminateGraphicsEngine() {
         Direct3D.reset();
         return true;
     } catch (const RuntimeError& e) {
-        try {
-            LogFileLine("An error occured in CGraphics::TerminateGraphicsEngine() " + std::to_string(e.error().number) +
-                        "," + e.error().description);
-        } catch (...) {
-        }
+        WriteErrorLine([this](const std::string& line) { LogFileLine(line); },
+                       "An error occured in CGraphics::TerminateGraphicsEngine() ", e.error());
         return false;
     }
 }

@@ -2,6 +2,7 @@
 // world loading sequence; one failure line for the whole operation.
 #include <cmath>
 
+#include "shared/ErrorLine.h"
 #include "shared/Numeric.h"
 #include "viewer/render/DeviceResult.h"
 #include "viewer/render/EngineErrors.h"
@@ -82,7 +83,7 @@ void clsGraphics::FailInitialisation(const Error& error) {
             text += " (" + (ownText ? error.description + ": " : std::string()) + failedFile_ + ")";
         }
         failedFile_.clear();
-        LogFileLine("Error occured in CGraphics::InitialiseGraphicsEngine()" + std::to_string(error.number) + "," + text);
+        LogFileLine(ErrorLine("Error occured in CGraphics::InitialiseGraphicsEngine()", Error{error.number, text}));
     } catch (...) {
         // Nothing more can be reported when the log file itself fails.
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "shared/ErrorLine.h"
 #include "viewer/render/EngineErrors.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/clsMaths.h"
@@ -34,15 +35,9 @@ void Guarded(const std::string& failureText, Body body, LogLine logLine) {
     try {
         body();
     } catch (const RuntimeError& e) {
-        try {
-            logLine(failureText + std::to_string(e.error().number) + "," + e.error().description);
-        } catch (...) {
-        }
+        WriteErrorLine(logLine, failureText, e.error());
     } catch (const std::exception& e) {
-        try {
-            logLine(failureText + "0," + e.what());
-        } catch (...) {
-        }
+        WriteErrorLine(logLine, failureText, Error{0, e.what()});
     }
 }
 

@@ -1,4 +1,5 @@
 // The loaders the world loading sequence calls on the engine: world objects and the map texture.
+#include "shared/ErrorLine.h"
 #include "shared/Package.h"
 #include "viewer/render/CObject.h"
 #include "viewer/render/EngineErrors.h"
@@ -12,6 +13,7 @@ namespace orvalis::viewer {
 
 namespace {
 struct LoadMeshFailed {};
+constexpr std::string_view kLoadWorldObjectsFailed = "error occured in CGraphics::LoadWorldObjects() - ";
 } // namespace
 
 bool clsGraphics::LoadWorldObjects() {
@@ -30,13 +32,11 @@ bool clsGraphics::LoadWorldObjects() {
         return true;
     } catch (const LoadMeshFailed&) {
         // LoadMesh has logged its own lines; no error was raised.
-        LogFileLine("error occured in CGraphics::LoadWorldObjects() - 0, ");
+        WriteErrorLine([this](const std::string& line) { LogFileLine(line); }, kLoadWorldObjectsFailed, Error{},
+                       ", ");
     } catch (const RuntimeError& e) {
-        try {
-            LogFileLine("error occured in CGraphics::LoadWorldObjects() - " + std::to_string(e.error().number) + ", " +
-                        e.error().description);
-        } catch (...) {
-        }
+        WriteErrorLine([this](const std::string& line) { LogFileLine(line); }, kLoadWorldObjectsFailed, e.error(),
+                       ", ");
     }
     return false;
 }
@@ -93,11 +93,8 @@ bool clsGraphics::GenerateMapTexture() {
             Raise(ok.error());
         return true;
     } catch (const RuntimeError& e) {
-        try {
-            LogFileLine("Error occured in CGraphics::GenerateMapTexture()" + std::to_string(e.error().number) + ", " +
-                        e.error().description);
-        } catch (...) {
-        }
+        WriteErrorLine([this](const std::string& line) { LogFileLine(line); },
+                       "Error occured in CGraphics::GenerateMapTexture()", e.error(), ", ");
     }
     return false;
 }

@@ -12,6 +12,7 @@
 #include "viewer/render/DeviceResult.h"
 #include "viewer/render/DeviceTypes.h"
 #include "viewer/render/GlObjects.h"
+#include "viewer/render/GlSurfaceFormat.h"
 #include "viewer/setup/EglDevices.h"
 
 namespace orvalis::viewer {
@@ -55,13 +56,6 @@ bool CanMakeTarget(GlFunctions& gl, GLenum internal, GLint samples) {
     return complete;
 }
 
-QSurfaceFormat CoreFormat() {
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    return format;
-}
-
 } // namespace
 
 const GlHardwareProvider::Survey& GlHardwareProvider::Surveyed() {
@@ -75,7 +69,7 @@ const GlHardwareProvider::Survey& GlHardwareProvider::Surveyed() {
     }
 
     QOpenGLContext context;
-    context.setFormat(CoreFormat());
+    context.setFormat(CoreSurfaceFormat());
     QOffscreenSurface surface;
     if (!context.create() || context.format().majorVersion() * 10 + context.format().minorVersion() < 33)
         return s;

@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include "shared/ErrorLine.h"
+
 namespace orvalis::viewer {
 
 namespace {
@@ -16,11 +18,8 @@ float Step(int twelfths) { return static_cast<float>(twelfths) / 12.0f * 100.0f;
 void LogQueryError(const ProbeLog& log, const Error& error) {
     if (!log)
         return;
-    try {
-        log("Error occured in ModSetup::CheckResolution() " + std::to_string(error.number) + "," + error.description);
-    } catch (...) {
-        // A log that cannot be written must not stop the probe.
-    }
+    // A log that cannot be written must not stop the probe.
+    WriteErrorLine(log, "Error occured in ModSetup::CheckResolution() ", error);
 }
 
 // Cuts at a character boundary so a multi-byte character is never split.

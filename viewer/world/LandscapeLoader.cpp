@@ -1,5 +1,6 @@
 #include "viewer/world/LandscapeLoader.h"
 
+#include "shared/ErrorLine.h"
 #include "shared/FileName.h"
 #include "shared/Numeric.h"
 #include "shared/OneLineText.h"
@@ -62,8 +63,8 @@ void ApplyObjects(const std::vector<PackageObject>& objects, ViewerState& state)
 // The description carries names from the package; whatever raised it, it stays one log line.
 void LogLoadError(clsDebug& debug, const Error& error) {
     constexpr size_t kLongestDescription = 4096;
-    debug.WriteToLog("Error occured in CGraphics::LoadHeightMapDataEx() " + std::to_string(error.number) +
-                     "," + OneLineText(error.description, kLongestDescription));
+    debug.WriteToLog(ErrorLine("Error occured in CGraphics::LoadHeightMapDataEx() ",
+                               Error{error.number, OneLineText(error.description, kLongestDescription)}));
 }
 
 Result<LandscapePackage> ReadPackage(const std::filesystem::path& packagePath) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shared/ErrorLine.h"
 #include "shared/Result.h"
 #include "viewer/runtime/RuntimeError.h"
 
@@ -72,11 +73,13 @@ void BuildWaterTiles(WorldData& world, float level, LoadingScreen& screen) {
 
 } // namespace
 
+constexpr std::string_view kCreateGeometryFailed = "Error occured in CGraphics::CreateGeometry() ";
+
 bool CreateGeometry(WorldData& world, float WaterLevel, LoadingScreen& screen, clsDebug& debug) {
     screen.AppendLineToLog("Creating Landscape Geometry");
     if (world.HeightMap.size() != size_t(kCellCount) || world.NormalMap.size() != size_t(kCellCount)) {
-        debug.WriteToLog("Error occured in CGraphics::CreateGeometry() " +
-                         std::to_string(ErrorNumber::SubscriptOutOfRange) + ",Subscript out of range");
+        debug.WriteToLog(
+            ErrorLine(kCreateGeometryFailed, Error{ErrorNumber::SubscriptOutOfRange, "Subscript out of range"}));
         return false;
     }
     try {
@@ -84,8 +87,7 @@ bool CreateGeometry(WorldData& world, float WaterLevel, LoadingScreen& screen, c
         BuildWaterTiles(world, WaterLevel, screen);
     } catch (...) {
         const Error error = ErrorFromException(std::current_exception());
-        debug.WriteToLog("Error occured in CGraphics::CreateGeometry() " + std::to_string(error.number) + "," +
-                         error.description);
+        debug.WriteToLog(ErrorLine(kCreateGeometryFailed, error));
         return false;
     }
     screen.AppendLineToLog("... Geometry created successfully");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/ErrorLine.h"
 #include "shared/Geometry.h"
 #include "viewer/runtime/RuntimeError.h"
 
@@ -88,8 +89,7 @@ bool GenerateWaterData(ViewerState& state, LoadingScreen& screen, clsDebug& debu
         return true;
     } catch (...) {
         const Error error = ErrorFromException(std::current_exception());
-        debug.WriteToLog("Error occured in CMaths::GenerateWaterData - " + std::to_string(error.number) + ", " +
-                         error.description);
+        debug.WriteToLog(ErrorLine("Error occured in CMaths::GenerateWaterData - ", error, ", "));
         return false;
     }
 }

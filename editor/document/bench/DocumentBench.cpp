@@ -57,7 +57,7 @@ void BM_SaveLandscape(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLandscape)->Unit(benchmark::kMillisecond);
 
-// Deflating and writing the very same three member byte strings, nothing else.
+// The floor of BM_SaveLandscape: deflating and writing the very same three member byte strings.
 void BM_DeflateBaseline(benchmark::State& state) {
     BenchFolder folder;
     LandscapeDocument doc = SampleDocument();
@@ -91,7 +91,7 @@ void BM_OpenLandscape(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLandscape)->Unit(benchmark::kMillisecond);
 
-// Reading the three members back into memory, nothing else.
+// The floor of BM_OpenLandscape: reading the three members back into memory, nothing else.
 void BM_InflateBaseline(benchmark::State& state) {
     BenchFolder folder;
     LandscapeDocument doc = SampleDocument();
@@ -114,7 +114,7 @@ void BM_GenerateNormals(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateNormals)->Unit(benchmark::kMicrosecond);
 
-// One addition per height: the floor for any pass over the grid.
+// The floor of BM_GenerateNormals, and of any pass over the grid: one addition per height.
 void BM_PlainPass(benchmark::State& state) {
     LandscapeDocument doc = SampleDocument();
     for (auto _ : state) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "editor/document/LandTest.h"
+#include "editor/document/LandThreshold.h"
 #include "editor/document/tests/RecordingHost.h"
 
 namespace orvalis::editor {
@@ -79,13 +79,13 @@ TEST(NormalisedHeight, AgainstHighest255EqualsTheFullFormula) {
     }
 }
 
-TEST(LandTest, AgreesWithTheDivisionForEveryKindOfHeight) {
+TEST(LandThreshold, AgreesWithTheDivisionForEveryKindOfHeight) {
     std::mt19937 engine(9);
     std::uniform_int_distribution<uint32_t> bits;
     std::uniform_real_distribution<float> near(-5.0f, 300.0f);
     for (float level :
          {0.0f, -0.0f, 12.0f, 12.5f, 100.0f, 255.0f, -7.0f, 1e-40f, 3e38f, INFINITY, -INFINITY, NAN}) {
-        const LandTest isLand(level);
+        const LandThreshold isLand(level);
         for (float h : {0.0f, -0.0f, 24.0f, 25.0f, 200.0f, INFINITY, -INFINITY, NAN})
             ASSERT_EQ(isLand(h), IsLand(h, level)) << h << " " << level;
         for (int i = 0; i < 100000; ++i) {

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "editor/document/LandscapeFile.h"
+#include "editor/document/tests/SampleDocument.h"
 
 using namespace orvalis::editor;
 
@@ -18,20 +19,7 @@ class PrintingHost final : public EditorHost {
 };
 
 int Write(const char* path) {
-    LandscapeDocument doc;
-    for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x)
-            doc.height(x, y) = float(x);
-    doc.Settings.fogRed = 11, doc.Settings.waterAlpha = 128;
-    doc.Settings.WaterLevel = 12.0f;
-    doc.Settings.WaterRoughness = 2.5f;
-    doc.Settings.SkyTextureNames = {"n.bmp", "e.bmp", "s.bmp", "w.bmp"};
-    for (int i = 0; i < 3; ++i)
-        doc.AddObject();
-    doc.Objects[1] = {10.25f, 0.0f, 20.5f, 1.0f, "tree.x", kTrue};
-    doc.Objects[2] = {30.0f, 0.0f, 40.0f, 2.0f, "rock.x", kTrue};
-    doc.Objects[3] = {0.5f, 0.0f, 1.0f, 0.5f, "hut.x", kTrue};
-    doc.DeleteObject(2);
+    LandscapeDocument doc = testing::SampleDocument();
     PrintingHost host;
     return SaveLandscape(doc, path, host) ? 0 : 1;
 }

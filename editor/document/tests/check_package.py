@@ -33,10 +33,10 @@ def check_written(folder):
     height, nx, ny, nz = struct.unpack_from("<Bhhh", heights, 7 * (250 + 500 * 7))
     expect((height, nx, ny, nz) == (128, -7071, 7071, 0), "cell (250, 7): %s" % ((height, nx, ny, nz),))
     expect(heights[7 * 499] == 255, "the highest column is 255")
-    expect(config == b" 11 \r\n 0 \r\n 0 \r\n 128 \r\n 0 \r\n 0 \r\n 0 \r\n 12 \r\n 2.5 \r\n"
+    expect(config == b" 11 \r\n 22 \r\n 33 \r\n 128 \r\n 1 \r\n 2 \r\n 3 \r\n 12 \r\n 2.5 \r\n"
            b"n.bmp\r\ne.bmp\r\ns.bmp\r\nw.bmp\r\n", "settings member: %r" % config)
     expect(xlist == b" 2 \r\ntree.x\r\n 10.25 \r\n 10.25 \r\n 20.5 \r\n 1 \r\n"
-           b"hut.x\r\n .5 \r\n .5 \r\n 1 \r\n .5 \r\n", "object list member: %r" % xlist)
+           b"hut.x\r\n 499.5 \r\n 499.5 \r\n 1 \r\n .5 \r\n", "object list member: %r" % xlist)
 
 
 def check_read(folder):

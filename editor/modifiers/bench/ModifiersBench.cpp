@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 #include "editor/document/LandscapeDocument.h"
 #include "editor/modifiers/ModifierOperations.h"
+#include "editor/modifiers/SphericalDiscs.h"
 #include "shared/Numeric.h"
 
 namespace orvalis::editor {
@@ -29,7 +29,8 @@ struct Bench {
     void reseed() { doc.setRandomSource(std::make_unique<EditorRandom>(kSeed)); }
 };
 
-// Adds a constant to every height, in double as the modifiers compute.
+// The floor of the field and shaping modifiers, each a pass over the grid: a constant added to
+// every height, in double as the modifiers compute.
 void BM_PlainPass(benchmark::State& state) {
     Bench b;
     for (auto _ : state) {
@@ -71,7 +72,8 @@ BENCHMARK(BM_SharpLinear1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmoothLinear1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SharpSpherical1000)->Unit(benchmark::kMillisecond);
 
-// The shared generator's draws, as many as the argument says.
+// The floor of BM_RandomNoise (250,000 draws) and BM_IslandGeneration1000 (2,000,002): the shared
+// generator's draws alone, as many as the argument says.
 void BM_Draws(benchmark::State& state) {
     EditorRandom random(kSeed);
     const int64_t count = state.range(0);
@@ -102,8 +104,7 @@ struct DomeRows {
     int nearest, farthest; // the distinct |dx| of the covered columns
 };
 struct DomeWork {
-    int cx;
-    double radius, level;
+    Disc disc;
     std::vector<DomeRows> rows;
 };
 
@@ -112,27 +113,23 @@ std::vector<DomeWork> DomesOfTheBenchmark(int64_t& values, int64_t& cells) {
     std::vector<DomeWork> domes;
     values = cells = 0;
     for (int i = 0; i < 1000; ++i) {
-        DomeWork dome;
-        dome.cx = RoundToInt32(double(random.draw()) * 500.0);
-        const int cy = RoundToInt32(double(random.draw()) * 500.0);
-        random.reseedWith(random.draw());
-        dome.radius = double(random.draw()) * 62.5 + 187.5;
-        dome.level = 5.0 * double(random.draw()) + 5.0;
+        DomeWork dome{DrawDisc(random, 10.0, 250), {}};
+        const int cx = dome.disc.cx, cy = dome.disc.cy;
         for (int dy = 0; dy < kGrid; ++dy) {
             DomeRows r{dy, {cy - dy, cy + dy}, 0, kGrid, -1, 0, 0};
             int rows[2], count = 0;
             for (const int y : {cy - dy, cy + dy})
                 if (y >= 0 && y < kGrid && (count == 0 || y != rows[0])) rows[count++] = y;
             for (int x = 0; x < kGrid; ++x)
-                if (count > 0 && std::hypot(double(dome.cx - x), double(dy)) <= dome.radius) {
+                if (count > 0 && DiscDistance(cx - x, dy) <= dome.disc.radius) {
                     r.from = std::min(r.from, x);
                     r.to = std::max(r.to, x);
                 }
             if (r.from > r.to) continue;
             r.rowCount = count;
             std::copy(rows, rows + count, r.rows);
-            r.nearest = dome.cx < r.from ? r.from - dome.cx : dome.cx > r.to ? dome.cx - r.to : 0;
-            r.farthest = std::max(std::abs(dome.cx - r.from), std::abs(r.to - dome.cx));
+            r.nearest = cx < r.from ? r.from - cx : cx > r.to ? cx - r.to : 0;
+            r.farthest = std::max(std::abs(cx - r.from), std::abs(r.to - cx));
             values += r.farthest - r.nearest + 1;
             cells += int64_t(r.to - r.from + 1) * count;
             dome.rows.push_back(r);
@@ -142,6 +139,7 @@ std::vector<DomeWork> DomesOfTheBenchmark(int64_t& values, int64_t& cells) {
     return domes;
 }
 
+// The floor of BM_SmoothSpherical1000: each distinct dome value once, one GetLarger per covered cell.
 void BM_CosBaseline(benchmark::State& state) {
     int64_t values = 0, cells = 0;
     const std::vector<DomeWork> domes = DomesOfTheBenchmark(values, cells);
@@ -150,14 +148,11 @@ void BM_CosBaseline(benchmark::State& state) {
     for (auto _ : state) {
         for (const DomeWork& d : domes) {
             for (const DomeRows& r : d.rows) {
-                for (int k = r.nearest; k <= r.farthest; ++k) {
-                    const double t = std::sqrt(double(k) * k + double(r.dy) * r.dy) / d.radius;
-                    dome[size_t(k)] = static_cast<float>(std::cos(t * std::numbers::pi / 2.0) * d.level);
-                }
+                for (int k = r.nearest; k <= r.farthest; ++k) dome[size_t(k)] = DomeValue(k, r.dy, d.disc);
                 for (int n = 0; n < r.rowCount; ++n) {
                     LandscapeCell* row = b.doc.Landscape.data() + CellIndex(0, r.rows[n]);
                     for (int x = r.from; x <= r.to; ++x)
-                        row[x].height = GetLarger(dome[size_t(std::abs(x - d.cx))], row[x].height);
+                        row[x].height = GetLarger(dome[size_t(std::abs(x - d.disc.cx))], row[x].height);
                 }
             }
         }

@@ -196,8 +196,8 @@ TEST(SphericalBrushes, NeverLowerACellAndStayFinite) {
     }
 }
 
-// One disc from the given centre draws, with r = 0.75·radius and level = amount ÷ 2.
-std::vector<float> DiscDraws(float cx, float cy) { return {cx, cy, 0.3f, 0.0f, 0.0f}; }
+// One disc from the given centre and radius draws, with level = amount ÷ 2.
+std::vector<float> DiscDraws(float cx, float cy, float radiusDraw) { return {cx, cy, 0.3f, radiusDraw, 0.0f}; }
 
 float SharpReference(double dist, double r, double level) { return dist <= r ? static_cast<float>(level) : 0.0f; }
 
@@ -211,6 +211,8 @@ struct DiscCase {
     float cxDraw, cyDraw;
     int cx, cy;
     int32_t radius;
+    float radiusDraw = 0.0f;
+    double r = 0.75 * radius; // from 0.75·radius (draw 0) up to radius (draw 1)
 };
 
 void PrintTo(const DiscCase& c, std::ostream* os) {
@@ -222,10 +224,10 @@ class SingleDisc : public ::testing::TestWithParam<DiscCase> {};
 // Every cell against the disc's definition, including discs cut by the grid's edges.
 TEST_P(SingleDisc, MatchesTheDiscCellByCell) {
     const DiscCase c = GetParam();
-    const double r = 0.75 * c.radius;
+    const double r = c.r;
     for (bool smooth : {false, true}) {
         LandscapeDocument doc;
-        UseScript(doc, DiscDraws(c.cxDraw, c.cyDraw));
+        UseScript(doc, DiscDraws(c.cxDraw, c.cyDraw, c.radiusDraw));
         RecordingHost host;
         (smooth ? SmoothSpherical : SharpSpherical)(doc, 1, 10.0, c.radius, host);
         for (int y = 0; y < kGrid; ++y) {
@@ -244,12 +246,17 @@ INSTANTIATE_TEST_SUITE_P(Spherical, SingleDisc,
                                            DiscCase{0.0f, 0.3f, 0, 150, 100},       // cut by column 0
                                            DiscCase{0.9995f, 0.0f, 500, 0, 250},    // corner, full size
                                            DiscCase{0.5f, 0.3f, 250, 150, 0},       // radius 0: centre only
-                                           DiscCase{0.9995f, 0.5f, 500, 250, 0}),
+                                           DiscCase{0.9995f, 0.5f, 500, 250, 0},    // radius 0 off the grid
+                                           DiscCase{0.5f, 0.5f, 250, 250, 40, 0.5f, 35.0}, // halfway up the range
+                                           DiscCase{0.5f, 0.5f, 250, 250, 40, 0.75f, 37.5}), // three quarters up
                          [](const auto& info) {
                              return "Centre_" + std::to_string(info.param.cx) + "_" +
                                     std::to_string(info.param.cy) + "_Radius" +
-                                    std::to_string(info.param.radius);
-                         }); // radius 0 off the grid
+                                    std::to_string(info.param.radius) +
+                                    (info.param.radiusDraw != 0.0f
+                                         ? "_Draw" + ::orvalis::testing::NumberName(info.param.radiusDraw)
+                                         : "");
+                         });
 
 TEST(SphericalBrushes, ReseedOncePerDiscWithTheDrawnValue) {
     int reseeds = 0;

@@ -66,7 +66,8 @@ void BM_RenderTextureMap(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderTextureMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// 256 ready tiles (cut from a generated texture) written as the command writes them.
+// The floor of BM_RenderTextureMap's last stage: 256 ready tiles (cut from a generated texture)
+// written as the command writes them.
 void BM_WriteTilesBaseline(benchmark::State& state) {
     TempProgramFolder program;
     const fs::path folder = program.path() / "tex" / "hills";

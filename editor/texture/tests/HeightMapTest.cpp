@@ -17,6 +17,8 @@ class HeightMapTest : public ::testing::Test {
             for (int y = 10; y <= 11; ++y) set(x, y, 42.0f);
         // A sloped square at (20, 20).
         set(20, 20, 10), set(21, 20, 20), set(20, 21, 30), set(21, 21, 40);
+        // A sloped square at (30, 30) whose diagonal blend rounds differently in 32 bits.
+        set(30, 30, 2), set(31, 30, 7.3f), set(30, 31, 1.1f), set(31, 31, 9);
         // Along the last grid column.
         set(499, 100, 7.0f), set(498, 100, 3.0f);
         generator_ = new TextureGenerator;
@@ -56,8 +58,9 @@ TEST_F(HeightMapTest, SlopedSquareFollowsItsTwoTriangles) {
         {166, 166, 32.5f}, // upper triangle
         {164, 160, 15.0f}, // lower triangle, along the first edge
         {168, 168, 40.0f}, // next square's corner
+        {246, 242, 5.75f}, // on the diagonal, 0.25·1.1 + 0.75·7.3 blended in 64 bits (5.7500005 in 32)
     };
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(sample(c.i, c.j), c.expected) << c.i << ", " << c.j;
+    for (const auto& c : cases) EXPECT_EQ(sample(c.i, c.j), c.expected) << c.i << ", " << c.j;
 }
 
 TEST_F(HeightMapTest, LastGridColumnRepeatsAcrossItsEightSamples) {

@@ -1,12 +1,12 @@
 // Refreshing the 3D view beside what the viewer itself spends on the same landscape once it has
-// the heights: its CreateGeometry plus GenerateWaterData.
+// the heights: its CreateGeometry, plus GenerateWaterData when the water shapes are made again.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 
 #include "editor/view3d/ViewRebuilder.h"
+#include "shared/testing/TempFolder.h"
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/world/TerrainGeometry.h"
 #include "viewer/world/WaterData.h"
@@ -36,13 +36,10 @@ const LandscapeDocument& Hills() {
     return *doc;
 }
 
-std::filesystem::path ScratchFolder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvalis-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+// Removed with everything in it when the benchmark ends.
+const std::filesystem::path& ScratchFolder() {
+    static const orvalis::testing::TempFolder folder;
+    return folder.path();
 }
 
 WaterShapes WaterOf(const ViewBuild& build) {
@@ -79,7 +76,9 @@ void BM_Refresh3DViewNewWater(benchmark::State& bench) {
 }
 BENCHMARK(BM_Refresh3DViewNewWater)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ViewerGeometryBaseline(benchmark::State& bench) {
+// What the viewer builds from loaded heights: terrain and water tiles, and with `newWater` the two
+// water shapes as well.
+void ViewerGeometry(benchmark::State& bench, bool newWater) {
     auto loaded = BuildView({TakeSnapshot(Hills()), "", false}, ScratchFolder(), ScratchFolder());
     if (!loaded) {
         bench.SkipWithError("load failed");
@@ -94,12 +93,19 @@ void BM_ViewerGeometryBaseline(benchmark::State& bench) {
         world.HeightMap = loaded->view.world.HeightMap;
         world.NormalMap = loaded->view.world.NormalMap;
         if (!viewer::CreateGeometry(world, state.WaterLevel, screen, debug) ||
-            !viewer::GenerateWaterData(state, screen, debug))
+            (newWater && !viewer::GenerateWaterData(state, screen, debug)))
             bench.SkipWithError("build failed");
         benchmark::DoNotOptimize(world.TerrainCells.data());
     }
 }
+
+// The floor of BM_Refresh3DView: the viewer's CreateGeometry on the same heights, water shapes kept.
+void BM_ViewerGeometryBaseline(benchmark::State& bench) { ViewerGeometry(bench, false); }
 BENCHMARK(BM_ViewerGeometryBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of BM_Refresh3DViewNewWater: CreateGeometry and GenerateWaterData on the same heights.
+void BM_ViewerGeometryNewWaterBaseline(benchmark::State& bench) { ViewerGeometry(bench, true); }
+BENCHMARK(BM_ViewerGeometryNewWaterBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace orvalis::editor

@@ -15,7 +15,6 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -32,6 +31,7 @@
 #include "shared/testing/ProcessMemory.h"
 #include "viewer/render/CObject.h"
 #include "viewer/world/meshimport/MeshParserPath.h"
+#include "shared/testing/TempFolder.h"
 
 namespace orvalis::editor {
 namespace {
@@ -41,10 +41,7 @@ constexpr uint64_t kDiscSeed = 1;
 
 const QColor kSky(90, 140, 230);
 
-std::string LogOf(const View3DWindow& window) {
-    std::ifstream in(window.scratchFolder() / "Log.txt");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string LogOf(const View3DWindow& window) { return orvalis::testing::ReadBytes(window.scratchFolder() / "Log.txt"); }
 
 QAction* FindAction(const QList<QAction*>& actions, const QString& caption) {
     for (QAction* a : actions) {

@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 
 #include "shared/Package.h"
@@ -25,17 +24,6 @@ namespace {
 
 const std::string kRule = "#===========================================#";
 constexpr int kTestDeadlineMilliseconds = 180000;
-
-std::vector<std::string> ReadLines(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // Index of the first line at or after `from` that `matches`, or -1.
 template <class Match> int FindLine(const std::vector<std::string>& lines, int from, Match matches) {
@@ -158,7 +146,7 @@ class MainCycleTest : public ::testing::Test {
         QCoreApplication::postEvent(window, new QKeyEvent(type, key, Qt::NoModifier, QString(), repeat));
     }
 
-    std::vector<std::string> Log() const { return ReadLines(folder.path() / "Log.txt"); }
+    std::vector<std::string> Log() const { return orvalis::testing::ReadLines(folder.path() / "Log.txt"); }
 
     orvalis::testing::TempFolder folder;
     QDeadlineTimer deadline{kTestDeadlineMilliseconds};

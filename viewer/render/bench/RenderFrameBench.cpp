@@ -222,6 +222,7 @@ void BM_DrawCellsPerCall(benchmark::State& bench) {
     });
 }
 
+// The floor of BM_RenderFrame and of the two cell-drawing benchmarks: clearing and presenting.
 void BM_ClearPresent(benchmark::State& bench) {
     DrawCellsOnly(bench, [](Scene&, RenderDevice&) {});
 }
@@ -238,7 +239,7 @@ void BM_LoadWorldTiles(benchmark::State& bench) {
         scene->engine->LoadLandscapeTiles(scene->tileFolder);
 }
 
-// The same 256 files read and decoded into images, nothing more.
+// The floor of BM_LoadWorldTiles: the same 256 files read and decoded into images, nothing more.
 void BM_DecodeTilesBaseline(benchmark::State& bench) {
     Scene* scene = TheScene();
     if (!scene) {

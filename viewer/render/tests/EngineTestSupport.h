@@ -1,13 +1,13 @@
 #pragma once
 // An engine on an offscreen 640 × 480 target in a temporary program folder with the fixed textures.
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "GlTestSupport.h"
+#include "shared/testing/TempFolder.h"
 #include "viewer/render/FixedTextureArt.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/clsDebug.h"
@@ -36,17 +36,7 @@ class EngineFixture : public ::testing::Test {
         engine_->OPT_GammaRedVal = engine_->OPT_GammaGreenVal = engine_->OPT_GammaBlueVal = 256;
     }
 
-    std::vector<std::string> LogFileLines() const {
-        std::ifstream in(folder_.path() / "Log.txt", std::ios::binary);
-        std::vector<std::string> lines;
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    std::vector<std::string> LogFileLines() const { return orvalis::testing::ReadLines(folder_.path() / "Log.txt"); }
 
     int KilobytesOf(const char* texName) const {
         const auto size = std::filesystem::file_size(folder_.path() / "tex" / texName);

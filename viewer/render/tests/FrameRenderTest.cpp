@@ -109,6 +109,7 @@ class FrameRenderTest : public ::testing::Test {
         ASSERT_TRUE(world_->initialised);
         clsGraphics& e = engine();
         e.OPT_EnableFogging = false;
+        e.OPT_DrawDepth = 100;
         e.OPT_EnableSkyBox = true;
         e.OPT_EnableSpecularLighting = false;
         e.OPT_RenderWireFrame = false;
@@ -288,21 +289,31 @@ TEST_F(FrameRenderTest, StatusWindowSlidesAwayAndBackIn21Frames) {
     EXPECT_EQ(CountDifferent(hidden, shown, 0, QRect(200, 0, W - 200 - 64, H)), 0);
 }
 
-// A projection that puts every point at the screen's centre: every tested cell and tile passes.
+// A projection that puts every point at the screen's centre: every tested cell and tile passes, so
+// the counts are those of the cone the configured draw depth makes.
 TEST_F(FrameRenderTest, CulledShowsZeroWhenEveryTestedCellIsDrawn) {
-    world_->PlaceCamera(60, 60, 90); // eye (60, 56)
-    glm::mat4 centre(0.0f);
-    centre[3][2] = 0.5f;
-    centre[3][3] = 1.0f;
-    engine().matProj = centre;
-    world_->recorder->Forget();
-    engine().Render();
-    // Cone 67°..113° over 100: x 21..99 and z 56..148, water 10..50 and 28..74, all widened by 3.
-    EXPECT_EQ(engine().LastFrame.cellsDrawn, 85 * 99);
-    EXPECT_EQ(engine().LastFrame.waterDrawn, 47 * 53);
-    const auto& texts = world_->recorder->texts;
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Culled: 00.0%"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Tiles: 10906 (43624 vertices)"), texts.end());
+    struct Depth {
+        int32_t drawDepth, cells, water;
+        const char* tiles;
+    };
+    // Cone 67°..113° over 100: x 21..99 and z 56..148, water 10..50 and 28..74, all widened by 3;
+    // over 40: x 44..76 and z 56..93, water 22..38 and 28..46.
+    for (const Depth d : {Depth{100, 85 * 99, 47 * 53, "Tiles: 10906 (43624 vertices)"},
+                          Depth{40, 39 * 44, 23 * 25, "Tiles: 2291 (9164 vertices)"}}) {
+        engine().OPT_DrawDepth = d.drawDepth;
+        world_->PlaceCamera(60, 60, 90); // eye (60, 56)
+        glm::mat4 centre(0.0f);
+        centre[3][2] = 0.5f;
+        centre[3][3] = 1.0f;
+        engine().matProj = centre;
+        world_->recorder->Forget();
+        engine().Render();
+        EXPECT_EQ(engine().LastFrame.cellsDrawn, d.cells) << d.drawDepth;
+        EXPECT_EQ(engine().LastFrame.waterDrawn, d.water) << d.drawDepth;
+        const auto& texts = world_->recorder->texts;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Culled: 00.0%"), texts.end()) << d.drawDepth;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), d.tiles), texts.end()) << d.drawDepth;
+    }
 }
 
 TEST_F(FrameRenderTest, StatisticsLinesWithoutObjectsHaveNoObjectsLine) {

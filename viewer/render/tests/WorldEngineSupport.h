@@ -2,7 +2,6 @@
 // An engine loaded with a generated world through its own loading sequence, on an offscreen
 // 640 × 480 target, with the clock and the waits under the test's control. Suites share one.
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "GlTestSupport.h"
 #include "RecordingDevice.h"
+#include "shared/testing/TempFolder.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/render/testworld/GeneratedWorld.h"
 #include "viewer/runtime/clsDebug.h"
@@ -61,16 +61,7 @@ struct LoadedWorld {
 
     clsMaths& maths() { return *state.Maths; }
 
-    std::vector<std::string> LogFileLines() const {
-        std::ifstream in(folder.path() / "Log.txt", std::ios::binary);
-        std::vector<std::string> lines;
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    std::vector<std::string> LogFileLines() const { return orvalis::testing::ReadLines(folder.path() / "Log.txt"); }
 
     // The camera placed as the keys leave it: target at (x, z) with the heading, as high as
     // `raise` lets it go above the ground (7 at most), the eye 4 behind and 1 above.

@@ -8,6 +8,7 @@
 #include <QSettings>
 
 #include "StandInMachine.h"
+#include "SettingsFileWriter.h"
 #include "shared/testing/TempFolder.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/clsDebug.h"
@@ -44,7 +45,7 @@ struct SetupFixture {
     std::filesystem::path IniFile() const { return folder.path() / "Orvalis.ini"; }
     void WriteIni(const std::string& text) {
         store.reset();
-        orvalis::testing::WriteBytes(IniFile(), text);
+        WriteSettingsFile(IniFile(), text);
     }
     std::string IniBytes() {
         if (store) store->sync();

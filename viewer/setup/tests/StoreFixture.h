@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+#include "SettingsFileWriter.h"
 #include "shared/testing/TempFolder.h"
 #include "viewer/setup/Configuration.h"
 
@@ -21,7 +22,7 @@ class StoreFixture : public ::testing::Test {
     // Writes the file from text, as a user or an older program might have left it.
     void WriteIni(const std::string& text) {
         store_.reset();
-        orvalis::testing::WriteBytes(IniFile(), text);
+        WriteSettingsFile(IniFile(), text);
     }
     // Closes the store so the next Store() reads the file again.
     void Reopen() {

@@ -425,23 +425,40 @@ class frmSetupTest : public QObject {
         QVERIFY(noModes.refusals[0].contains("display mode"));
     }
 
+    // hmp/ changes while the window is open; each landscape in `tries` is chosen in turn and
+    // Continue pressed. The window lists Alps.lnd and hills.lnd from its opening.
+    void aLandscapeRemovedWhileOpenIsRefused_data() {
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QStringList>("tries");
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<QString>("stored");
+        // hills.lnd is now the second of beach.lnd and hills.lnd, and that is what is handed over
+        QTest::newRow("chosen one removed") << "Alps.lnd" << QStringList{"Alps.lnd", "hills.lnd"} << 1 << "1";
+        // hills.lnd, the second when the window opened, is now the third
+        QTest::newRow("one added before the chosen") << "" << QStringList{"hills.lnd"} << 0 << "2";
+    }
     void aLandscapeRemovedWhileOpenIsRefused() {
+        QFETCH(QString, removed);
+        QFETCH(QStringList, tries);
+        QFETCH(int, refusals);
+        QFETCH(QString, stored);
         SetupFixture f;
         f.WriteIni(ProbedHardware());
         auto w = f.Window();
-        std::filesystem::remove(f.folder.path() / "hmp" / "Alps.lnd");
+        if (!removed.isEmpty()) std::filesystem::remove(f.folder.path() / "hmp" / removed.toStdString());
         f.folder.Write("hmp/beach.lnd", "x");
         RunWith(*w, [&] {
-            Named<QPushButton>(w.get(), "cmdContinue")->click();
-            Named<QListWidget>(w.get(), "File1")->setCurrentRow(1);
-            Named<QPushButton>(w.get(), "cmdContinue")->click();
+            auto* list = Named<QListWidget>(w.get(), "File1");
+            for (const QString& name : tries) {
+                list->setCurrentItem(list->findItems(name, Qt::MatchExactly).value(0));
+                Named<QPushButton>(w.get(), "cmdContinue")->click();
+            }
         });
-        QCOMPARE(f.refusals.size(), 1);
-        QVERIFY(f.refusals[0].contains("Alps.lnd"));
-        // hills.lnd is now the second of beach.lnd and hills.lnd, and that is what is handed over
+        QCOMPARE(f.refusals.size(), refusals);
+        if (refusals > 0) QVERIFY(f.refusals[0].contains(removed));
         QCOMPARE(QString::fromStdString(f.engine->OPT_LandscapeFile),
                  QString::fromStdString((f.folder.path() / "hmp" / "hills.lnd").string()));
-        QCOMPARE(f.store->value("Configuration/Landscape").toString(), QString("1"));
+        QCOMPARE(f.store->value("Configuration/Landscape").toString(), stored);
     }
 };
 

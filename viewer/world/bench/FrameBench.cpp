@@ -108,7 +108,7 @@ void ProjectPoints(const glm::mat4& matrix, const float* __restrict xs, const fl
     }
 }
 
-// The floor of the frame's screen tests: every terrain grid point of the candidate region and the
+// The floor of BM_FrameLogic's screen tests: every terrain grid point of the candidate region and the
 // four corners of every candidate water tile (each tile keeps its own animated heights), each
 // projected once through the combined matrix and divided by w. Leaves out the classification, the
 // visiting and the water animation the frame does on top.

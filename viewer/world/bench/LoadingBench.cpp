@@ -59,7 +59,7 @@ void BM_LoadHeightMapDataEx(benchmark::State& bench) {
 }
 BENCHMARK(BM_LoadHeightMapDataEx)->Unit(benchmark::kMillisecond);
 
-// Opening the archive and inflating its three members into memory, nothing more.
+// The floor of BM_LoadHeightMapDataEx: opening the archive and inflating its three members.
 void BM_InflateBaseline(benchmark::State& bench) {
     const BenchPackage& p = Package();
     for (auto _ : bench) {

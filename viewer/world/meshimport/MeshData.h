@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "shared/Result.h"
+#include "shared/Vertex.h"
 
 namespace orvalis::viewer {
 
-// 32 bytes, position first: the layout the viewer reads a mesh's vertices in.
-struct MeshVertex {
-    float x = 0, y = 0, z = 0;
-    float nx = 0, ny = 0, nz = 0;
-    float tu = 0, tv = 0;
-};
-static_assert(sizeof(MeshVertex) == 32);
+// A mesh's vertices are drawn in the terrain's vertex format: position, normal, one texture
+// coordinate pair, 32 bytes.
+using MeshVertex = TerrainVertex;
 
 struct MeshColour {
     float r = 0, g = 0, b = 0, a = 0;

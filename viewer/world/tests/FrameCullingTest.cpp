@@ -1,6 +1,7 @@
 #include "viewer/world/FrameCulling.h"
 
 #include <glm/ext/scalar_constants.hpp>
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include "shared/testing/ParamNames.h"
@@ -176,6 +177,14 @@ TEST(ClassifyInsideTest, MatchesTheSinglePointTest) {
                 ys.push_back(y);
                 zs.push_back(float(j));
             }
+    // On the line of sight, nearer than the near plane (0.1) and just beyond it.
+    for (const float distance : {0.02f, 0.05f, 0.09f, 0.2f, 0.5f}) {
+        const glm::vec3 eye(10, 5, 10), ahead = glm::normalize(glm::vec3(10, -1, 20));
+        const glm::vec3 p = eye + distance * ahead;
+        xs.push_back(p.x);
+        ys.push_back(p.y);
+        zs.push_back(p.z);
+    }
     std::vector<uint8_t> inside(xs.size());
     classifier.ClassifyInside(xs.data(), ys.data(), zs.data(), inside.data(), xs.size());
     size_t count = 0;

@@ -32,6 +32,7 @@ void BM_LoadMeshIsolated(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMeshIsolated)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The floor of BM_LoadMeshIsolated: the same files parsed by the importer in this process.
 void BM_LoadMeshInProcess(benchmark::State& state) {
     RunLoads(state, [](const auto& file) { return orvalis::viewer::LoadMeshInProcess(file); });
 }

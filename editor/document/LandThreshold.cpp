@@ -1,4 +1,4 @@
-#include "editor/document/LandTest.h"
+#include "editor/document/LandThreshold.h"
 
 #include <bit>
 #include <cstdint>
@@ -19,7 +19,7 @@ float FromOrderKey(uint32_t key) {
 }
 } // namespace
 
-LandTest::LandTest(float waterLevel) {
+LandThreshold::LandThreshold(float waterLevel) {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     auto land = [waterLevel](uint32_t key) { return IsLand(FromOrderKey(key), waterLevel); };
     uint32_t low = OrderKey(-kInfinity), high = OrderKey(kInfinity);

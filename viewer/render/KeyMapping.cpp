@@ -1,4 +1,4 @@
-#include "viewer/app/KeyMapping.h"
+#include "viewer/render/KeyMapping.h"
 
 #include <Qt>
 

@@ -1,5 +1,6 @@
 #pragma once
-// The render window's keys: Qt's key codes onto the viewer's keys.
+// Qt's key codes onto the viewer's keys, for every window the engine renders into (the viewer's
+// and the editor's 3D view).
 #include "viewer/world/Camera.h"
 
 namespace orvalis::viewer {

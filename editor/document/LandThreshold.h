@@ -1,13 +1,14 @@
 #pragma once
-// The land test "height / 10 > level / 5" for one water level, as a single comparison: the
-// division is monotonic in the height, so the test holds exactly from one lowest height upwards.
+// The lowest land height of one water level: the land test "height / 10 > level / 5" as a single
+// comparison. The division is monotonic in the height, so the test holds exactly from that
+// height upwards.
 #include <optional>
 
 namespace orvalis::editor {
 
-class LandTest {
+class LandThreshold {
   public:
-    explicit LandTest(float waterLevel);
+    explicit LandThreshold(float waterLevel);
     // Same answer as IsLand(height, waterLevel) for every float, not-a-number included.
     bool operator()(float height) const { return lowest_ && height >= *lowest_; }
 

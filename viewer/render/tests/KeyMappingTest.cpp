@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "viewer/app/KeyMapping.h"
+#include "viewer/render/KeyMapping.h"
 
 namespace orvalis::viewer {
 namespace {
