@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "ImageComparison.h"
+#include "tests/e2e/ImageComparison.h"
 #include "content/generators/AppIcons.h"
 #include "shared/testing/ParamNames.h"
 #include "shared/testing/TempFolder.h"

@@ -101,7 +101,7 @@ TEST_P(HostileRawHeightmapTest, IsRefusedAtOnce) {
         auto imported = ImportHeights(doc, file);
         return imported ? std::string("imported") : imported.error().description;
     });
-    EXPECT_EQ(said, "Cannot read " + file.string() + ": " + GetParam().refusal);
+    EXPECT_EQ(said, "Path/File access error: " + file.string() + " " + GetParam().refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(FilesThatAreNotFiles, HostileRawHeightmapTest,

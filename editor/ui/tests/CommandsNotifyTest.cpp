@@ -38,6 +38,7 @@ void SelectLine(QListWidget* list, const QString& text) {
     list->setCurrentItem(found.first());
     found.first()->setSelected(true);
 }
+void SelectLine(QListView* view, const QString& text) { QVERIFY(SelectViewLine(view, text)); }
 
 struct Command {
     const char* name;
@@ -110,19 +111,19 @@ const std::vector<Command>& Commands() {
          kObjects, true},
         {"object_delete",
          [](WindowFixture& f, ModalScript&) {
-             SelectLine(Named<QListWidget>(&f.window(), "lstObjects"), "Object: 1");
+             SelectLine(Named<QListView>(&f.window(), "lstObjects"), "Object: 1");
              Named<QPushButton>(&f.window(), "cmdObjDelete")->click();
          },
          kObjects, true},
         {"object_slider",
          [](WindowFixture& f, ModalScript&) {
-             SelectLine(Named<QListWidget>(&f.window(), "lstObjects"), "Object: 1");
+             SelectLine(Named<QListView>(&f.window(), "lstObjects"), "Object: 1");
              Named<QSlider>(&f.window(), "sldObjPosX")->setValue(321);
          },
          kObjects, true},
         {"object_mesh",
          [](WindowFixture& f, ModalScript&) {
-             SelectLine(Named<QListWidget>(&f.window(), "lstObjects"), "Object: 1");
+             SelectLine(Named<QListView>(&f.window(), "lstObjects"), "Object: 1");
              SelectLine(Named<QListWidget>(&f.window(), "File1"), "rock.x");
          },
          kObjects, true},

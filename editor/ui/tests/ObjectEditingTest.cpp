@@ -159,7 +159,7 @@ class ObjectEditingTest : public QObject {
         Touch(folder.path() + "/obj/tr\nee.x");
         EditorWindow window(folder.path().toStdString());
         Named<QPushButton>(&window, "cmdObjNew")->click();
-        Select(Named<QListWidget>(&window, "lstObjects"), "Object: 1");
+        Select(Named<QListView>(&window, "lstObjects"), "Object: 1");
         ModalScript script;
         script.answerBox(QMessageBox::Ok);
         Select(Named<QListWidget>(&window, "File1"), "tr\nee.x");
