@@ -1,4 +1,4 @@
-#include "editor/texture/ColumnBlocks.h"
+#include "editor/document/ColumnBlocks.h"
 
 #include <atomic>
 #include <condition_variable>
