@@ -26,6 +26,9 @@ constexpr int kPadded = kGrid + 2;
 // scale, as the user sees it.
 constexpr double kStoredPerShownHeight = 10.0;
 constexpr int kRowsPerBlock = 20;
+// An iteration streams two buffers, a few hundred microseconds of work: beyond a few threads the
+// memory, not the cores, limits it, and each iteration's threads are started anew.
+constexpr unsigned kMostThreads = 4;
 // A thermal iteration costs about as much as this many droplet steps.
 constexpr double kUnitsPerIteration = 12000.0;
 
@@ -86,7 +89,7 @@ void RunThermal(std::span<float> heights, const ThermalErosionParameters& p, uns
     CopyEdgesOutward(current.data());
     next = current;
 
-    const unsigned workers = ResolveThreadCount(threads);
+    const unsigned workers = std::min(ResolveThreadCount(threads), kMostThreads);
     const ColumnBlocks bands{kGrid, kRowsPerBlock};
     for (int i = 0; i < p.iterations; ++i) {
         RunColumnBlocks(
