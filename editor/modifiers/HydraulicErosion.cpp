@@ -29,12 +29,15 @@ constexpr float kGravity = 4.0f / 10.0f;
 constexpr float kMinimumCapacity = 0.01f * 10.0f;
 // Less than a droplet takes is lost in the rounding of heights of a few metres: not worth a brush.
 constexpr float kLeastChange = 1e-5f;
+// A drop per step below which the ground counts as level.
+constexpr float kLevel = 1e-3f;
 constexpr float kStartSpeed = 1.0f;
 constexpr float kStartWater = 1.0f;
 // Positions stay below the last grid line, so the 2 × 2 cells around one always exist.
 constexpr float kFieldEnd = float(kGrid - 1);
-// Droplets per round: enough to keep the threads busy, few enough for the bar to move often.
-constexpr int64_t kDropletsPerRound = 16384;
+// Droplets per round: each round waits nine times for its slowest tile, so rounds are large; the
+// bar still moves after every tile.
+constexpr int64_t kDropletsPerRound = 65536;
 constexpr int kPhases = 9;
 
 struct DropletRules {
@@ -105,6 +108,8 @@ void RunDroplet(float* heights, DropletStart start, const DropletRules rules, co
         const float drop =
             Bilinear(heights + CellIndex(nx, ny), nextX - float(nx), nextY - float(ny)) - height; // < 0 downhill
 
+        // On level ground with nothing to lay down a droplet changes nothing more: it soaks in.
+        if (std::fabs(drop) < kLevel && sediment <= kLeastChange) return;
         const float capacity = std::max(-drop * speed * water * rules.capacity, kMinimumCapacity);
         if (drop > 0.0f || sediment > capacity) {
             // Uphill it fills the hollow behind it as far as its load allows; otherwise it sheds
