@@ -3,13 +3,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "editor/modifiers/ErosionStages.h"
 
 namespace orvalis::editor {
 
 namespace {
-int32_t Whole(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
+// Rounded into the integer's range first: converting a float beyond it (or NaN) is undefined.
+template <class Integer> Integer WholeAs(double value) {
+    if (std::isnan(value)) return 0;
+    const double limited = std::clamp(value, double(std::numeric_limits<Integer>::min()),
+                                      double(std::numeric_limits<Integer>::max()));
+    return static_cast<Integer>(std::nearbyint(limited));
+}
+int32_t Whole(double value) { return WholeAs<int32_t>(value); }
 } // namespace
 
 const std::vector<ErosionSetting>& ErosionSettings() {
@@ -51,7 +59,7 @@ const std::vector<ErosionSetting>& ErosionSettings() {
          [](P& p, double v) { p.thermal.iterations = Whole(v); }},
         {"seed", "Seed:", S::General, 0, 2147483647, 0,
          [](const P& p) { return double(p.seed); },
-         [](P& p, double v) { p.seed = static_cast<uint32_t>(std::nearbyint(v)); }},
+         [](P& p, double v) { p.seed = WholeAs<uint32_t>(v); }},
     };
     return settings;
 }
