@@ -87,7 +87,7 @@ ErosionTotals ErodeHeights(std::span<float> heights, const ErosionParameters& pa
     const ErosionParameters p = Limited(parameters);
     detail::ErosionProgress progress(host, detail::HydraulicWorkUnits(p.hydraulic) + detail::ThermalWorkUnits(p.thermal));
     const ErosionTotals totals = detail::RunDroplets(heights, p.hydraulic, p.seed, threads, progress);
-    detail::RunThermal(heights, p.thermal, threads, progress);
+    detail::RunThermal(heights, p.thermal, progress);
     host.setProgressWidth(0.0f);
     return totals;
 }

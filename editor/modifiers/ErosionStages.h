@@ -1,7 +1,7 @@
 #pragma once
 // The two stages of Erode and the progress they share. Both work on a bare height array
-// (kCells floats, x fastest) and split their work into pieces whose results do not depend on
-// which thread runs them or in what order, so any thread count gives the same heights.
+// (kCells floats, x fastest); the droplets split their work into pieces whose results do not
+// depend on which thread runs them or in what order, so any thread count gives the same heights.
 #include <span>
 
 #include "editor/document/EditorHost.h"
@@ -31,7 +31,6 @@ ErosionTotals RunDroplets(std::span<float> heights, const HydraulicErosionParame
 
 // The thermal iterations; parameters must be Limited. Material only moves between neighbours, so
 // the sum of the heights stays as it was.
-void RunThermal(std::span<float> heights, const ThermalErosionParameters& parameters, unsigned threads,
-                ErosionProgress& progress);
+void RunThermal(std::span<float> heights, const ThermalErosionParameters& parameters, ErosionProgress& progress);
 
 } // namespace orvalis::editor::detail

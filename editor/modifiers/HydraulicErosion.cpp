@@ -37,7 +37,7 @@ constexpr float kStartWater = 1.0f;
 constexpr float kFieldEnd = float(kGrid - 1);
 // Droplets per round: each round waits nine times for its slowest tile, so rounds are large; the
 // bar still moves after every tile.
-constexpr int64_t kDropletsPerRound = 65536;
+constexpr int64_t kDropletsPerRound = 262144;
 constexpr int kPhases = 9;
 
 struct DropletRules {

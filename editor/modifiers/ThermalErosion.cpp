@@ -2,8 +2,9 @@
 // talus angle, a share of the excess moves from the higher cell to the lower.
 //
 // Each iteration reads the heights as they were before it and writes a second buffer, so a cell's
-// new height is a function of its 3 × 3 neighbourhood alone: rows can be split over any number of
-// threads with the same result. The exchange between two cells is computed from their difference
+// new height is a function of its 3 × 3 neighbourhood alone. An iteration streams the two buffers
+// in about a millisecond; threads started for each one cost more than that on a busy machine, so
+// the iterations run on the calling thread. The exchange between two cells is computed from their difference
 // only, so what one gives the other receives; a rate of strength ÷ 8 per neighbour keeps every new
 // height between the lowest and highest of its neighbourhood, so no iteration can overshoot.
 // The buffers carry a one-cell border copied from the edge cells: no difference, so nothing flows
@@ -13,7 +14,6 @@
 #include <numbers>
 #include <vector>
 
-#include "editor/document/ColumnBlocks.h"
 #include "editor/document/Landscape.h"
 #include "editor/modifiers/ErosionStages.h"
 
@@ -25,10 +25,6 @@ constexpr int kPadded = kGrid + 2;
 // The viewer draws the terrain at a tenth of the stored height: the talus angle is a slope on that
 // scale, as the user sees it.
 constexpr double kStoredPerShownHeight = 10.0;
-constexpr int kRowsPerBlock = 20;
-// An iteration streams two buffers, a few hundred microseconds of work: beyond a few threads the
-// memory, not the cores, limits it, and each iteration's threads are started anew.
-constexpr unsigned kMostThreads = 4;
 // A thermal iteration costs about as much as this many droplet steps.
 constexpr double kUnitsPerIteration = 12000.0;
 
@@ -77,8 +73,7 @@ double ThermalWorkUnits(const ThermalErosionParameters& p) {
     return p.enabled ? double(p.iterations) * kUnitsPerIteration : 0.0;
 }
 
-void RunThermal(std::span<float> heights, const ThermalErosionParameters& p, unsigned threads,
-                ErosionProgress& progress) {
+void RunThermal(std::span<float> heights, const ThermalErosionParameters& p, ErosionProgress& progress) {
     if (!p.enabled || p.iterations <= 0) return;
     const float talus =
         static_cast<float>(std::tan(double(p.talusAngle) * std::numbers::pi / 180.0) * kStoredPerShownHeight);
@@ -89,13 +84,8 @@ void RunThermal(std::span<float> heights, const ThermalErosionParameters& p, uns
     CopyEdgesOutward(current.data());
     next = current;
 
-    const unsigned workers = std::min(ResolveThreadCount(threads), kMostThreads);
-    const ColumnBlocks bands{kGrid, kRowsPerBlock};
     for (int i = 0; i < p.iterations; ++i) {
-        RunColumnBlocks(
-            bands, workers,
-            [&](int band) { RelaxRows(current.data(), next.data(), bands.firstColumn(band), bands.endColumn(band), rule); },
-            [](int) {});
+        RelaxRows(current.data(), next.data(), 0, kGrid, rule);
         CopyEdgesOutward(next.data());
         current.swap(next);
         progress.advance(kUnitsPerIteration);
