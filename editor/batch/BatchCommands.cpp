@@ -19,6 +19,7 @@ const std::vector<BatchCommand>& BatchCommands() {
          "run a modifier, named as in the list or by its index 0..12", 1, 1,
          {"iterations", "variation", "smoothness", "radius"}, Apply},
         {"undo", "", "go back to the heights before the last apply", 0, 0, {}, Undo},
+        {"erode", ErodeSynopsis(), ErodeSummary(), 0, 0, ErodeOptionKeys(), Erode},
         {"render-heightmap", "[PATH]", "render the preview (normalises); with PATH write it as PNG", 0, 1, {},
          RenderHeightMap},
         {"world", "[fog=R,G,B] [water=A,R,G,B] [level=0..254] [roughness=0..100] [sky=NAME,NAME,NAME,NAME]",

@@ -48,6 +48,15 @@ Result<uint64_t> ParseSeed(std::string_view text) {
     return value;
 }
 
+Result<double> ParseNumber(std::string_view text, double min, double max, std::string_view what) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [last, fault] = std::from_chars(text.data(), end, value);
+    if (fault != std::errc() || last != end || text.empty() || !(value >= min && value <= max))
+        return ValueError(what, text, "a number from " + FormatFloat(float(min)) + " to " + FormatFloat(float(max)));
+    return value;
+}
+
 Result<int64_t> ParseOnGrid(std::string_view text, double min, double max, double step, std::string_view what) {
     double value = 0.0;
     const char* end = text.data() + text.size();

@@ -14,6 +14,8 @@ namespace orvalis::editor {
 Result<int64_t> ParseWhole(std::string_view text, int64_t min, int64_t max, std::string_view what);
 // The seed: any whole number 0..2^64 - 1.
 Result<uint64_t> ParseSeed(std::string_view text);
+// A decimal number in min..max, in plain or exponent notation.
+Result<double> ParseNumber(std::string_view text, double min, double max, std::string_view what);
 // A decimal number on the grid min, min + step, ... max; returns its position value ÷ step, so
 // the caller recomputes the value the way the control does.
 Result<int64_t> ParseOnGrid(std::string_view text, double min, double max, double step, std::string_view what);

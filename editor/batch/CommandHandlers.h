@@ -24,4 +24,10 @@ Result<void> Spread(BatchSession& session, const CommandArguments& args);
 Result<void> Palette(BatchSession& session, const CommandArguments& args);
 Result<void> Texture(BatchSession& session, const CommandArguments& args);
 
+Result<void> Erode(BatchSession& session, const CommandArguments& args);
+// The erode command's words and help text, made from the erosion settings.
+std::string_view ErodeSynopsis();
+std::string_view ErodeSummary();
+std::vector<std::string_view> ErodeOptionKeys();
+
 } // namespace orvalis::editor::handlers

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/document/Landscape.h"
-#include "editor/texture/ColumnBlocks.h"
+#include "editor/document/ColumnBlocks.h"
 #include "editor/texture/TextureBuffers.h"
 #include "editor/texture/TextureGenerator.h"
 #include "editor/texture/TileFiles.h"

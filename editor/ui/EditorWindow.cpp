@@ -125,6 +125,7 @@ void EditorWindow::buildLandscapeMenu() {
     landscape->addSeparator();
     addCommand(landscape, "&Render Height Map", QKeySequence("Ctrl+R"), &EditorWindow::renderHeightMap);
     addCommand(landscape, "Render &Texture Map", QKeySequence("Ctrl+T"), &EditorWindow::renderTextureMap);
+    addCommand(landscape, "&Erode...", QKeySequence("Ctrl+E"), &EditorWindow::erode);
     addCommand(landscape, "3D &View", QKeySequence("F5"), &EditorWindow::show3DView);
 }
 

@@ -9,6 +9,7 @@
 
 #include "editor/document/EditorHost.h"
 #include "editor/document/LandscapeDocument.h"
+#include "editor/modifiers/Erosion.h"
 
 class QAction;
 class QMenu;
@@ -77,6 +78,7 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     void showWorldSettings();
     void renderHeightMap();
     void renderTextureMap();
+    void erode();
     void addRandomSpread();
     void show3DView();
     void applyModifier();
@@ -96,6 +98,8 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     EditMode mode_ = EditMode::Height;
     QElapsedTimer pumpClock_;
     std::unique_ptr<View3D> view3d_; // opens its window only when asked
+    ErosionParameters erosion_;      // the Erode dialog's values, kept for the run
+    bool eroding_ = false;
 };
 
 } // namespace orvalis::editor

@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BindCase{"render-heightmap", {"p.png"}, nullptr},
                       BindCase{"info", {"now"}, "info: unexpected word \"now\""},
                       BindCase{"world", {"level=3", "sky=a,b,c,d"}, nullptr},
-                      BindCase{"palette", {"0"}, "palette: expected palette SLOT PATH"}),
+                      BindCase{"palette", {"0"}, "palette: expected palette SLOT PATH"},
+                      BindCase{"erode", {"droplets=10", "talus=30", "thermal=no", "seed=4"}, nullptr}),
     [](const auto& info) {
         std::string text = info.param.command;
         for (const std::string& word : info.param.words)
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BatchCommands, EveryCommandHasAHandlerAndAUniqueName) {
     const auto& table = BatchCommands();
-    EXPECT_EQ(table.size(), 16u);
+    EXPECT_EQ(table.size(), 17u);
     for (const BatchCommand& command : table) {
         EXPECT_NE(command.run, nullptr) << command.name;
         EXPECT_EQ(FindBatchCommand(command.name), &command);

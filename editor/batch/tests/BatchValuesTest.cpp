@@ -45,6 +45,36 @@ INSTANTIATE_TEST_SUITE_P(
                                             ::orvalis::testing::NumberName(info.param.min));
     });
 
+struct NumberCase {
+    const char* text;
+    std::optional<double> value; // nullopt: refused
+};
+
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
+class ParseNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(ParseNumberTest, AcceptsDecimalsWithinTheRange) {
+    const NumberCase& c = GetParam();
+    auto value = ParseNumber(c.text, 0.0, 64.0, "capacity");
+    ASSERT_EQ(value.ok(), c.value.has_value()) << c.text;
+    if (c.value) {
+        EXPECT_EQ(*value, *c.value);
+    } else {
+        EXPECT_EQ(value.error().description,
+                  "capacity: \"" + std::string(c.text) + "\" is not a number from 0 to 64");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decimals, ParseNumberTest,
+    ::testing::Values(NumberCase{"0", 0.0}, NumberCase{"64", 64.0}, NumberCase{"0.35", 0.35},
+                      NumberCase{"1e1", 10.0}, NumberCase{"64.01", std::nullopt},
+                      NumberCase{"-0.1", std::nullopt}, NumberCase{"", std::nullopt},
+                      NumberCase{"nan", std::nullopt}, NumberCase{"inf", std::nullopt},
+                      NumberCase{"3m", std::nullopt}, NumberCase{" 3", std::nullopt}),
+    [](const auto& info) { return ::orvalis::testing::NameFrom(info.param.text); });
+
 struct WholeCase {
     const char* text;
     int64_t min, max;

@@ -3,11 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "editor/document/LandscapeDocument.h"
+#include "editor/document/LandscapeFile.h"
+#include "editor/modifiers/Erosion.h"
 #include "editor/modifiers/ModifierOperations.h"
 #include "editor/modifiers/SphericalDiscs.h"
 #include "shared/Numeric.h"
@@ -170,6 +173,42 @@ void BM_SmoothSpherical1000(benchmark::State& s) {
     });
 }
 BENCHMARK(BM_SmoothSpherical1000)->Unit(benchmark::kMillisecond);
+
+// The droplets and thermal iterations of Erode with its default settings, on the bundled demo
+// world's heights as the build makes them (hmp/demo.lnd in the program folder), reset before each
+// run; on every core, and on one thread beside it.
+std::vector<float> DemoWorldHeights() {
+    LandscapeDocument doc;
+    NullEditorHost host;
+    if (!OpenLandscape(doc, std::filesystem::path(ORVALIS_DIST_DIR) / "hmp" / "demo.lnd", host)) return {};
+    std::vector<float> heights;
+    for (const LandscapeCell& c : doc.Landscape) heights.push_back(c.height);
+    return heights;
+}
+
+void RunErode(benchmark::State& state, unsigned threads) {
+    static const std::vector<float> demo = DemoWorldHeights();
+    if (demo.empty()) return state.SkipWithError("the demo world is missing: build the orvalis_demo_world target");
+    ErosionParameters p;
+    p.hydraulic.droplets = static_cast<int32_t>(state.range(0));
+    NullEditorHost host;
+    std::vector<float> heights;
+    for (auto _ : state) {
+        heights = demo;
+        ErodeHeights(heights, p, host, threads);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Erode(benchmark::State& state) { RunErode(state, 0); }
+BENCHMARK(BM_Erode)->Arg(250000)->Unit(benchmark::kMillisecond);
+// Registered under the same name with an explicit thread count of 1, so it reads
+// BM_Erode/250000/threads:1; the erosion itself is told to use one thread.
+const auto* const kErodeOneThread =
+    benchmark::RegisterBenchmark("BM_Erode", [](benchmark::State& state) { RunErode(state, 1); })
+        ->Arg(250000)
+        ->Threads(1)
+        ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace orvalis::editor

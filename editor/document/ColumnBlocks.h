@@ -15,7 +15,7 @@ struct ColumnBlocks {
     int endColumn(int block) const { return std::min(columns, firstColumn(block) + blockWidth); }
 };
 
-// 0 means one thread per core.
+// 0 means one thread per processor this process may use.
 unsigned ResolveThreadCount(unsigned requested);
 
 // Calls work(block) for every block, on `threads` threads (on the calling thread alone, in block
