@@ -66,10 +66,12 @@ TEST_F(LoadingScreenTest, NewestLinesFadeInOverFaintOlderOnes) {
 }
 
 TEST_F(LoadingScreenTest, LogScrollsAndKeepsTheNewestLines) {
-    engine_->OPT_bWindowed = false;
-    engine_->OPT_lWidth = 640;
-    engine_->OPT_lHeight = 480;
-    engine_->OPT_DisplayModeFormat = SurfaceFormat::X8R8G8B8;
+    testing::ChangeOptions(*engine_, [&](EngineOptions& o) {
+        o.OPT_bWindowed = false;
+        o.OPT_lWidth = 640;
+        o.OPT_lHeight = 480;
+        o.OPT_DisplayModeFormat = SurfaceFormat::X8R8G8B8;
+    });
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
     ASSERT_EQ(engine_->LogLines.size(), 23u);
     for (int i = 1; i <= 24; ++i)
@@ -83,7 +85,7 @@ TEST_F(LoadingScreenTest, LogScrollsAndKeepsTheNewestLines) {
 }
 
 TEST_F(LoadingScreenTest, GammaRampScalesEachChannelByItsTopValue) {
-    engine_->OPT_GammaRedVal = 128;
+    testing::ChangeOptions(*engine_, [&](EngineOptions& o) { o.OPT_GammaRedVal = 128; });
     InitialiseOverBlack();
     engine_->MasterPercentage = 100;
     engine_->UpdateProgressBar(0);
