@@ -33,14 +33,14 @@ uint32_t BehaviourFlags(bool software, bool hardware, bool pure) {
     return 0;
 }
 
+// The on-screen log's lines for a width: 11 windowed (width 0), 23 at 640, 29 at 800, 37 at 1024.
+// Other widths (the probe's larger modes, a snapshot's size) take the lines of the largest of
+// those widths not above them, and the windowed count below 640, so every width has a log.
 int32_t LogLineCountFor(int32_t width) {
-    switch (width) {
-    case 0: return 11;
-    case 640: return 23;
-    case 800: return 29;
-    case 1024: return 37;
-    default: return 0; // no other width is offered
-    }
+    if (width >= 1024) return 37;
+    if (width >= 800) return 29;
+    if (width >= 640) return 23;
+    return 11;
 }
 
 // Ramp entries count 1/256 of full intensity, so the sliders' middle value 256 leaves colours as they are.
