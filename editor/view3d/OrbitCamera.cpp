@@ -100,10 +100,11 @@ glm::mat4 OrbitCamera::Zoom(viewer::ViewerState& state, const viewer::WorldData&
     return Place(state, world);
 }
 
-glm::mat4 OrbitCamera::KeyDown(viewer::ViewerKey key, viewer::ViewerState& state, const viewer::WorldData& world,
-                               viewer::KeyTargets targets) {
-    viewer::KeyDown(key, state, maths_, world, targets);
-    return Place(state, world);
+viewer::FrameSwitches OrbitCamera::KeyDown(viewer::ViewerKey key, viewer::ViewerState& state,
+                                           const viewer::WorldData& world, viewer::KeyTargets targets) {
+    const viewer::FrameSwitches switches = viewer::KeyDown(key, state, maths_, world, targets);
+    targets.matView = Place(state, world);
+    return switches;
 }
 
 } // namespace orvalis::editor

@@ -21,8 +21,6 @@ namespace orvalis::editor {
 
 namespace {
 constexpr int kStartWidth = 640, kStartHeight = 480;
-constexpr uint8_t kDrawDepth = 100; // the farthest the viewer's setup window offers
-constexpr int16_t kNeutralGamma = 256; // leaves colours as they are
 // A twentieth of the step of the heights the viewer reads (a package's byte ÷ 10): ground at the
 // water's height shows, as the preview colours it, ground one step lower stays under the water,
 // and the water's own pattern does not move on the screen.
@@ -35,22 +33,6 @@ bool HasFixedTextures(const std::filesystem::path& folder) {
     return true;
 }
 
-// A windowed viewer with the setup window's choices for the best picture: the farthest draw depth,
-// fog (range based), sky, specular water, bilinear filtering, high-detail tiles, cleared frames.
-void SetViewOptions(viewer::clsGraphics& engine) {
-    engine.OPT_bWindowed = true;
-    engine.OPT_SoftwareVertex = true;
-    engine.OPT_lWidth = engine.OPT_lHeight = 0;
-    engine.OPT_DrawDepth = kDrawDepth;
-    engine.OPT_TextureFilter = 1;
-    engine.OPT_EnableFogging = true;
-    engine.OPT_EnableRangeBasedFog = true;
-    engine.OPT_EnableSpecularLighting = true;
-    engine.OPT_bHiResTex = true;
-    engine.OPT_EnableVSync = false;
-    engine.OPT_DisableHardwareClearing = false;
-    engine.OPT_GammaRedVal = engine.OPT_GammaGreenVal = engine.OPT_GammaBlueVal = kNeutralGamma;
-}
 } // namespace
 
 View3DWindow::View3DWindow(std::filesystem::path programFolder, QWindow* parent)
@@ -79,7 +61,7 @@ void View3DWindow::releaseEngine() {
 }
 
 QSize View3DWindow::frameSize() const {
-    return engine_ ? QSize(engine_->OPT_lWidth, engine_->OPT_lHeight) : QSize();
+    return engine_ ? QSize(engine_->Options().OPT_lWidth, engine_->Options().OPT_lHeight) : QSize();
 }
 
 void View3DWindow::resizeEvent(QResizeEvent* event) {
@@ -94,7 +76,7 @@ void View3DWindow::createEngine() {
         viewer::WriteFixedTextures(engineFolder / "tex");
     }
     auto engine = std::make_unique<viewer::clsGraphics>(state_, engineFolder, viewer::RenderTarget{this, {}});
-    SetViewOptions(*engine);
+    engine->SetOptions(viewer::EngineOptions::EditorView());
     engine->ProcessEventsHook = nullptr; // the view never pumps the editor's events
     // Device set-up only: the worlds come from the document, one rebuild at a time.
     engine->WorldLoadingSequence = nullptr;
@@ -178,7 +160,9 @@ void View3DWindow::uploadTiles(ViewBuild& build) {
 
 void View3DWindow::uploadSky(ViewBuild& build) {
     viewer::clsGraphics& engine = *engine_;
-    engine.OPT_EnableSkyBox = false;
+    viewer::EngineOptions noSky = engine.Options();
+    noSky.OPT_EnableSkyBox = false;
+    engine.SetOptions(noSky);
     engine.SkyTextures = {};
     for (size_t k = 0; k < engine.SkyTextures.size(); ++k) {
         auto texture = engine.D3DDevice->CreateTexture(build.sky[k]);
@@ -188,8 +172,9 @@ void View3DWindow::uploadSky(ViewBuild& build) {
         }
         engine.SkyTextures[k] = *texture;
     }
-    engine.SkyVerts = viewer::LayoutSkyVerts(static_cast<float>(engine.OPT_lWidth), static_cast<float>(engine.OPT_lHeight));
-    engine.OPT_EnableSkyBox = true;
+    engine.SkyVerts = viewer::LayoutSkyVerts(static_cast<float>(noSky.OPT_lWidth), static_cast<float>(noSky.OPT_lHeight));
+    noSky.OPT_EnableSkyBox = true;
+    engine.SetOptions(noSky);
 }
 
 viewer::TexturePtr View3DWindow::tileTexture(int column, int row) const {
@@ -266,18 +251,17 @@ void View3DWindow::keyPressEvent(QKeyEvent* event) {
     }
     const viewer::ViewerKey key = viewer::ViewerKeyFromQtKey(event->key());
     if (!engine_ || !hasWorld() || key == viewer::ViewerKey::Other) return;
-    setView(camera_->KeyDown(key, state_, engine_->World,
-                             {engine_->matView, engine_->OPT_DisableHardwareClearing, engine_->OPT_RenderWireFrame,
-                              savedClearing_}));
+    glm::mat4 view = engine_->matView;
+    engine_->SetSwitches(camera_->KeyDown(key, state_, engine_->World, {view, engine_->Switches(), savedClearing_}));
+    setView(view);
     requestUpdate();
 }
 
 void View3DWindow::keyReleaseEvent(QKeyEvent* event) {
     // The system's repeats come as release and press pairs; only the real release ends a held key.
     if (event->isAutoRepeat() || !engine_) return;
-    viewer::KeyUp(viewer::ViewerKeyFromQtKey(event->key()),
-                  {engine_->matView, engine_->OPT_DisableHardwareClearing, engine_->OPT_RenderWireFrame, savedClearing_},
-                  state_);
+    engine_->SetSwitches(viewer::KeyUp(viewer::ViewerKeyFromQtKey(event->key()),
+                                       {engine_->matView, engine_->Switches(), savedClearing_}, state_));
     requestUpdate();
 }
 
@@ -340,7 +324,7 @@ void View3DWindow::installObjects(viewer::ViewerState& loaded) {
             const auto s = static_cast<float>(record.scale * 0.045);
             object->SetObjectScale(s, s, s);
             object->SetObjectPosition(record.x, record.y, record.z);
-            object->DrawDepth = engine.OPT_DrawDepth;
+            object->DrawDepth = engine.Options().OPT_DrawDepth;
             object->EnableViewCulling = true;
             record.object = std::move(object);
         }

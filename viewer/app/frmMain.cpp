@@ -78,9 +78,8 @@ void frmMain::FitOuterSize() {
 void frmMain::HandleKeyDown(ViewerKey key) {
     if (!engine_ || !state_ || !state_->Maths) return;
     try {
-        KeyDown(key, *state_, *state_->Maths, engine_->World,
-                KeyTargets{engine_->matView, engine_->OPT_DisableHardwareClearing,
-                           engine_->OPT_RenderWireFrame, SavedClearing});
+        engine_->SetSwitches(KeyDown(key, *state_, *state_->Maths, engine_->World,
+                                     KeyTargets{engine_->matView, engine_->Switches(), SavedClearing}));
     } catch (const std::exception& e) {
         ReportHandlerError(e.what());
     }
@@ -88,10 +87,7 @@ void frmMain::HandleKeyDown(ViewerKey key) {
 
 void frmMain::HandleKeyUp(ViewerKey key) {
     if (!engine_ || !state_) return;
-    KeyUp(key,
-          KeyTargets{engine_->matView, engine_->OPT_DisableHardwareClearing, engine_->OPT_RenderWireFrame,
-                     SavedClearing},
-          *state_);
+    engine_->SetSwitches(KeyUp(key, KeyTargets{engine_->matView, engine_->Switches(), SavedClearing}, *state_));
 }
 
 void frmMain::ReportHandlerError(const std::string& what) {

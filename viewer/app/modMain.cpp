@@ -89,7 +89,7 @@ bool modMain::ShowSetup() {
 }
 
 void modMain::RunThreeDView() {
-    window_->ShowForMode(engine_->OPT_bWindowed);
+    window_->ShowForMode(engine_->Options().OPT_bWindowed);
     window_->WaitUntilShown(kWindowShowTimeoutMilliseconds);
     if (!LoadCycleWorld(*engine_, State)) throw StepFailed{};
     clsDebug& debug = *State.Debug;

@@ -55,6 +55,11 @@ clsGraphics::~clsGraphics() {
     D3DDevice.reset();
 }
 
+void clsGraphics::SetSwitches(FrameSwitches switches) {
+    options_.OPT_DisableHardwareClearing = switches.DisableHardwareClearing;
+    options_.OPT_RenderWireFrame = switches.RenderWireFrame;
+}
+
 std::filesystem::path clsGraphics::ProgramFile(const std::filesystem::path& relative) const {
     return ResolveIgnoringCase(programFolder_, relative);
 }

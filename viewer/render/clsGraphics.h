@@ -14,12 +14,14 @@
 #include <glm/mat4x4.hpp>
 
 #include "shared/Result.h"
+#include "viewer/render/EngineOptions.h"
 #include "viewer/render/GlDisplay.h"
 #include "viewer/render/ObjectInstances.h"
 #include "viewer/render/RenderDevice.h"
 #include "viewer/render/TexturePrefetcher.h"
 #include "viewer/runtime/LoadingScreen.h"
 #include "viewer/runtime/ViewerState.h"
+#include "viewer/world/Camera.h"
 #include "viewer/world/Overlays.h"
 #include "viewer/world/WorldData.h"
 
@@ -51,35 +53,12 @@ class clsGraphics : public LoadingScreen {
     clsGraphics(const clsGraphics&) = delete;
     clsGraphics& operator=(const clsGraphics&) = delete;
 
-    // Options: plain values the setup window sets before initialisation.
-    int32_t OPT_Adapter = 0;
-    int32_t OPT_DisplayModeFormat = 0;
-    bool OPT_PureDevice = false;
-    bool OPT_HardwareVertex = false;
-    bool OPT_SoftwareVertex = false;
-    bool OPT_bWindowed = false;
-    int32_t OPT_lWidth = 0;
-    int32_t OPT_lHeight = 0;
-    bool OPT_bHiResTex = false;
-    std::string OPT_LandscapeFile;
-    uint8_t OPT_DrawDepth = 0;
-    bool OPT_EnableFSAA = false;
-    uint8_t OPT_TextureFilter = 0;
-    bool OPT_EnableVSync = false;
-    bool OPT_EnableTrippleBuffering = false;
-    bool OPT_EnableFogging = false;
-    bool OPT_EnableRangeBasedFog = false;
-    bool OPT_EnableTextureBlending = false;
-    bool OPT_EnableSkyBox = false;
-    bool OPT_DisableHardwareClearing = false;
-    bool OPT_EnableSpecularLighting = false;
-    bool OPT_EnableAccurateSpecular = false;
-    bool OPT_EnableGammaCorrection = false;
-    int16_t OPT_GammaRedVal = 0;
-    int16_t OPT_GammaGreenVal = 0;
-    int16_t OPT_GammaBlueVal = 0;
-    bool OPT_SafeTextureLoading = false;
-    bool OPT_RenderWireFrame = false;
+    // The options, handed over once before initialisation. Initialisation replaces a windowed 0 × 0
+    // size by the window's client size; the W key changes the two per-frame switches.
+    const EngineOptions& Options() const { return options_; }
+    void SetOptions(EngineOptions options) { options_ = std::move(options); }
+    FrameSwitches Switches() const { return {options_.OPT_DisableHardwareClearing, options_.OPT_RenderWireFrame}; }
+    void SetSwitches(FrameSwitches switches);
     float MasterPercentage = 0.0f;
 
     // Device set-up, then WorldLoadingSequence. False after any failure, which has been logged.
@@ -229,6 +208,7 @@ class clsGraphics : public LoadingScreen {
     void DrawOverlays(const CullingCone& cone);
     void DrawStatistics(const CullingRanges& ranges, const FrameCounters& counts);
 
+    EngineOptions options_;
     ViewerState& state_;
     std::filesystem::path programFolder_;
     RenderTarget target_;

@@ -33,14 +33,14 @@ uint32_t BehaviourFlags(bool software, bool hardware, bool pure) {
     return 0;
 }
 
+// The on-screen log's lines for a width: 11 windowed (width 0), 23 at 640, 29 at 800, 37 at 1024.
+// Other widths (the probe's larger modes, a snapshot's size) take the lines of the largest of
+// those widths not above them, and the windowed count below 640, so every width has a log.
 int32_t LogLineCountFor(int32_t width) {
-    switch (width) {
-    case 0: return 11;
-    case 640: return 23;
-    case 800: return 29;
-    case 1024: return 37;
-    default: return 0; // no other width is offered
-    }
+    if (width >= 1024) return 37;
+    if (width >= 800) return 29;
+    if (width >= 640) return 23;
+    return 11;
 }
 
 // Ramp entries count 1/256 of full intensity, so the sliders' middle value 256 leaves colours as they are.
@@ -105,25 +105,25 @@ void clsGraphics::CreateTheDevice() {
         Raise(display.error());
     Direct3D = std::move(*display);
 
-    DisplayMode mode{OPT_lWidth, OPT_lHeight, 0, OPT_DisplayModeFormat};
-    if (OPT_bWindowed)
+    DisplayMode mode{options_.OPT_lWidth, options_.OPT_lHeight, 0, options_.OPT_DisplayModeFormat};
+    if (options_.OPT_bWindowed)
         mode = Direct3D->GetAdapterDisplayMode(0);
 
     PresentParameters p;
-    if (OPT_bWindowed) {
+    if (options_.OPT_bWindowed) {
         p.swapEffect = SwapEffect::CopyVSync;
         p.backBufferFormat = mode.format;
         p.windowed = true;
     } else {
-        p.swapEffect = OPT_EnableVSync ? SwapEffect::CopyVSync : SwapEffect::Flip;
-        if (!OPT_EnableVSync)
+        p.swapEffect = options_.OPT_EnableVSync ? SwapEffect::CopyVSync : SwapEffect::Flip;
+        if (!options_.OPT_EnableVSync)
             p.presentationInterval = PresentIntervalImmediate;
-        p.backBufferCount = OPT_EnableTrippleBuffering ? 2 : 1;
+        p.backBufferCount = options_.OPT_EnableTrippleBuffering ? 2 : 1;
         p.backBufferFormat = mode.format;
-        p.backBufferWidth = OPT_lWidth;
-        p.backBufferHeight = OPT_lHeight;
+        p.backBufferWidth = options_.OPT_lWidth;
+        p.backBufferHeight = options_.OPT_lHeight;
     }
-    if (OPT_EnableFSAA) {
+    if (options_.OPT_EnableFSAA) {
         p.swapEffect = SwapEffect::Discard;
         p.multiSampleType = 2;
     }
@@ -141,9 +141,9 @@ void clsGraphics::CreateTheDevice() {
     if (!HasDepthBuffer)
         LogFileLine("no Depth buffer selected");
 
-    const uint32_t flags = BehaviourFlags(OPT_SoftwareVertex, OPT_HardwareVertex, OPT_PureDevice);
+    const uint32_t flags = BehaviourFlags(options_.OPT_SoftwareVertex, options_.OPT_HardwareVertex, options_.OPT_PureDevice);
     LogFileLine("Creating Direct3D8 Device");
-    auto device = Direct3D->CreateDevice(OPT_Adapter, target_, flags, p);
+    auto device = Direct3D->CreateDevice(options_.OPT_Adapter, target_, flags, p);
     if (!device)
         Raise(device.error());
     D3DDevice = std::move(*device);
@@ -156,16 +156,16 @@ void clsGraphics::CreateTheDevice() {
 void clsGraphics::ConfigureDeviceStates() {
     RenderDevice& device = *D3DDevice;
     const QSize client = target_.ClientSize();
-    LogLines.assign(static_cast<size_t>(LogLineCountFor(OPT_lWidth)), std::string());
-    LogWidth = OPT_lWidth == 0 ? client.width() : OPT_lWidth;
-    if (OPT_lWidth == 0 && OPT_lHeight == 0) {
-        OPT_lWidth = client.width();
-        OPT_lHeight = client.height();
+    LogLines.assign(static_cast<size_t>(LogLineCountFor(options_.OPT_lWidth)), std::string());
+    LogWidth = options_.OPT_lWidth == 0 ? client.width() : options_.OPT_lWidth;
+    if (options_.OPT_lWidth == 0 && options_.OPT_lHeight == 0) {
+        options_.OPT_lWidth = client.width();
+        options_.OPT_lHeight = client.height();
     }
     matWorld = glm::mat4(1.0f);
     device.SetTransform(TransformKind::World, matWorld);
     PlaceStartCamera(state_, *state_.Maths);
-    matProj = MakeProjectionMatrix(static_cast<float>(OPT_DrawDepth));
+    matProj = MakeProjectionMatrix(static_cast<float>(options_.OPT_DrawDepth));
     device.SetTransform(TransformKind::Projection, matProj);
     device.SetVertexShader(VertexFormat::Terrain);
 
@@ -176,20 +176,20 @@ void clsGraphics::ConfigureDeviceStates() {
     device.SetRenderStates(states);
     ApplyTextureFilter(true);
     TextureStageState stage = device.GetTextureStage();
-    if (OPT_EnableTextureBlending)
+    if (options_.OPT_EnableTextureBlending)
         stage.alphaOp = TextureOp::Modulate;
     device.SetTextureStage(stage);
     states.destBlend = BlendFactor::SrcColour;
     states.srcBlend = BlendFactor::SrcAlpha;
-    if (OPT_EnableFSAA)
+    if (options_.OPT_EnableFSAA)
         states.multisampleAntialias = true;
-    if (OPT_EnableFogging) {
+    if (options_.OPT_EnableFogging) {
         states.fogEnable = true;
         states.fogTableMode = FogMode::None;
         states.fogVertexMode = FogMode::Linear;
-        states.rangeFogEnable = OPT_EnableRangeBasedFog;
-        states.fogStart = static_cast<float>(OPT_DrawDepth * 0.5);
-        states.fogEnd = static_cast<float>(OPT_DrawDepth * 0.84);
+        states.rangeFogEnable = options_.OPT_EnableRangeBasedFog;
+        states.fogStart = static_cast<float>(options_.OPT_DrawDepth * 0.5);
+        states.fogEnd = static_cast<float>(options_.OPT_DrawDepth * 0.84);
     }
     states.ambient = 0x00C8C8C8;
     device.SetRenderStates(states);
@@ -209,7 +209,7 @@ void clsGraphics::ConfigureDeviceStates() {
 void clsGraphics::ApplyTextureFilter(bool atInitialisation) {
     RenderDevice& device = *D3DDevice;
     TextureStageState stage = device.GetTextureStage();
-    switch (OPT_TextureFilter) {
+    switch (options_.OPT_TextureFilter) {
     case 0: stage.magFilter = stage.minFilter = TextureFilter::Point; break;
     case 1: stage.magFilter = stage.minFilter = TextureFilter::Linear; break;
     case 2:
@@ -231,9 +231,9 @@ void clsGraphics::SetGammaRamp() {
         return;
     GammaRamp ramp;
     for (int i = 0; i < 256; ++i) {
-        ramp.red[static_cast<size_t>(i)] = RampEntry(OPT_GammaRedVal, i);
-        ramp.green[static_cast<size_t>(i)] = RampEntry(OPT_GammaGreenVal, i);
-        ramp.blue[static_cast<size_t>(i)] = RampEntry(OPT_GammaBlueVal, i);
+        ramp.red[static_cast<size_t>(i)] = RampEntry(options_.OPT_GammaRedVal, i);
+        ramp.green[static_cast<size_t>(i)] = RampEntry(options_.OPT_GammaGreenVal, i);
+        ramp.blue[static_cast<size_t>(i)] = RampEntry(options_.OPT_GammaBlueVal, i);
     }
     D3DDevice->SetGammaRamp(ramp);
 }
@@ -244,14 +244,14 @@ void clsGraphics::LoadFixedTextures() {
     auto plain = [this](const char* name) {
         const auto path = ProgramFile(std::filesystem::path("tex") / name);
         failedFile_ = path.string();
-        auto texture = OPT_SafeTextureLoading ? LoadTexture(path, 0, 0, 0, 0) : CreateTextureFromFile(path);
+        auto texture = options_.OPT_SafeTextureLoading ? LoadTexture(path, 0, 0, 0, 0) : CreateTextureFromFile(path);
         failedFile_.clear();
         return texture;
     };
     auto keyed = [this](const char* name, int32_t size) {
         const auto path = ProgramFile(std::filesystem::path("tex") / name);
         failedFile_ = path.string();
-        auto texture = OPT_SafeTextureLoading
+        auto texture = options_.OPT_SafeTextureLoading
                            ? LoadTexture(path, size, size, SurfaceFormat::A1R5G5B5, kMagenta)
                            : CreateTextureFromFileEx(path, size, size, SurfaceFormat::A1R5G5B5, kMagenta);
         failedFile_.clear();
@@ -266,8 +266,8 @@ void clsGraphics::LoadFixedTextures() {
     StatWinVerts = MakeScreenQuad(0.0f, 0.0f, 200.0f, 100.0f, 0.0f, 0x80FFFFFF);
     LogFileLine("Loaded Basic Textures");
     const QSize client = target_.ClientSize();
-    const float w = static_cast<float>(OPT_lWidth != 0 ? OPT_lWidth : client.width());
-    const float h = static_cast<float>(OPT_lHeight != 0 ? OPT_lHeight : client.height());
+    const float w = static_cast<float>(options_.OPT_lWidth != 0 ? options_.OPT_lWidth : client.width());
+    const float h = static_cast<float>(options_.OPT_lHeight != 0 ? options_.OPT_lHeight : client.height());
     BackdropVerts = MakeScreenQuad(0.0f, 0.0f, w, h, 0.5f, 0x00FFFFFF);
 }
 

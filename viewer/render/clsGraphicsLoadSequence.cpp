@@ -104,7 +104,7 @@ void clsGraphics::ShowOpeningLines() {
 bool clsGraphics::LoadLandscapePackage() {
     if (!state_.Debug)
         Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
-    return LoadHeightMapDataEx(std::filesystem::path(OPT_LandscapeFile), World, state_, *this, *state_.Debug);
+    return LoadHeightMapDataEx(std::filesystem::path(options_.OPT_LandscapeFile), World, state_, *this, *state_.Debug);
 }
 
 void clsGraphics::LoadLandscapeFromMemory(LandscapePackage package) {
@@ -141,7 +141,7 @@ void clsGraphics::RebuildTerrainBatch() {
 }
 
 std::filesystem::path clsGraphics::LandscapeTileFolder() const {
-    const std::string fileName = GetFileName(OPT_LandscapeFile);
+    const std::string fileName = GetFileName(options_.OPT_LandscapeFile);
     const std::string name = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
     // The name becomes one folder under tex/; anything else would leave it.
     if (!IsBareFileName(name)) Raise(ErrorNumber::BadFileNameOrNumber, "Bad file name or number");
@@ -161,8 +161,8 @@ void clsGraphics::LoadLandscapeTiles(const std::filesystem::path& tileFolder) {
         }
     // Workers read, decode, scale and compress the tiles ahead; this thread makes the textures
     // and shows the progress in the same order, one tile at a time.
-    const int32_t size = OPT_bHiResTex ? 256 : 128;
-    const bool safe = OPT_SafeTextureLoading;
+    const int32_t size = options_.OPT_bHiResTex ? 256 : 128;
+    const bool safe = options_.OPT_SafeTextureLoading;
     const bool compress = D3DDevice && D3DDevice->GetDeviceCaps().compressedDxt1;
     TexturePrefetcher prefetcher(
         paths,
@@ -200,7 +200,7 @@ void clsGraphics::LoadSkyTextures() {
 }
 
 void clsGraphics::GenerateSkyVertices() {
-    SkyVerts = LayoutSkyVerts(static_cast<float>(OPT_lWidth), static_cast<float>(OPT_lHeight));
+    SkyVerts = LayoutSkyVerts(static_cast<float>(options_.OPT_lWidth), static_cast<float>(options_.OPT_lHeight));
     LogFileLine("Sky Vertices Generated Successfully");
     AppendLineToLog("...Done");
 }

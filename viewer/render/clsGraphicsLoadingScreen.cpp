@@ -181,7 +181,7 @@ void clsGraphics::PresentLoadingScreen() {
     device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, subBar.data(), sizeof(TLVertex));
     device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, masterBar.data(), sizeof(TLVertex));
     device.EndScene();
-    if (OPT_EnableFogging) {
+    if (options_.OPT_EnableFogging) {
         states.fogEnable = true;
         device.SetRenderStates(states);
     }

@@ -42,15 +42,15 @@ bool clsGraphics::Render() {
         Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     RenderDevice& device = *D3DDevice;
 
-    if (OPT_DisableHardwareClearing)
+    if (options_.OPT_DisableHardwareClearing)
         device.Clear(ClearFlags::ZBuffer, 0, 1.0f, 0);
     else
         device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0);
 
     const CullingCone cone =
-        ComputeCullingCone(state_.CamPos, state_.CamAng, static_cast<float>(OPT_DrawDepth), *state_.Maths);
+        ComputeCullingCone(state_.CamPos, state_.CamAng, static_cast<float>(options_.OPT_DrawDepth), *state_.Maths);
     const CullingRanges ranges = ComputeCullingRanges(cone);
-    if (OPT_EnableSkyBox) PositionSky(SkyVerts, 360.0f - state_.CamAng, static_cast<float>(OPT_lWidth));
+    if (options_.OPT_EnableSkyBox) PositionSky(SkyVerts, 360.0f - state_.CamAng, static_cast<float>(options_.OPT_lWidth));
 
     device.BeginScene();
     matWorld = glm::mat4(1.0f);
@@ -60,19 +60,19 @@ bool clsGraphics::Render() {
     device.SetTransform(TransformKind::Projection, matProj);
     device.SetMaterial(WhiteMaterial());
     device.SetVertexShader(VertexFormat::Terrain);
-    if (OPT_RenderWireFrame) SetStates(device, [](RenderStates& s) { s.fill = FillMode::Wireframe; });
+    if (options_.OPT_RenderWireFrame) SetStates(device, [](RenderStates& s) { s.fill = FillMode::Wireframe; });
 
     FrameCounters counts;
     const ScreenClassifier classifier(matProj, matView, matWorld, ViewportOf(device.GetViewport()));
     DrawTerrain(classifier, ranges, counts);
-    if (OPT_RenderWireFrame) SetStates(device, [](RenderStates& s) { s.fill = FillMode::Solid; });
+    if (options_.OPT_RenderWireFrame) SetStates(device, [](RenderStates& s) { s.fill = FillMode::Solid; });
     DrawObjects(counts);
-    if (OPT_EnableFogging) SetStates(device, [](RenderStates& s) { s.fogEnable = true; });
-    if (OPT_EnableSkyBox) DrawSky();
+    if (options_.OPT_EnableFogging) SetStates(device, [](RenderStates& s) { s.fogEnable = true; });
+    if (options_.OPT_EnableSkyBox) DrawSky();
     DrawWater(classifier, ranges, counts);
     DrawOverlays(cone);
     DrawStatistics(ranges, counts);
-    if (OPT_EnableFogging) SetStates(device, [](RenderStates& s) { s.fogEnable = true; });
+    if (options_.OPT_EnableFogging) SetStates(device, [](RenderStates& s) { s.fogEnable = true; });
     device.EndScene();
     device.Present();
 
@@ -168,7 +168,7 @@ void clsGraphics::DrawSky() {
     }
     SetStates(device, [this](RenderStates& s) {
         s.lighting = true;
-        s.fogEnable = OPT_EnableFogging;
+        s.fogEnable = options_.OPT_EnableFogging;
     });
     ApplyTextureFilter(false);
 }
@@ -181,12 +181,12 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         matWorld = glm::mat4(1.0f);
         device.SetTransform(TransformKind::World, matWorld);
         device.SetVertexShader(VertexFormat::Water);
-        const bool specular = OPT_EnableSpecularLighting;
+        const bool specular = options_.OPT_EnableSpecularLighting;
         SetStates(device, [&](RenderStates& s) {
             s.cull = CullMode::None;
             s.alphaBlendEnable = true;
             if (specular) s.specularEnable = true;
-            if (specular && OPT_EnableAccurateSpecular) s.localViewer = true;
+            if (specular && options_.OPT_EnableAccurateSpecular) s.localViewer = true;
         });
         const WaterColourValue& c = state_.WaterColour;
         Material material;

@@ -64,7 +64,7 @@ void clsGraphics::LoadOneWorldObject(WorldObjectRecord& record, MeshLibrary& mes
     const auto s = static_cast<float>(record.scale * 0.045);
     object->SetObjectScale(s, s, s);
     object->SetObjectPosition(record.x, record.y, record.z);
-    object->DrawDepth = OPT_DrawDepth;
+    object->DrawDepth = options_.OPT_DrawDepth;
     object->EnableViewCulling = true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ostream>
 
 #include <QSettings>
 
@@ -64,6 +65,14 @@ std::optional<ConfigurationRange> ConfigurationKeyRange(std::string_view name) {
         }
     }
     return std::nullopt;
+}
+
+void PrintTo(const Configuration& c, std::ostream* out) {
+    *out << "{";
+    for (const ConfigurationKey& key : kKeys)
+        *out << '"' << key.name << "\"=" << c.*key.member << " ";
+    *out << "GammaCorrection=" << c.GammaCorrection << " GammaRed=" << c.GammaRed << " GammaGreen=" << c.GammaGreen
+         << " GammaBlue=" << c.GammaBlue << "}";
 }
 
 Configuration ReadConfiguration(QSettings& store) {

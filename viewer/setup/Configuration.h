@@ -4,11 +4,13 @@
 // hands over exactly what the window would.
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "shared/Result.h"
+#include "viewer/render/EngineOptions.h"
 #include "viewer/setup/HardwareSection.h"
 #include "viewer/setup/SetupLists.h"
 
@@ -16,7 +18,6 @@ class QSettings;
 
 namespace orvalis::viewer {
 
-class clsGraphics;
 
 // Tick-box states as the store keeps them.
 namespace BoxState {
@@ -56,7 +57,12 @@ struct Configuration {
     int16_t GammaRed = kGammaStart;
     int16_t GammaGreen = kGammaStart;
     int16_t GammaBlue = kGammaStart;
+
+    bool operator==(const Configuration&) const = default;
 };
+
+// Lists every choice, so a failed comparison shows which one differs.
+void PrintTo(const Configuration& configuration, std::ostream* out);
 
 inline constexpr const char* kConfigurationGroup = "Configuration";
 
@@ -78,11 +84,12 @@ Configuration ReadConfiguration(QSettings& store);
 // The seventeen keys, in the order of the section.
 void WriteConfiguration(QSettings& store, const Configuration& configuration);
 
-// Builds the device, mode and landscape lists as the setup window does and sets the engine's
-// options as "&Continue" does. Fails, setting nothing, when there is no device, the chosen
-// device's adapter has no display mode, or hmp/ holds no landscape.
-Result<void> HandOverOptions(const Configuration& configuration, const HardwareSection& hardware,
-                             const std::filesystem::path& programFolder, clsGraphics& engine);
+// Builds the device, mode and landscape lists as the setup window does and makes the engine's
+// options as "&Continue" does (the draw depth as it stands: reading the store and the slider keep
+// it within 10–100). Fails when there is no device, the chosen device's adapter has no display
+// mode, or hmp/ holds no landscape.
+Result<EngineOptions> HandOverOptions(const Configuration& configuration, const HardwareSection& hardware,
+                                      const std::filesystem::path& programFolder);
 
 // The user's store: INI file of application "Orvalis" in the user's configuration folder.
 std::unique_ptr<QSettings> OpenSettingsStore();

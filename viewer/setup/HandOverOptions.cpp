@@ -1,6 +1,3 @@
-#include <algorithm>
-
-#include "viewer/render/clsGraphics.h"
 #include "viewer/setup/Configuration.h"
 
 namespace orvalis::viewer {
@@ -13,8 +10,8 @@ Error NothingToChoose(const char* what) { return MakeError(ErrorNumber::Subscrip
 
 } // namespace
 
-Result<void> HandOverOptions(const Configuration& c, const HardwareSection& hardware,
-                             const std::filesystem::path& programFolder, clsGraphics& engine) {
+Result<EngineOptions> HandOverOptions(const Configuration& c, const HardwareSection& hardware,
+                                      const std::filesystem::path& programFolder) {
     const std::vector<DeviceEntry> devices = BuildDeviceList(hardware);
     if (devices.empty())
         return NothingToChoose("There is no rendering device to choose. Remove the \"HavePerformedTest\" "
@@ -30,38 +27,40 @@ Result<void> HandOverOptions(const Configuration& c, const HardwareSection& hard
         return NothingToChoose("There is no landscape (*.lnd) in the hmp folder to choose.");
     const std::string& landscape = landscapes[static_cast<size_t>(LineOrFirst(c.Landscape, landscapes.size()))];
 
-    engine.OPT_Adapter = device.isPrimary ? 0 : 1;
-    engine.OPT_SoftwareVertex = device.softwareVertex;
-    engine.OPT_HardwareVertex = device.hardwareVertex;
-    engine.OPT_PureDevice = device.pureDevice;
+    EngineOptions o;
+    o.OPT_Adapter = device.isPrimary ? 0 : 1;
+    o.OPT_SoftwareVertex = device.softwareVertex;
+    o.OPT_HardwareVertex = device.hardwareVertex;
+    o.OPT_PureDevice = device.pureDevice;
 
-    engine.OPT_DisplayModeFormat = mode.format;
-    engine.OPT_lWidth = mode.width;
-    engine.OPT_lHeight = mode.height;
+    o.OPT_DisplayModeFormat = mode.format;
+    o.OPT_lWidth = mode.width;
+    o.OPT_lHeight = mode.height;
     if (mode.width == 0 && mode.height == 0)
-        engine.OPT_bWindowed = true;
+        o.OPT_bWindowed = true;
 
-    engine.OPT_LandscapeFile = (folder / landscape).string();
-    engine.OPT_DrawDepth = static_cast<uint8_t>(std::clamp(c.DrawDepth, kMinDrawDepth, kMaxDrawDepth));
+    o.OPT_LandscapeFile = (folder / landscape).string();
+    // Reading the store has kept the depth within the slider's range already.
+    o.OPT_DrawDepth = static_cast<uint8_t>(c.DrawDepth);
 
-    engine.OPT_EnableFogging = IsSet(c.RenderFog);
-    engine.OPT_bHiResTex = IsSet(c.HiResTextures);
-    engine.OPT_EnableSkyBox = IsSet(c.RenderSky);
-    engine.OPT_EnableTextureBlending = IsSet(c.TextureBlending);
-    engine.OPT_EnableTrippleBuffering = IsSet(c.TrippleBuffer);
-    engine.OPT_EnableVSync = IsSet(c.VSync);
-    engine.OPT_EnableSpecularLighting = IsSet(c.SpecularLighting);
-    engine.OPT_EnableAccurateSpecular = IsSet(c.AccurateSpecularLighting);
-    engine.OPT_DisableHardwareClearing = !IsSet(c.FrameBufferClear);
-    engine.OPT_EnableRangeBasedFog = IsSet(c.RangeFog);
-    engine.OPT_EnableGammaCorrection = IsSet(c.GammaCorrection);
-    engine.OPT_GammaRedVal = c.GammaRed;
-    engine.OPT_GammaGreenVal = c.GammaGreen;
-    engine.OPT_GammaBlueVal = c.GammaBlue;
-    engine.OPT_TextureFilter = static_cast<uint8_t>(LineOrFirst(c.TextureFilter, kFilterLineCount));
-    engine.OPT_SafeTextureLoading = IsSet(c.SafeTextures);
-    engine.OPT_EnableFSAA = IsSet(c.FSAA);
-    return {};
+    o.OPT_EnableFogging = IsSet(c.RenderFog);
+    o.OPT_bHiResTex = IsSet(c.HiResTextures);
+    o.OPT_EnableSkyBox = IsSet(c.RenderSky);
+    o.OPT_EnableTextureBlending = IsSet(c.TextureBlending);
+    o.OPT_EnableTrippleBuffering = IsSet(c.TrippleBuffer);
+    o.OPT_EnableVSync = IsSet(c.VSync);
+    o.OPT_EnableSpecularLighting = IsSet(c.SpecularLighting);
+    o.OPT_EnableAccurateSpecular = IsSet(c.AccurateSpecularLighting);
+    o.OPT_DisableHardwareClearing = !IsSet(c.FrameBufferClear);
+    o.OPT_EnableRangeBasedFog = IsSet(c.RangeFog);
+    o.OPT_EnableGammaCorrection = IsSet(c.GammaCorrection);
+    o.OPT_GammaRedVal = c.GammaRed;
+    o.OPT_GammaGreenVal = c.GammaGreen;
+    o.OPT_GammaBlueVal = c.GammaBlue;
+    o.OPT_TextureFilter = static_cast<uint8_t>(LineOrFirst(c.TextureFilter, kFilterLineCount));
+    o.OPT_SafeTextureLoading = IsSet(c.SafeTextures);
+    o.OPT_EnableFSAA = IsSet(c.FSAA);
+    return o;
 }
 
 } // namespace orvalis::viewer

@@ -390,10 +390,12 @@ void frmSetup::OnContinue() {
         }
         c.Landscape = static_cast<int32_t>(found - now.begin());
     }
-    if (auto handed = HandOverOptions(c, hardware_, programFolder_, engine_); !handed) {
+    auto handed = HandOverOptions(c, hardware_, programFolder_);
+    if (!handed) {
         ShowRefusal(QString::fromStdString(handed.error().description));
         return;
     }
+    engine_.SetOptions(std::move(*handed));
     WriteConfiguration(store_, c);
     store_.sync();
     outcome_ = SetupOutcome::Continue;

@@ -256,16 +256,19 @@ SnapshotOutcome RunSnapshot(const SnapshotOptions& options, const HardwareSectio
     }
     SnapshotCycle cycle(options, programFolder);
     clsGraphics& engine = cycle.Engine();
-    if (auto handed = HandOverOptions(*configuration, hardware, programFolder, engine); !handed && !options.landscape) {
+    auto handed = HandOverOptions(*configuration, hardware, programFolder);
+    if (!handed && !options.landscape) {
         outcome.problem = handed.error().description;
         return outcome;
     }
+    EngineOptions chosen = handed ? std::move(*handed) : EngineOptions{};
     // The picture is a window's client area, whatever mode the first start would choose.
     const QSize size = options.size ? QSize(options.size->first, options.size->second) : QSize(kDefaultWidth, kDefaultHeight);
-    engine.OPT_bWindowed = true;
-    engine.OPT_lWidth = size.width();
-    engine.OPT_lHeight = size.height();
-    if (options.landscape) engine.OPT_LandscapeFile = std::filesystem::absolute(*options.landscape).string();
+    chosen.OPT_bWindowed = true;
+    chosen.OPT_lWidth = size.width();
+    chosen.OPT_lHeight = size.height();
+    if (options.landscape) chosen.OPT_LandscapeFile = std::filesystem::absolute(*options.landscape).string();
+    engine.SetOptions(std::move(chosen));
 
     const std::uintmax_t logStart = SizeOf(log);
     const std::optional<QImage> picture = cycle.Run();

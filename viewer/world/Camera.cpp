@@ -93,9 +93,8 @@ bool ApplyKeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, KeyT
     case ViewerKey::S: state.bShowStats = true; return false;
     case ViewerKey::M: state.bShowMap = true; return false;
     case ViewerKey::W:
-        targets.SavedClearing = targets.OPT_DisableHardwareClearing;
-        targets.OPT_DisableHardwareClearing = false;
-        targets.OPT_RenderWireFrame = true;
+        targets.SavedClearing = targets.switches.DisableHardwareClearing;
+        targets.switches = {false, true};
         return false;
     case ViewerKey::Other: return false;
     }
@@ -110,19 +109,19 @@ void ReplaceCamera(ViewerState& state, const clsMaths& maths) {
     PlaceEyeBehindTarget(state, Heading(state, maths));
 }
 
-void KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world, KeyTargets targets) {
-    if (!ApplyKeyDown(key, state, maths, targets)) return;
+FrameSwitches KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world,
+                      KeyTargets targets) {
+    if (!ApplyKeyDown(key, state, maths, targets)) return targets.switches;
     ReplaceCamera(state, maths);
     targets.matView = UpdateCamera(state, world);
+    return targets.switches;
 }
 
-void KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state) {
+FrameSwitches KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state) {
     if (key == ViewerKey::S) state.bShowStats = false;
-    if (key == ViewerKey::W) {
-        targets.OPT_DisableHardwareClearing = targets.SavedClearing;
-        targets.OPT_RenderWireFrame = false;
-    }
+    if (key == ViewerKey::W) targets.switches = {targets.SavedClearing, false};
     if (key == ViewerKey::M) state.bShowMap = false;
+    return targets.switches;
 }
 
 glm::mat4 UpdateCamera(ViewerState& state, const WorldData& world) {

@@ -15,17 +15,25 @@ enum class ViewerKey { Escape, Up, Down, Left, Right, Space, Ctrl, S, M, W, Othe
 // Maps the Windows virtual-key codes (27, 37..40, 32, 17, 83, 77, 87).
 ViewerKey ViewerKeyFromVirtualKey(int code);
 
-// What the key handlers change besides the viewer-wide state: the engine's view transform and its
-// two switches, and the window's saved clearing value.
+// The engine's two per-frame switches that the W key changes.
+struct FrameSwitches {
+    bool DisableHardwareClearing = false;
+    bool RenderWireFrame = false;
+    bool operator==(const FrameSwitches&) const = default;
+};
+
+// What the key handlers change besides the viewer-wide state: the engine's view transform and the
+// window's saved clearing value. They take the engine's switches as they are and return them as the
+// key leaves them.
 struct KeyTargets {
     glm::mat4& matView;
-    bool& OPT_DisableHardwareClearing;
-    bool& OPT_RenderWireFrame;
+    FrameSwitches switches;
     bool& SavedClearing;
 };
 
-void KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world, KeyTargets targets);
-void KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state);
+FrameSwitches KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world,
+                      KeyTargets targets);
+FrameSwitches KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state);
 
 // Clamps the target to 10..490, wraps the heading and puts the eye 4 units behind the target and
 // 1 above it (not below 0). Does not call UpdateCamera.

@@ -29,7 +29,7 @@ class OrbitCameraTest : public ::testing::Test {
         viewer::clsDebug debug(folder.path());
         viewer::CreateGeometry(world, 0.0f, screen, debug);
     }
-    viewer::KeyTargets Targets() { return {view, clearing, wireFrame, saved}; }
+    viewer::KeyTargets Targets() { return {view, {clearing, wireFrame}, saved}; }
     float Distance(const viewer::ViewerState& s) const {
         return std::hypot(s.CamPos.x - s.CamTarget.x, s.CamPos.y - s.CamTarget.y, s.CamPos.z - s.CamTarget.z);
     }
@@ -52,8 +52,9 @@ TEST_F(OrbitCameraTest, WithTheViewersOffsetTheKeysFlyExactlyAsInTheViewer) {
     bool c = false, w = false, sv = false;
     for (ViewerKey key : {ViewerKey::Up, ViewerKey::Up, ViewerKey::Left, ViewerKey::Space, ViewerKey::Right,
                           ViewerKey::Down, ViewerKey::Ctrl, ViewerKey::Up}) {
-        const glm::mat4 ourView = camera.KeyDown(key, ours, world, Targets());
-        viewer::KeyDown(key, theirs, maths, world, {theirView, c, w, sv});
+        glm::mat4 ourView{1.0f};
+        camera.KeyDown(key, ours, world, {ourView, {clearing, wireFrame}, saved});
+        viewer::KeyDown(key, theirs, maths, world, {theirView, {c, w}, sv});
         EXPECT_EQ(ours.CamPos.x, theirs.CamPos.x);
         EXPECT_EQ(ours.CamPos.y, theirs.CamPos.y);
         EXPECT_EQ(ours.CamPos.z, theirs.CamPos.z);
@@ -195,7 +196,7 @@ TEST_P(OrbitCameraGroundTest, TheEyeNeverGoesBelowTheGroundOrTheWater) {
         } else if (kind == 1) {
             camera.Zoom(state, world, (int(steps() % 9) - 4) * 120);
         } else {
-            camera.KeyDown(keys[steps() % 6], state, world, {view, clearing, wireFrame, saved});
+            camera.KeyDown(keys[steps() % 6], state, world, {view, {clearing, wireFrame}, saved});
         }
         const Vector3 eye = state.CamPos;
         if (const auto ground = DrawnGroundAt(world, eye.x, eye.z))

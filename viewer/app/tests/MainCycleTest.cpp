@@ -69,15 +69,11 @@ class MainCycleTest : public ::testing::Test {
 
     // The options the setup window hands over for a windowed view of `landscape`.
     void SetOptions(clsGraphics& engine, const std::filesystem::path& landscape) const {
-        engine.OPT_HardwareVertex = true;
-        engine.OPT_bWindowed = true;
-        engine.OPT_LandscapeFile = landscape.string();
-        engine.OPT_DrawDepth = 50;
-        engine.OPT_TextureFilter = 1;
-        engine.OPT_EnableFogging = true;
-        engine.OPT_EnableSkyBox = true;
-        engine.OPT_SafeTextureLoading = true;
-        engine.OPT_GammaRedVal = engine.OPT_GammaGreenVal = engine.OPT_GammaBlueVal = 256;
+        EngineOptions options = EngineOptions::Windowed(50);
+        options.OPT_LandscapeFile = landscape.string();
+        options.OPT_EnableFogging = true;
+        options.OPT_EnableSkyBox = true;
+        engine.SetOptions(std::move(options));
         if (onlyTheLogProcessesEvents) engine.ProcessEventsHook = nullptr;
     }
 

@@ -140,24 +140,24 @@ TEST_F(frmMainTest, StatsAndMapLastWhileTheKeyIsHeldNotThroughItsRepeats) {
 }
 
 TEST_F(frmMainTest, WShowsWireframeOverClearedFramesAndRestoresTheClearingSetting) {
-    engine->OPT_DisableHardwareClearing = true;
+    engine->SetSwitches({true, false});
     Press(Qt::Key_W);
-    EXPECT_TRUE(engine->OPT_RenderWireFrame);
-    EXPECT_FALSE(engine->OPT_DisableHardwareClearing);
+    EXPECT_TRUE(engine->Options().OPT_RenderWireFrame);
+    EXPECT_FALSE(engine->Options().OPT_DisableHardwareClearing);
     EXPECT_TRUE(window.SavedClearing);
     Release(Qt::Key_W, true);
-    EXPECT_TRUE(engine->OPT_RenderWireFrame);
+    EXPECT_TRUE(engine->Options().OPT_RenderWireFrame);
     Press(Qt::Key_W, true);
     Release(Qt::Key_W);
-    EXPECT_FALSE(engine->OPT_RenderWireFrame);
+    EXPECT_FALSE(engine->Options().OPT_RenderWireFrame);
     // A repeated key-down saved the clearing setting as it stood while W was held.
-    EXPECT_FALSE(engine->OPT_DisableHardwareClearing);
+    EXPECT_FALSE(engine->Options().OPT_DisableHardwareClearing);
 
-    engine->OPT_DisableHardwareClearing = true;
+    engine->SetSwitches({true, false});
     Press(Qt::Key_W);
     Release(Qt::Key_W);
-    EXPECT_TRUE(engine->OPT_DisableHardwareClearing);
-    EXPECT_FALSE(engine->OPT_RenderWireFrame);
+    EXPECT_TRUE(engine->Options().OPT_DisableHardwareClearing);
+    EXPECT_FALSE(engine->Options().OPT_RenderWireFrame);
 }
 
 TEST_F(frmMainTest, EscapeEndsTheFrameLoop) {

@@ -52,7 +52,9 @@ int64_t LoadDemoWorld(const DemoFolder& demo, const RenderTarget& target) {
     hooks.processEvents = [] { QCoreApplication::processEvents(); };
     state.Debug = std::make_shared<clsDebug>(demo.folder.path(), std::move(hooks));
     clsGraphics engine(state, demo.folder.path(), target);
-    if (!HandOverOptions(Configuration{}, demo.hardware, demo.folder.path(), engine)) return -1;
+    auto handed = HandOverOptions(Configuration{}, demo.hardware, demo.folder.path());
+    if (!handed) return -1;
+    engine.SetOptions(std::move(*handed));
     engine.Wait = nullptr;
     if (!LoadCycleWorld(engine, state)) return -1;
     const auto presents = static_cast<int64_t>(engine.D3DDevice->PresentCount());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ChangeOptions.h"
 #include "GlTestSupport.h"
 #include "shared/testing/TempFolder.h"
 #include "viewer/render/FixedTextureArt.h"
@@ -28,12 +29,7 @@ class EngineFixture : public ::testing::Test {
         engine_ = std::make_unique<clsGraphics>(state_, folder_.path(), RenderTarget{nullptr, QSize(640, 480)});
         engine_->ProcessEventsHook = nullptr;
         engine_->WorldLoadingSequence = nullptr; // device set-up only; world suites set their own
-        engine_->OPT_bWindowed = true;
-        engine_->OPT_HardwareVertex = true;
-        engine_->OPT_DrawDepth = 50;
-        engine_->OPT_TextureFilter = 1;
-        engine_->OPT_SafeTextureLoading = true;
-        engine_->OPT_GammaRedVal = engine_->OPT_GammaGreenVal = engine_->OPT_GammaBlueVal = 256;
+        engine_->SetOptions(EngineOptions::Windowed(50));
     }
 
     std::vector<std::string> LogFileLines() const { return orvalis::testing::ReadLines(folder_.path() / "Log.txt"); }

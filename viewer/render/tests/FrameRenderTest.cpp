@@ -75,9 +75,11 @@ class FrameRenderTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         world_ = MakeWorldEngine(FrameWorld(), [](clsGraphics& e) {
-                     e.OPT_EnableFogging = true;
-                     e.OPT_EnableSkyBox = true;
-                     e.OPT_EnableTextureBlending = true;
+                     testing::ChangeOptions(e, [](EngineOptions& o) {
+                         o.OPT_EnableFogging = true;
+                         o.OPT_EnableSkyBox = true;
+                         o.OPT_EnableTextureBlending = true;
+                     });
                  }).release();
         ASSERT_NE(world_, nullptr);
         world_->engine->quietScreen = true;
@@ -88,9 +90,8 @@ class FrameRenderTest : public ::testing::Test {
             static int presses = 0;
             const ViewerKey key = ++presses % 3 == 0 ? ViewerKey::Left : ViewerKey::Up;
             static bool saved = false;
-            KeyDown(key, world_->state, world_->maths(), engine.World,
-                    KeyTargets{engine.matView, engine.OPT_DisableHardwareClearing, engine.OPT_RenderWireFrame,
-                               saved});
+            engine.SetSwitches(KeyDown(key, world_->state, world_->maths(), engine.World,
+                                       KeyTargets{engine.matView, engine.Switches(), saved}));
         };
         ASSERT_TRUE(testing::InitialiseWithRecorder(*world_)) << world_->LogFileLines().back();
         engine.ProcessEventsHook = nullptr;
@@ -108,11 +109,13 @@ class FrameRenderTest : public ::testing::Test {
         ASSERT_NE(world_, nullptr);
         ASSERT_TRUE(world_->initialised);
         clsGraphics& e = engine();
-        e.OPT_EnableFogging = false;
-        e.OPT_DrawDepth = 100;
-        e.OPT_EnableSkyBox = true;
-        e.OPT_EnableSpecularLighting = false;
-        e.OPT_RenderWireFrame = false;
+        testing::ChangeOptions(e, [](EngineOptions& o) {
+            o.OPT_EnableFogging = false;
+            o.OPT_DrawDepth = 100;
+            o.OPT_EnableSkyBox = true;
+            o.OPT_EnableSpecularLighting = false;
+            o.OPT_RenderWireFrame = false;
+        });
         e.DrawPath = FrameDrawPath::Batched;
         e.TexWater = waterTexture_;
         e.TexMap = mapTexture_;
@@ -167,7 +170,7 @@ TEST_F(FrameRenderTest, TerrainWhereExpectedAndSkyOnlyWhereTerrainLeftTheFarDept
         for (int y = firstTerrain; y < H; ++y)
             ASSERT_LE(DistanceToTiles(image.pixelColor(x, y)), 8) << x << "," << y;
     }
-    engine().OPT_EnableSkyBox = false;
+    testing::ChangeOptions(engine(), [&](EngineOptions& o) { o.OPT_EnableSkyBox = false; });
     const QImage noSky = Frame();
     testing::ExpectColourNear(noSky.pixelColor(160, 100), 0, 0, 0);
     EXPECT_EQ(noSky.pixel(160, 470), image.pixel(160, 470));
@@ -184,7 +187,7 @@ TEST_F(FrameRenderTest, HeadingZeroShowsTextureThreeThenZeroLikeHeading360) {
 }
 
 TEST_F(FrameRenderTest, FogReachesTheFogColourAtTheFarEnd) {
-    engine().OPT_EnableFogging = true;
+    testing::ChangeOptions(engine(), [&](EngineOptions& o) { o.OPT_EnableFogging = true; });
     world_->PlaceCamera(60, 60, 90);
     const QImage image = Frame();
     const int x = 160;
@@ -221,7 +224,7 @@ TEST_F(FrameRenderTest, WaterIsBlendedOverTheLakeWithItsColourAndAlpha) {
 }
 
 TEST_F(FrameRenderTest, CompassTurnsWithTheHeading) {
-    engine().OPT_EnableSkyBox = false; // a black background above the horizon
+    testing::ChangeOptions(engine(), [&](EngineOptions& o) { o.OPT_EnableSkyBox = false; }); // a black background above the horizon
     const QRect compass(W - 64, 0, 64, 64);
     world_->PlaceCamera(60, 60, 90);
     const QImage at90 = Frame().copy(compass);
@@ -300,7 +303,7 @@ TEST_F(FrameRenderTest, CulledShowsZeroWhenEveryTestedCellIsDrawn) {
     // over 40: x 44..76 and z 56..93, water 22..38 and 28..46.
     for (const Depth d : {Depth{100, 85 * 99, 47 * 53, "Tiles: 10906 (43624 vertices)"},
                           Depth{40, 39 * 44, 23 * 25, "Tiles: 2291 (9164 vertices)"}}) {
-        engine().OPT_DrawDepth = d.drawDepth;
+        testing::ChangeOptions(engine(), [&](EngineOptions& o) { o.OPT_DrawDepth = d.drawDepth; });
         world_->PlaceCamera(60, 60, 90); // eye (60, 56)
         glm::mat4 centre(0.0f);
         centre[3][2] = 0.5f;
@@ -334,8 +337,10 @@ TEST_F(FrameRenderTest, StatisticsLinesWithoutObjectsHaveNoObjectsLine) {
 }
 
 TEST_F(FrameRenderTest, BatchedAndPerCallGiveTheSamePicture) {
-    engine().OPT_EnableFogging = true;
-    engine().OPT_EnableSpecularLighting = true;
+    testing::ChangeOptions(engine(), [&](EngineOptions& o) {
+        o.OPT_EnableFogging = true;
+        o.OPT_EnableSpecularLighting = true;
+    });
     state().bShowMap = true;
     for (const auto& [x, z, heading] :
          {std::tuple{256.0f, 150.0f, 90.0f}, std::tuple{120.0f, 120.0f, 45.0f}}) {
@@ -365,9 +370,8 @@ TEST_F(FrameRenderTest, EveryFrameDrawsWithTheCamerasCurrentView) {
     bool saved = false;
     // What the window's key handler does: it changes matView, not the device.
     for (int n = 0; n < 10; ++n)
-        KeyDown(ViewerKey::Left, state(), world_->maths(), engine().World,
-                KeyTargets{engine().matView, engine().OPT_DisableHardwareClearing,
-                           engine().OPT_RenderWireFrame, saved});
+        engine().SetSwitches(KeyDown(ViewerKey::Left, state(), world_->maths(), engine().World,
+                                     KeyTargets{engine().matView, engine().Switches(), saved}));
     EXPECT_EQ(state().CamAng, 110.0f);
     engine().Render();
     EXPECT_EQ(engine().D3DDevice->GetTransform(TransformKind::View),
@@ -478,7 +482,9 @@ class InstancedObjectsTest : public ::testing::Test {
         testworld::WorldRecipe recipe = FrameWorld();
         recipe.name = "forest";
         recipe.objects = testworld::SpreadObjects(kObjects, testworld::kBundledMeshes, 40, 40, 100, 100, recipe.height);
-        world_ = MakeWorldEngine(recipe, [](clsGraphics& e) { e.OPT_EnableSkyBox = true; }).release();
+        world_ = MakeWorldEngine(recipe, [](clsGraphics& e) {
+            testing::ChangeOptions(e, [](EngineOptions& o) { o.OPT_EnableSkyBox = true; });
+        }).release();
         ASSERT_NE(world_, nullptr);
         ASSERT_TRUE(testworld::CopyBundledMeshes(ORVALIS_DIST_DIR, world_->folder.path()));
         world_->engine->quietScreen = true;
@@ -526,7 +532,7 @@ TEST_F(InstancedObjectsTest, ObjectsOfOneMeshFileShareOneMeshAndTheLoadingTextsS
 }
 
 TEST_F(InstancedObjectsTest, InstancedAndPerCallGiveTheSamePicture) {
-    engine().OPT_EnableFogging = true;
+    testing::ChangeOptions(engine(), [&](EngineOptions& o) { o.OPT_EnableFogging = true; });
     for (const auto& [x, z, heading] : {std::tuple{30.0f, 70.0f, 0.0f}, std::tuple{70.0f, 70.0f, 45.0f}}) {
         world_->PlaceCamera(x, z, heading);
         const QImage perCall = Frame(FrameDrawPath::PerCall);
@@ -547,7 +553,7 @@ TEST_F(InstancedObjectsTest, InstancedAndPerCallGiveTheSamePicture) {
         state().WorldObjectCount = count;
         EXPECT_GT(CountDifferent(bare, instanced, 8), W * H / 50) << heading;
     }
-    engine().OPT_EnableFogging = false;
+    testing::ChangeOptions(engine(), [&](EngineOptions& o) { o.OPT_EnableFogging = false; });
 }
 
 } // namespace

@@ -66,10 +66,12 @@ TEST_F(LoadingScreenTest, NewestLinesFadeInOverFaintOlderOnes) {
 }
 
 TEST_F(LoadingScreenTest, LogScrollsAndKeepsTheNewestLines) {
-    engine_->OPT_bWindowed = false;
-    engine_->OPT_lWidth = 640;
-    engine_->OPT_lHeight = 480;
-    engine_->OPT_DisplayModeFormat = SurfaceFormat::X8R8G8B8;
+    testing::ChangeOptions(*engine_, [&](EngineOptions& o) {
+        o.OPT_bWindowed = false;
+        o.OPT_lWidth = 640;
+        o.OPT_lHeight = 480;
+        o.OPT_DisplayModeFormat = SurfaceFormat::X8R8G8B8;
+    });
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
     ASSERT_EQ(engine_->LogLines.size(), 23u);
     for (int i = 1; i <= 24; ++i)
@@ -83,7 +85,7 @@ TEST_F(LoadingScreenTest, LogScrollsAndKeepsTheNewestLines) {
 }
 
 TEST_F(LoadingScreenTest, GammaRampScalesEachChannelByItsTopValue) {
-    engine_->OPT_GammaRedVal = 128;
+    testing::ChangeOptions(*engine_, [&](EngineOptions& o) { o.OPT_GammaRedVal = 128; });
     InitialiseOverBlack();
     engine_->MasterPercentage = 100;
     engine_->UpdateProgressBar(0);
@@ -267,6 +269,45 @@ TEST_F(PacedLoadingScreenTest, TicksThatWrapKeepThePace) {
     ASSERT_EQ(shown_.size(), 2u);
     EXPECT_NEAR(shown_.back().sub, Share(20), 1);
 }
+
+// A full-screen width and the on-screen log it gets: the four widths of the first setup window
+// exactly, any other width the lines of the largest of them not above it (the windowed count
+// below 640), with the text reaching the width itself.
+struct LogSizeCase {
+    const char* name;
+    int32_t width;
+    size_t lines;
+};
+
+void PrintTo(const LogSizeCase& c, std::ostream* out) { *out << c.name; }
+
+class LogSizeTest : public testing::EngineFixture, public ::testing::WithParamInterface<LogSizeCase> {};
+
+TEST_P(LogSizeTest, EveryWidthHasItsLogLines) {
+    const LogSizeCase& c = GetParam();
+    testing::ChangeOptions(*engine_, [&](EngineOptions& o) {
+        o.OPT_bWindowed = false;
+        o.OPT_lWidth = c.width;
+        o.OPT_lHeight = c.width * 3 / 4;
+        o.OPT_DisplayModeFormat = SurfaceFormat::X8R8G8B8;
+    });
+    ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
+    EXPECT_EQ(engine_->LogLines.size(), c.lines);
+    EXPECT_EQ(engine_->LogWidth, c.width);
+    const size_t logLinesBefore = LogFileLines().size();
+    engine_->AppendLineToLog("Loading");
+    EXPECT_EQ(engine_->LogLines.back(), "Loading");
+    EXPECT_EQ(LogFileLines().size(), logLinesBefore); // no error line
+}
+
+const LogSizeCase kLogSizes[] = {
+    {"Below640", 320, 11},  {"Just640", 640, 23},    {"Between640And800", 720, 23},
+    {"Just800", 800, 29},   {"Between800And1024", 960, 29}, {"Just1024", 1024, 37},
+    {"Mode1280x1024", 1280, 37}, {"Mode1920x1080", 1920, 37},
+};
+
+INSTANTIATE_TEST_SUITE_P(Widths, LogSizeTest, ::testing::ValuesIn(kLogSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadingScreenTest, DrawingWithoutADeviceLogsItsOwnErrorLines) {
     engine_->AppendLineToLog("too early");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ChangeOptions.h"
 #include "GlTestSupport.h"
 #include "RecordingDevice.h"
 #include "shared/testing/TempFolder.h"
@@ -101,13 +102,9 @@ inline std::unique_ptr<LoadedWorld> MakeWorldEngine(const testworld::WorldRecipe
     engine->ProcessEventsHook = nullptr;
     engine->TickCount = [w] { return w->tick; };
     engine->Wait = [w](int32_t ms) { w->waits.push_back(ms); };
-    engine->OPT_bWindowed = true;
-    engine->OPT_HardwareVertex = true;
-    engine->OPT_DrawDepth = 100;
-    engine->OPT_TextureFilter = 1;
-    engine->OPT_SafeTextureLoading = true;
-    engine->OPT_GammaRedVal = engine->OPT_GammaGreenVal = engine->OPT_GammaBlueVal = 256;
-    engine->OPT_LandscapeFile = testworld::PackagePath(world->folder.path(), recipe).string();
+    EngineOptions chosen = EngineOptions::Windowed(100);
+    chosen.OPT_LandscapeFile = testworld::PackagePath(world->folder.path(), recipe).string();
+    engine->SetOptions(std::move(chosen));
     if (options) options(*engine);
     return world;
 }

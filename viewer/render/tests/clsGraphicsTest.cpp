@@ -16,11 +16,9 @@ TEST_F(clsGraphicsTest, GoodInitialisationLogsItsLinesInOrder) {
         engine_ = std::make_unique<clsGraphics>(state_, folder_.path(), RenderTarget{nullptr, QSize(640, 480)});
         engine_->ProcessEventsHook = nullptr;
         engine_->WorldLoadingSequence = nullptr;
-        engine_->OPT_bWindowed = true;
-        engine_->OPT_HardwareVertex = true;
-        engine_->OPT_DrawDepth = 50;
-        engine_->OPT_SafeTextureLoading = true;
-        engine_->OPT_TextureFilter = filter;
+        EngineOptions options = EngineOptions::Windowed(50);
+        options.OPT_TextureFilter = filter;
+        engine_->SetOptions(options);
         ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
         const auto log = LogFileLines();
         ASSERT_FALSE(log.empty());
@@ -42,8 +40,8 @@ TEST_F(clsGraphicsTest, GoodInitialisationLogsItsLinesInOrder) {
 
 TEST_F(clsGraphicsTest, WindowedInitialisationTakesTheClientSize) {
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
-    EXPECT_EQ(engine_->OPT_lWidth, 640);
-    EXPECT_EQ(engine_->OPT_lHeight, 480);
+    EXPECT_EQ(engine_->Options().OPT_lWidth, 640);
+    EXPECT_EQ(engine_->Options().OPT_lHeight, 480);
     EXPECT_EQ(engine_->LogLines.size(), 11u);
     EXPECT_EQ(engine_->LogWidth, 640);
     EXPECT_EQ(engine_->BackdropVerts[3].x, 640.0f);
@@ -69,9 +67,11 @@ TEST_F(clsGraphicsTest, WindowedInitialisationTakesTheClientSize) {
 }
 
 TEST_F(clsGraphicsTest, FogStatesFollowTheDrawDepth) {
-    engine_->OPT_EnableFogging = true;
-    engine_->OPT_EnableRangeBasedFog = true;
-    engine_->OPT_DrawDepth = 100;
+    testing::ChangeOptions(*engine_, [&](EngineOptions& o) {
+        o.OPT_EnableFogging = true;
+        o.OPT_EnableRangeBasedFog = true;
+        o.OPT_DrawDepth = 100;
+    });
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
     const RenderStates& states = engine_->D3DDevice->GetRenderStates();
     EXPECT_TRUE(states.fogEnable);
@@ -90,7 +90,7 @@ class MissingCompassTest : public EngineFixture, public ::testing::WithParamInte
 
 TEST_P(MissingCompassTest, InitialisationFailsWithTheFailureLine) {
     std::filesystem::remove(folder_.path() / "tex" / "compass.bmp");
-    engine_->OPT_SafeTextureLoading = GetParam().safeLoading;
+    testing::ChangeOptions(*engine_, [&](EngineOptions& o) { o.OPT_SafeTextureLoading = GetParam().safeLoading; });
     EXPECT_FALSE(engine_->InitialiseGraphicsEngine());
     const auto log = LogFileLines();
     ASSERT_FALSE(log.empty());
@@ -110,8 +110,10 @@ INSTANTIATE_TEST_SUITE_P(Loaders, MissingCompassTest,
                          });
 
 TEST_F(clsGraphicsTest, UnsetOptionsAskForADeviceThatIsRefused) {
-    engine_->OPT_bWindowed = false;
-    engine_->OPT_HardwareVertex = false;
+    testing::ChangeOptions(*engine_, [&](EngineOptions& o) {
+        o.OPT_bWindowed = false;
+        o.OPT_HardwareVertex = false;
+    });
     EXPECT_FALSE(engine_->InitialiseGraphicsEngine());
     const auto log = LogFileLines();
     ASSERT_FALSE(log.empty());

@@ -46,18 +46,7 @@ inline void CreateServiceObjects(ViewerState& state, const std::filesystem::path
 inline void ChooseFullFrameOptions(clsGraphics& e, const std::filesystem::path& packagePath) {
     e.ProcessEventsHook = nullptr;
     e.Wait = nullptr;
-    e.OPT_bWindowed = true;
-    e.OPT_HardwareVertex = true;
-    e.OPT_DrawDepth = 100;
-    e.OPT_TextureFilter = 1;
-    e.OPT_SafeTextureLoading = true;
-    e.OPT_EnableFogging = true;
-    e.OPT_EnableSkyBox = true;
-    e.OPT_EnableSpecularLighting = true;
-    e.OPT_EnableAccurateSpecular = true;
-    e.OPT_EnableTextureBlending = true;
-    e.OPT_GammaRedVal = e.OPT_GammaGreenVal = e.OPT_GammaBlueVal = 256;
-    e.OPT_LandscapeFile = packagePath.string();
+    e.SetOptions(EngineOptions::FullFrame(packagePath.string()));
 }
 
 } // namespace orvalis::viewer::testworld

@@ -10,26 +10,13 @@ using testing::StoreFixture;
 class ConfigurationTest : public StoreFixture {};
 
 TEST_F(ConfigurationTest, MissingKeysGiveTheFirstStart) {
-    const Configuration c = ReadConfiguration(Store());
-    EXPECT_EQ(c.Renderer, 0);
-    EXPECT_EQ(c.Resolution, 0);
-    EXPECT_EQ(c.DrawDepth, 25);
-    EXPECT_EQ(c.Landscape, 0);
-    EXPECT_EQ(c.RangeFog, 0);
-    EXPECT_EQ(c.HiResTextures, 0);
-    EXPECT_EQ(c.FSAA, 0);
-    EXPECT_EQ(c.VSync, 1);
-    EXPECT_EQ(c.TrippleBuffer, 0);
-    EXPECT_EQ(c.TextureBlending, 0);
-    EXPECT_EQ(c.RenderSky, 1);
-    EXPECT_EQ(c.RenderFog, 1);
-    EXPECT_EQ(c.FrameBufferClear, 0);
-    EXPECT_EQ(c.SpecularLighting, 1);
-    EXPECT_EQ(c.AccurateSpecularLighting, 0);
-    EXPECT_EQ(c.TextureFilter, 0);
-    EXPECT_EQ(c.SafeTextures, 0);
-    EXPECT_EQ(c.GammaRed, 256);
-    EXPECT_EQ(c.GammaCorrection, 0);
+    const Configuration firstStart{.Renderer = 0, .Resolution = 0, .DrawDepth = 25, .Landscape = 0,
+                                   .RangeFog = 0, .HiResTextures = 0, .FSAA = 0, .VSync = 1,
+                                   .TrippleBuffer = 0, .TextureBlending = 0, .RenderSky = 1, .RenderFog = 1,
+                                   .FrameBufferClear = 0, .SpecularLighting = 1, .AccurateSpecularLighting = 0,
+                                   .TextureFilter = 0, .SafeTextures = 0, .GammaCorrection = 0,
+                                   .GammaRed = 256, .GammaGreen = 256, .GammaBlue = 256};
+    EXPECT_EQ(ReadConfiguration(Store()), firstStart);
 }
 
 TEST_F(ConfigurationTest, WritesTheSeventeenKeysAsDecimalText) {
@@ -52,25 +39,9 @@ TEST_F(ConfigurationTest, WritesTheSeventeenKeysAsDecimalText) {
     EXPECT_EQ(Store().value("TrippleBuffer").toString(), "1");
     Store().endGroup();
 
-    const Configuration back = ReadConfiguration(Store());
-    EXPECT_EQ(back.Renderer, 2);
-    EXPECT_EQ(back.Resolution, 6);
-    EXPECT_EQ(back.DrawDepth, 100);
-    EXPECT_EQ(back.Landscape, 3);
-    EXPECT_EQ(back.RangeFog, 2);
-    EXPECT_EQ(back.HiResTextures, 1);
-    EXPECT_EQ(back.FSAA, 1);
-    EXPECT_EQ(back.VSync, 0);
-    EXPECT_EQ(back.TrippleBuffer, 1);
-    EXPECT_EQ(back.TextureBlending, 1);
-    EXPECT_EQ(back.RenderSky, 0);
-    EXPECT_EQ(back.RenderFog, 0);
-    EXPECT_EQ(back.FrameBufferClear, 1);
-    EXPECT_EQ(back.SpecularLighting, 0);
-    EXPECT_EQ(back.AccurateSpecularLighting, 2);
-    EXPECT_EQ(back.TextureFilter, 2);
-    EXPECT_EQ(back.SafeTextures, 1);
-    EXPECT_EQ(back.GammaRed, 256);
+    Configuration expected = c;
+    expected.GammaRed = kGammaStart; // the gamma sliders start afresh
+    EXPECT_EQ(ReadConfiguration(Store()), expected);
 }
 
 struct StoredValueCase {

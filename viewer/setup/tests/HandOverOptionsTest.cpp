@@ -1,7 +1,10 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "FirstStartOptions.h"
 #include "shared/testing/TempFolder.h"
-#include "viewer/render/clsGraphics.h"
+#include "viewer/render/EngineOptions.h"
 #include "viewer/setup/Configuration.h"
 
 namespace orvalis::viewer {
@@ -30,42 +33,18 @@ class HandOverOptionsTest : public ::testing::Test {
         s.Modes = {false, false, false, false, false, true};
     }
 
-    clsGraphics& Engine() { return engine_; }
+    std::string Landscape(const char* name) const { return (folder_.path() / "hmp" / name).string(); }
+
+    EngineOptions FirstStartOptions() const { return testing::FirstStartOptions(Landscape("alps.lnd")); }
 
     orvalis::testing::TempFolder folder_;
     HardwareSection hardware_;
-    ViewerState state_;
-    clsGraphics engine_{state_, folder_.path(), RenderTarget{}};
 };
 
 TEST_F(HandOverOptionsTest, FirstStartChoosesTheFirstLines) {
-    ASSERT_TRUE(HandOverOptions(Configuration{}, hardware_, folder_.path(), Engine()));
-    const clsGraphics& e = engine_;
-    EXPECT_EQ(e.OPT_Adapter, 0);
-    EXPECT_TRUE(e.OPT_SoftwareVertex);
-    EXPECT_FALSE(e.OPT_HardwareVertex);
-    EXPECT_FALSE(e.OPT_PureDevice);
-    EXPECT_EQ(e.OPT_lWidth, 640);
-    EXPECT_EQ(e.OPT_lHeight, 480);
-    EXPECT_EQ(e.OPT_DisplayModeFormat, 23);
-    EXPECT_FALSE(e.OPT_bWindowed);
-    EXPECT_EQ(e.OPT_LandscapeFile, (folder_.path() / "hmp" / "alps.lnd").string());
-    EXPECT_EQ(e.OPT_DrawDepth, 25);
-    EXPECT_TRUE(e.OPT_EnableFogging);
-    EXPECT_TRUE(e.OPT_EnableSkyBox);
-    EXPECT_TRUE(e.OPT_EnableVSync);
-    EXPECT_TRUE(e.OPT_EnableSpecularLighting);
-    EXPECT_FALSE(e.OPT_EnableAccurateSpecular);
-    EXPECT_TRUE(e.OPT_DisableHardwareClearing); // "Force Frame Buffer Clear" unticked
-    EXPECT_FALSE(e.OPT_EnableRangeBasedFog);
-    EXPECT_FALSE(e.OPT_bHiResTex);
-    EXPECT_FALSE(e.OPT_EnableFSAA);
-    EXPECT_FALSE(e.OPT_EnableGammaCorrection);
-    EXPECT_EQ(e.OPT_GammaRedVal, 256);
-    EXPECT_EQ(e.OPT_GammaGreenVal, 256);
-    EXPECT_EQ(e.OPT_GammaBlueVal, 256);
-    EXPECT_EQ(e.OPT_TextureFilter, 0);
-    EXPECT_FALSE(e.OPT_SafeTextureLoading);
+    const auto handed = HandOverOptions(Configuration{}, hardware_, folder_.path());
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(*handed, FirstStartOptions());
 }
 
 TEST_F(HandOverOptionsTest, EveryChoiceReachesItsOption) {
@@ -82,46 +61,38 @@ TEST_F(HandOverOptionsTest, EveryChoiceReachesItsOption) {
     c.GammaRed = 1;
     c.GammaGreen = 300;
     c.GammaBlue = 512;
-    ASSERT_TRUE(HandOverOptions(c, hardware_, folder_.path(), Engine()));
-    const clsGraphics& e = engine_;
-    EXPECT_EQ(e.OPT_Adapter, 1);
-    EXPECT_TRUE(e.OPT_PureDevice);
-    EXPECT_FALSE(e.OPT_SoftwareVertex);
-    EXPECT_FALSE(e.OPT_HardwareVertex);
-    EXPECT_EQ(e.OPT_lWidth, 1024);
-    EXPECT_EQ(e.OPT_lHeight, 768);
-    EXPECT_EQ(e.OPT_DisplayModeFormat, 21);
-    EXPECT_EQ(e.OPT_LandscapeFile, (folder_.path() / "hmp" / "hills.lnd").string());
-    EXPECT_EQ(e.OPT_DrawDepth, 100);
-    EXPECT_TRUE(e.OPT_EnableRangeBasedFog);
-    EXPECT_TRUE(e.OPT_bHiResTex);
-    EXPECT_TRUE(e.OPT_EnableFSAA);
-    EXPECT_TRUE(e.OPT_EnableTrippleBuffering);
-    EXPECT_TRUE(e.OPT_EnableTextureBlending);
-    EXPECT_TRUE(e.OPT_EnableAccurateSpecular);
-    EXPECT_TRUE(e.OPT_SafeTextureLoading);
-    EXPECT_FALSE(e.OPT_DisableHardwareClearing);
-    EXPECT_TRUE(e.OPT_EnableGammaCorrection);
-    EXPECT_FALSE(e.OPT_EnableVSync);
-    EXPECT_FALSE(e.OPT_EnableSkyBox);
-    EXPECT_FALSE(e.OPT_EnableFogging);
-    EXPECT_FALSE(e.OPT_EnableSpecularLighting);
-    EXPECT_EQ(e.OPT_TextureFilter, 2);
-    EXPECT_EQ(e.OPT_GammaRedVal, 1);
-    EXPECT_EQ(e.OPT_GammaGreenVal, 300);
-    EXPECT_EQ(e.OPT_GammaBlueVal, 512);
+    const auto handed = HandOverOptions(c, hardware_, folder_.path());
+    ASSERT_TRUE(handed);
+    EngineOptions expected;
+    expected.OPT_Adapter = 1;
+    expected.OPT_PureDevice = true;
+    expected.OPT_lWidth = 1024;
+    expected.OPT_lHeight = 768;
+    expected.OPT_DisplayModeFormat = 21;
+    expected.OPT_LandscapeFile = Landscape("hills.lnd");
+    expected.OPT_DrawDepth = 100;
+    expected.OPT_EnableRangeBasedFog = expected.OPT_bHiResTex = expected.OPT_EnableFSAA = true;
+    expected.OPT_EnableTrippleBuffering = expected.OPT_EnableTextureBlending = true;
+    expected.OPT_EnableAccurateSpecular = expected.OPT_SafeTextureLoading = expected.OPT_EnableGammaCorrection = true;
+    expected.OPT_TextureFilter = 2;
+    expected.OPT_GammaRedVal = 1;
+    expected.OPT_GammaGreenVal = 300;
+    expected.OPT_GammaBlueVal = 512;
+    EXPECT_EQ(*handed, expected);
 }
 
 TEST_F(HandOverOptionsTest, WindowedModeHandsOverZeroSize) {
     Configuration c;
     c.Renderer = 1; // Primary T&L
     c.Resolution = 3; // 640x480x16, 640x480x32, 800x600x32, Windowed
-    ASSERT_TRUE(HandOverOptions(c, hardware_, folder_.path(), Engine()));
-    EXPECT_TRUE(engine_.OPT_HardwareVertex);
-    EXPECT_EQ(engine_.OPT_lWidth, 0);
-    EXPECT_EQ(engine_.OPT_lHeight, 0);
-    EXPECT_TRUE(engine_.OPT_bWindowed);
-    EXPECT_EQ(engine_.OPT_DisplayModeFormat, 23);
+    const auto handed = HandOverOptions(c, hardware_, folder_.path());
+    ASSERT_TRUE(handed);
+    EngineOptions expected = FirstStartOptions();
+    expected.OPT_SoftwareVertex = false;
+    expected.OPT_HardwareVertex = true;
+    expected.OPT_lWidth = expected.OPT_lHeight = 0;
+    expected.OPT_bWindowed = true;
+    EXPECT_EQ(*handed, expected);
 }
 
 TEST_F(HandOverOptionsTest, LinesThatNoLongerExistTakeTheFirst) {
@@ -129,15 +100,12 @@ TEST_F(HandOverOptionsTest, LinesThatNoLongerExistTakeTheFirst) {
     c.Renderer = 9;
     c.Resolution = 40;
     c.Landscape = 2;
-    ASSERT_TRUE(HandOverOptions(c, hardware_, folder_.path(), Engine()));
-    EXPECT_EQ(engine_.OPT_Adapter, 0);
-    EXPECT_TRUE(engine_.OPT_SoftwareVertex);
-    EXPECT_EQ(engine_.OPT_lWidth, 640);
-    EXPECT_EQ(engine_.OPT_DisplayModeFormat, 23);
-    EXPECT_EQ(engine_.OPT_LandscapeFile, (folder_.path() / "hmp" / "alps.lnd").string());
+    const auto handed = HandOverOptions(c, hardware_, folder_.path());
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(*handed, FirstStartOptions());
 }
 
-TEST_F(HandOverOptionsTest, NothingToChooseIsAnErrorThatSetsNothing) {
+TEST_F(HandOverOptionsTest, NothingToChooseIsAnError) {
     struct Case {
         const char* name;
         std::function<void(HandOverOptionsTest&)> spoil;
@@ -151,13 +119,9 @@ TEST_F(HandOverOptionsTest, NothingToChooseIsAnErrorThatSetsNothing) {
     for (const Case& c : cases) {
         SetUp();
         c.spoil(*this);
-        engine_.OPT_DrawDepth = 0;
-        engine_.OPT_LandscapeFile.clear();
-        const auto result = HandOverOptions(Configuration{}, hardware_, folder_.path(), Engine());
+        const auto result = HandOverOptions(Configuration{}, hardware_, folder_.path());
         ASSERT_FALSE(result) << c.name;
         EXPECT_NE(result.error().description.find(c.mentions), std::string::npos) << result.error().description;
-        EXPECT_EQ(engine_.OPT_DrawDepth, 0) << c.name;
-        EXPECT_TRUE(engine_.OPT_LandscapeFile.empty()) << c.name;
     }
 }
 

@@ -8,13 +8,30 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sstream>
+
+#include "FirstStartOptions.h"
 #include "SetupFixture.h"
 #include "viewer/setup/SetupCheckBox.h"
 
 using namespace orvalis::viewer;
 using namespace orvalis::viewer::testing;
 
+namespace orvalis::viewer {
+// QCOMPARE shows every option of both sides when they differ.
+char* toString(const EngineOptions& options) {
+    std::ostringstream text;
+    PrintTo(options, &text);
+    return qstrdup(text.str().c_str());
+}
+} // namespace orvalis::viewer
+
 namespace {
+
+// The first start's options on FullAdapter, whose first landscape is Alps.lnd.
+EngineOptions FirstStartOptions(const SetupFixture& f) {
+    return orvalis::viewer::testing::FirstStartOptions((f.folder.path() / "hmp" / "Alps.lnd").string());
+}
 
 template <class T>
 T* Named(QObject* root, const char* name) {
@@ -159,10 +176,10 @@ class frmSetupTest : public QObject {
             Named<QPushButton>(w.get(), "cmdContinue")->click();
         });
         QCOMPARE(outcome, SetupOutcome::Continue);
-        QCOMPARE(f.engine->OPT_lWidth, 0);
-        QCOMPARE(f.engine->OPT_lHeight, 0);
-        QVERIFY(f.engine->OPT_bWindowed);
-        QCOMPARE(f.engine->OPT_DisplayModeFormat, 23);
+        EngineOptions windowed = FirstStartOptions(f);
+        windowed.OPT_lWidth = windowed.OPT_lHeight = 0;
+        windowed.OPT_bWindowed = true;
+        QCOMPARE(f.engine->Options(), windowed);
     }
 
     void antiAliasingFollowsTheLastFullScreenMode() {
@@ -203,26 +220,21 @@ class frmSetupTest : public QObject {
             Named<QPushButton>(w.get(), "cmdContinue")->click();
         });
         QCOMPARE(w->Outcome(), SetupOutcome::Continue);
-        clsGraphics& e = *f.engine;
-        QCOMPARE(e.OPT_Adapter, 0);
-        QVERIFY(e.OPT_HardwareVertex);
-        QVERIFY(!e.OPT_SoftwareVertex);
-        QCOMPARE(e.OPT_lWidth, 800);
-        QCOMPARE(e.OPT_lHeight, 600);
-        QCOMPARE(e.OPT_DisplayModeFormat, 22);
-        QVERIFY(!e.OPT_bWindowed);
-        QCOMPARE(QString::fromStdString(e.OPT_LandscapeFile),
-                 QString::fromStdString((f.folder.path() / "hmp" / "hills.lnd").string()));
-        QCOMPARE(int(e.OPT_DrawDepth), 70);
-        QVERIFY(!e.OPT_DisableHardwareClearing); // "Force Frame Buffer Clear" ticked
-        QVERIFY(e.OPT_bHiResTex);
-        QVERIFY(e.OPT_EnableFSAA);
-        QVERIFY(!e.OPT_EnableVSync);
-        QCOMPARE(int(e.OPT_TextureFilter), 2);
-        QVERIFY(e.OPT_EnableGammaCorrection);
-        QCOMPARE(int(e.OPT_GammaRedVal), 300);
-        QCOMPARE(int(e.OPT_GammaGreenVal), 300);
-        QCOMPARE(int(e.OPT_GammaBlueVal), 300);
+        EngineOptions chosen = FirstStartOptions(f);
+        chosen.OPT_SoftwareVertex = false;
+        chosen.OPT_HardwareVertex = true;
+        chosen.OPT_lWidth = 800;
+        chosen.OPT_lHeight = 600;
+        chosen.OPT_DisplayModeFormat = 22;
+        chosen.OPT_LandscapeFile = (f.folder.path() / "hmp" / "hills.lnd").string();
+        chosen.OPT_DrawDepth = 70;
+        chosen.OPT_DisableHardwareClearing = false; // "Force Frame Buffer Clear" ticked
+        chosen.OPT_bHiResTex = chosen.OPT_EnableFSAA = true;
+        chosen.OPT_EnableVSync = false;
+        chosen.OPT_TextureFilter = 2;
+        chosen.OPT_EnableGammaCorrection = true;
+        chosen.OPT_GammaRedVal = chosen.OPT_GammaGreenVal = chosen.OPT_GammaBlueVal = 300;
+        QCOMPARE(f.engine->Options(), chosen);
 
         f.store.reset();
         auto store = OpenSettingsStoreAt(f.IniFile());
@@ -289,7 +301,7 @@ class frmSetupTest : public QObject {
         QVERIFY(accurate->isEnabled());
         Named<SetupCheckBox>(w.get(), "chkDynamicLighting")->click();
         RunWith(*w, [&] { Named<QPushButton>(w.get(), "cmdContinue")->click(); });
-        QVERIFY(f.engine->OPT_EnableSpecularLighting);
+        QCOMPARE(f.engine->Options(), FirstStartOptions(f)); // specular lighting among them
     }
 
     void rangeFogFollowsTheDeviceThenTheFogBox() {
@@ -312,8 +324,9 @@ class frmSetupTest : public QObject {
         QCOMPARE(Box(w.get(), "chkVSync"), 2);
         QCOMPARE(Box(w.get(), "chkSafeTextures"), 2);
         RunWith(*w, [&] { Named<QPushButton>(w.get(), "cmdContinue")->click(); });
-        QVERIFY(f.engine->OPT_EnableVSync);
-        QVERIFY(f.engine->OPT_SafeTextureLoading);
+        EngineOptions greyed = FirstStartOptions(f);
+        greyed.OPT_SafeTextureLoading = true; // as v-sync, already on at a first start
+        QCOMPARE(f.engine->Options(), greyed);
         f.store->sync();
         QCOMPARE(f.store->value("Configuration/VSYNC").toString(), QString("2"));
     }
@@ -330,7 +343,7 @@ class frmSetupTest : public QObject {
         });
         QCOMPARE(outcome, SetupOutcome::Exit);
         QCOMPARE(f.IniBytes(), before);
-        QCOMPARE(int(f.engine->OPT_DrawDepth), 0);
+        QCOMPARE(f.engine->Options(), EngineOptions{}); // nothing handed over
     }
 
     void escapeAnswersExitAndEnterContinue() {
@@ -341,7 +354,7 @@ class frmSetupTest : public QObject {
         auto other = f.Window();
         QCOMPARE(RunWith(*other, [&] { QTest::keyClick(Named<QListWidget>(other.get(), "lstRenderer"), Qt::Key_Return); }),
                  SetupOutcome::Continue);
-        QCOMPARE(int(f.engine->OPT_DrawDepth), 25);
+        QCOMPARE(f.engine->Options(), FirstStartOptions(f));
     }
 
     void closeBoxContinuesWithoutHandingOver() {
@@ -350,8 +363,7 @@ class frmSetupTest : public QObject {
         const std::string before = f.IniBytes();
         auto w = f.Window();
         QCOMPARE(RunWith(*w, [&] { w->close(); }), SetupOutcome::Continue);
-        QCOMPARE(int(f.engine->OPT_DrawDepth), 0);
-        QVERIFY(f.engine->OPT_LandscapeFile.empty());
+        QCOMPARE(f.engine->Options(), EngineOptions{});
         QCOMPARE(f.IniBytes(), before);
     }
 
@@ -456,7 +468,7 @@ class frmSetupTest : public QObject {
         });
         QCOMPARE(f.refusals.size(), refusals);
         if (refusals > 0) QVERIFY(f.refusals[0].contains(removed));
-        QCOMPARE(QString::fromStdString(f.engine->OPT_LandscapeFile),
+        QCOMPARE(QString::fromStdString(f.engine->Options().OPT_LandscapeFile),
                  QString::fromStdString((f.folder.path() / "hmp" / "hills.lnd").string()));
         QCOMPARE(f.store->value("Configuration/Landscape").toString(), stored);
     }

@@ -41,10 +41,12 @@ testworld::WorldRecipe HillsAboveTheSea() {
 // The options "&Continue" hands over on a first start, shown in a window of the snapshot's size.
 void ChooseFirstStartOptions(clsGraphics& engine, const HardwareSection& hardware,
                              const std::filesystem::path& folder) {
-    ASSERT_TRUE(HandOverOptions(Configuration{}, hardware, folder, engine).ok());
-    engine.OPT_bWindowed = true;
-    engine.OPT_lWidth = kWidth;
-    engine.OPT_lHeight = kHeight;
+    auto handed = HandOverOptions(Configuration{}, hardware, folder);
+    ASSERT_TRUE(handed.ok());
+    handed->OPT_bWindowed = true;
+    handed->OPT_lWidth = kWidth;
+    handed->OPT_lHeight = kHeight;
+    engine.SetOptions(*handed);
 }
 
 long DifferingPixels(const QImage& a, const QImage& b) {

@@ -27,9 +27,13 @@ class CameraTest : public ::testing::Test {
         ReplaceCamera(state, maths);
     }
     void Press(ViewerKey key, int times = 1) {
-        for (int n = 0; n < times; ++n) KeyDown(key, state, maths, world, Targets());
+        for (int n = 0; n < times; ++n) Take(KeyDown(key, state, maths, world, Targets()));
     }
-    KeyTargets Targets() { return {view, clearing, wireFrame, saved}; }
+    KeyTargets Targets() { return {view, {clearing, wireFrame}, saved}; }
+    void Take(FrameSwitches switches) {
+        clearing = switches.DisableHardwareClearing;
+        wireFrame = switches.RenderWireFrame;
+    }
 
     ::orvalis::viewer::testing::TempFolder folder;
     clsMaths maths;
@@ -118,7 +122,7 @@ TEST_F(CameraTest, SwitchKeysActOnlyWhileHeld) {
     EXPECT_FALSE(clearing);
     EXPECT_TRUE(saved);
     Press(ViewerKey::W); // a repeat saves the changed value
-    for (ViewerKey key : {ViewerKey::S, ViewerKey::M, ViewerKey::W}) KeyUp(key, Targets(), state);
+    for (ViewerKey key : {ViewerKey::S, ViewerKey::M, ViewerKey::W}) Take(KeyUp(key, Targets(), state));
     EXPECT_FALSE(state.bShowStats);
     EXPECT_FALSE(state.bShowMap);
     EXPECT_FALSE(wireFrame);
