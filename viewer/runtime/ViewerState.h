@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shared/Grid.h"
+#include "shared/Package.h"
 #include "shared/Vector.h"
 
 namespace orvalis::viewer {
@@ -17,7 +18,6 @@ class clsDebug;
 class clsMaths;
 
 inline constexpr int kWaterGridSize = kGridSize / 2;
-inline constexpr int kMeshFileLength = 128;
 
 // One point of the water grid (world x = 2i, z = 2j): the two surface shapes the water swings between.
 struct WaterFrame {
@@ -33,7 +33,7 @@ struct WorldObjectRecord {
     float y = 0.0f; // height in world units (the package's value ÷ 10)
     float z = 0.0f;
     float scale = 0.0f;
-    std::string meshFile = std::string(kMeshFileLength, ' '); // always exactly 128 characters
+    std::string meshFile = std::string(kFixedMeshFileNameLength, ' '); // always FixedWidthMeshFileName
 };
 
 struct FogColourValue {
