@@ -36,13 +36,6 @@ struct WorldObjectRecord {
     std::string meshFile = std::string(kFixedMeshFileNameLength, ' '); // always FixedWidthMeshFileName
 };
 
-struct FogColourValue {
-    uint8_t red = 0, green = 0, blue = 0;
-};
-struct WaterColourValue {
-    uint8_t red = 0, green = 0, blue = 0, alpha = 0;
-};
-
 struct ViewerState {
     // The service objects of the current cycle; Main replaces them every cycle.
     std::shared_ptr<clsDebug> Debug;
@@ -59,11 +52,9 @@ struct ViewerState {
     Vector3 CamPos;
     float CamAng = 0.0f;
 
-    float WaterLevel = 0.0f;
-    float WaterRoughness = 0.0f;
-    FogColourValue FogColour;
-    WaterColourValue WaterColour;
-    std::array<std::string, 4> SkyTextureNames;
+    // The world settings as the package holds them: level and roughness whole numbers 0..255.
+    WorldSettings Settings;
+    float WaterLevel = 0.0f; // the water's height in world units, the settings' level ÷ 5
 
     std::vector<WaterFrame> WaterFrames; // 250 × 250, element i + 250·j once generated
 

@@ -32,12 +32,9 @@ void DecodeHeightMap(WorldData& world, std::vector<PackedCell> cells, LoadingScr
 }
 
 void ApplySettings(const WorldSettings& settings, WorldData& world, ViewerState& state) {
-    state.FogColour = {settings.fogRed, settings.fogGreen, settings.fogBlue};
-    state.WaterColour = {settings.waterRed, settings.waterGreen, settings.waterBlue, settings.waterAlpha};
+    state.Settings = settings;
     state.WaterLevel = static_cast<float>(settings.WaterLevel / 5.0);
-    state.WaterRoughness = settings.WaterRoughness;
-    world.WaterPeriod = WaterPeriodFor(state.WaterRoughness);
-    state.SkyTextureNames = settings.SkyTextureNames;
+    world.WaterPeriod = WaterPeriodFor(settings.WaterRoughness);
 }
 
 void ApplyObjects(const std::vector<ObjectEntry>& objects, ViewerState& state) {

@@ -94,7 +94,7 @@ void BM_GenerateWaterData(benchmark::State& bench) {
     SilentLoadingScreen screen;
     ViewerState state;
     state.WaterLevel = 2.4f;
-    state.WaterRoughness = 5.0f;
+    state.Settings.WaterRoughness = 5.0f;
     for (auto _ : bench) {
         GenerateWaterData(state, screen, debug);
         benchmark::DoNotOptimize(state.WaterFrames.data());

@@ -47,14 +47,14 @@ TEST_F(LandscapeLoaderTest, DecodesCellsSettingsAndObjects) {
     EXPECT_EQ(world.NormalMap[size_t(7 + 500 * 11)].y, 1.0f);
     EXPECT_EQ(world.NormalMap[size_t(7 + 500 * 11)].z, -0.7071f);
     EXPECT_EQ(world.PackedHeightMap.size(), size_t(kCellCount));
-    EXPECT_EQ(state.FogColour.blue, 30);
-    EXPECT_EQ(state.WaterColour.alpha, 128);
-    EXPECT_EQ(state.WaterColour.red, 1);
-    EXPECT_EQ(state.WaterColour.blue, 3);
+    EXPECT_EQ(state.Settings.fogBlue, 30);
+    EXPECT_EQ(state.Settings.waterAlpha, 128);
+    EXPECT_EQ(state.Settings.waterRed, 1);
+    EXPECT_EQ(state.Settings.waterBlue, 3);
     EXPECT_FLOAT_EQ(state.WaterLevel, 2.4f);
-    EXPECT_EQ(state.WaterRoughness, 5.0f);
+    EXPECT_EQ(state.Settings.WaterRoughness, 5.0f);
     EXPECT_EQ(world.WaterPeriod, 550);
-    EXPECT_EQ(state.SkyTextureNames[2], "sky3.jpg");
+    EXPECT_EQ(state.Settings.SkyTextureNames[2], "sky3.jpg");
     ASSERT_EQ(state.WorldObjectCount, 2);
     ASSERT_EQ(state.WorldObjects.size(), 3u);
     const WorldObjectRecord& first = state.WorldObjects[1];
@@ -238,7 +238,7 @@ TEST_F(MemberLoadTest, GivesWhatTheFileLoadGivesForTheSameMembers) {
     }
     EXPECT_EQ(world.WaterPeriod, 550);
     EXPECT_FLOAT_EQ(state.WaterLevel, 2.4f);
-    EXPECT_EQ(state.SkyTextureNames, stateFromFile.SkyTextureNames);
+    EXPECT_EQ(state.Settings.SkyTextureNames, stateFromFile.Settings.SkyTextureNames);
     ASSERT_EQ(state.WorldObjectCount, 2);
     EXPECT_EQ(state.WorldObjects[1].meshFile, std::string(128, 'a'));
     EXPECT_FLOAT_EQ(state.WorldObjects[1].y, 12.34f);
