@@ -135,19 +135,19 @@ void RequireRoundTrip(const LandscapePackage& package) {
     Require(package.cells.size() == static_cast<size_t>(kCellCount), "a read package has every cell");
     auto settings = DecodeSettingsMember(EncodeSettingsMember(package.settings));
     Require(settings.ok(), "settings written from a read package read back");
-    Require(settings->waterLevel == package.settings.waterLevel &&
-                settings->waterRoughness == package.settings.waterRoughness &&
+    Require(settings->WaterLevel == package.settings.WaterLevel &&
+                settings->WaterRoughness == package.settings.WaterRoughness &&
                 settings->fogRed == package.settings.fogRed &&
                 settings->waterAlpha == package.settings.waterAlpha &&
-                settings->skyTextureNames == package.settings.skyTextureNames,
+                settings->SkyTextureNames == package.settings.SkyTextureNames,
             "settings round trip");
 
     auto objects = DecodeObjectListMember(EncodeObjectListMember(package.objects));
     Require(objects.ok(), "object list written from a read package reads back");
     Require(objects->size() == package.objects.size(), "object count round trip");
     for (size_t i = 0; i < objects->size(); ++i) {
-        const PackageObject& a = package.objects[i];
-        const PackageObject& b = (*objects)[i];
+        const ObjectEntry& a = package.objects[i];
+        const ObjectEntry& b = (*objects)[i];
         Require(a.meshFile == b.meshFile, "mesh name round trip");
         Require(CloseEnough(a.x, b.x) && CloseEnough(a.height, b.height) && CloseEnough(a.y, b.y) &&
                     CloseEnough(a.scale, b.scale),

@@ -29,10 +29,10 @@ LandscapePackage SamplePackage(int objects) {
     package.cells.resize(kCellCount);
     for (int i = 0; i < kCellCount; ++i)
         package.cells[size_t(i)] = {uint8_t(i % 500 / 2), 0, 10000, 0}; // deflates to a few kilobytes
-    package.settings = {10, 20, 30, 200, 1, 2, 3, 12.0f, 25.0f, {"n.bmp", "e.jpg", "", "w.tga"}};
+    package.settings = {10, 20, 30, 1, 2, 3, 200, 12.0f, 25.0f, {"n.bmp", "e.jpg", "", "w.tga"}};
     for (int i = 0; i < objects; ++i)
         package.objects.push_back(
-            {i % 2 ? "tree.x" : "big rock.x", 1.25f * float(i), 20.5f, 499.75f, 1.0f + 0.2f * float(i)});
+            {1.25f * float(i), 20.5f, 499.75f, 1.0f + 0.2f * float(i), i % 2 ? "tree.x" : "big rock.x"});
     return package;
 }
 

@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       state.WorldObjects.size() == static_cast<size_t>(state.WorldObjectCount) + 1,
                   "slots 0..N");
     for (const auto& record : state.WorldObjects)
-        fuzz::Require(record.meshFile.size() == kMeshFileLength, "mesh names fitted to 128 characters");
+        fuzz::Require(record.meshFile.size() == kFixedMeshFileNameLength, "mesh names fitted to 128 characters");
     return 0;
 }

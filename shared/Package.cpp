@@ -238,14 +238,14 @@ auto ReadTextMember(zip_t* archive, const std::string& name, const char* what, D
     return decoded;
 }
 
-Result<PackageSettings> ReadSettings(zip_t* archive, const std::string& name) {
+Result<WorldSettings> ReadSettings(zip_t* archive, const std::string& name) {
     return ReadTextMember(archive, name, "settings",
                           [](PackageLineReader& lines) { return DecodeSettingsLines(lines); });
 }
 
 // Two passes over the member: its lines are counted first, so the count it announces is checked
 // before the object list is sized, without keeping an index of the lines.
-Result<std::vector<PackageObject>> ReadObjects(zip_t* archive, const std::string& name) {
+Result<std::vector<ObjectEntry>> ReadObjects(zip_t* archive, const std::string& name) {
     auto lineCount = ReadTextMember(archive, name, "object list",
                                     [](PackageLineReader& lines) { return CountPackageLines(lines); });
     if (!lineCount) return lineCount.error();

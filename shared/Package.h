@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shared/Grid.h"
+#include "shared/LandscapeModel.h"
 #include "shared/PackageText.h"
 #include "shared/Result.h"
 
@@ -49,25 +50,11 @@ inline float DecodeNormalComponent(int16_t value) {
 void WritePackedCell(char* out, const PackedCell& cell);
 PackedCell ReadPackedCell(const char* in);
 
-// The 13 settings lines. Writing takes the level and roughness as they are; reading gives them
-// back as whole numbers 0..255 (each line is read as a byte).
-struct PackageSettings {
-    uint8_t fogRed = 0, fogGreen = 0, fogBlue = 0;
-    uint8_t waterAlpha = 0, waterRed = 0, waterGreen = 0, waterBlue = 0;
-    float waterLevel = 0.0f;
-    float waterRoughness = 0.0f;
-    std::array<std::string, 4> skyTextureNames;
-};
-
-struct PackageObject {
-    std::string meshFile;
-    float x = 0.0f, height = 0.0f, y = 0.0f, scale = 1.0f;
-};
-
 struct LandscapePackage {
     std::vector<PackedCell> cells; // kCellCount entries, element x + 500·y
-    PackageSettings settings;
-    std::vector<PackageObject> objects; // numbered 1..N in this order
+    // Read back, the level and roughness are whole numbers 0..255 (each line is read as a byte).
+    WorldSettings settings;
+    std::vector<ObjectEntry> objects; // numbered 1..N in this order, every one in use
 };
 
 // A number as the package's text lines carry it: a blank in place of a plus sign, at most seven
@@ -77,20 +64,29 @@ std::string FormatPackageNumber(int32_t value);
 
 // The three members' bytes.
 std::string EncodeHeightMapMember(const std::vector<PackedCell>& cells);
-std::string EncodeSettingsMember(const PackageSettings& settings);
-std::string EncodeObjectListMember(const std::vector<PackageObject>& objects);
+std::string EncodeSettingsMember(const WorldSettings& settings);
+std::string EncodeObjectListMember(const std::vector<ObjectEntry>& objects);
 
 // Validating decoders: any fault is an error, never a partial result. Mesh and sky texture names
 // must be bare file names (or empty), since both programs look them up inside their own folders.
 Result<std::vector<PackedCell>> DecodeHeightMapMember(std::string_view bytes);
-Result<PackageSettings> DecodeSettingsMember(std::string_view text);
-Result<std::vector<PackageObject>> DecodeObjectListMember(std::string_view text);
+Result<WorldSettings> DecodeSettingsMember(std::string_view text);
+Result<std::vector<ObjectEntry>> DecodeObjectListMember(std::string_view text);
 // The same from lines read one at a time: the settings stop after their 13 lines, the object list
 // after its N objects. The list's count is checked against `lineCount`, the lines of the whole
 // member (counted in a first pass), before anything is sized from it.
-Result<PackageSettings> DecodeSettingsLines(PackageLineReader& lines);
-Result<std::vector<PackageObject>> DecodeObjectLines(PackageLineReader& lines, size_t lineCount);
+Result<WorldSettings> DecodeSettingsLines(PackageLineReader& lines);
+Result<std::vector<ObjectEntry>> DecodeObjectLines(PackageLineReader& lines, size_t lineCount);
 Result<size_t> CountPackageLines(PackageLineReader& lines);
+
+// The objects of a package as slots 0..N, slot 0 existing but never in use, object i in slot i:
+// the numbering both programs keep their object lists in.
+std::vector<ObjectEntry> NumberedObjectSlots(std::vector<ObjectEntry> objects);
+
+// The viewer keeps every mesh file name exactly this long: cut after 128 characters or padded
+// with blanks on the right.
+inline constexpr size_t kFixedMeshFileNameLength = 128;
+std::string FixedWidthMeshFileName(std::string_view meshFile);
 
 // Why `name` cannot stand as a mesh file name in an object list, which the reader would refuse or
 // read back as something else: longer than a line may be (the limit is named), a line break in it,

@@ -129,19 +129,19 @@ Result<std::vector<PackedCell>> DecodeHeightMapMember(std::string_view bytes) {
     return cells;
 }
 
-std::string EncodeSettingsMember(const PackageSettings& s) {
+std::string EncodeSettingsMember(const WorldSettings& s) {
     std::string out;
     for (uint8_t value :
          {s.fogRed, s.fogGreen, s.fogBlue, s.waterAlpha, s.waterRed, s.waterGreen, s.waterBlue})
         AppendNumberLine(out, static_cast<int32_t>(value));
-    AppendNumberLine(out, s.waterLevel);
-    AppendNumberLine(out, s.waterRoughness);
-    for (const auto& name : s.skyTextureNames)
+    AppendNumberLine(out, s.WaterLevel);
+    AppendNumberLine(out, s.WaterRoughness);
+    for (const auto& name : s.SkyTextureNames)
         AppendLine(out, name);
     return out;
 }
 
-Result<PackageSettings> DecodeSettingsLines(PackageLineReader& lines) {
+Result<WorldSettings> DecodeSettingsLines(PackageLineReader& lines) {
     constexpr size_t kLines = 13;
     // Only the first 13 lines are decoded; nothing after them is kept.
     std::array<std::string, kLines> text;
@@ -158,20 +158,20 @@ Result<PackageSettings> DecodeSettingsLines(PackageLineReader& lines) {
         if (!value) return AtLine(value.error(), "settings", i + 1);
         bytes[i] = *value;
     }
-    PackageSettings s;
+    WorldSettings s;
     s.fogRed = bytes[0], s.fogGreen = bytes[1], s.fogBlue = bytes[2];
     s.waterAlpha = bytes[3], s.waterRed = bytes[4], s.waterGreen = bytes[5], s.waterBlue = bytes[6];
-    s.waterLevel = bytes[7];
-    s.waterRoughness = bytes[8];
+    s.WaterLevel = bytes[7];
+    s.WaterRoughness = bytes[8];
     for (size_t i = 0; i < 4; ++i) {
-        s.skyTextureNames[i] = std::string(StripBlanks(text[9 + i]));
-        if (!IsSafeNameOrEmpty(s.skyTextureNames[i]))
-            return FolderInName("sky texture", s.skyTextureNames[i]);
+        s.SkyTextureNames[i] = std::string(StripBlanks(text[9 + i]));
+        if (!IsSafeNameOrEmpty(s.SkyTextureNames[i]))
+            return FolderInName("sky texture", s.SkyTextureNames[i]);
     }
     return s;
 }
 
-Result<PackageSettings> DecodeSettingsMember(std::string_view text) {
+Result<WorldSettings> DecodeSettingsMember(std::string_view text) {
     PackageLineReader lines(text, "settings");
     return DecodeSettingsLines(lines);
 }
@@ -186,7 +186,7 @@ std::optional<std::string> MeshFileNameFault(std::string_view name) {
     return std::nullopt;
 }
 
-std::string EncodeObjectListMember(const std::vector<PackageObject>& objects) {
+std::string EncodeObjectListMember(const std::vector<ObjectEntry>& objects) {
     std::string out;
     AppendNumberLine(out, static_cast<int32_t>(objects.size()));
     for (const auto& object : objects) {
@@ -200,7 +200,7 @@ std::string EncodeObjectListMember(const std::vector<PackageObject>& objects) {
 namespace {
 
 // The five lines of one object; false when the text ends before them.
-Result<bool> DecodeObject(PackageLineReader& lines, PackageObject& object) {
+Result<bool> DecodeObject(PackageLineReader& lines, ObjectEntry& object) {
     auto name = lines.Next();
     if (!name) return name.error();
     if (!*name) return false;
@@ -228,7 +228,7 @@ Result<size_t> CountPackageLines(PackageLineReader& lines) {
     }
 }
 
-Result<std::vector<PackageObject>> DecodeObjectLines(PackageLineReader& lines, size_t lineCount) {
+Result<std::vector<ObjectEntry>> DecodeObjectLines(PackageLineReader& lines, size_t lineCount) {
     auto first = lines.Next();
     if (!first) return first.error();
     if (!*first) return PastEnd("the object list has no count");
@@ -242,10 +242,10 @@ Result<std::vector<PackageObject>> DecodeObjectLines(PackageLineReader& lines, s
     if (static_cast<size_t>(*count) > available)
         return PastEnd("the object list announces " + std::to_string(*count) + " objects but holds " +
                        std::to_string(available));
-    std::vector<PackageObject> objects;
+    std::vector<ObjectEntry> objects;
     objects.reserve(static_cast<size_t>(*count));
     while (objects.size() < static_cast<size_t>(*count)) {
-        PackageObject object;
+        ObjectEntry object;
         auto complete = DecodeObject(lines, object);
         if (!complete) return complete.error();
         if (!*complete)
@@ -256,12 +256,25 @@ Result<std::vector<PackageObject>> DecodeObjectLines(PackageLineReader& lines, s
     return objects;
 }
 
-Result<std::vector<PackageObject>> DecodeObjectListMember(std::string_view text) {
+Result<std::vector<ObjectEntry>> DecodeObjectListMember(std::string_view text) {
     PackageLineReader counter(text, "object list");
     auto lineCount = CountPackageLines(counter);
     if (!lineCount) return lineCount.error();
     PackageLineReader lines(text, "object list");
     return DecodeObjectLines(lines, *lineCount);
+}
+
+std::vector<ObjectEntry> NumberedObjectSlots(std::vector<ObjectEntry> objects) {
+    ObjectEntry unused;
+    unused.inUse = kObjectDeleted;
+    objects.insert(objects.begin(), std::move(unused));
+    return objects;
+}
+
+std::string FixedWidthMeshFileName(std::string_view meshFile) {
+    std::string fitted(meshFile.substr(0, kFixedMeshFileNameLength));
+    fitted.resize(kFixedMeshFileNameLength, ' ');
+    return fitted;
 }
 
 } // namespace orvalis

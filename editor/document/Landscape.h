@@ -1,10 +1,11 @@
 #pragma once
-// The editor's records: one grid point, one world object, the world settings.
+// The editor's grid point; its world objects and settings are the shared ones (shared/LandscapeModel.h).
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "shared/Grid.h"
+#include "shared/LandscapeModel.h"
 #include "shared/Numeric.h"
 
 namespace orvalis::editor {
@@ -12,8 +13,12 @@ namespace orvalis::editor {
 // The editor's names for the shared grid size.
 inline constexpr int kGrid = kGridSize;
 inline constexpr int kCells = kCellCount;
-inline constexpr int16_t kTrue = -1;
-inline constexpr int16_t kFalse = 0;
+inline constexpr int16_t kTrue = kObjectInUse;
+inline constexpr int16_t kFalse = kObjectDeleted;
+
+// The shared records under the editor's own namespace, so code that works in it names them plainly.
+using orvalis::ObjectEntry;
+using orvalis::WorldSettings;
 
 inline constexpr int CellIndex(int x, int y) { return x + kGrid * y; }
 
@@ -22,27 +27,6 @@ struct LandscapeCell {
     float normalX = 0.0f;
     float normalY = 0.0f;
     float normalZ = 0.0f;
-};
-
-struct ObjectEntry {
-    float x = 0.0f;
-    float height = 0.0f; // ground height under the object, filled in by the save
-    float y = 0.0f;
-    float scale = 1.0f;
-    std::string meshFile;
-    int16_t inUse = kTrue;
-
-    // Placed objects are drawn and saved; deleted ones and those without a mesh are not.
-    bool isPlaced() const { return inUse == kTrue && !meshFile.empty(); }
-};
-
-struct WorldSettings {
-    uint8_t fogRed = 0, fogGreen = 0, fogBlue = 0;
-    uint8_t waterRed = 0, waterGreen = 0, waterBlue = 0;
-    uint8_t waterAlpha = 0;
-    float WaterLevel = 0.0f;
-    float WaterRoughness = 0.0f;
-    std::array<std::string, 4> SkyTextureNames; // sides 0–90°, 90–180°, 180–270°, 270–360°
 };
 
 // Pure numeric helpers of the editor.

@@ -72,28 +72,6 @@ Result<std::string> NormaliseAndPack(LandscapeDocument& doc, double highest, Edi
     return bytes;
 }
 
-PackageSettings ToPackage(const WorldSettings& s) {
-    PackageSettings p;
-    p.fogRed = s.fogRed, p.fogGreen = s.fogGreen, p.fogBlue = s.fogBlue;
-    p.waterAlpha = s.waterAlpha, p.waterRed = s.waterRed, p.waterGreen = s.waterGreen,
-    p.waterBlue = s.waterBlue;
-    p.waterLevel = s.WaterLevel;
-    p.waterRoughness = s.WaterRoughness;
-    p.skyTextureNames = s.SkyTextureNames;
-    return p;
-}
-
-WorldSettings FromPackage(const PackageSettings& p) {
-    WorldSettings s;
-    s.fogRed = p.fogRed, s.fogGreen = p.fogGreen, s.fogBlue = p.fogBlue;
-    s.waterAlpha = p.waterAlpha, s.waterRed = p.waterRed, s.waterGreen = p.waterGreen,
-    s.waterBlue = p.waterBlue;
-    s.WaterLevel = p.waterLevel;
-    s.WaterRoughness = p.waterRoughness;
-    s.SkyTextureNames = p.skyTextureNames;
-    return s;
-}
-
 std::string PlainNumber(float value) {
     return std::string(StripBlanks(FormatPackageNumber(value)));
 }
@@ -109,8 +87,8 @@ Error NotFinite(int32_t number, const ObjectEntry& o) {
 
 // Every object is checked against what the reader accepts, so the save never writes a package
 // that cannot be opened again: finite numbers, and a mesh name that reads back as itself.
-Result<std::vector<PackageObject>> PlacedObjects(const LandscapeDocument& doc) {
-    std::vector<PackageObject> placed;
+Result<std::vector<ObjectEntry>> PlacedObjects(const LandscapeDocument& doc) {
+    std::vector<ObjectEntry> placed;
     const int32_t last = std::min<int32_t>(doc.ObjectCount, static_cast<int32_t>(doc.Objects.size()) - 1);
     for (int32_t i = 1; i <= last; ++i) {
         const ObjectEntry& o = doc.Objects[i];
@@ -120,7 +98,7 @@ Result<std::vector<PackageObject>> PlacedObjects(const LandscapeDocument& doc) {
         if (const auto fault = MeshFileNameFault(o.meshFile))
             return MakeError(ErrorNumber::BadFileNameOrNumber,
                              "Bad file name or number: object " + std::to_string(i) + ": " + *fault);
-        placed.push_back({o.meshFile, o.x, o.height, o.y, o.scale});
+        placed.push_back(o);
     }
     return placed;
 }
@@ -156,20 +134,6 @@ void DecodeCells(const std::vector<PackedCell>& packed, std::vector<LandscapeCel
         [&](int x) { host.setProgressWidth(static_cast<float>(x)); });
 }
 
-// Slots 0..N with slot 0 unused, every read object in use; the names are moved, not copied.
-std::vector<ObjectEntry> ObjectSlots(std::vector<PackageObject>& objects) {
-    std::vector<ObjectEntry> slots(objects.size() + 1);
-    slots[0].inUse = kFalse;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        PackageObject& o = objects[i];
-        ObjectEntry& entry = slots[i + 1];
-        entry.meshFile = std::move(o.meshFile);
-        entry.x = o.x, entry.height = o.height, entry.y = o.y, entry.scale = o.scale;
-        entry.inUse = kTrue;
-    }
-    return slots;
-}
-
 } // namespace
 
 Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHost& host) {
@@ -182,7 +146,7 @@ Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHo
     if (!heightMap) return heightMap.error();
     const auto placed = PlacedObjects(doc);
     if (!placed) return placed.error();
-    LandscapeMembers members{std::move(*heightMap), EncodeSettingsMember(ToPackage(doc.Settings)),
+    LandscapeMembers members{std::move(*heightMap), EncodeSettingsMember(doc.Settings),
                              EncodeObjectListMember(*placed)};
     if (auto readable = CheckReadsBack(members.settings, members.objectList); !readable) return readable.error();
     return members;
@@ -216,11 +180,10 @@ bool OpenLandscape(LandscapeDocument& doc, const std::filesystem::path& path, Ed
     // document is replaced in one go, and its observers hear of it once.
     const auto changes = doc.beginChanges(DocumentChanges::All());
     const auto count = static_cast<int32_t>(package->objects.size());
-    std::vector<ObjectEntry> objects = ObjectSlots(package->objects);
-    package->objects = {};
+    std::vector<ObjectEntry> objects = NumberedObjectSlots(std::move(package->objects));
     doc.Landscape.resize(kCells);
     DecodeCells(package->cells, doc.Landscape, host);
-    doc.Settings = FromPackage(package->settings);
+    doc.Settings = std::move(package->settings);
     doc.ObjectCount = count;
     doc.Objects = std::move(objects);
     doc.RenderHeightMap(host);

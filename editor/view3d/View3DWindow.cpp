@@ -107,11 +107,8 @@ void View3DWindow::installNow(ViewBuild& build) {
     engine.World = std::move(build.view.world);
     engine.RebuildTerrainBatch();
     viewer::ViewerState& loaded = build.view.state;
-    state_.FogColour = loaded.FogColour;
-    state_.WaterColour = loaded.WaterColour;
+    state_.Settings = loaded.Settings;
     state_.WaterLevel = loaded.WaterLevel;
-    state_.WaterRoughness = loaded.WaterRoughness;
-    state_.SkyTextureNames = loaded.SkyTextureNames;
     state_.WaterFrames = std::move(loaded.WaterFrames);
     // Water a hair below ground at the same height: the two never fight over the same depth.
     for (viewer::WaterFrame& frame : state_.WaterFrames) {

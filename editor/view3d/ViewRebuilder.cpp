@@ -14,13 +14,15 @@ Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& pr
     if (!view) return view.error();
     ViewBuild build{std::move(*view), std::nullopt, request.decodeTiles, {}, 0};
     if (request.decodeTiles) build.tiles = DecodeTextureTiles(programFolder, request.textureFolder);
-    if (auto sky = DecodeSkyTextures(programFolder, build.view.state.SkyTextureNames)) {
+    if (auto sky = DecodeSkyTextures(programFolder, build.view.state.Settings.SkyTextureNames)) {
         build.sky = std::move(*sky);
     } else {
-        viewer::FogColourValue& fog = build.view.state.FogColour;
-        const QRgb plain = PlainSkyColour(fog);
+        WorldSettings& settings = build.view.state.Settings;
+        const QRgb plain = PlainSkyColour(settings);
         build.sky = PlainSky(plain);
-        fog = {static_cast<uint8_t>(qRed(plain)), static_cast<uint8_t>(qGreen(plain)), static_cast<uint8_t>(qBlue(plain))};
+        settings.fogRed = static_cast<uint8_t>(qRed(plain));
+        settings.fogGreen = static_cast<uint8_t>(qGreen(plain));
+        settings.fogBlue = static_cast<uint8_t>(qBlue(plain));
     }
     return build;
 }
@@ -68,7 +70,7 @@ void ViewRebuilder::finish(Result<ViewBuild> result) {
     if (result) {
         const viewer::ViewerState& state = result->view.state;
         lastWater_ = std::make_shared<const WaterShapes>(
-            WaterShapes{state.WaterLevel, state.WaterRoughness, state.WaterFrames});
+            WaterShapes{state.WaterLevel, state.Settings.WaterRoughness, state.WaterFrames});
     }
     if (pending_) {
         ViewRequest next = std::move(*pending_);

@@ -45,9 +45,9 @@ std::optional<SkyImages> DecodeSkyTextures(const std::filesystem::path& programF
     return sky;
 }
 
-QRgb PlainSkyColour(const viewer::FogColourValue& fog) {
-    if (fog.red == 0 && fog.green == 0 && fog.blue == 0) return kPlainSkyColour;
-    return qRgb(fog.red, fog.green, fog.blue);
+QRgb PlainSkyColour(const WorldSettings& settings) {
+    if (settings.fogRed == 0 && settings.fogGreen == 0 && settings.fogBlue == 0) return kPlainSkyColour;
+    return qRgb(settings.fogRed, settings.fogGreen, settings.fogBlue);
 }
 
 SkyImages PlainSky(QRgb colour) {

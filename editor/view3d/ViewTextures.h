@@ -26,7 +26,7 @@ std::optional<SkyImages> DecodeSkyTextures(const std::filesystem::path& programF
 // distant ground fades into it, or a light blue while the fog is black (a new landscape's), which
 // the view's fog then takes as well.
 inline constexpr QRgb kPlainSkyColour = 0xFF8CB4E6;
-QRgb PlainSkyColour(const viewer::FogColourValue& fog);
+QRgb PlainSkyColour(const WorldSettings& settings);
 SkyImages PlainSky(QRgb colour);
 
 } // namespace orvalis::editor

@@ -97,7 +97,7 @@ Result<ViewWorld> BuildViewWorld(const viewer::LandscapeMemberBytes& members, co
         });
         jobs.emplace_back([&] {
             if (previousWater && previousWater->level == view.state.WaterLevel &&
-                previousWater->roughness == view.state.WaterRoughness &&
+                previousWater->roughness == view.state.Settings.WaterRoughness &&
                 previousWater->frames.size() == static_cast<size_t>(viewer::kWaterGridSize * viewer::kWaterGridSize)) {
                 view.state.WaterFrames = previousWater->frames;
                 waterBuilt = true;

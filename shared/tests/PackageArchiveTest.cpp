@@ -29,10 +29,10 @@ LandscapePackage SamplePackage(uint8_t seed) {
     }
     package.settings.fogRed = seed;
     package.settings.waterAlpha = 200;
-    package.settings.waterLevel = 12;
-    package.settings.waterRoughness = 2;
-    package.settings.skyTextureNames = {"a.bmp", "b.bmp", "c.bmp", "d.bmp"};
-    package.objects = {{"tree.x", 1.5f, 20.25f, 3.75f, 1.0f}, {"rock.x", 499.5f, 0.0f, 0.0f, 2.5f}};
+    package.settings.WaterLevel = 12;
+    package.settings.WaterRoughness = 2;
+    package.settings.SkyTextureNames = {"a.bmp", "b.bmp", "c.bmp", "d.bmp"};
+    package.objects = {{1.5f, 20.25f, 3.75f, 1.0f, "tree.x"}, {499.5f, 0.0f, 0.0f, 2.5f, "rock.x"}};
     return package;
 }
 
@@ -46,8 +46,8 @@ void ExpectSamePackage(const LandscapePackage& a, const LandscapePackage& b) {
     }
     EXPECT_EQ(a.settings.fogRed, b.settings.fogRed);
     EXPECT_EQ(a.settings.waterAlpha, b.settings.waterAlpha);
-    EXPECT_EQ(a.settings.waterLevel, b.settings.waterLevel);
-    EXPECT_EQ(a.settings.skyTextureNames, b.settings.skyTextureNames);
+    EXPECT_EQ(a.settings.WaterLevel, b.settings.WaterLevel);
+    EXPECT_EQ(a.settings.SkyTextureNames, b.settings.SkyTextureNames);
     ASSERT_EQ(a.objects.size(), b.objects.size());
     for (size_t i = 0; i < a.objects.size(); ++i) {
         EXPECT_EQ(a.objects[i].meshFile, b.objects[i].meshFile);

@@ -62,13 +62,13 @@ TEST(HeightMapMember, RefusesAnyOtherSize) {
     }
 }
 
-PackageSettings SampleSettings() {
-    PackageSettings s;
+WorldSettings SampleSettings() {
+    WorldSettings s;
     s.fogRed = 1, s.fogGreen = 2, s.fogBlue = 3;
     s.waterRed = 50, s.waterGreen = 60, s.waterBlue = 70, s.waterAlpha = 40;
-    s.waterLevel = 12.0f;
-    s.waterRoughness = 2.5f;
-    s.skyTextureNames = {"north.bmp", "east.jpg", "", "west sky.tga"};
+    s.WaterLevel = 12.0f;
+    s.WaterRoughness = 2.5f;
+    s.SkyTextureNames = {"north.bmp", "east.jpg", "", "west sky.tga"};
     return s;
 }
 
@@ -86,20 +86,20 @@ TEST(SettingsMember, ReadsBackLevelAndRoughnessAsWholeNumbers) {
     EXPECT_EQ(s->waterAlpha, 40);
     EXPECT_EQ(s->waterRed, 50);
     EXPECT_EQ(s->waterBlue, 70);
-    EXPECT_EQ(s->waterLevel, 12.0f);
-    EXPECT_EQ(s->waterRoughness, 2.0f);
-    EXPECT_EQ(s->skyTextureNames[0], "north.bmp");
-    EXPECT_EQ(s->skyTextureNames[2], "");
-    EXPECT_EQ(s->skyTextureNames[3], "west sky.tga");
+    EXPECT_EQ(s->WaterLevel, 12.0f);
+    EXPECT_EQ(s->WaterRoughness, 2.0f);
+    EXPECT_EQ(s->SkyTextureNames[0], "north.bmp");
+    EXPECT_EQ(s->SkyTextureNames[2], "");
+    EXPECT_EQ(s->SkyTextureNames[3], "west sky.tga");
 }
 
 TEST(SettingsMember, StripsBlanksAroundNamesAndAcceptsBareLineFeeds) {
     const auto s = DecodeSettingsMember("0\n0\n0\n0\n0\n0\n0\n3.5\nx\n  a.bmp  \nb\nc\nd");
     ASSERT_TRUE(s.ok()) << s.error().description;
-    EXPECT_EQ(s->waterLevel, 4.0f);
-    EXPECT_EQ(s->waterRoughness, 0.0f); // text that does not start with a number counts as 0
-    EXPECT_EQ(s->skyTextureNames[0], "a.bmp");
-    EXPECT_EQ(s->skyTextureNames[3], "d");
+    EXPECT_EQ(s->WaterLevel, 4.0f);
+    EXPECT_EQ(s->WaterRoughness, 0.0f); // text that does not start with a number counts as 0
+    EXPECT_EQ(s->SkyTextureNames[0], "a.bmp");
+    EXPECT_EQ(s->SkyTextureNames[3], "d");
 }
 
 struct BadText {
@@ -140,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ObjectListMember, WritesCountThenFiveLinesPerObject) {
-    const std::vector<PackageObject> objects = {{"tree.x", 10.25f, 3.5f, 20.0f, 1.0f},
-                                                {"rock.x", 0.5f, 0.00001f, 499.75f, 2.0f}};
+    const std::vector<ObjectEntry> objects = {{10.25f, 3.5f, 20.0f, 1.0f, "tree.x"},
+                                              {0.5f, 0.00001f, 499.75f, 2.0f, "rock.x"}};
     EXPECT_EQ(EncodeObjectListMember(objects), " 2 \r\ntree.x\r\n 10.25 \r\n 3.5 \r\n 20 \r\n 1 "
                                                "\r\nrock.x\r\n .5 \r\n 1E-05 \r\n 499.75 \r\n 2 \r\n");
     EXPECT_EQ(EncodeObjectListMember({}), " 0 \r\n");

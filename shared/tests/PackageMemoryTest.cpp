@@ -19,7 +19,7 @@ size_t ContentBytes(const LandscapePackage& package) {
     size_t bytes = HeapBytes(package.cells) + HeapBytes(package.objects);
     for (const auto& object : package.objects)
         bytes += HeapBytes(object.meshFile);
-    for (const auto& name : package.settings.skyTextureNames)
+    for (const auto& name : package.settings.SkyTextureNames)
         bytes += HeapBytes(name);
     return bytes;
 }

@@ -25,7 +25,7 @@ LandscapePackage Sample(uint8_t fog) {
     LandscapePackage package;
     package.cells.assign(kCellCount, PackedCell{fog, 0, 10000, 0});
     package.settings.fogRed = fog;
-    package.objects = {{"tree.x", 1.0f, 2.0f, 3.0f, 1.0f}};
+    package.objects = {{1.0f, 2.0f, 3.0f, 1.0f, "tree.x"}};
     return package;
 }
 

@@ -120,8 +120,8 @@ void clsGraphics::LoadMapTexture() {
 void clsGraphics::ApplyFogColour() {
     if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     RenderStates states = D3DDevice->GetRenderStates();
-    const FogColourValue& fog = state_.FogColour;
-    states.fogColour = MakeArgb(0, fog.red, fog.green, fog.blue);
+    const WorldSettings& fog = state_.Settings;
+    states.fogColour = MakeArgb(0, fog.fogRed, fog.fogGreen, fog.fogBlue);
     D3DDevice->SetRenderStates(states);
 }
 
@@ -187,7 +187,7 @@ void clsGraphics::LoadSkyTextures() {
     AppendLineToLog("Loading Sky Textures");
     LogFileLine("Setting Up Sky Textures");
     for (size_t k = 0; k < SkyTextures.size(); ++k) {
-        const std::string& name = state_.SkyTextureNames[k];
+        const std::string& name = state_.Settings.SkyTextureNames[k];
         failedFile_ = "tex/" + name;
         auto path = ResolveSkyTexturePath(programFolder_, name);
         if (!path) Raise(path.error());

@@ -188,10 +188,10 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
             if (specular) s.specularEnable = true;
             if (specular && options_.OPT_EnableAccurateSpecular) s.localViewer = true;
         });
-        const WaterColourValue& c = state_.WaterColour;
+        const WorldSettings& c = state_.Settings;
         Material material;
-        material.diffuse =
-            material.ambient = {c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, c.alpha / 255.0f};
+        material.diffuse = material.ambient = {c.waterRed / 255.0f, c.waterGreen / 255.0f, c.waterBlue / 255.0f,
+                                               c.waterAlpha / 255.0f};
         if (specular) {
             material.specular = {1.0f, 1.0f, 1.0f, 1.0f};
             material.power = 50.0f;

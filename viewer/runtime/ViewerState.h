@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shared/Grid.h"
+#include "shared/Package.h"
 #include "shared/Vector.h"
 
 namespace orvalis::viewer {
@@ -17,7 +18,6 @@ class clsDebug;
 class clsMaths;
 
 inline constexpr int kWaterGridSize = kGridSize / 2;
-inline constexpr int kMeshFileLength = 128;
 
 // One point of the water grid (world x = 2i, z = 2j): the two surface shapes the water swings between.
 struct WaterFrame {
@@ -33,14 +33,7 @@ struct WorldObjectRecord {
     float y = 0.0f; // height in world units (the package's value ÷ 10)
     float z = 0.0f;
     float scale = 0.0f;
-    std::string meshFile = std::string(kMeshFileLength, ' '); // always exactly 128 characters
-};
-
-struct FogColourValue {
-    uint8_t red = 0, green = 0, blue = 0;
-};
-struct WaterColourValue {
-    uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+    std::string meshFile = std::string(kFixedMeshFileNameLength, ' '); // always FixedWidthMeshFileName
 };
 
 struct ViewerState {
@@ -59,11 +52,9 @@ struct ViewerState {
     Vector3 CamPos;
     float CamAng = 0.0f;
 
-    float WaterLevel = 0.0f;
-    float WaterRoughness = 0.0f;
-    FogColourValue FogColour;
-    WaterColourValue WaterColour;
-    std::array<std::string, 4> SkyTextureNames;
+    // The world settings as the package holds them: level and roughness whole numbers 0..255.
+    WorldSettings Settings;
+    float WaterLevel = 0.0f; // the water's height in world units, the settings' level ÷ 5
 
     std::vector<WaterFrame> WaterFrames; // 250 × 250, element i + 250·j once generated
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include <QSettings>
 
@@ -52,7 +54,56 @@ int32_t Fitted(KeyKind kind, int32_t value, int32_t firstStart) {
     return firstStart;
 }
 
+const ConfigurationKey* FindKey(std::string_view name) {
+    const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).trimmed();
+    for (const ConfigurationKey& key : kKeys)
+        if (wanted.compare(QLatin1String(key.name), Qt::CaseInsensitive) == 0) return &key;
+    return nullptr;
+}
+
+// The section's keys in the store's own order (sorted by name), as an unknown key lists them.
+std::string KeyList() {
+    std::vector<std::string> names;
+    for (const ConfigurationKey& key : kKeys) names.emplace_back(key.name);
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+Error Refuse(const std::string& text) {
+    return MakeError(0, text + "; the keys are: " + KeyList());
+}
+
+// What the setup window could not show is refused, not replaced by something it could.
+Result<void> CheckShowable(const char* key, int32_t value) {
+    const auto range = ConfigurationKeyRange(key);
+    if (!range) return {};
+    const std::string name = key;
+    if (range->max == kEndOfList) {
+        if (value >= range->min) return {};
+        return MakeError(0, std::to_string(value) + " for " + name + " is not a line of its list (" +
+                                std::to_string(range->min) + " is the first)");
+    }
+    if (value >= range->min && value <= range->max) return {};
+    return MakeError(0, std::to_string(value) + " for " + name + " is outside " + std::to_string(range->min) +
+                            " to " + std::to_string(range->max));
+}
+
 } // namespace
+
+Result<Configuration> OverrideConfiguration(Configuration start, const ConfigurationOverrides& overrides) {
+    for (const auto& [name, text] : overrides) {
+        const ConfigurationKey* key = FindKey(name);
+        if (!key) return Refuse("there is no key \"" + name + "\"");
+        bool isNumber = false;
+        const int32_t value = QString::fromStdString(text).trimmed().toInt(&isNumber);
+        if (!isNumber) return Refuse("\"" + text + "\" for " + key->name + " is not a whole number");
+        if (auto showable = CheckShowable(key->name, value); !showable) return showable.error();
+        start.*key->member = value;
+    }
+    return start;
+}
 
 std::optional<ConfigurationRange> ConfigurationKeyRange(std::string_view name) {
     for (const ConfigurationKey& key : kKeys) {

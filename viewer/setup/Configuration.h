@@ -7,7 +7,10 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "shared/Result.h"
 #include "viewer/render/EngineOptions.h"
@@ -81,6 +84,13 @@ std::optional<ConfigurationRange> ConfigurationKeyRange(std::string_view key);
 // 0–2 and a negative line index take the first line. Line indices past the end of their list are
 // only known to be wrong when the list is built: HandOverOptions and the window take the first line.
 Configuration ReadConfiguration(QSettings& store);
+// "KEY=VALUE" choices applied in memory, in order, to `start`. Keys are the section's names,
+// matched ignoring case and the blanks around them; values are whole numbers the setup window can
+// show for their key (ConfigurationKeyRange). The first key that is unknown, a value that is not a
+// whole number or one outside its range is refused and nothing is changed; the message names the
+// key and, for an unknown one, every key of the section.
+using ConfigurationOverrides = std::vector<std::pair<std::string, std::string>>;
+Result<Configuration> OverrideConfiguration(Configuration start, const ConfigurationOverrides& overrides);
 // The seventeen keys, in the order of the section.
 void WriteConfiguration(QSettings& store, const Configuration& configuration);
 

@@ -1,6 +1,6 @@
 #pragma once
-// `--set KEY=VALUE` on the choices of a first start, read back exactly as the settings store reads
-// its "Configuration" section.
+// `--set KEY=VALUE` on the choices of a first start: the settings store's own overrides, with
+// messages that name the option they came from.
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,8 +10,7 @@
 
 namespace orvalis::viewer {
 
-// Keys are the section's names, matched ignoring case; values are whole numbers. An unknown key
-// or a value that is not a whole number is refused with the list of keys.
+// OverrideConfiguration, each refusal's message starting with "--set: ".
 Result<Configuration> ApplyConfigurationSettings(const Configuration& start,
                                                  const std::vector<std::pair<std::string, std::string>>& settings);
 

@@ -14,12 +14,6 @@ int32_t WaterPeriodFor(float waterRoughness) {
     return RoundToInt32(clsMaths::BLEND(1000.0f, 100.0f, v));
 }
 
-std::string FitMeshFileName(const std::string& meshFile) {
-    std::string fitted = meshFile.substr(0, kMeshFileLength);
-    fitted.resize(kMeshFileLength, ' ');
-    return fitted;
-}
-
 namespace {
 
 void DecodeHeightMap(WorldData& world, std::vector<PackedCell> cells, LoadingScreen& screen) {
@@ -37,22 +31,19 @@ void DecodeHeightMap(WorldData& world, std::vector<PackedCell> cells, LoadingScr
     for (int x = 0; x < kGridSize; ++x) screen.UpdateProgressBar(static_cast<float>(x / 499.0 * 40.0 + 25.0));
 }
 
-void ApplySettings(const PackageSettings& settings, WorldData& world, ViewerState& state) {
-    state.FogColour = {settings.fogRed, settings.fogGreen, settings.fogBlue};
-    state.WaterColour = {settings.waterRed, settings.waterGreen, settings.waterBlue, settings.waterAlpha};
-    state.WaterLevel = static_cast<float>(settings.waterLevel / 5.0);
-    state.WaterRoughness = settings.waterRoughness;
-    world.WaterPeriod = WaterPeriodFor(state.WaterRoughness);
-    state.SkyTextureNames = settings.skyTextureNames;
+void ApplySettings(const WorldSettings& settings, WorldData& world, ViewerState& state) {
+    state.Settings = settings;
+    state.WaterLevel = static_cast<float>(settings.WaterLevel / 5.0);
+    world.WaterPeriod = WaterPeriodFor(settings.WaterRoughness);
 }
 
-void ApplyObjects(const std::vector<PackageObject>& objects, ViewerState& state) {
+void ApplyObjects(const std::vector<ObjectEntry>& objects, ViewerState& state) {
     state.WorldObjectCount = static_cast<int32_t>(objects.size());
     state.WorldObjects.assign(objects.size() + 1, WorldObjectRecord{});
     for (size_t i = 0; i < objects.size(); ++i) {
-        const PackageObject& source = objects[i];
+        const ObjectEntry& source = objects[i];
         WorldObjectRecord& record = state.WorldObjects[i + 1];
-        record.meshFile = FitMeshFileName(source.meshFile);
+        record.meshFile = FixedWidthMeshFileName(source.meshFile);
         record.x = source.x;
         record.y = static_cast<float>(source.height / 10.0);
         record.z = source.y;

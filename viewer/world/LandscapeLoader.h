@@ -36,7 +36,4 @@ bool LoadHeightMapDataEx(const LandscapeMemberBytes& members, std::string_view p
 // BLEND(1000, 100, roughness / 10) rounded: the water's half-period in milliseconds.
 int32_t WaterPeriodFor(float waterRoughness);
 
-// Blank-padded or cut to exactly 128 characters.
-std::string FitMeshFileName(const std::string& meshFile);
-
 } // namespace orvalis::viewer

@@ -14,7 +14,7 @@ namespace {
 enum class Shape { Low, High };
 
 void GenerateHeights(ViewerState& state, LoadingScreen& screen) {
-    const double level = state.WaterLevel, r = state.WaterRoughness;
+    const double level = state.WaterLevel, r = state.Settings.WaterRoughness;
     for (int i = 0; i < kWaterGridSize; ++i) {
         for (int j = 0; j < kWaterGridSize; ++j) {
             const double wave = r * std::sin(5.0 * r * i) * std::sin(5.0 * r * j);

@@ -24,10 +24,10 @@ constexpr size_t kMiB = 1024 * 1024;
 void WritePackage(const std::filesystem::path& path, int objects) {
     LandscapePackage package;
     package.cells.resize(static_cast<size_t>(kCells));
-    package.settings.skyTextureNames = {"sky0090.jpg", "sky90180.jpg", "sky180270.bmp", "sky270360.tga"};
+    package.settings.SkyTextureNames = {"sky0090.jpg", "sky90180.jpg", "sky180270.bmp", "sky270360.tga"};
     for (int i = 0; i < objects; ++i)
         package.objects.push_back(
-            {"tree.x", static_cast<float>(i % 500), 1.0f, static_cast<float>(i / 500), 1.0f});
+            {static_cast<float>(i % 500), 1.0f, static_cast<float>(i / 500), 1.0f, "tree.x"});
     QVERIFY(WritePackageFile(path, package));
 }
 

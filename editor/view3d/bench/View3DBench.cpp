@@ -44,7 +44,7 @@ const std::filesystem::path& ScratchFolder() {
 
 WaterShapes WaterOf(const ViewBuild& build) {
     const viewer::ViewerState& s = build.view.state;
-    return {s.WaterLevel, s.WaterRoughness, s.WaterFrames};
+    return {s.WaterLevel, s.Settings.WaterRoughness, s.WaterFrames};
 }
 
 // A refresh as the view makes it after a height edit: snapshot, members, read back, geometry,

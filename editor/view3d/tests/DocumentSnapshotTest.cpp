@@ -44,12 +44,7 @@ std::string DocumentBytes(const LandscapeDocument& doc) {
         bytes += Bytes(&o.x, sizeof o.x) + Bytes(&o.height, sizeof o.height) + Bytes(&o.y, sizeof o.y) +
                  Bytes(&o.scale, sizeof o.scale) + o.meshFile + Bytes(&o.inUse, sizeof o.inUse) + "|";
     }
-    bytes += std::to_string(doc.ObjectCount) + EncodeSettingsMember({doc.Settings.fogRed, doc.Settings.fogGreen,
-                                                                     doc.Settings.fogBlue, doc.Settings.waterAlpha,
-                                                                     doc.Settings.waterRed, doc.Settings.waterGreen,
-                                                                     doc.Settings.waterBlue, doc.Settings.WaterLevel,
-                                                                     doc.Settings.WaterRoughness,
-                                                                     doc.Settings.SkyTextureNames});
+    bytes += std::to_string(doc.ObjectCount) + EncodeSettingsMember(doc.Settings);
     return bytes;
 }
 
@@ -67,7 +62,7 @@ TEST(DocumentSnapshotTest, MembersAreTheBytesASaveWrites) {
     ASSERT_TRUE(package.ok());
 
     EXPECT_EQ(members->heightMap, EncodeHeightMapMember(package->cells));
-    EXPECT_EQ(members->settings, EncodeSettingsMember({200, 0, 0, 128, 0, 0, 250, 12.0f, 3.0f,
+    EXPECT_EQ(members->settings, EncodeSettingsMember({200, 0, 0, 0, 0, 250, 128, 12.0f, 3.0f,
                                                        {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}}));
     auto objects = DecodeObjectListMember(members->objectList);
     ASSERT_TRUE(objects.ok());

@@ -176,7 +176,7 @@ TEST_P(OrbitCameraGroundTest, TheEyeNeverGoesBelowTheGroundOrTheWater) {
     world.NormalMap.assign(kCellCount, Vector3{0, 1, 0});
     viewer::ViewerState state;
     state.WaterLevel = GetParam().waterLevel;
-    state.WaterRoughness = GetParam().waterRoughness;
+    state.Settings.WaterRoughness = GetParam().waterRoughness;
     viewer::SilentLoadingScreen screen;
     viewer::clsDebug debug(folder.path());
     ASSERT_TRUE(viewer::CreateGeometry(world, state.WaterLevel, screen, debug));

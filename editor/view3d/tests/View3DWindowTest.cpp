@@ -256,7 +256,7 @@ TEST_F(View3DWindowTest, FollowsObjectAndSettingsEditsWithoutARedraw) {
     editor->document().setSettings(settings);
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
     EXPECT_FLOAT_EQ(view().state().WaterLevel, 8.0f);
-    EXPECT_EQ(view().state().WaterRoughness, 4.0f);
+    EXPECT_EQ(view().state().Settings.WaterRoughness, 4.0f);
 }
 
 TEST_F(View3DWindowTest, ClosedViewDoesNothingAndOpensAgainFresh) {

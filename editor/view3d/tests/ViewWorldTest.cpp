@@ -35,7 +35,7 @@ TEST(ViewWorldTest, RebuildReadsTheMembersBackWithTheViewersLoaders) {
     EXPECT_EQ(world.Cell(498, 0).vertices[1].y, 25.5f);
     EXPECT_EQ(world.Tile(0, 0).vertices[0].position.y, 10.0f);
     EXPECT_EQ(build->view.state.WaterLevel, 10.0f);
-    EXPECT_EQ(build->view.state.WaterRoughness, 2.0f);
+    EXPECT_EQ(build->view.state.Settings.WaterRoughness, 2.0f);
     EXPECT_EQ(build->view.state.WaterFrames.size(), 250u * 250u);
     ASSERT_EQ(build->view.state.WorldObjectCount, 1);
     EXPECT_EQ(build->view.state.WorldObjects[1].x, 300.0f);
@@ -77,15 +77,15 @@ TEST(ViewWorldTest, WaterShapesAreTakenOverOnlyForTheSameLevelAndRoughness) {
     ASSERT_TRUE(fresh.ok());
     const viewer::ViewerState& s = fresh->view.state;
     // Marked frames show whether a build took them or made its own.
-    WaterShapes same{s.WaterLevel, s.WaterRoughness, s.WaterFrames};
+    WaterShapes same{s.WaterLevel, s.Settings.WaterRoughness, s.WaterFrames};
     same.frames[7].lowHeight = -99.0f;
     auto reused = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path(), &same);
     ASSERT_TRUE(reused.ok());
     EXPECT_EQ(reused->view.state.WaterFrames[7].lowHeight, -99.0f);
 
-    for (const WaterShapes& other : {WaterShapes{s.WaterLevel + 1.0f, s.WaterRoughness, same.frames},
-                                     WaterShapes{s.WaterLevel, s.WaterRoughness + 1.0f, same.frames},
-                                     WaterShapes{s.WaterLevel, s.WaterRoughness, {}}}) {
+    for (const WaterShapes& other : {WaterShapes{s.WaterLevel + 1.0f, s.Settings.WaterRoughness, same.frames},
+                                     WaterShapes{s.WaterLevel, s.Settings.WaterRoughness + 1.0f, same.frames},
+                                     WaterShapes{s.WaterLevel, s.Settings.WaterRoughness, {}}}) {
         auto rebuilt = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path(), &other);
         ASSERT_TRUE(rebuilt.ok());
         EXPECT_EQ(rebuilt->view.state.WaterFrames[7].lowHeight, s.WaterFrames[7].lowHeight);
@@ -127,8 +127,8 @@ TEST_P(PlainSkyTest, AMissingSkyTextureShowsAPlainSky) {
         EXPECT_EQ(side.argb.pixel(0, 0), GetParam().sky);
         EXPECT_EQ(side.argb.pixel(side.argb.width() - 1, side.argb.height() - 1), GetParam().sky);
     }
-    const viewer::FogColourValue& viewFog = build->view.state.FogColour;
-    EXPECT_EQ((std::array<uint8_t, 3>{viewFog.red, viewFog.green, viewFog.blue}), GetParam().viewFog);
+    const WorldSettings& viewFog = build->view.state.Settings;
+    EXPECT_EQ((std::array<uint8_t, 3>{viewFog.fogRed, viewFog.fogGreen, viewFog.fogBlue}), GetParam().viewFog);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -56,10 +56,10 @@ class MainCycleTest : public ::testing::Test {
         package.settings.fogRed = package.settings.fogGreen = package.settings.fogBlue = 180;
         package.settings.waterAlpha = 128;
         package.settings.waterBlue = 200;
-        package.settings.waterRoughness = 5.0f;
+        package.settings.WaterRoughness = 5.0f;
         for (int k = 0; k < 4; ++k) {
             const std::string name = "sky" + std::to_string(k) + ".bmp";
-            package.settings.skyTextureNames[static_cast<size_t>(k)] = name;
+            package.settings.SkyTextureNames[static_cast<size_t>(k)] = name;
             QImage sky(32, 32, QImage::Format_RGB32);
             sky.fill(QColor(90, 130, 220));
             ASSERT_TRUE(sky.save(QString::fromStdString((tex / name).string()), "BMP"));

@@ -64,7 +64,7 @@ void PlaceObjects(ViewerState& state, int count) {
     state.WorldObjects.assign(static_cast<size_t>(count) + 1, WorldObjectRecord{});
     for (int i = 1; i <= count; ++i) {
         WorldObjectRecord& r = state.WorldObjects[static_cast<size_t>(i)];
-        r.meshFile = FitMeshFileName("tree.x");
+        r.meshFile = FixedWidthMeshFileName("tree.x");
         r.x = static_cast<float>(i % 500);
         r.y = 10.0f;
         r.z = static_cast<float>(i / 500 % 500);

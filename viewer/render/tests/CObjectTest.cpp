@@ -86,7 +86,7 @@ class WorldObjectsTest : public testing::EngineFixture {
         state_.WorldObjects.assign(meshes.size() + 1, WorldObjectRecord{});
         for (size_t i = 0; i < meshes.size(); ++i) {
             WorldObjectRecord& r = state_.WorldObjects[i + 1];
-            r.meshFile = FitMeshFileName(meshes[i]);
+            r.meshFile = FixedWidthMeshFileName(meshes[i]);
             r.x = 20.0f;
             r.y = 1.0f;
             r.z = 30.0f;

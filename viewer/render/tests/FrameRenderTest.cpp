@@ -439,7 +439,7 @@ TEST(FrameObjectsTest, ObjectsLineCountsDrawnAndCulledObjects) {
     SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
     testworld::WorldRecipe recipe;
     recipe.name = "objects";
-    recipe.objects = {PackageObject{"box.x", 60.0f, 60.0f, 80.0f, 1.0f}}; // at (60, 6, 80)
+    recipe.objects = {ObjectEntry{60.0f, 60.0f, 80.0f, 1.0f, "box.x"}}; // at (60, 6, 80)
     auto world = MakeWorldEngine(recipe);
     ASSERT_NE(world, nullptr);
     std::filesystem::create_directories(world->folder.path() / "obj");

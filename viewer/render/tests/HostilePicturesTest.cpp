@@ -103,7 +103,7 @@ TEST_P(HostilePicturesTest, InitialisationFailsWithTheLineNamingThePicture) {
     const auto tex = world->folder.path() / "tex";
     const PlacedPicture& c = GetParam();
     const auto file = c.place == Place::Tile  ? tex / recipe.name / "texturemap03-04.bmp"
-                      : c.place == Place::Sky ? tex / recipe.settings.skyTextureNames[1]
+                      : c.place == Place::Sky ? tex / recipe.settings.SkyTextureNames[1]
                                               : tex / "compass.bmp";
     ASSERT_TRUE(orvalis::testing::PlaceHostilePicture(c.picture, file));
 

@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Invalid data",
                     {"Loading Landscape Textures"}},
         FailureCase{"nosky",
-                    [](testworld::WorldRecipe& s) { s.settings.skyTextureNames[2] = "nosuch.bmp"; },
+                    [](testworld::WorldRecipe& s) { s.settings.SkyTextureNames[2] = "nosuch.bmp"; },
                     [](const std::filesystem::path& folder) {
                         std::filesystem::remove(folder / "tex" / "nosuch.bmp");
                     },
@@ -254,7 +254,7 @@ TEST(WorldLoadingStepsTest, AWorldFromMemoryRunsThroughTheStepsAndDraws) {
     ASSERT_TRUE(engine.InitialiseGraphicsEngine());
     auto package = ReadPackageFile(testworld::PackagePath(world->folder.path(), recipe));
     ASSERT_TRUE(package.ok());
-    package->settings.waterLevel = 30; // 6 units: water over the whole plain at 5
+    package->settings.WaterLevel = 30; // 6 units: water over the whole plain at 5
     engine.LoadLandscapeFromMemory(std::move(*package));
     EXPECT_EQ(engine.World.HeightMap.size(), static_cast<size_t>(kCellCount));
     EXPECT_EQ(world->state.WaterLevel, 6.0f);

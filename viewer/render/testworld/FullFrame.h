@@ -24,8 +24,8 @@ inline WorldRecipe HillyWorld(std::string name) {
                                                  30.0 * std::sin(x * 0.11 + y * 0.07),
                                              0.0, 255.0));
     };
-    recipe.settings.waterLevel = 60;
-    recipe.settings.waterRoughness = 3;
+    recipe.settings.WaterLevel = 60;
+    recipe.settings.WaterRoughness = 3;
     recipe.tileSide = 256;
     recipe.tileColour = [](int column, int row, int px, int py) {
         const int grain = ((px * 7 + py * 13) ^ (px * py)) % 40;

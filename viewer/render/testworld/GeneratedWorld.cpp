@@ -59,8 +59,8 @@ Vector3 NormalAt(const WorldRecipe& recipe, int x, int y) {
 
 } // namespace
 
-PackageSettings WorldRecipe::DefaultSettings() {
-    PackageSettings s;
+WorldSettings WorldRecipe::DefaultSettings() {
+    WorldSettings s;
     s.fogRed = 0;
     s.fogGreen = 200;
     s.fogBlue = 200;
@@ -68,9 +68,9 @@ PackageSettings WorldRecipe::DefaultSettings() {
     s.waterRed = 60;
     s.waterGreen = 30;
     s.waterBlue = 120;
-    s.waterLevel = 20; // 4.0 world units
-    s.waterRoughness = 0;
-    s.skyTextureNames = {"sky0.bmp", "sky1.tga", "sky2.jpg", "sky3.bmp"};
+    s.WaterLevel = 20; // 4.0 world units
+    s.WaterRoughness = 0;
+    s.SkyTextureNames = {"sky0.bmp", "sky1.tga", "sky2.jpg", "sky3.bmp"};
     return s;
 }
 
@@ -129,7 +129,7 @@ bool WriteGeneratedWorld(const std::filesystem::path& programFolder, const World
         }
     if (recipe.writeSkyTextures)
         for (int k = 0; k < 4; ++k) {
-            const std::string& name = recipe.settings.skyTextureNames[static_cast<size_t>(k)];
+            const std::string& name = recipe.settings.SkyTextureNames[static_cast<size_t>(k)];
             if (!name.empty() && !WriteSolidPicture(tex / name, SkyColour(k), 64)) return false;
         }
     return true;

@@ -20,8 +20,8 @@ struct WorldRecipe {
     std::string name = "hills";
     // Stored height 0..255 of grid point (x, y).
     std::function<float(int x, int y)> height = [](int, int) { return 50.0f; };
-    PackageSettings settings = DefaultSettings();
-    std::vector<PackageObject> objects;
+    WorldSettings settings = DefaultSettings();
+    std::vector<ObjectEntry> objects;
     int tileSide = 32; // pixels per side of each tile bitmap
     // Colour of pixel (px, py) of tile (column, row); by default one solid colour per tile.
     std::function<QRgb(int column, int row, int px, int py)> tileColour;
@@ -29,7 +29,7 @@ struct WorldRecipe {
     std::optional<std::pair<int, int>> missingTile; // (column, row) left out
     bool writeSkyTextures = true;
 
-    static PackageSettings DefaultSettings();
+    static WorldSettings DefaultSettings();
 };
 
 // One solid colour per tile, every tile different.

@@ -88,6 +88,46 @@ const StoredValueCase kStoredValues[] = {
 INSTANTIATE_TEST_SUITE_P(Values, StoredValueTest, ::testing::ValuesIn(kStoredValues),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every value the window can show for every key, set in memory, gives what the same value written
+// into the store and read back gives; what the overrides do not name stays as it was.
+TEST_F(ConfigurationTest, OverridesInMemoryReadAsTheStoreReadsThem) {
+    const char* keys[] = {"Renderer", "Resolution", "Draw Depth", "Landscape", "Range Fog", "HiRes Textures",
+                          "FSAA", "VSYNC", "TrippleBuffer", "Texture Blending", "Render Sky", "Render Fog",
+                          "Frame Buffer Clear", "Specular Lighting", "Accurate Specular Lighting",
+                          "Texture Filter", "Safe Textures"};
+    Configuration start;
+    start.DrawDepth = 40, start.Renderer = 3, start.RenderSky = BoxState::Greyed, start.GammaRed = 7;
+    for (const char* key : keys) {
+        const auto range = ConfigurationKeyRange(key);
+        ASSERT_TRUE(range) << key;
+        const int32_t last = range->max == kEndOfList ? range->min + 9 : range->max;
+        for (int32_t value = range->min; value <= last; ++value) {
+            const std::string text = " " + std::to_string(value) + " ";
+            auto inMemory = OverrideConfiguration(start, {{key, text}});
+            ASSERT_TRUE(inMemory) << key << " " << value << ": " << inMemory.error().description;
+            WriteConfiguration(Store(), start);
+            Store().beginGroup(kConfigurationGroup);
+            Store().setValue(key, QString::fromStdString(text));
+            Store().endGroup();
+            Configuration stored = ReadConfiguration(Store());
+            stored.GammaRed = start.GammaRed; // never stored
+            EXPECT_EQ(*inMemory, stored) << key << " " << value;
+        }
+    }
+}
+
+TEST_F(ConfigurationTest, OverridesStopAtTheFirstRefusal) {
+    auto refused = OverrideConfiguration(Configuration{}, {{"Draw Depth", "60"}, {"FSAA", "3"}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().description, "3 for FSAA is outside 0 to 2");
+    auto unknown = OverrideConfiguration(Configuration{}, {{"Depth", "60"}});
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().description,
+              "there is no key \"Depth\"; the keys are: Accurate Specular Lighting, Draw Depth, FSAA, Frame Buffer "
+              "Clear, HiRes Textures, Landscape, Range Fog, Render Fog, Render Sky, Renderer, Resolution, Safe "
+              "Textures, Specular Lighting, Texture Blending, Texture Filter, TrippleBuffer, VSYNC");
+}
+
 TEST_F(ConfigurationTest, ARubbishFileReadsAsTheFirstStart) {
     WriteIni(std::string("\x01\xff[[[Configuration\n=\n\0\0garbage", 30));
     const Configuration c = ReadConfiguration(Store());

@@ -34,7 +34,7 @@ testworld::WorldRecipe HillsAboveTheSea() {
     recipe.height = [](int x, int y) {
         return static_cast<float>(150.0 + 80.0 * std::sin(x * 0.05) * std::cos(y * 0.04));
     };
-    recipe.settings.waterLevel = 10;
+    recipe.settings.WaterLevel = 10;
     return recipe;
 }
 

@@ -45,7 +45,7 @@ struct FrameScene {
         SilentLoadingScreen screen;
         clsDebug debug(std::filesystem::temp_directory_path());
         state.WaterLevel = 8.0f;
-        state.WaterRoughness = 1.0f;
+        state.Settings.WaterRoughness = 1.0f;
         CreateGeometry(world, state.WaterLevel, screen, debug);
         GenerateWaterData(state, screen, debug);
         world.WaterPeriod = 910;

@@ -87,7 +87,7 @@ struct SharedWorld {
         SilentLoadingScreen screen;
         clsDebug debug(folder.path());
         state.WaterLevel = 8.0f;
-        state.WaterRoughness = 1.0f;
+        state.Settings.WaterRoughness = 1.0f;
         GenerateWaterData(state, screen, debug);
         world.WaterPeriod = 910;
     }

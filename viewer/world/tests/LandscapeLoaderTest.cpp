@@ -17,8 +17,8 @@ LandscapePackage SamplePackage() {
     for (int y = 0; y < kGridSize; ++y)
         for (int x = 0; x < kGridSize; ++x)
             package.cells[size_t(x + 500 * y)] = {uint8_t((x + 3 * y) % 256), int16_t(x % 100), 10000, int16_t(-7071)};
-    package.settings = {10, 20, 30, 128, 1, 2, 3, 12.0f, 5.0f, {"sky1.bmp", "sky2.bmp", "sky3.jpg", "sky4.tga"}};
-    package.objects = {{std::string(130, 'a'), 10.0f, 123.4f, 20.0f, 2.0f}, {"tree5", 1.5f, 0.0f, 2.5f, 1.0f}};
+    package.settings = {10, 20, 30, 1, 2, 3, 128, 12.0f, 5.0f, {"sky1.bmp", "sky2.bmp", "sky3.jpg", "sky4.tga"}};
+    package.objects = {{10.0f, 123.4f, 20.0f, 2.0f, std::string(130, 'a')}, {1.5f, 0.0f, 2.5f, 1.0f, "tree5"}};
     return package;
 }
 
@@ -47,14 +47,14 @@ TEST_F(LandscapeLoaderTest, DecodesCellsSettingsAndObjects) {
     EXPECT_EQ(world.NormalMap[size_t(7 + 500 * 11)].y, 1.0f);
     EXPECT_EQ(world.NormalMap[size_t(7 + 500 * 11)].z, -0.7071f);
     EXPECT_EQ(world.PackedHeightMap.size(), size_t(kCellCount));
-    EXPECT_EQ(state.FogColour.blue, 30);
-    EXPECT_EQ(state.WaterColour.alpha, 128);
-    EXPECT_EQ(state.WaterColour.red, 1);
-    EXPECT_EQ(state.WaterColour.blue, 3);
+    EXPECT_EQ(state.Settings.fogBlue, 30);
+    EXPECT_EQ(state.Settings.waterAlpha, 128);
+    EXPECT_EQ(state.Settings.waterRed, 1);
+    EXPECT_EQ(state.Settings.waterBlue, 3);
     EXPECT_FLOAT_EQ(state.WaterLevel, 2.4f);
-    EXPECT_EQ(state.WaterRoughness, 5.0f);
+    EXPECT_EQ(state.Settings.WaterRoughness, 5.0f);
     EXPECT_EQ(world.WaterPeriod, 550);
-    EXPECT_EQ(state.SkyTextureNames[2], "sky3.jpg");
+    EXPECT_EQ(state.Settings.SkyTextureNames[2], "sky3.jpg");
     ASSERT_EQ(state.WorldObjectCount, 2);
     ASSERT_EQ(state.WorldObjects.size(), 3u);
     const WorldObjectRecord& first = state.WorldObjects[1];
@@ -89,8 +89,8 @@ TEST_F(LandscapeLoaderTest, WaterPeriodFollowsRoughness) {
     };
     for (const Case c : {Case{0, 0, 0.0f, 1000}, Case{12, 5, 2.4f, 550}, Case{255, 10, 51.0f, 100}}) {
         LandscapePackage package = SamplePackage();
-        package.settings.waterLevel = c.level;
-        package.settings.waterRoughness = c.roughness;
+        package.settings.WaterLevel = c.level;
+        package.settings.WaterRoughness = c.roughness;
         ASSERT_TRUE(Load(Write(package)));
         EXPECT_FLOAT_EQ(state.WaterLevel, c.waterLevel);
         EXPECT_EQ(world.WaterPeriod, c.period) << c.roughness;
@@ -238,7 +238,7 @@ TEST_F(MemberLoadTest, GivesWhatTheFileLoadGivesForTheSameMembers) {
     }
     EXPECT_EQ(world.WaterPeriod, 550);
     EXPECT_FLOAT_EQ(state.WaterLevel, 2.4f);
-    EXPECT_EQ(state.SkyTextureNames, stateFromFile.SkyTextureNames);
+    EXPECT_EQ(state.Settings.SkyTextureNames, stateFromFile.Settings.SkyTextureNames);
     ASSERT_EQ(state.WorldObjectCount, 2);
     EXPECT_EQ(state.WorldObjects[1].meshFile, std::string(128, 'a'));
     EXPECT_FLOAT_EQ(state.WorldObjects[1].y, 12.34f);

@@ -14,7 +14,7 @@ class WaterDataTest : public ::testing::Test {
   protected:
     void Generate(float level, float roughness) {
         state.WaterLevel = level;
-        state.WaterRoughness = roughness;
+        state.Settings.WaterRoughness = roughness;
         ASSERT_TRUE(GenerateWaterData(state, screen, debug));
     }
     const WaterFrame& At(int i, int j) const { return state.WaterFrames[size_t(i + 250 * j)]; }
