@@ -33,15 +33,12 @@ struct VertexKeyHash {
     }
 };
 
-// Grid points beyond this side are left to the hash table.
-constexpr uint32_t kMaxGridSide = 4096;
-
-// The grid point of a coordinate: a whole number 0 ≤ c < kMaxGridSide whose bits are those of that
-// number (so -0 is not taken for 0), or nothing.
-std::optional<uint32_t> GridCoordinate(float c) {
-    if (!(c >= 0.0f && c < static_cast<float>(kMaxGridSide))) return std::nullopt;
-    const auto whole = static_cast<uint32_t>(c);
-    if (std::bit_cast<uint32_t>(static_cast<float>(whole)) != std::bit_cast<uint32_t>(c)) return std::nullopt;
+// The grid point of a coordinate: a whole number 0 ≤ c < kGridSize whose bits are those of that
+// number (so -0 is not taken for 0), or -1.
+int32_t GridCoordinate(float c) {
+    if (!(c >= 0.0f && c < static_cast<float>(kGridSize))) return -1;
+    const auto whole = static_cast<int32_t>(c);
+    if (std::bit_cast<uint32_t>(static_cast<float>(whole)) != std::bit_cast<uint32_t>(c)) return -1;
     return whole;
 }
 
@@ -89,15 +86,6 @@ SharedTerrainCorners ShareTerrainCornersByHash(std::span<const TerrainCell> cell
 }
 
 std::optional<SharedTerrainCorners> ShareTerrainCornersByGrid(std::span<const TerrainCell> cells) {
-    // The grid's extent first, so the table of points is as small as the cells need.
-    uint32_t width = 0, depth = 0;
-    for (const TerrainCell& cell : cells)
-        for (const TerrainVertex& v : cell.vertices) {
-            const auto x = GridCoordinate(v.x), z = GridCoordinate(v.z);
-            if (!x || !z) return std::nullopt;
-            width = std::max(width, *x + 1);
-            depth = std::max(depth, *z + 1);
-        }
     // Each grid point holds the vertex of each tile that has used it, at most four (the cells
     // around a point of a grid lie in at most four tiles).
     struct Point {
@@ -105,7 +93,7 @@ std::optional<SharedTerrainCorners> ShareTerrainCornersByGrid(std::span<const Te
         std::array<uint8_t, 4> tile;
         uint8_t tiles = 0;
     };
-    std::vector<Point> points(static_cast<size_t>(width) * depth);
+    std::vector<Point> points(static_cast<size_t>(kGridSize) * kGridSize);
     SharedTerrainCorners result = Prepared(cells.size());
     for (const TerrainCell& cell : cells) {
         const uint8_t tile = TileOf(cell);
@@ -113,7 +101,9 @@ std::optional<SharedTerrainCorners> ShareTerrainCornersByGrid(std::span<const Te
         std::array<uint32_t, 4> corners{};
         for (size_t k = 0; k < 4; ++k) {
             const TerrainVertex& v = cell.vertices[k];
-            Point& point = points[static_cast<size_t>(v.z) * width + static_cast<size_t>(v.x)];
+            const int32_t x = GridCoordinate(v.x), z = GridCoordinate(v.z);
+            if ((x | z) < 0) return std::nullopt;
+            Point& point = points[static_cast<size_t>(z) * kGridSize + static_cast<size_t>(x)];
             const auto next = static_cast<uint32_t>(result.vertices.size());
             uint8_t slot = 0;
             while (slot < point.tiles && point.tile[slot] != tile) ++slot;

@@ -28,8 +28,8 @@ SharedTerrainCorners ShareTerrainCorners(std::span<const TerrainCell> cells);
 // Any cells: corners found through a hash table of (tile, x, z).
 SharedTerrainCorners ShareTerrainCornersByHash(std::span<const TerrainCell> cells);
 
-// Cells whose corners lie on whole-number grid points (x, z ≥ 0, as the world's grid builds them),
-// each point in at most four tiles: corners found by indexing the point directly. The same result as
+// Cells whose corners lie on the world's whole-number grid points (0 ≤ x, z < 500, as
+// CreateGeometry builds them), each point in at most four tiles: corners found by indexing the point directly. The same result as
 // the hash table's; nothing when the cells are not of that shape.
 std::optional<SharedTerrainCorners> ShareTerrainCornersByGrid(std::span<const TerrainCell> cells);
 

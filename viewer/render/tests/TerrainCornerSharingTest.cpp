@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  false},
                       ChangeCase{"APointBetweenGridPoints", [](auto& c) { c[3].vertices[2].x = 10.5f; }, false},
                       ChangeCase{"ANegativeZero", [](auto& c) { c[3].vertices[2].z = -0.0f; }, false},
+                      ChangeCase{"BeyondTheGrid", [](auto& c) { c[3].vertices[2].x = 500.0f; }, false},
                       ChangeCase{"ANegativePoint", [](auto& c) { c[3].vertices[2].z = -2.0f; }, false},
                       ChangeCase{"NotANumber", [](auto& c) { c[3].vertices[2].x = std::nanf(""); }, false}),
     orvalis::testing::ByNameMember{});
