@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 namespace orvalis::viewer {
 
@@ -58,31 +59,46 @@ bool SharedTerrainCorners::operator==(const SharedTerrainCorners& other) const {
            std::equal(vertices.begin(), vertices.end(), other.vertices.begin(), SameVertex);
 }
 
-SharedTerrainCorners ShareTerrainCornersByHash(std::span<const TerrainCell> cells) {
+namespace {
+
+// The walk both searches share. `find(tile, v, next)` gives the place that holds the key's vertex
+// number, having put `next` there when the key is new, and whether it was new; a null place gives up.
+// A corner is shared only within one tile (its texture coordinates differ across tiles) and only
+// when all of its attributes are the same bits.
+template <class Find>
+std::optional<SharedTerrainCorners> ShareCornersThrough(std::span<const TerrainCell> cells, Find&& find) {
     SharedTerrainCorners result = Prepared(cells.size());
-    // A corner is shared only within one tile (its texture coordinates differ across tiles) and
-    // only when all of its attributes are the same bits.
-    std::unordered_map<VertexKey, uint32_t, VertexKeyHash> shared;
-    shared.reserve(cells.size() + cells.size() / 8);
     for (const TerrainCell& cell : cells) {
         const uint8_t tile = TileOf(cell);
         result.tileOfCell.push_back(tile);
         std::array<uint32_t, 4> corners{};
         for (size_t k = 0; k < 4; ++k) {
             const TerrainVertex& v = cell.vertices[k];
-            const auto [it, added] =
-                shared.try_emplace(VertexKey{tile, v.x, v.z}, static_cast<uint32_t>(result.vertices.size()));
+            const auto next = static_cast<uint32_t>(result.vertices.size());
+            const auto [place, added] = find(tile, v, next);
+            if (!place) return std::nullopt;
             if (added) {
                 result.vertices.push_back(v);
-            } else if (!SameVertex(result.vertices[it->second], v)) {
-                it->second = static_cast<uint32_t>(result.vertices.size());
+            } else if (!SameVertex(result.vertices[*place], v)) {
+                *place = next;
                 result.vertices.push_back(v);
             }
-            corners[k] = it->second;
+            corners[k] = *place;
         }
         result.cellCorners.push_back(corners);
     }
     return result;
+}
+
+} // namespace
+
+SharedTerrainCorners ShareTerrainCornersByHash(std::span<const TerrainCell> cells) {
+    std::unordered_map<VertexKey, uint32_t, VertexKeyHash> shared;
+    shared.reserve(cells.size() + cells.size() / 8);
+    return *ShareCornersThrough(cells, [&](uint8_t tile, const TerrainVertex& v, uint32_t next) {
+        const auto [it, added] = shared.try_emplace(VertexKey{tile, v.x, v.z}, next);
+        return std::pair{&it->second, added};
+    });
 }
 
 std::optional<SharedTerrainCorners> ShareTerrainCornersByGrid(std::span<const TerrainCell> cells) {
@@ -94,34 +110,19 @@ std::optional<SharedTerrainCorners> ShareTerrainCornersByGrid(std::span<const Te
         uint8_t tiles = 0;
     };
     std::vector<Point> points(static_cast<size_t>(kGridSize) * kGridSize);
-    SharedTerrainCorners result = Prepared(cells.size());
-    for (const TerrainCell& cell : cells) {
-        const uint8_t tile = TileOf(cell);
-        result.tileOfCell.push_back(tile);
-        std::array<uint32_t, 4> corners{};
-        for (size_t k = 0; k < 4; ++k) {
-            const TerrainVertex& v = cell.vertices[k];
-            const int32_t x = GridCoordinate(v.x), z = GridCoordinate(v.z);
-            if ((x | z) < 0) return std::nullopt;
-            Point& point = points[static_cast<size_t>(z) * kGridSize + static_cast<size_t>(x)];
-            const auto next = static_cast<uint32_t>(result.vertices.size());
-            uint8_t slot = 0;
-            while (slot < point.tiles && point.tile[slot] != tile) ++slot;
-            if (slot == point.tiles) {
-                if (slot == point.vertex.size()) return std::nullopt;
-                point.tile[slot] = tile;
-                point.vertex[slot] = next;
-                ++point.tiles;
-                result.vertices.push_back(v);
-            } else if (!SameVertex(result.vertices[point.vertex[slot]], v)) {
-                point.vertex[slot] = next;
-                result.vertices.push_back(v);
-            }
-            corners[k] = point.vertex[slot];
-        }
-        result.cellCorners.push_back(corners);
-    }
-    return result;
+    return ShareCornersThrough(cells, [&](uint8_t tile, const TerrainVertex& v, uint32_t next) {
+        const int32_t x = GridCoordinate(v.x), z = GridCoordinate(v.z);
+        if ((x | z) < 0) return std::pair<uint32_t*, bool>{nullptr, false};
+        Point& point = points[static_cast<size_t>(z) * kGridSize + static_cast<size_t>(x)];
+        uint8_t slot = 0;
+        while (slot < point.tiles && point.tile[slot] != tile) ++slot;
+        if (slot < point.tiles) return std::pair{&point.vertex[slot], false};
+        if (slot == point.vertex.size()) return std::pair<uint32_t*, bool>{nullptr, false};
+        point.tile[slot] = tile;
+        point.vertex[slot] = next;
+        ++point.tiles;
+        return std::pair{&point.vertex[slot], true};
+    });
 }
 
 SharedTerrainCorners ShareTerrainCorners(std::span<const TerrainCell> cells) {
