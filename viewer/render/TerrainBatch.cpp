@@ -1,62 +1,15 @@
 #include "viewer/render/TerrainBatch.h"
 
-#include <cstring>
-#include <unordered_map>
+#include "viewer/render/TerrainCornerSharing.h"
 
 namespace orvalis::viewer {
 
-namespace {
-
-bool SameVertex(const TerrainVertex& a, const TerrainVertex& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-struct VertexKey {
-    uint8_t tile;
-    float x, z;
-    bool operator==(const VertexKey&) const = default;
-};
-struct VertexKeyHash {
-    size_t operator()(const VertexKey& k) const {
-        uint32_t x, z;
-        std::memcpy(&x, &k.x, 4);
-        std::memcpy(&z, &k.z, 4);
-        return (static_cast<size_t>(x) * 0x9E3779B1u) ^ (static_cast<size_t>(z) << 1) ^
-               (static_cast<size_t>(k.tile) << 48);
-    }
-};
-
-} // namespace
-
 TerrainBatch::TerrainBatch(RenderDevice& device, std::span<const TerrainCell> cells) {
-    std::vector<TerrainVertex> vertices;
-    vertices.reserve(cells.size() + cells.size() / 8);
-    tileOfCell_.reserve(cells.size());
-    cellVertices_.reserve(cells.size());
-    // A corner is shared only within one tile (its texture coordinates differ across tiles) and
-    // only when all of its attributes are the same bits.
-    std::unordered_map<VertexKey, uint32_t, VertexKeyHash> shared;
-    shared.reserve(cells.size() + cells.size() / 8);
-    for (const TerrainCell& cell : cells) {
-        const auto tile = static_cast<uint8_t>((cell.tileColumn % kTiles) * kTiles + cell.tileRow % kTiles);
-        tileOfCell_.push_back(tile);
-        std::array<uint32_t, 4> corners{};
-        for (size_t k = 0; k < 4; ++k) {
-            const TerrainVertex& v = cell.vertices[k];
-            const auto [it, added] =
-                shared.try_emplace(VertexKey{tile, v.x, v.z}, static_cast<uint32_t>(vertices.size()));
-            if (added) {
-                vertices.push_back(v);
-            } else if (!SameVertex(vertices[it->second], v)) {
-                it->second = static_cast<uint32_t>(vertices.size());
-                vertices.push_back(v);
-            }
-            corners[k] = it->second;
-        }
-        cellVertices_.push_back(corners);
-    }
-    vertexCount_ = static_cast<uint32_t>(vertices.size());
-    vertices_ = device.CreateVertexBuffer(VertexFormat::Terrain, std::as_bytes(std::span(vertices)));
+    SharedTerrainCorners shared = ShareTerrainCorners(cells);
+    tileOfCell_ = std::move(shared.tileOfCell);
+    cellVertices_ = std::move(shared.cellCorners);
+    vertexCount_ = static_cast<uint32_t>(shared.vertices.size());
+    vertices_ = device.CreateVertexBuffer(VertexFormat::Terrain, std::as_bytes(std::span(shared.vertices)));
     indexBuffer_ = device.CreateIndexBuffer({});
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Draws many terrain cells per call. The cells' vertices sit in one static buffer made once, a
 // corner that neighbouring cells of one tile share (same position, normal and texture
-// coordinates) stored once, so it is shaded once where the GL's vertex cache sees it again; each
+// coordinates) stored once (TerrainCornerSharing), so it is shaded once where the GL's vertex
+// cache sees it again; each
 // frame the visible cells are gathered per texture tile into one index list, uploaded once and
 // drawn with one call per tile.
 #include <array>
@@ -11,13 +12,14 @@
 #include <vector>
 
 #include "viewer/render/RenderDevice.h"
+#include "viewer/render/TerrainCornerSharing.h"
 #include "viewer/world/WorldData.h"
 
 namespace orvalis::viewer {
 
 class TerrainBatch {
   public:
-    static constexpr int kTiles = 16;
+    static constexpr int kTiles = kTerrainBatchTiles;
     using TextureOfTile = std::function<TexturePtr(int column, int row)>;
 
     TerrainBatch(RenderDevice& device, std::span<const TerrainCell> cells);

@@ -276,11 +276,16 @@ BENCHMARK(BM_DecodeTilesBaseline)->Unit(benchmark::kMillisecond);
 } // namespace
 } // namespace orvalis::viewer
 
+namespace orvalis::viewer {
+void ReleaseTerrainBatchScene(); // TerrainBatchBench.cpp
+} // namespace orvalis::viewer
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     orvalis::viewer::ReleaseScene();
+    orvalis::viewer::ReleaseTerrainBatchScene();
     return 0;
 }
