@@ -7,64 +7,11 @@
 #include "viewer/render/CObject.h"
 #include "viewer/render/MeshLibrary.h"
 #include "viewer/world/LandscapeLoader.h"
+#include "viewer/world/tests/CubeMesh.h"
 #include "viewer/world/meshimport/MeshParserPath.h"
 
 namespace orvalis::viewer {
 namespace {
-
-// A box from (5, 5, 5) to (7, 9, 11) with one red material naming cube.bmp.
-constexpr const char* kCubeFile = R"(xof 0303txt 0032
-Material Red {
- 1.000000;0.000000;0.000000;1.000000;;
- 20.000000;
- 0.500000;0.500000;0.500000;;
- 0.000000;0.000000;0.000000;;
- TextureFilename {
-  "cube.bmp";
- }
-}
-Mesh Box {
- 8;
- 5.0;5.0;5.0;,
- 7.0;5.0;5.0;,
- 7.0;9.0;5.0;,
- 5.0;9.0;5.0;,
- 5.0;5.0;11.0;,
- 7.0;5.0;11.0;,
- 7.0;9.0;11.0;,
- 5.0;9.0;11.0;;
- 12;
- 3;0,3,2;,
- 3;0,2,1;,
- 3;4,5,6;,
- 3;4,6,7;,
- 3;0,4,7;,
- 3;0,7,3;,
- 3;1,2,6;,
- 3;1,6,5;,
- 3;0,1,5;,
- 3;0,5,4;,
- 3;3,7,6;,
- 3;3,6,2;;
- MeshMaterialList {
-  1;
-  12;
-  0,0,0,0,0,0,0,0,0,0,0,0;
-  {Red}
- }
- MeshTextureCoords {
-  8;
-  0.0;0.0;,
-  1.0;0.0;,
-  1.0;1.0;,
-  0.0;1.0;,
-  0.0;0.0;,
-  1.0;0.0;,
-  1.0;1.0;,
-  0.0;1.0;;
- }
-}
-)";
 
 class WorldObjectsTest : public testing::EngineFixture {
   protected:
@@ -72,7 +19,7 @@ class WorldObjectsTest : public testing::EngineFixture {
         EngineFixture::SetUp();
         SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
         std::filesystem::create_directories(folder_.path() / "obj");
-        Write("obj/cube.x", kCubeFile);
+        Write("obj/cube.x", testing::kCubeFile);
         QImage texture(2, 2, QImage::Format_RGB888);
         texture.fill(Qt::white);
         ASSERT_TRUE(texture.save(QString::fromStdString((folder_.path() / "tex" / "cube.bmp").string()), "BMP"));
