@@ -112,6 +112,30 @@ INSTANTIATE_TEST_SUITE_P(Pictures, HostileMeshTextureTest,
                          ::testing::ValuesIn(orvalis::testing::HostilePictureClasses()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WorldObjectsTest, UploadFailsOnTheFirstMaterialThatCannotHaveItsTexture) {
+    // Material 0's picture is unreadable, material 1's name leaves the texture folder: the upload
+    // goes through the materials in order, so the picture's error is the one reported.
+    Write("tex/broken.bmp", "not a picture");
+    MeshData mesh;
+    mesh.vertices = {{0, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 1, 0}, {0, 0, 1, 0, 1, 0, 0, 1}};
+    mesh.indices = {0, 1, 2, 0, 2, 1};
+    mesh.subsets = {{0, 3}, {3, 3}};
+    mesh.materials.resize(2);
+    mesh.materials[0].textureFile = "broken.bmp";
+    mesh.materials[1].textureFile = "../Log.txt";
+    const auto asset = MeshAsset::Upload(*engine_->D3DDevice, PrepareMesh(mesh, folder_.path() / "tex", false));
+    ASSERT_FALSE(asset);
+    EXPECT_EQ(asset.error().number, DeviceResult::InvalidData);
+    EXPECT_EQ(asset.error().description.rfind((folder_.path() / "tex" / "broken.bmp").string() + ": ", 0), 0u)
+        << asset.error().description;
+
+    mesh.materials[0].textureFile = "cube.bmp";
+    const auto named = MeshAsset::Upload(*engine_->D3DDevice, PrepareMesh(mesh, folder_.path() / "tex", false));
+    ASSERT_FALSE(named);
+    EXPECT_EQ(named.error().number, ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(named.error().description, "Bad file name or number");
+}
+
 TEST_F(WorldObjectsTest, NamesThatLeaveTheObjectFolderAreRefused) {
     PlaceObjects({"../tex/cube.x"});
     EXPECT_FALSE(engine_->LoadWorldObjects());
