@@ -1,8 +1,7 @@
-// The decoder of the mesh parser's answer, and what the renderer then hands meshoptimizer: an
+// The decoder of the mesh parser's answer, and what the world layer then hands meshoptimizer: an
 // answer that decodes and validates must meet every precondition of the calls made on it.
-#include <meshoptimizer.h>
-
 #include "fuzz/FuzzSupport.h"
+#include "viewer/world/MeshPreparation.h"
 #include "viewer/world/meshimport/MeshAnswer.h"
 
 namespace {
@@ -10,23 +9,12 @@ namespace {
 using namespace orvalis;
 using namespace orvalis::viewer;
 
-// The renderer's welding and level-of-detail calls, with the same arguments.
+// The welding and the levels of detail the world layer makes of every mesh the renderer draws.
 void HandToMeshoptimizer(MeshData mesh) {
     fuzz::Require(!mesh.indices.empty() && mesh.indices.size() % 3 == 0, "triangles to weld");
-    std::vector<unsigned int> remap(mesh.vertices.size());
-    const size_t unique =
-        meshopt_generateVertexRemap(remap.data(), mesh.indices.data(), mesh.indices.size(),
-                                    mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex));
-    std::vector<MeshVertex> welded(unique);
-    meshopt_remapVertexBuffer(welded.data(), mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex),
-                              remap.data());
-    meshopt_remapIndexBuffer(mesh.indices.data(), mesh.indices.data(), mesh.indices.size(), remap.data());
-    for (const MeshSubset& subset : mesh.subsets) {
-        if (subset.indexCount == 0) continue;
-        std::vector<uint32_t> out(subset.indexCount);
-        meshopt_simplify(out.data(), mesh.indices.data() + subset.firstIndex, subset.indexCount, &welded[0].x,
-                         welded.size(), sizeof(MeshVertex), subset.indexCount / 2 / 3 * 3, 1.0f, 0, nullptr);
-    }
+    WeldIdenticalVertices(mesh);
+    const std::vector<MeshDetailLevel> levels = MakeDetailLevels(mesh);
+    fuzz::Require(!levels.empty() && levels[0].indices.size() == mesh.indices.size(), "level 0 is the full mesh");
 }
 
 } // namespace

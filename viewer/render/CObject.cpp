@@ -5,6 +5,7 @@
 #include "shared/OneLineText.h"
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
+#include "viewer/world/MeshFiles.h"
 
 namespace orvalis::viewer {
 
@@ -32,7 +33,8 @@ void CObject::ReportLoadFailure(const std::filesystem::path& MeshName, const Err
 
 bool CObject::LoadMesh(RenderDevice& D3DDev, const std::filesystem::path& MeshName,
                        const std::filesystem::path& LoadTexturesFrom, bool GenerateProgressiveMesh) {
-    auto mesh = MeshAsset::Load(D3DDev, MeshName, LoadTexturesFrom, GenerateProgressiveMesh);
+    auto prepared = LoadPreparedMesh(MeshName, LoadTexturesFrom, GenerateProgressiveMesh);
+    auto mesh = prepared ? MeshAsset::Upload(D3DDev, *prepared) : Result<MeshAssetPtr>(prepared.error());
     if (!mesh) {
         ReportLoadFailure(MeshName, mesh.error());
         return false;

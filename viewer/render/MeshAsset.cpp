@@ -1,11 +1,5 @@
 #include "viewer/render/MeshAsset.h"
 
-#include <algorithm>
-
-#include <meshoptimizer.h>
-
-#include "shared/FileLookup.h"
-#include "shared/FileName.h"
 #include "shared/OneLineText.h"
 #include "viewer/render/DeviceResult.h"
 #include "viewer/render/TextureImageLoader.h"
@@ -13,22 +7,6 @@
 namespace orvalis::viewer {
 
 namespace {
-
-// The importer gives every face corner its own vertex; welding the identical ones again brings the
-// mesh back to the vertex list the file holds.
-void WeldIdenticalVertices(MeshData& mesh) {
-    if (mesh.indices.empty() || mesh.indices.size() % 3 != 0)
-        return; // meshoptimizer asserts on these; validation refuses such meshes before they get here
-    std::vector<unsigned int> remap(mesh.vertices.size());
-    const size_t unique =
-        meshopt_generateVertexRemap(remap.data(), mesh.indices.data(), mesh.indices.size(),
-                                    mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex));
-    std::vector<MeshVertex> welded(unique);
-    meshopt_remapVertexBuffer(welded.data(), mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex),
-                              remap.data());
-    meshopt_remapIndexBuffer(mesh.indices.data(), mesh.indices.data(), mesh.indices.size(), remap.data());
-    mesh.vertices = std::move(welded);
-}
 
 Material ToMaterial(const MeshMaterial& m) {
     auto colour = [](const MeshColour& c) { return ColourValue{c.r, c.g, c.b, c.a}; };
@@ -41,11 +19,9 @@ Material ToMaterial(const MeshMaterial& m) {
     return material;
 }
 
-Result<TexturePtr> LoadMeshTexture(RenderDevice& device, const std::filesystem::path& folder,
-                                   const std::string& name) {
-    if (!IsBareFileName(name)) return MakeError(ErrorNumber::BadFileNameOrNumber, "Bad file name or number");
-    const auto found = FindIgnoringCase(folder, name);
-    const std::filesystem::path file = found ? *found : folder / name;
+Result<TexturePtr> LoadMeshTexture(RenderDevice& device, const MeshTextureFile& texture) {
+    if (!texture.file) return texture.file.error();
+    const std::filesystem::path& file = *texture.file;
     auto image = LoadTextureImageFile(file, 0, 0, SurfaceFormat::Unknown, 0);
     if (!image) // the log line names the texture, not only the mesh
         return MakeError(image.error().number, OneLineText(file.string()) + ": " + image.error().description);
@@ -54,40 +30,28 @@ Result<TexturePtr> LoadMeshTexture(RenderDevice& device, const std::filesystem::
 
 } // namespace
 
-Result<std::shared_ptr<const MeshAsset>> MeshAsset::Load(RenderDevice& device,
-                                                         const std::filesystem::path& meshFile,
-                                                         const std::filesystem::path& textureFolder,
-                                                         bool progressive) {
-    auto mesh = LoadMeshIsolated(meshFile);
-    if (mesh && mesh->vertices.empty()) mesh = DeviceError(DeviceResult::InvalidData);
-    if (!mesh) return mesh.error();
-    WeldIdenticalVertices(*mesh);
+Result<std::shared_ptr<const MeshAsset>> MeshAsset::Upload(RenderDevice& device, const PreparedMesh& prepared) {
+    const MeshData& mesh = prepared.mesh;
+    if (mesh.vertices.empty()) return DeviceError(DeviceResult::InvalidData);
     auto asset = std::make_shared<MeshAsset>();
-    asset->textures_.assign(mesh->materials.size(), nullptr);
-    for (size_t i = 0; i < mesh->materials.size(); ++i) {
-        const MeshMaterial& m = mesh->materials[i];
-        asset->materials_.push_back(ToMaterial(m));
-        asset->textureFiles_.push_back(m.textureFile);
-        if (m.textureFile.empty()) continue;
-        auto texture = LoadMeshTexture(device, textureFolder, m.textureFile);
+    asset->textures_.assign(mesh.materials.size(), nullptr);
+    for (size_t i = 0; i < mesh.materials.size(); ++i) {
+        asset->materials_.push_back(ToMaterial(mesh.materials[i]));
+        asset->textureFiles_.push_back(mesh.materials[i].textureFile);
+        if (i >= prepared.textures.size() || prepared.textures[i].name.empty()) continue;
+        auto texture = LoadMeshTexture(device, prepared.textures[i]);
         if (!texture) return texture.error();
         asset->textures_[i] = *texture;
     }
-    asset->boxMin_ = {9999.0f, 9999.0f, 9999.0f};
-    asset->boxMax_ = {-9999.0f, -9999.0f, -9999.0f};
-    asset->vertexCount_ = static_cast<int32_t>(mesh->vertices.size());
-    for (const MeshVertex& v : mesh->vertices) {
-        Vector3& lo = asset->boxMin_;
-        Vector3& hi = asset->boxMax_;
-        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
-        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
-    }
+    asset->boxMin_ = prepared.boxMin;
+    asset->boxMax_ = prepared.boxMax;
+    asset->vertexCount_ = static_cast<int32_t>(mesh.vertices.size());
     // MeshVertex has the terrain vertex layout: position, normal, one texture coordinate pair.
     asset->vertices_ =
-        device.CreateVertexBuffer(VertexFormat::Terrain, std::as_bytes(std::span(mesh->vertices)));
-    asset->indices_ = device.CreateIndexBuffer(mesh->indices);
-    asset->subsets_ = mesh->subsets;
-    if (progressive) asset->progressive_ = ProgressiveMesh::Generate(device, *mesh);
+        device.CreateVertexBuffer(VertexFormat::Terrain, std::as_bytes(std::span(mesh.vertices)));
+    asset->indices_ = device.CreateIndexBuffer(mesh.indices);
+    asset->subsets_ = mesh.subsets;
+    if (!prepared.levels.empty()) asset->progressive_ = ProgressiveMesh::Upload(device, prepared.levels);
     return std::shared_ptr<const MeshAsset>(std::move(asset));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What one mesh file becomes on the device: its vertices and indices, its levels of detail, its
-// materials and textures, and its bounding box. Made once per file and shared by every object that
-// shows the file; an object adds only its own placement and level.
-#include <filesystem>
+// materials and textures, and its bounding box. Made once per file from the data the world layer
+// prepared (`PreparedMesh`) and shared by every object that shows the file; an object adds only its
+// own placement and level.
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,17 +15,14 @@
 #include "shared/Vector.h"
 #include "viewer/render/ProgressiveMesh.h"
 #include "viewer/render/RenderDevice.h"
+#include "viewer/world/MeshPreparation.h"
 
 namespace orvalis::viewer {
 
 class MeshAsset {
   public:
-    // Parses the file in a helper process, loads the textures it names from `textureFolder` and
-    // uploads everything; levels of detail only when `progressive`.
-    static Result<std::shared_ptr<const MeshAsset>> Load(RenderDevice& device,
-                                                         const std::filesystem::path& meshFile,
-                                                         const std::filesystem::path& textureFolder,
-                                                         bool progressive);
+    // Uploads the geometry, the levels of detail it holds and the textures its materials name.
+    static Result<std::shared_ptr<const MeshAsset>> Upload(RenderDevice& device, const PreparedMesh& prepared);
 
     int32_t VertexCount() const { return vertexCount_; }
     Vector3 BoundingBoxMin() const { return boxMin_; }

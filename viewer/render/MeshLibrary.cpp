@@ -3,9 +3,11 @@
 namespace orvalis::viewer {
 
 Result<MeshAssetPtr> MeshLibrary::Get(RenderDevice& device, const std::filesystem::path& meshFile) {
-    if (auto found = meshes_.find(meshFile); found != meshes_.end()) return found->second;
-    return meshes_.emplace(meshFile, MeshAsset::Load(device, meshFile, textureFolder_, progressive_))
-        .first->second;
+    const Result<PreparedMeshPtr>& prepared = files_.Get(meshFile);
+    if (!prepared) return prepared.error();
+    const PreparedMesh* data = prepared->get();
+    if (auto found = uploaded_.find(data); found != uploaded_.end()) return found->second;
+    return uploaded_.emplace(data, MeshAsset::Upload(device, *data)).first->second;
 }
 
 MeshAssetPtr MeshLibrary::FindByName(const std::string& name) const {

@@ -1,19 +1,18 @@
 #pragma once
-// Levels of detail of a mesh, made with meshoptimizer's simplifier per subset so materials stay
-// apart. Level 0 is the full mesh, each further level aims at half the triangles of the one before,
-// down to what the simplifier can still remove. Which level is drawn is the drawer's choice.
+// Levels of detail of a mesh on the device: one index buffer per level the world layer made
+// (`MakeDetailLevels`). Level 0 is the full mesh. Which level is drawn is the drawer's choice.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "viewer/render/RenderDevice.h"
-#include "viewer/world/meshimport/MeshData.h"
+#include "viewer/world/MeshPreparation.h"
 
 namespace orvalis::viewer {
 
 class ProgressiveMesh {
   public:
-    static ProgressiveMesh Generate(RenderDevice& device, const MeshData& mesh);
+    static ProgressiveMesh Upload(RenderDevice& device, const std::vector<MeshDetailLevel>& levels);
 
     size_t LevelCount() const { return levels_.size(); }
     // The nearest level there is: past the last one, the last.

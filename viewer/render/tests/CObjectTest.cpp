@@ -7,64 +7,11 @@
 #include "viewer/render/CObject.h"
 #include "viewer/render/MeshLibrary.h"
 #include "viewer/world/LandscapeLoader.h"
+#include "viewer/world/tests/CubeMesh.h"
 #include "viewer/world/meshimport/MeshParserPath.h"
 
 namespace orvalis::viewer {
 namespace {
-
-// A box from (5, 5, 5) to (7, 9, 11) with one red material naming cube.bmp.
-constexpr const char* kCubeFile = R"(xof 0303txt 0032
-Material Red {
- 1.000000;0.000000;0.000000;1.000000;;
- 20.000000;
- 0.500000;0.500000;0.500000;;
- 0.000000;0.000000;0.000000;;
- TextureFilename {
-  "cube.bmp";
- }
-}
-Mesh Box {
- 8;
- 5.0;5.0;5.0;,
- 7.0;5.0;5.0;,
- 7.0;9.0;5.0;,
- 5.0;9.0;5.0;,
- 5.0;5.0;11.0;,
- 7.0;5.0;11.0;,
- 7.0;9.0;11.0;,
- 5.0;9.0;11.0;;
- 12;
- 3;0,3,2;,
- 3;0,2,1;,
- 3;4,5,6;,
- 3;4,6,7;,
- 3;0,4,7;,
- 3;0,7,3;,
- 3;1,2,6;,
- 3;1,6,5;,
- 3;0,1,5;,
- 3;0,5,4;,
- 3;3,7,6;,
- 3;3,6,2;;
- MeshMaterialList {
-  1;
-  12;
-  0,0,0,0,0,0,0,0,0,0,0,0;
-  {Red}
- }
- MeshTextureCoords {
-  8;
-  0.0;0.0;,
-  1.0;0.0;,
-  1.0;1.0;,
-  0.0;1.0;,
-  0.0;0.0;,
-  1.0;0.0;,
-  1.0;1.0;,
-  0.0;1.0;;
- }
-}
-)";
 
 class WorldObjectsTest : public testing::EngineFixture {
   protected:
@@ -72,7 +19,7 @@ class WorldObjectsTest : public testing::EngineFixture {
         EngineFixture::SetUp();
         SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
         std::filesystem::create_directories(folder_.path() / "obj");
-        Write("obj/cube.x", kCubeFile);
+        Write("obj/cube.x", testing::kCubeFile);
         QImage texture(2, 2, QImage::Format_RGB888);
         texture.fill(Qt::white);
         ASSERT_TRUE(texture.save(QString::fromStdString((folder_.path() / "tex" / "cube.bmp").string()), "BMP"));
@@ -164,6 +111,30 @@ TEST_P(HostileMeshTextureTest, TheMeshFailsWithTheTextureNamed) {
 INSTANTIATE_TEST_SUITE_P(Pictures, HostileMeshTextureTest,
                          ::testing::ValuesIn(orvalis::testing::HostilePictureClasses()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorldObjectsTest, UploadFailsOnTheFirstMaterialThatCannotHaveItsTexture) {
+    // Material 0's picture is unreadable, material 1's name leaves the texture folder: the upload
+    // goes through the materials in order, so the picture's error is the one reported.
+    Write("tex/broken.bmp", "not a picture");
+    MeshData mesh;
+    mesh.vertices = {{0, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 1, 0}, {0, 0, 1, 0, 1, 0, 0, 1}};
+    mesh.indices = {0, 1, 2, 0, 2, 1};
+    mesh.subsets = {{0, 3}, {3, 3}};
+    mesh.materials.resize(2);
+    mesh.materials[0].textureFile = "broken.bmp";
+    mesh.materials[1].textureFile = "../Log.txt";
+    const auto asset = MeshAsset::Upload(*engine_->D3DDevice, PrepareMesh(mesh, folder_.path() / "tex", false));
+    ASSERT_FALSE(asset);
+    EXPECT_EQ(asset.error().number, DeviceResult::InvalidData);
+    EXPECT_EQ(asset.error().description.rfind((folder_.path() / "tex" / "broken.bmp").string() + ": ", 0), 0u)
+        << asset.error().description;
+
+    mesh.materials[0].textureFile = "cube.bmp";
+    const auto named = MeshAsset::Upload(*engine_->D3DDevice, PrepareMesh(mesh, folder_.path() / "tex", false));
+    ASSERT_FALSE(named);
+    EXPECT_EQ(named.error().number, ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(named.error().description, "Bad file name or number");
+}
 
 TEST_F(WorldObjectsTest, NamesThatLeaveTheObjectFolderAreRefused) {
     PlaceObjects({"../tex/cube.x"});
