@@ -87,7 +87,7 @@ bool clsGraphics::TerminateGraphicsEngine() {
         ReleaseWorldResources();
         TextFont.reset();
         D3DDevice.reset();
-        Direct3D.reset();
+        DisplaySystem.reset();
         return true;
     } catch (const RuntimeError& e) {
         WriteErrorLine([this](const std::string& line) { LogFileLine(line); },

@@ -150,7 +150,7 @@ class clsGraphics : public LoadingScreen {
     ViewerState& State() { return state_; }
 
     // Members made by initialisation, for the loading screen and the frame renderer.
-    std::unique_ptr<GlDisplay> Direct3D;
+    std::unique_ptr<GlDisplay> DisplaySystem; // adapter queries and device creation
     std::unique_ptr<RenderDevice> D3DDevice;
     std::unique_ptr<Font> TextFont;
     DeviceCaps Caps;

@@ -103,11 +103,11 @@ void clsGraphics::CreateTheDevice() {
     auto display = GlDisplay::Create();
     if (!display)
         Raise(display.error());
-    Direct3D = std::move(*display);
+    DisplaySystem = std::move(*display);
 
     DisplayMode mode{options_.OPT_lWidth, options_.OPT_lHeight, 0, options_.OPT_DisplayModeFormat};
     if (options_.OPT_bWindowed)
-        mode = Direct3D->GetAdapterDisplayMode(0);
+        mode = DisplaySystem->GetAdapterDisplayMode(0);
 
     PresentParameters p;
     if (options_.OPT_bWindowed) {
@@ -130,7 +130,7 @@ void clsGraphics::CreateTheDevice() {
 
     HasDepthBuffer = false;
     for (const DepthChoice& choice : kDepthFormats) {
-        if (Direct3D->CheckDepthStencilFormat(0, mode.format, choice.format)) {
+        if (DisplaySystem->CheckDepthStencilFormat(0, mode.format, choice.format)) {
             p.enableAutoDepthStencil = true;
             p.autoDepthStencilFormat = choice.format;
             HasDepthBuffer = true;
@@ -143,7 +143,7 @@ void clsGraphics::CreateTheDevice() {
 
     const uint32_t flags = BehaviourFlags(options_.OPT_SoftwareVertex, options_.OPT_HardwareVertex, options_.OPT_PureDevice);
     LogFileLine("Creating Direct3D8 Device");
-    auto device = Direct3D->CreateDevice(options_.OPT_Adapter, target_, flags, p);
+    auto device = DisplaySystem->CreateDevice(options_.OPT_Adapter, target_, flags, p);
     if (!device)
         Raise(device.error());
     D3DDevice = std::move(*device);
