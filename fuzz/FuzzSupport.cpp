@@ -19,10 +19,8 @@ void Require(bool condition, const char* what) {
 }
 
 void RequireOneLine(std::string_view text, const char* what) {
-    for (unsigned char c : text)
-        Require(c >= 0x20 && c != 0x7f, what);
-    Require(text.find("\xE2\x80\xA8") == std::string_view::npos &&
-                text.find("\xC2\x85") == std::string_view::npos,
+    for (unsigned char c : text) Require(c >= 0x20 && c != 0x7f, what);
+    Require(text.find("\xE2\x80\xA8") == std::string_view::npos && text.find("\xC2\x85") == std::string_view::npos,
             what);
 }
 
@@ -35,9 +33,8 @@ std::string BuildZip(const std::vector<ZipMember>& members) {
     zip_source_keep(buffer.get());
     for (const auto& member : members) {
         zip_source_t* source = zip_source_buffer(archive.get(), member.bytes.data(), member.bytes.size(), 0);
-        const zip_int64_t index = source ? zip_file_add(archive.get(), member.name.c_str(), source,
-                                                        ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE)
-                                         : -1;
+        const zip_int64_t index =
+            source ? zip_file_add(archive.get(), member.name.c_str(), source, ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE) : -1;
         if (index < 0) {
             zip_source_free(source);
             continue; // a name libzip will not store (empty, say): leave the member out
@@ -51,8 +48,7 @@ std::string BuildZip(const std::vector<ZipMember>& members) {
     std::string bytes;
     char chunk[65536];
     zip_int64_t n = 0;
-    while ((n = zip_source_read(buffer.get(), chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, static_cast<size_t>(n));
+    while ((n = zip_source_read(buffer.get(), chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(n));
     zip_source_close(buffer.get());
     return bytes;
 }
@@ -66,8 +62,7 @@ std::string HeightMapFrom(FuzzedDataProvider& input) {
     std::string pattern = input.ConsumeRandomLengthString(64);
     if (pattern.empty()) pattern.assign(1, '\0');
     std::string bytes = pattern;
-    while (bytes.size() < static_cast<size_t>(kHeightMapMemberBytes))
-        bytes += bytes;
+    while (bytes.size() < static_cast<size_t>(kHeightMapMemberBytes)) bytes += bytes;
     bytes.resize(kHeightMapMemberBytes);
     return bytes;
 }
@@ -125,8 +120,7 @@ namespace {
 
 bool CloseEnough(float written, float read) {
     if (written == read) return true;
-    return std::fabs(static_cast<double>(written) - read) <=
-           std::fabs(static_cast<double>(written)) * 1e-6 + 1e-44;
+    return std::fabs(static_cast<double>(written) - read) <= std::fabs(static_cast<double>(written)) * 1e-6 + 1e-44;
 }
 
 } // namespace
@@ -137,8 +131,7 @@ void RequireRoundTrip(const LandscapePackage& package) {
     Require(settings.ok(), "settings written from a read package read back");
     Require(settings->WaterLevel == package.settings.WaterLevel &&
                 settings->WaterRoughness == package.settings.WaterRoughness &&
-                settings->fogRed == package.settings.fogRed &&
-                settings->waterAlpha == package.settings.waterAlpha &&
+                settings->fogRed == package.settings.fogRed && settings->waterAlpha == package.settings.waterAlpha &&
                 settings->SkyTextureNames == package.settings.SkyTextureNames,
             "settings round trip");
 

@@ -42,8 +42,7 @@ const std::string kObjects =
     " 2 \r\ntree.x\r\n 10.25 \r\n 12.5 \r\n 20 \r\n 1 \r\nrock.x\r\n 1E-05 \r\n-3 \r\n 499.75 \r\n 2 \r\n";
 
 // The layout PackageMembersFrom reads: strings from the front ended by "\x", choices from the back.
-std::string StructuredMembers(const std::string& pattern, const std::string& settings,
-                              const std::string& objects) {
+std::string StructuredMembers(const std::string& pattern, const std::string& settings, const std::string& objects) {
     const std::string choices = {1, '\xff', '\xff', 1, '\xff', '\xff', '\xff'};
     return pattern + "\\x" + settings + "\\x" + objects + choices;
 }
@@ -56,10 +55,9 @@ void PackageSeeds(const fs::path& out) {
         Seed(out, "fuzz_load_heightmap", "raw-" + std::to_string(objects), *archive + '\1');
     }
     const LandscapePackage package = SamplePackage(2);
-    const std::string stored =
-        fuzz::BuildZip({{"f.lnd", EncodeHeightMapMember(package.cells), true},
-                        {"f.lnd_CONFIG_", EncodeSettingsMember(package.settings), false},
-                        {"f.lnd_XLIST_", EncodeObjectListMember(package.objects), false}});
+    const std::string stored = fuzz::BuildZip({{"f.lnd", EncodeHeightMapMember(package.cells), true},
+                                               {"f.lnd_CONFIG_", EncodeSettingsMember(package.settings), false},
+                                               {"f.lnd_XLIST_", EncodeObjectListMember(package.objects), false}});
     Seed(out, "fuzz_package_bytes", "text-stored", stored);
 
     const std::string cell = {'\x80', '\x10', '\x27', 0, 0, 0, 0};
@@ -88,8 +86,7 @@ void HeightmapSeeds(const fs::path& out) {
     Seed(out, "fuzz_heightmap_import", "grey8.png", PngBytes(grey8) + '\1');
     Seed(out, "fuzz_heightmap_import", "grey16.png", PngBytes(grey16) + '\1');
     Seed(out, "fuzz_heightmap_import", "small.png", PngBytes(grey8.copy(0, 0, 10, 10)) + '\1');
-    Seed(out, "fuzz_heightmap_import", "colour.png",
-         PngBytes(grey8.convertToFormat(QImage::Format_RGB32)) + '\1');
+    Seed(out, "fuzz_heightmap_import", "colour.png", PngBytes(grey8.convertToFormat(QImage::Format_RGB32)) + '\1');
     std::string raw(1000000, '\0');
     for (size_t i = 0; i < raw.size(); i += 4) {
         const float height = float(i % 2000) / 8.0f;
@@ -146,9 +143,9 @@ void PictureSeeds(const fs::path& out) {
     seed("grey.png", QtPictureBytes(picture.convertToFormat(QImage::Format_Grayscale8), "PNG"));
     seed("plain.tga", TgaBytes(picture, false));
     seed("rle.tga", TgaBytes(picture, true));
-    const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
-                                 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
-                                 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
+                                 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
+                                 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
     seed("red.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
     // And the pictures the hostile-input tests refuse, for the fuzzer to start beside.
     for (const auto& hostile : testing::HostilePictureClasses())
@@ -157,10 +154,8 @@ void PictureSeeds(const fs::path& out) {
 
 void MeshAnswerSeeds(const fs::path& out) {
     viewer::MeshData mesh;
-    mesh.vertices = {{0, 0, 0, 0, 1, 0, 0, 0},
-                     {1, 0, 0, 0, 1, 0, 1, 0},
-                     {0, 0, 1, 0, 1, 0, 0, 1},
-                     {1, 0, 1, 0, 1, 0, 1, 1}};
+    mesh.vertices = {
+        {0, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 1, 0}, {0, 0, 1, 0, 1, 0, 0, 1}, {1, 0, 1, 0, 1, 0, 1, 1}};
     mesh.indices = {0, 2, 1, 1, 2, 3};
     mesh.materials = {viewer::MeshMaterial{{1, 1, 1, 1}, {}, {}, {}, 8, "bark.tga"}, viewer::MeshMaterial{}};
     mesh.subsets = {{0, 3}, {3, 3}};
@@ -184,8 +179,7 @@ void ScriptSeeds(const fs::path& out) {
          "iterations=5 "
          "radius=20\napply \"Sharp Spherical\" variation=10\nrender-heightmap p.png\npalette 0 "
          "sand.png\ntexture hills\n");
-    Seed(out, "fuzz_batch_script", "bad",
-         "world level=255\nobject-delete 0\nspread n=0 upper=1 lower=2\nbogus\n");
+    Seed(out, "fuzz_batch_script", "bad", "world level=255\nobject-delete 0\nspread n=0 upper=1 lower=2\nbogus\n");
 }
 
 } // namespace

@@ -12,8 +12,8 @@
 #include "editor/batch/BatchValues.h"
 #include "editor/batch/ScriptWords.h"
 #include "editor/document/LandscapeFile.h"
-#include "shared/Package.h"
 #include "fuzz/FuzzSupport.h"
+#include "shared/Package.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ const std::set<std::string_view> kRunInMemory = {"seed",          "new",    "wor
 void ReadValues(const std::string& word) {
     const auto equals = word.find('=');
     const std::string value = equals == std::string::npos ? word : word.substr(equals + 1);
-    if (auto whole = ParseWhole(value, -5, 1000, "n"))
-        fuzz::Require(*whole >= -5 && *whole <= 1000, "whole in range");
+    if (auto whole = ParseWhole(value, -5, 1000, "n")) fuzz::Require(*whole >= -5 && *whole <= 1000, "whole in range");
     if (auto grid = ParseOnGrid(value, 0.0, 500.0, 0.25, "x"))
         fuzz::Require(*grid >= 0 && *grid <= 2000, "grid position in range");
     if (auto list = ParseWholeList(value, 3, 0, 255, "fog")) fuzz::Require(list->size() == 3, "three values");
@@ -42,8 +41,7 @@ Result<void> RunLine(const std::string& line, BatchSession& session) {
     auto words = SplitScriptLine(line);
     if (!words) return words.error();
     if (words->empty()) return {};
-    for (const auto& word : *words)
-        ReadValues(word);
+    for (const auto& word : *words) ReadValues(word);
     const BatchCommand* command = FindBatchCommand(words->front());
     if (!command) return MakeError(0, "unknown command");
     auto args = BindArguments(*command, std::vector<std::string>(words->begin() + 1, words->end()));

@@ -27,10 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Require(text.size() >= 2 && text.ends_with("\r\n"), "the failure is logged");
         const std::string_view line(text.data(), text.size() - 2);
         fuzz::RequireOneLine(line, "the failure is one log line");
-        fuzz::Require(line.starts_with("Error occured in CGraphics::LoadHeightMapDataEx() "),
-                      "the failure's text");
-        fuzz::Require(state.WorldObjectCount == -7 && world.HeightMap.empty(),
-                      "a failed load changes nothing");
+        fuzz::Require(line.starts_with("Error occured in CGraphics::LoadHeightMapDataEx() "), "the failure's text");
+        fuzz::Require(state.WorldObjectCount == -7 && world.HeightMap.empty(), "a failed load changes nothing");
         return 0;
     }
     fuzz::Require(!std::filesystem::exists(log), "a good load logs no error");

@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> picture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     static const int kSides[] = {0, 64, 128, 256};
     const int side = kSides[mode];
-    const int32_t format = mode == 0 ? SurfaceFormat::Unknown : mode == 1 ? SurfaceFormat::A1R5G5B5 : SurfaceFormat::DXT1;
+    const int32_t format = mode == 0   ? SurfaceFormat::Unknown
+                           : mode == 1 ? SurfaceFormat::A1R5G5B5
+                                       : SurfaceFormat::DXT1;
     const uint32_t key = mode == 1 ? 0xFFFF00FFu : 0u;
 
     auto image = PrepareTextureImage(picture, side, side, format, key);

@@ -8,7 +8,7 @@ PACKAGES=(
   libassimp-dev libzip-dev zipcmp zipmerge ziptool
   libglm-dev libmeshoptimizer-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  cmake ninja-build pkg-config clang libclang-rt-14-dev
+  cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick mesa-utils libgl1-mesa-dri libegl-dev
   fonts-dejavu-core python3
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin

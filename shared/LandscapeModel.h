@@ -27,8 +27,8 @@ struct WorldSettings {
     uint8_t fogRed = 0, fogGreen = 0, fogBlue = 0;
     uint8_t waterRed = 0, waterGreen = 0, waterBlue = 0;
     uint8_t waterAlpha = 0;
-    float WaterLevel = 0.0f;     // the editor's level; a package holds it as a whole number 0..255
-    float WaterRoughness = 0.0f; // the editor's roughness; a package holds it as a whole number 0..255
+    float WaterLevel = 0.0f;                    // the editor's level; a package holds it as a whole number 0..255
+    float WaterRoughness = 0.0f;                // the editor's roughness; a package holds it as a whole number 0..255
     std::array<std::string, 4> SkyTextureNames; // sides 0–90°, 90–180°, 180–270°, 270–360°
 };
 

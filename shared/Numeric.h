@@ -17,9 +17,7 @@ inline double RoundHalfEven(double v) {
 }
 // The same for 0 ≤ v < 2^31 with no sign or range handling, so loops over many values stay free
 // of branches.
-inline int RoundNonNegative(double v) {
-    return static_cast<int>((v + kWholeFromHere) - kWholeFromHere);
-}
+inline int RoundNonNegative(double v) { return static_cast<int>((v + kWholeFromHere) - kWholeFromHere); }
 inline int32_t RoundToInt32(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 inline double IntegerPart(double v) { return std::floor(v); }
 

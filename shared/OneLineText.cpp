@@ -6,9 +6,7 @@ namespace orvalis {
 
 namespace {
 
-bool IsControl(unsigned char c) {
-    return c < 0x20 || c == 0x7f;
-}
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
 // Bytes of a UTF-8 line break at `at` (NEL U+0085, LS U+2028, PS U+2029), 0 for none.
 std::size_t UnicodeBreakLength(std::string_view text, std::size_t at) {
@@ -18,9 +16,7 @@ std::size_t UnicodeBreakLength(std::string_view text, std::size_t at) {
     return 0;
 }
 
-bool IsContinuationByte(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
+bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 } // namespace
 
@@ -30,8 +26,7 @@ std::string OneLineText(std::string_view text, std::size_t maxBytes) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (out.size() >= maxBytes) {
             // Cut before a partial UTF-8 character, then mark the cut.
-            while (!out.empty() && IsContinuationByte(static_cast<unsigned char>(out.back())))
-                out.pop_back();
+            while (!out.empty() && IsContinuationByte(static_cast<unsigned char>(out.back()))) out.pop_back();
             if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
             out += "...";
             return out;

@@ -11,15 +11,9 @@
 
 namespace orvalis {
 
-std::string HeightMapMemberName(std::string_view packageFileName) {
-    return std::string(packageFileName);
-}
-std::string SettingsMemberName(std::string_view packageFileName) {
-    return std::string(packageFileName) + "_CONFIG_";
-}
-std::string ObjectListMemberName(std::string_view packageFileName) {
-    return std::string(packageFileName) + "_XLIST_";
-}
+std::string HeightMapMemberName(std::string_view packageFileName) { return std::string(packageFileName); }
+std::string SettingsMemberName(std::string_view packageFileName) { return std::string(packageFileName) + "_CONFIG_"; }
+std::string ObjectListMemberName(std::string_view packageFileName) { return std::string(packageFileName) + "_XLIST_"; }
 
 namespace {
 
@@ -66,8 +60,7 @@ Result<void> AddMember(zip_t* archive, const std::string& name, std::string_view
         zip_source_free(source);
         return ArchiveError(archive, name);
     }
-    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                 kPackageDeflateLevel) < 0)
+    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kPackageDeflateLevel) < 0)
         return ArchiveError(archive, name);
     return {};
 }
@@ -79,8 +72,7 @@ Result<std::string> DrainSource(zip_source_t* source) {
     if (zip_source_stat(source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) bytes.reserve(stat.size);
     char chunk[64 * 1024];
     zip_int64_t n = 0;
-    while ((n = zip_source_read(source, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, static_cast<size_t>(n));
+    while ((n = zip_source_read(source, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(n));
     zip_source_close(source);
     if (n < 0) return InvalidFormat("the archive could not be read back");
     return bytes;
@@ -94,8 +86,7 @@ Result<std::string> BuildPackageArchive(std::string_view heightMap, std::string_
     if (heightMap.size() != static_cast<size_t>(kHeightMapMemberBytes))
         return InvalidFormat("the height map holds " + std::to_string(heightMap.size()) + " bytes");
     if (PackageWriteFault() == PackageWriteStep::BuildArchive)
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Path/File access error: the archive could not be built");
+        return MakeError(ErrorNumber::PathFileAccessError, "Path/File access error: the archive could not be built");
 
     ZipError error;
     ZipSource buffer(zip_source_buffer_create(nullptr, 0, 0, error.get()));
@@ -141,10 +132,8 @@ Result<void> CheckMemberNames(zip_t* archive) {
 Result<zip_uint64_t> LocateMember(zip_t* archive, const std::string& name, zip_stat_t& stat) {
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0)
-        return MakeError(ErrorNumber::FileNotFound,
-                         "File not found: the package holds no member " + OneLineText(name));
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) < 0 ||
-        !(stat.valid & ZIP_STAT_SIZE))
+        return MakeError(ErrorNumber::FileNotFound, "File not found: the package holds no member " + OneLineText(name));
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE))
         return ArchiveError(archive, name);
     return static_cast<zip_uint64_t>(index);
 }
@@ -200,8 +189,7 @@ class TextMember {
     Result<void> Finish() {
         std::vector<char> piece(PackageLineReader::kPieceBytes);
         zip_int64_t n = 0;
-        while ((n = zip_fread(file_.get(), piece.data(), piece.size())) > 0)
-            done_ += static_cast<uint64_t>(n);
+        while ((n = zip_fread(file_.get(), piece.data(), piece.size())) > 0) done_ += static_cast<uint64_t>(n);
         if (n < 0 || done_ < size_) return Damaged(name_, "shorter");
         if (done_ > size_) return Damaged(name_, "longer");
         return {};
@@ -246,8 +234,8 @@ Result<WorldSettings> ReadSettings(zip_t* archive, const std::string& name) {
 // Two passes over the member: its lines are counted first, so the count it announces is checked
 // before the object list is sized, without keeping an index of the lines.
 Result<std::vector<ObjectEntry>> ReadObjects(zip_t* archive, const std::string& name) {
-    auto lineCount = ReadTextMember(archive, name, "object list",
-                                    [](PackageLineReader& lines) { return CountPackageLines(lines); });
+    auto lineCount =
+        ReadTextMember(archive, name, "object list", [](PackageLineReader& lines) { return CountPackageLines(lines); });
     if (!lineCount) return lineCount.error();
     return ReadTextMember(archive, name, "object list",
                           [&](PackageLineReader& lines) { return DecodeObjectLines(lines, *lineCount); });

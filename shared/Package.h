@@ -42,9 +42,7 @@ PackedCell EncodeCell(float height, float normalX, float normalY, float normalZ)
 Result<PackedCell> EncodeCellChecked(float height, float normalX, float normalY, float normalZ);
 // A stored normal component back as a float: value / 10000. Single-precision division gives the
 // same float as dividing in double precision and rounding, for every 16-bit value.
-inline float DecodeNormalComponent(int16_t value) {
-    return static_cast<float>(value) / 10000.0f;
-}
+inline float DecodeNormalComponent(int16_t value) { return static_cast<float>(value) / 10000.0f; }
 
 // One cell's seven bytes, little-endian.
 void WritePackedCell(char* out, const PackedCell& cell);
@@ -111,8 +109,8 @@ Result<std::string> BuildPackageArchive(std::string_view heightMap, std::string_
 // package left by a save that was killed are removed.
 Result<void> WritePackageFile(const std::filesystem::path& path, const LandscapePackage& package);
 // The same from member bytes already encoded.
-Result<void> WritePackageFile(const std::filesystem::path& path, std::string_view heightMap,
-                              std::string_view settings, std::string_view objectList);
+Result<void> WritePackageFile(const std::filesystem::path& path, std::string_view heightMap, std::string_view settings,
+                              std::string_view objectList);
 
 // The start of the temporary file names a save of this package uses (".PREFIX.HASH", whatever the
 // name's length), followed by eight hex digits and ".tmp".

@@ -27,13 +27,9 @@ namespace {
 
 std::atomic<PackageWriteStep> g_fault{PackageWriteStep::None};
 
-Error SystemError(int code, const std::string& outsideWhat) {
-    return FileSystemError(code, outsideWhat);
-}
+Error SystemError(int code, const std::string& outsideWhat) { return FileSystemError(code, outsideWhat); }
 
-Error InjectedFault(const std::string& what) {
-    return SystemError(EIO, what);
-}
+Error InjectedFault(const std::string& what) { return SystemError(EIO, what); }
 
 // A file-size limit must end in the write's error (EFBIG), not in the signal's default of killing
 // the program; a handler someone else installed is left alone. Checked on every save, since the
@@ -66,8 +62,7 @@ Result<std::filesystem::path> FinalTarget(const std::filesystem::path& path) {
 
 uint64_t NameHash(std::string_view name) {
     uint64_t hash = 14695981039346656037ull; // FNV-1a
-    for (unsigned char c : name)
-        hash = (hash ^ c) * 1099511628211ull;
+    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
     return hash;
 }
 
@@ -75,8 +70,7 @@ uint64_t NameHash(std::string_view name) {
 std::string_view NamePrefix(std::string_view name, size_t limit) {
     if (name.size() <= limit) return name;
     size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
-        --end;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
     return name.substr(0, end);
 }
 
@@ -109,9 +103,8 @@ bool IsTemporaryOf(std::string_view entry, std::string_view stem, std::string_vi
     if (entry.size() == stem.size() + kRandomDigits && entry.starts_with(stem))
         return IsHexDigits(entry.substr(stem.size()));
     const size_t legacy = 1 + packageFileName.size() + 1;
-    return entry.size() > legacy && entry[0] == '.' &&
-           entry.substr(1, packageFileName.size()) == packageFileName && entry[legacy - 1] == '.' &&
-           IsDecimalDigits(entry.substr(legacy));
+    return entry.size() > legacy && entry[0] == '.' && entry.substr(1, packageFileName.size()) == packageFileName &&
+           entry[legacy - 1] == '.' && IsDecimalDigits(entry.substr(legacy));
 }
 
 // Removes temporary files of this package that no running save holds: every save keeps its own
@@ -241,27 +234,20 @@ Result<void> PutOnDisk(const std::filesystem::path& path, std::string_view archi
     return temporary.commitAs(*target, what);
 }
 
-
 } // namespace
 
-void SetPackageWriteFault(PackageWriteStep step) {
-    g_fault.store(step);
-}
-PackageWriteStep PackageWriteFault() {
-    return g_fault.load();
-}
+void SetPackageWriteFault(PackageWriteStep step) { g_fault.store(step); }
+PackageWriteStep PackageWriteFault() { return g_fault.load(); }
 
-std::string PackageTemporaryStem(std::string_view packageFileName) {
-    return TemporaryStem(packageFileName);
-}
+std::string PackageTemporaryStem(std::string_view packageFileName) { return TemporaryStem(packageFileName); }
 
 void SweepStalePackageTemporaries(const std::filesystem::path& path) {
     auto target = FinalTarget(path);
     if (target) SweepStaleTemporaries(FolderOf(*target), target->filename().string());
 }
 
-Result<void> WritePackageFile(const std::filesystem::path& path, std::string_view heightMap,
-                              std::string_view settings, std::string_view objectList) {
+Result<void> WritePackageFile(const std::filesystem::path& path, std::string_view heightMap, std::string_view settings,
+                              std::string_view objectList) {
     if (auto kind = CheckFileToWrite(path); !kind) return kind;
     auto archive = BuildPackageArchive(heightMap, settings, objectList, GetFileName(path.string()));
     if (!archive) return archive.error();

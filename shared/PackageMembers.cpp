@@ -13,15 +13,9 @@ namespace orvalis {
 namespace {
 
 // Saturating conversions: EncodeCell never hits undefined behaviour, EncodeCellChecked reports.
-bool FitsByte(double rounded) {
-    return rounded >= 0.0 && rounded <= 255.0;
-}
-bool FitsInt16(double rounded) {
-    return rounded >= -32768.0 && rounded <= 32767.0;
-}
-double EncodedNormal(float component) {
-    return RoundHalfEven(static_cast<double>(component) * 10000.0);
-}
+bool FitsByte(double rounded) { return rounded >= 0.0 && rounded <= 255.0; }
+bool FitsInt16(double rounded) { return rounded >= -32768.0 && rounded <= 32767.0; }
+double EncodedNormal(float component) { return RoundHalfEven(static_cast<double>(component) * 10000.0); }
 
 int16_t SaturateInt16(double v) {
     if (!(v == v)) return 0;
@@ -65,9 +59,7 @@ Error FolderInName(std::string_view what, std::string_view name) {
 }
 
 // Names the programs later resolve inside their own folders must not lead out of them.
-bool IsSafeNameOrEmpty(std::string_view name) {
-    return name.empty() || IsBareFileName(name);
-}
+bool IsSafeNameOrEmpty(std::string_view name) { return name.empty() || IsBareFileName(name); }
 
 Error AtLine(Error error, std::string_view member, size_t line) {
     error.description += " (" + std::string(member) + " line " + std::to_string(line) + ")";
@@ -88,13 +80,11 @@ PackedCell EncodeCell(float height, float normalX, float normalY, float normalZ)
 
 Result<PackedCell> EncodeCellChecked(float height, float normalX, float normalY, float normalZ) {
     if (!FitsByte(RoundHalfEven(height)))
-        return MakeError(ErrorNumber::Overflow,
-                         "Overflow: height " + std::to_string(height) + " does not fit a byte");
+        return MakeError(ErrorNumber::Overflow, "Overflow: height " + std::to_string(height) + " does not fit a byte");
     for (float component : {normalX, normalY, normalZ}) {
         if (!FitsInt16(EncodedNormal(component)))
-            return MakeError(ErrorNumber::Overflow, "Overflow: normal component " +
-                                                        std::to_string(component) +
-                                                        " does not fit an integer");
+            return MakeError(ErrorNumber::Overflow,
+                             "Overflow: normal component " + std::to_string(component) + " does not fit an integer");
     }
     return EncodeCell(height, normalX, normalY, normalZ);
 }
@@ -113,31 +103,27 @@ PackedCell ReadPackedCell(const char* in) {
 std::string EncodeHeightMapMember(const std::vector<PackedCell>& cells) {
     std::string bytes(kHeightMapMemberBytes, '\0');
     const size_t count = std::min(cells.size(), static_cast<size_t>(kCellCount));
-    for (size_t i = 0; i < count; ++i)
-        WritePackedCell(bytes.data() + i * kPackedCellBytes, cells[i]);
+    for (size_t i = 0; i < count; ++i) WritePackedCell(bytes.data() + i * kPackedCellBytes, cells[i]);
     return bytes;
 }
 
 Result<std::vector<PackedCell>> DecodeHeightMapMember(std::string_view bytes) {
     if (bytes.size() != static_cast<size_t>(kHeightMapMemberBytes))
-        return MakeError(ErrorNumber::InvalidFileFormat,
-                         "Invalid file format: the height map holds " + std::to_string(bytes.size()) +
-                             " bytes instead of " + std::to_string(kHeightMapMemberBytes));
+        return MakeError(ErrorNumber::InvalidFileFormat, "Invalid file format: the height map holds " +
+                                                             std::to_string(bytes.size()) + " bytes instead of " +
+                                                             std::to_string(kHeightMapMemberBytes));
     std::vector<PackedCell> cells(kCellCount);
-    for (size_t i = 0; i < cells.size(); ++i)
-        cells[i] = ReadPackedCell(bytes.data() + i * kPackedCellBytes);
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = ReadPackedCell(bytes.data() + i * kPackedCellBytes);
     return cells;
 }
 
 std::string EncodeSettingsMember(const WorldSettings& s) {
     std::string out;
-    for (uint8_t value :
-         {s.fogRed, s.fogGreen, s.fogBlue, s.waterAlpha, s.waterRed, s.waterGreen, s.waterBlue})
+    for (uint8_t value : {s.fogRed, s.fogGreen, s.fogBlue, s.waterAlpha, s.waterRed, s.waterGreen, s.waterBlue})
         AppendNumberLine(out, static_cast<int32_t>(value));
     AppendNumberLine(out, s.WaterLevel);
     AppendNumberLine(out, s.WaterRoughness);
-    for (const auto& name : s.SkyTextureNames)
-        AppendLine(out, name);
+    for (const auto& name : s.SkyTextureNames) AppendLine(out, name);
     return out;
 }
 
@@ -165,8 +151,7 @@ Result<WorldSettings> DecodeSettingsLines(PackageLineReader& lines) {
     s.WaterRoughness = bytes[8];
     for (size_t i = 0; i < 4; ++i) {
         s.SkyTextureNames[i] = std::string(StripBlanks(text[9 + i]));
-        if (!IsSafeNameOrEmpty(s.SkyTextureNames[i]))
-            return FolderInName("sky texture", s.SkyTextureNames[i]);
+        if (!IsSafeNameOrEmpty(s.SkyTextureNames[i])) return FolderInName("sky texture", s.SkyTextureNames[i]);
     }
     return s;
 }
@@ -191,8 +176,7 @@ std::string EncodeObjectListMember(const std::vector<ObjectEntry>& objects) {
     AppendNumberLine(out, static_cast<int32_t>(objects.size()));
     for (const auto& object : objects) {
         AppendLine(out, object.meshFile);
-        for (float value : {object.x, object.height, object.y, object.scale})
-            AppendNumberLine(out, value);
+        for (float value : {object.x, object.height, object.y, object.scale}) AppendNumberLine(out, value);
     }
     return out;
 }
@@ -235,8 +219,8 @@ Result<std::vector<ObjectEntry>> DecodeObjectLines(PackageLineReader& lines, siz
     auto count = ParseWholeInt32(**first);
     if (!count) return AtLine(count.error(), "object list", 1);
     if (*count < 0)
-        return MakeError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range: the object count " +
-                                                               std::to_string(*count) + " is negative");
+        return MakeError(ErrorNumber::SubscriptOutOfRange,
+                         "Subscript out of range: the object count " + std::to_string(*count) + " is negative");
     // Checked against the lines present before anything is sized from the count.
     const size_t available = lineCount > 0 ? (lineCount - 1) / 5 : 0;
     if (static_cast<size_t>(*count) > available)

@@ -60,9 +60,9 @@ Result<void> PackageLineReader::Refill() {
 
 Result<std::optional<std::string_view>> PackageLineReader::Take(std::size_t length, std::size_t next) {
     if (length > kMaxPackageLineBytes)
-        return MakeError(ErrorNumber::InvalidFileFormat,
-                         "Invalid file format: line " + std::to_string(lines_ + 1) + " of the " + what_ +
-                             " is longer than " + std::to_string(kMaxPackageLineBytes) + " bytes");
+        return MakeError(ErrorNumber::InvalidFileFormat, "Invalid file format: line " + std::to_string(lines_ + 1) +
+                                                             " of the " + what_ + " is longer than " +
+                                                             std::to_string(kMaxPackageLineBytes) + " bytes");
     const std::string_view line = data_.substr(pos_, length);
     pos_ = next;
     ++lines_;
@@ -79,8 +79,7 @@ Result<std::optional<std::string_view>> PackageLineReader::Next() {
                 if (auto filled = Refill(); !filled) return filled.error();
                 continue;
             }
-            const std::size_t next =
-                cr && end + 1 < data_.size() && data_[end + 1] == '\n' ? end + 2 : end + 1;
+            const std::size_t next = cr && end + 1 < data_.size() && data_[end + 1] == '\n' ? end + 2 : end + 1;
             return Take(end - pos_, next);
         }
         const std::size_t rest = data_.size() - pos_;
@@ -102,9 +101,7 @@ std::string_view StripBlanks(std::string_view text) {
 
 namespace {
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal number at the start of a text, taken apart so it can be handed to from_chars
 // (which reads neither a plus sign nor a bare leading point on every library).
@@ -121,12 +118,10 @@ ScannedNumber ScanNumber(std::string_view text) {
     size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) n.negative = text[i++] == '-';
     bool digits = false;
-    while (i < text.size() && IsDigit(text[i]))
-        n.mantissa += text[i++], digits = true;
+    while (i < text.size() && IsDigit(text[i])) n.mantissa += text[i++], digits = true;
     if (i < text.size() && text[i] == '.') {
         n.mantissa += text[i++];
-        while (i < text.size() && IsDigit(text[i]))
-            n.mantissa += text[i++], digits = true;
+        while (i < text.size() && IsDigit(text[i])) n.mantissa += text[i++], digits = true;
     }
     if (!digits) return {};
     n.found = true;
@@ -156,9 +151,7 @@ std::string CanonicalText(const ScannedNumber& n) {
     return text;
 }
 
-bool MantissaIsZero(const std::string& mantissa) {
-    return mantissa.find_first_of("123456789") == std::string::npos;
-}
+bool MantissaIsZero(const std::string& mantissa) { return mantissa.find_first_of("123456789") == std::string::npos; }
 
 double ToDouble(const ScannedNumber& n) {
     const std::string text = CanonicalText(n);
@@ -179,13 +172,11 @@ double ToDouble(const ScannedNumber& n) {
 }
 
 Error TypeMismatch(std::string_view text) {
-    return MakeError(ErrorNumber::TypeMismatch,
-                     "Type mismatch: \"" + OneLineText(text) + "\" is not a number");
+    return MakeError(ErrorNumber::TypeMismatch, "Type mismatch: \"" + OneLineText(text) + "\" is not a number");
 }
 
 Error Overflow(std::string_view text, std::string_view range) {
-    return MakeError(ErrorNumber::Overflow,
-                     "Overflow: " + OneLineText(text) + " is outside " + std::string(range));
+    return MakeError(ErrorNumber::Overflow, "Overflow: " + OneLineText(text) + " is outside " + std::string(range));
 }
 
 Result<ScannedNumber> ScanWholeNumber(std::string_view text) {
@@ -251,8 +242,7 @@ void AppendMagnitude(std::string& out, float magnitude) {
     digits += buffer[0];
     digits.append(buffer + 2, 6);
     const int exponent = std::atoi(buffer + 9);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int count = static_cast<int>(digits.size());
 
     if (exponent < -4 || exponent >= 7) {

@@ -34,8 +34,7 @@ inline constexpr int32_t ObjectNotSet = 91;
 inline constexpr int32_t InvalidFileFormat = 321;
 } // namespace ErrorNumber
 
-template <class T>
-class [[nodiscard]] Result {
+template <class T> class [[nodiscard]] Result {
   public:
     Result(T value) : state_(std::move(value)) {}
     Result(Error error) : state_(std::move(error)) {}
@@ -54,8 +53,7 @@ class [[nodiscard]] Result {
     std::variant<T, Error> state_;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void> {
   public:
     Result() = default;
     Result(Error error) : error_(std::move(error)) {}

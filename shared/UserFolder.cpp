@@ -23,7 +23,9 @@ Error Fault(const fs::path& where, const std::error_code& fault) {
     return Error{ErrorNumber::PathFileAccessError, where.string() + ": " + fault.message()};
 }
 
-Error Fault(const fs::path& where, int number) { return Fault(where, std::error_code(number, std::generic_category())); }
+Error Fault(const fs::path& where, int number) {
+    return Fault(where, std::error_code(number, std::generic_category()));
+}
 
 // An exclusive lock on a file, held while the object lives; the system drops it when the process
 // ends, however it ends, so a killed start never blocks the next one.

@@ -15,8 +15,7 @@
 int main(int argc, char** argv) {
     using namespace orvalis::viewer;
     // With arguments the program is a command (--help, --snapshot) and shows no window.
-    if (argc > 1)
-        return RunSnapshotCommandLine(argc, argv);
+    if (argc > 1) return RunSnapshotCommandLine(argc, argv);
     QApplication application(argc, argv);
     const std::filesystem::path programFolder = orvalis::RunningProgramFolder("Orvalis");
     const std::unique_ptr<QSettings> store = OpenSettingsStore();

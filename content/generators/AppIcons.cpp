@@ -133,18 +133,18 @@ void Element(std::ostream& out, const IconShape& shape, int index, std::ostream&
 } // namespace
 
 IconArt ViewerIcon() {
-    return {"org.orvalis.orvalis",
-            {Background({QColor(0x1d, 0x4e, 0x89), QColor(0xf2, 0xb6, 0x6d)}),
-             Disc({176, 92}, 26, Flat(QColor(0xff, 0xe0, 0x8a))),
-             Polygon({{8, 170}, {52, 118}, {84, 142}, {124, 86}, {168, 140}, {204, 112}, {248, 160}, {248, 210},
-                      {8, 210}},
-                     {QColor(0x6f, 0x86, 0xa8), QColor(0x9a, 0xac, 0xc4)}),
-             Polygon({{124, 86}, {142, 108}, {131, 104}, {121, 111}, {108, 103}}, Flat(QColor(0xf4, 0xf6, 0xfa))),
-             Polygon({{8, 196}, {64, 160}, {112, 184}, {160, 150}, {248, 194}, {248, 220}, {8, 220}},
-                     {QColor(0x4a, 0x8c, 0x3f), QColor(0x2f, 0x5e, 0x2c)}),
-             Polygon({{8, 210}, {248, 204}, {248, 248}, {8, 248}}, {QColor(0x3b, 0x7f, 0xc4), QColor(0x1b, 0x4f, 0x8a)}),
-             Line({{40, 224}, {96, 223}}, QColor(0xbf, 0xe3, 0xff), 5),
-             Line({{138, 234}, {212, 232}}, QColor(0xbf, 0xe3, 0xff), 5)}};
+    return {
+        "org.orvalis.orvalis",
+        {Background({QColor(0x1d, 0x4e, 0x89), QColor(0xf2, 0xb6, 0x6d)}),
+         Disc({176, 92}, 26, Flat(QColor(0xff, 0xe0, 0x8a))),
+         Polygon({{8, 170}, {52, 118}, {84, 142}, {124, 86}, {168, 140}, {204, 112}, {248, 160}, {248, 210}, {8, 210}},
+                 {QColor(0x6f, 0x86, 0xa8), QColor(0x9a, 0xac, 0xc4)}),
+         Polygon({{124, 86}, {142, 108}, {131, 104}, {121, 111}, {108, 103}}, Flat(QColor(0xf4, 0xf6, 0xfa))),
+         Polygon({{8, 196}, {64, 160}, {112, 184}, {160, 150}, {248, 194}, {248, 220}, {8, 220}},
+                 {QColor(0x4a, 0x8c, 0x3f), QColor(0x2f, 0x5e, 0x2c)}),
+         Polygon({{8, 210}, {248, 204}, {248, 248}, {8, 248}}, {QColor(0x3b, 0x7f, 0xc4), QColor(0x1b, 0x4f, 0x8a)}),
+         Line({{40, 224}, {96, 223}}, QColor(0xbf, 0xe3, 0xff), 5),
+         Line({{138, 234}, {212, 232}}, QColor(0xbf, 0xe3, 0xff), 5)}};
 }
 
 IconArt EditorIcon() {

@@ -69,8 +69,8 @@ void AddFrustum(MeshShape& shape, float y0, float r0, float y1, float r1, int si
 void AddBlob(MeshShape& shape, Vec3 centre, Vec3 radii, int levels, uint32_t material,
              const std::function<float(Vec3)>& displace) {
     const float t = (1 + std::sqrt(5.0f)) / 2;
-    std::vector<Vec3> points{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                             {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<Vec3> points{{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                             {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     std::vector<std::array<uint32_t, 3>> faces{{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                                {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                                                {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
@@ -97,8 +97,8 @@ void AddBlob(MeshShape& shape, Vec3 centre, Vec3 radii, int levels, uint32_t mat
     std::vector<Vec3> placed;
     for (const Vec3& p : points) {
         const float r = 1 + displace(p);
-        placed.push_back({centre[0] + radii[0] * r * p[0], centre[1] + radii[1] * r * p[1],
-                          centre[2] + radii[2] * r * p[2]});
+        placed.push_back(
+            {centre[0] + radii[0] * r * p[0], centre[1] + radii[1] * r * p[1], centre[2] + radii[2] * r * p[2]});
     }
     for (auto& f : faces) {
         const Vec3 n = Cross(Sub(placed[f[1]], placed[f[0]]), Sub(placed[f[2]], placed[f[0]]));
@@ -116,10 +116,13 @@ void AddBlob(MeshShape& shape, Vec3 centre, Vec3 radii, int levels, uint32_t mat
 
 MeshShape MakeBroadleafTree() {
     MeshShape tree{"BroadleafTree", {}, {}, {}, {}};
-    tree.materials = {{"Bark", {0.55f, 0.42f, 0.30f, 1}, "bark.bmp"}, {"Leaves", {0.75f, 0.9f, 0.65f, 1}, "leaves.bmp"}};
+    tree.materials = {{"Bark", {0.55f, 0.42f, 0.30f, 1}, "bark.bmp"},
+                      {"Leaves", {0.75f, 0.9f, 0.65f, 1}, "leaves.bmp"}};
     AddFrustum(tree, 0, 3.2f, 30, 1.8f, 8, 0, true, 2);
     const TileableNoise lumps(8, 8, 81);
-    auto lumpy = [&](Vec3 p) { return 0.22f * static_cast<float>(lumps.Fractal(4 + 3 * p[0], 4 + 3 * p[2] + p[1], 2) - 0.5); };
+    auto lumpy = [&](Vec3 p) {
+        return 0.22f * static_cast<float>(lumps.Fractal(4 + 3 * p[0], 4 + 3 * p[2] + p[1], 2) - 0.5);
+    };
     AddBlob(tree, {0, 44, 0}, {19, 17, 19}, 2, 1, lumpy);
     AddBlob(tree, {7, 58, 3}, {12, 11, 12}, 2, 1, lumpy);
     AddBlob(tree, {-6, 55, -5}, {11, 10, 11}, 2, 1, lumpy);
@@ -128,7 +131,8 @@ MeshShape MakeBroadleafTree() {
 
 MeshShape MakeFir() {
     MeshShape fir{"Fir", {}, {}, {}, {}};
-    fir.materials = {{"Bark", {0.5f, 0.38f, 0.28f, 1}, "bark.bmp"}, {"Needles", {0.55f, 0.75f, 0.55f, 1}, "needles.bmp"}};
+    fir.materials = {{"Bark", {0.5f, 0.38f, 0.28f, 1}, "bark.bmp"},
+                     {"Needles", {0.55f, 0.75f, 0.55f, 1}, "needles.bmp"}};
     AddFrustum(fir, 0, 2.2f, 14, 1.6f, 8, 0, true, 1);
     AddFrustum(fir, 10, 15, 34, 0, 12, 1, true, 3);
     AddFrustum(fir, 26, 12, 50, 0, 12, 1, true, 3);
@@ -141,7 +145,8 @@ MeshShape MakeRock() {
     rock.materials = {{"Stone", {0.85f, 0.82f, 0.78f, 1}, "stone.bmp"}};
     const TileableNoise bumps(8, 8, 91);
     AddBlob(rock, {0, 8, 0}, {16, 11, 13}, 3, 0, [&](Vec3 p) {
-        const float knobbly = 0.35f * static_cast<float>(bumps.Fractal(4 + 2 * p[0], 4 + 2 * p[2] + 1.5f * p[1], 4) - 0.5f);
+        const float knobbly =
+            0.35f * static_cast<float>(bumps.Fractal(4 + 2 * p[0], 4 + 2 * p[2] + 1.5f * p[1], 4) - 0.5f);
         // Flatten the underside into the ground a little.
         return p[1] < -0.4f ? knobbly - 0.3f * (-0.4f - p[1]) : knobbly;
     });

@@ -64,7 +64,8 @@ QImage Rock() {
 QImage Snow() {
     const TileableNoise drifts(4, 4, 41), sparkle(128, 128, 42);
     return Paint([&](double u, double v) {
-        const Rgb c = Mix(Rgb{206, 216, 232}, Rgb{246, 248, 252}, SmoothStep(0.2, 0.8, drifts.Fractal(4 * u, 4 * v, 5)));
+        const Rgb c =
+            Mix(Rgb{206, 216, 232}, Rgb{246, 248, 252}, SmoothStep(0.2, 0.8, drifts.Fractal(4 * u, 4 * v, 5)));
         return Scale(c, 0.97 + 0.05 * sparkle.At(128 * u, 128 * v));
     });
 }

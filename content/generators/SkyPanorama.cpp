@@ -4,8 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "content/generators/TileableNoise.h"
 #include "content/generators/TgaWriter.h"
+#include "content/generators/TileableNoise.h"
 
 namespace orvalis::content {
 
@@ -58,8 +58,8 @@ Rgb PanoramaColour(double u, double v, const TileableNoise& clouds, const Tileab
 
 std::array<SkyPicture, 4> MakeSkyPanorama() {
     const TileableNoise clouds(24, 64, 71), far(16, 1, 72), near(16, 1, 73);
-    std::array<SkyPicture, 4> pictures{{{"sky0090.jpg", {}}, {"sky90180.jpg", {}}, {"sky180270.bmp", {}},
-                                        {"sky270360.tga", {}}}};
+    std::array<SkyPicture, 4> pictures{
+        {{"sky0090.jpg", {}}, {"sky90180.jpg", {}}, {"sky180270.bmp", {}}, {"sky270360.tga", {}}}};
     constexpr int panoramaWidth = 4 * kSkyWidth;
     for (int k = 0; k < 4; ++k) {
         QImage image(kSkyWidth, kSkyHeight, QImage::Format_RGB32);

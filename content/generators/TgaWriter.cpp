@@ -17,8 +17,8 @@ bool WriteTga(const QImage& image, const std::string& path) {
         pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), static_cast<size_t>(rgb.width()) * 3);
     if (!stbi_write_tga(path.c_str(), rgb.width(), rgb.height(), 3, pixels.data())) return false;
     // The version 2 footer (no extension or developer area): some readers, Qt's among them, want it.
-    static const char kFooter[26] = {0, 0, 0, 0, 0, 0, 0, 0, 'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O',
-                                     'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
+    static const char kFooter[26] = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
+                                     'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out.write(kFooter, sizeof kFooter);
     return static_cast<bool>(out.flush());

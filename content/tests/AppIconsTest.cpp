@@ -7,10 +7,10 @@
 
 #include <fstream>
 
-#include "tests/e2e/ImageComparison.h"
 #include "content/generators/AppIcons.h"
 #include "shared/testing/ParamNames.h"
 #include "shared/testing/TempFolder.h"
+#include "tests/e2e/ImageComparison.h"
 
 namespace orvalis::content {
 namespace {

@@ -84,7 +84,8 @@ TEST(ContentMeshTextures, EveryNamedTextureIsDrawn) {
         EXPECT_FALSE(image.isNull()) << name;
     }
     for (const MeshCase& c : kMeshes)
-        for (const auto& material : c.make().materials) EXPECT_TRUE(drawn.count(material.textureFile)) << material.textureFile;
+        for (const auto& material : c.make().materials)
+            EXPECT_TRUE(drawn.count(material.textureFile)) << material.textureFile;
 }
 
 } // namespace

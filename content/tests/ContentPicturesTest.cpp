@@ -43,8 +43,8 @@ double LargestInnerRowStep(const QImage& image) {
 
 TEST(ContentPictures, PalettesAreSixDistinctTileablePictures) {
     const auto palettes = MakePalettePictures();
-    const char* names[] = {"shore-sand.png", "grass.png", "rock.png", "snow.png", "gentle-slope.png",
-                           "steep-slope.png"};
+    const char* names[] = {"shore-sand.png", "grass.png",        "rock.png",
+                           "snow.png",       "gentle-slope.png", "steep-slope.png"};
     for (size_t slot = 0; slot < palettes.size(); ++slot) {
         SCOPED_TRACE(names[slot]);
         const QImage& image = palettes[slot].image;
@@ -57,7 +57,9 @@ TEST(ContentPictures, PalettesAreSixDistinctTileablePictures) {
         EXPECT_GT(LargestInnerColumnStep(image), 3.0);
     }
     // The snow is the brightest band and the steep slope darker than the gentle one.
-    auto brightness = [&](size_t slot) { return qGray(palettes[slot].image.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0)); };
+    auto brightness = [&](size_t slot) {
+        return qGray(palettes[slot].image.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0));
+    };
     EXPECT_GT(brightness(3), brightness(0));
     EXPECT_GT(brightness(4), brightness(5));
 }

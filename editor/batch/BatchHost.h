@@ -37,7 +37,7 @@ class BatchHost final : public EditorHost {
     std::FILE* terminal_;
     std::vector<HostMessage> messages_;
     std::string caption_;
-    int filled_ = 0;     // bar cells drawn, out of kBarCells
+    int filled_ = 0; // bar cells drawn, out of kBarCells
     bool visible_ = false;
 };
 

@@ -27,8 +27,7 @@ std::vector<std::string_view> SplitCommas(std::string_view text) {
     return parts;
 }
 
-template <class T>
-bool ParseWholeText(std::string_view text, T& value) {
+template <class T> bool ParseWholeText(std::string_view text, T& value) {
     const char* end = text.data() + text.size();
     const auto [last, fault] = std::from_chars(text.data(), end, value);
     return fault == std::errc() && last == end && !text.empty();
@@ -37,8 +36,7 @@ bool ParseWholeText(std::string_view text, T& value) {
 
 Result<int64_t> ParseWhole(std::string_view text, int64_t min, int64_t max, std::string_view what) {
     int64_t value = 0;
-    if (!ParseWholeText(text, value) || value < min || value > max)
-        return ValueError(what, text, RangeText(min, max));
+    if (!ParseWholeText(text, value) || value < min || value > max) return ValueError(what, text, RangeText(min, max));
     return value;
 }
 
@@ -88,8 +86,7 @@ Result<std::vector<int64_t>> ParseWholeList(std::string_view text, size_t count,
 
 Result<std::vector<std::string>> ParseNameList(std::string_view text, size_t count, std::string_view what) {
     const auto parts = SplitCommas(text);
-    if (parts.size() != count)
-        return ValueError(what, text, std::to_string(count) + " file names separated by commas");
+    if (parts.size() != count) return ValueError(what, text, std::to_string(count) + " file names separated by commas");
     std::vector<std::string> names;
     for (std::string_view part : parts) {
         if (!part.empty() && !IsBareFileName(part)) return ValueError(what, part, "a file name without a folder");

@@ -6,17 +6,17 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "editor/batch/BatchCommands.h"
 #include "editor/batch/ScriptRunner.h"
 #include "editor/modifiers/Modifiers.h"
-#include "shared/ProgramFolderChoice.h"
 #include "shared/FileKind.h"
+#include "shared/ProgramFolderChoice.h"
 
 namespace orvalis::editor {
 
@@ -32,23 +32,24 @@ struct Invocation {
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("Usage: ridgewright                                  open the landscape editor\n"
-               "       ridgewright --batch SCRIPT [--root DIR]      run SCRIPT (- for standard input) without a window\n"
-               "       ridgewright --help                           show this text\n"
-               "\n"
-               "  --root DIR   the program folder (obj/, tex/); default: the folder holding ridgewright,\n"
-               "               or ~/.local/share/orvalis for an installed ridgewright\n"
-               "\n"
-               "A script holds one command per line; blank lines and lines starting with # are ignored.\n"
-               "Words are separated by blanks, \"double quotes\" keep blanks, options are key=value and\n"
-               "relative paths start from the current folder. The first failing line stops the script\n"
-               "with exit status 1.\n"
-               "\n"
-               "Commands:\n",
-               out);
+    std::fputs(
+        "Usage: ridgewright                                  open the landscape editor\n"
+        "       ridgewright --batch SCRIPT [--root DIR]      run SCRIPT (- for standard input) without a window\n"
+        "       ridgewright --help                           show this text\n"
+        "\n"
+        "  --root DIR   the program folder (obj/, tex/); default: the folder holding ridgewright,\n"
+        "               or ~/.local/share/orvalis for an installed ridgewright\n"
+        "\n"
+        "A script holds one command per line; blank lines and lines starting with # are ignored.\n"
+        "Words are separated by blanks, \"double quotes\" keep blanks, options are key=value and\n"
+        "relative paths start from the current folder. The first failing line stops the script\n"
+        "with exit status 1.\n"
+        "\n"
+        "Commands:\n",
+        out);
     for (const BatchCommand& command : BatchCommands()) {
-        const std::string head = std::string(command.name) + (command.synopsis.empty() ? "" : " ") +
-                                 std::string(command.synopsis);
+        const std::string head =
+            std::string(command.name) + (command.synopsis.empty() ? "" : " ") + std::string(command.synopsis);
         std::fprintf(out, "  %s\n      %s\n", head.c_str(), std::string(command.summary).c_str());
     }
     std::fputs("\nModifiers (apply takes the name in quotes or the number):\n", out);

@@ -7,7 +7,9 @@ Result<std::filesystem::path> ScriptPath(const std::string& word) {
     if (word.empty()) return MakeError(ErrorNumber::Unnumbered, "the path is empty");
     std::error_code fault;
     std::filesystem::path path = std::filesystem::absolute(word, fault);
-    if (fault) return MakeError(ErrorNumber::Unnumbered, "cannot resolve the path " + OneLineText(word) + ": " + fault.message());
+    if (fault)
+        return MakeError(ErrorNumber::Unnumbered,
+                         "cannot resolve the path " + OneLineText(word) + ": " + fault.message());
     return path;
 }
 

@@ -28,8 +28,7 @@ Result<int> ModifierIndex(const std::string& word) {
 }
 
 // One slider's value from its option, or the slider's initial value when it is not given.
-Result<void> ReadSlider(const CommandArguments& args, std::string_view key, int64_t min, int64_t max,
-                        int32_t& slider) {
+Result<void> ReadSlider(const CommandArguments& args, std::string_view key, int64_t min, int64_t max, int32_t& slider) {
     const std::string* text = args.option(key);
     if (!text) return {};
     auto value = ParseWhole(*text, min, max, key);
@@ -40,10 +39,9 @@ Result<void> ReadSlider(const CommandArguments& args, std::string_view key, int6
 
 Result<ModifierParameters> ReadSliders(const CommandArguments& args) {
     ModifierParameters p;
-    for (auto read : {ReadSlider(args, "iterations", 1, 1000, p.iterations),
-                      ReadSlider(args, "variation", 1, 1000, p.variation),
-                      ReadSlider(args, "smoothness", 1, 100, p.smoothness),
-                      ReadSlider(args, "radius", 0, 250, p.radius)})
+    for (auto read :
+         {ReadSlider(args, "iterations", 1, 1000, p.iterations), ReadSlider(args, "variation", 1, 1000, p.variation),
+          ReadSlider(args, "smoothness", 1, 100, p.smoothness), ReadSlider(args, "radius", 0, 250, p.radius)})
         if (!read) return read.error();
     return p;
 }

@@ -21,9 +21,12 @@ std::string ValueText(const ErosionSetting& s, double value) {
 
 std::string_view SwitchOf(ErosionSection section) {
     switch (section) {
-    case ErosionSection::Hydraulic: return kHydraulicKey;
-    case ErosionSection::Thermal: return kThermalKey;
-    default: return {};
+    case ErosionSection::Hydraulic:
+        return kHydraulicKey;
+    case ErosionSection::Thermal:
+        return kThermalKey;
+    default:
+        return {};
     }
 }
 

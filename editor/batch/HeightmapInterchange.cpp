@@ -36,8 +36,7 @@ QString QtPath(const std::filesystem::path& path) { return QString::fromStdStrin
 
 Error UnknownFormat(const std::filesystem::path& path) {
     return MakeError(ErrorNumber::InvalidFileFormat,
-                     "Heightmaps are .png or .r32 files: " + OneLineText(path.filename().string()) +
-                         " is neither");
+                     "Heightmaps are .png or .r32 files: " + OneLineText(path.filename().string()) + " is neither");
 }
 
 uint32_t LittleEndianWord(const char* bytes) {
@@ -65,9 +64,9 @@ Result<std::vector<float>> ReadRaw32(const std::filesystem::path& path) {
         heights[i] = std::bit_cast<float>(LittleEndianWord(bytes.data() + 4 * i));
         // Heights that are not numbers would poison normalisation, the preview and the save.
         if (!std::isfinite(heights[i]))
-            return MakeError(ErrorNumber::InvalidFileFormat,
-                             "The heightmap value at x " + std::to_string(i % kGrid) + ", y " +
-                                 std::to_string(i / kGrid) + " is not a finite number");
+            return MakeError(ErrorNumber::InvalidFileFormat, "The heightmap value at x " + std::to_string(i % kGrid) +
+                                                                 ", y " + std::to_string(i / kGrid) +
+                                                                 " is not a finite number");
     }
     return heights;
 }
@@ -75,7 +74,8 @@ Result<std::vector<float>> ReadRaw32(const std::filesystem::path& path) {
 Result<std::vector<float>> ReadPng(const std::filesystem::path& path) {
     auto bytes = ReadPictureFile(path);
     if (!bytes)
-        return MakeError(bytes.error().number, "Cannot read " + OneLineText(path.string()) + ": " + bytes.error().description);
+        return MakeError(bytes.error().number,
+                         "Cannot read " + OneLineText(path.string()) + ": " + bytes.error().description);
     const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
     if (FormatOfPicture(data) != PictureFormat::Png)
         return MakeError(ErrorNumber::InvalidFileFormat,
@@ -84,15 +84,15 @@ Result<std::vector<float>> ReadPng(const std::filesystem::path& path) {
     auto decoded = DecodePicture(data);
     if (!decoded) {
         const std::string& why = decoded.error().description;
-        return MakeError(ErrorNumber::InvalidFileFormat,
-                         "Cannot read " + OneLineText(path.string()) + " as a PNG image" +
-                             (why == kNotAPicture ? std::string() : ": it " + why));
+        return MakeError(ErrorNumber::InvalidFileFormat, "Cannot read " + OneLineText(path.string()) +
+                                                             " as a PNG image" +
+                                                             (why == kNotAPicture ? std::string() : ": it " + why));
     }
     const QImage image = std::move(*decoded);
     if (image.width() != kGrid || image.height() != kGrid)
         return MakeError(ErrorNumber::InvalidFileFormat,
-                         "A PNG heightmap is 500 x 500 pixels; " + OneLineText(path.filename().string()) +
-                             " is " + std::to_string(image.width()) + " x " + std::to_string(image.height()));
+                         "A PNG heightmap is 500 x 500 pixels; " + OneLineText(path.filename().string()) + " is " +
+                             std::to_string(image.width()) + " x " + std::to_string(image.height()));
     const bool deep = image.format() == QImage::Format_Grayscale16;
     if (!deep && image.format() != QImage::Format_Grayscale8)
         return MakeError(ErrorNumber::InvalidFileFormat,
@@ -116,16 +116,16 @@ Result<std::vector<float>> ReadPng(const std::filesystem::path& path) {
 
 Result<void> Commit(QSaveFile& file, const std::filesystem::path& path) {
     if (!file.commit())
-        return MakeError(ErrorNumber::PathFileAccessError, "Cannot write " + OneLineText(path.string()) +
-                                                               ": " + file.errorString().toStdString());
+        return MakeError(ErrorNumber::PathFileAccessError,
+                         "Cannot write " + OneLineText(path.string()) + ": " + file.errorString().toStdString());
     return {};
 }
 
 Result<void> OpenForSaving(QSaveFile& file, const std::filesystem::path& path) {
     if (auto kind = CheckFileToWrite(path); !kind) return kind;
     if (!file.open(QIODevice::WriteOnly))
-        return MakeError(ErrorNumber::PathFileAccessError, "Cannot write " + OneLineText(path.string()) +
-                                                               ": " + file.errorString().toStdString());
+        return MakeError(ErrorNumber::PathFileAccessError,
+                         "Cannot write " + OneLineText(path.string()) + ": " + file.errorString().toStdString());
     return {};
 }
 
@@ -156,8 +156,8 @@ Result<void> WritePng(const LandscapeDocument& doc, const std::filesystem::path&
     QImageWriter writer(&file, "png");
     if (!writer.write(image)) {
         file.cancelWriting();
-        return MakeError(ErrorNumber::PathFileAccessError, "Cannot write " + OneLineText(path.string()) +
-                                                               ": " + writer.errorString().toStdString());
+        return MakeError(ErrorNumber::PathFileAccessError,
+                         "Cannot write " + OneLineText(path.string()) + ": " + writer.errorString().toStdString());
     }
     return Commit(file, path);
 }
@@ -177,9 +177,12 @@ Result<void> ImportHeights(LandscapeDocument& doc, const std::filesystem::path& 
 
 Result<void> ExportHeights(const LandscapeDocument& doc, const std::filesystem::path& path) {
     switch (FormatOf(path)) {
-    case HeightmapFormat::Raw32: return WriteRaw32(doc, path);
-    case HeightmapFormat::Png: return WritePng(doc, path);
-    case HeightmapFormat::Unknown: break;
+    case HeightmapFormat::Raw32:
+        return WriteRaw32(doc, path);
+    case HeightmapFormat::Png:
+        return WritePng(doc, path);
+    case HeightmapFormat::Unknown:
+        break;
     }
     return UnknownFormat(path);
 }

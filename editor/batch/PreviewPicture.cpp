@@ -33,8 +33,8 @@ Result<void> SavePreviewPicture(const PreviewImage& preview, const std::filesyst
                          "Cannot write " + OneLineText(path.string()) + ": " + reason.toStdString());
     }
     if (!file.commit())
-        return MakeError(ErrorNumber::PathFileAccessError, "Cannot write " + OneLineText(path.string()) +
-                                                               ": " + file.errorString().toStdString());
+        return MakeError(ErrorNumber::PathFileAccessError,
+                         "Cannot write " + OneLineText(path.string()) + ": " + file.errorString().toStdString());
     return {};
 }
 

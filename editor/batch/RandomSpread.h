@@ -15,11 +15,11 @@ namespace orvalis::editor {
 inline constexpr int32_t kSpreadAttemptsPerObject = 10000;
 
 struct SpreadChoices {
-    int32_t count = 1;             // objects to add, 1..2000
-    float upper = 0.0f;            // not placed above, metres
-    float lower = 0.0f;            // not placed below, metres
+    int32_t count = 1;  // objects to add, 1..2000
+    float upper = 0.0f; // not placed above, metres
+    float lower = 0.0f; // not placed below, metres
     bool neverBelowSeaLevel = true;
-    std::string meshFile;          // bare name, may be empty
+    std::string meshFile; // bare name, may be empty
 };
 
 // The dialog's refusal of limits where lower >= upper.

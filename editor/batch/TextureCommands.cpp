@@ -20,7 +20,8 @@ Result<void> Palette(BatchSession& session, const CommandArguments& args) {
             const std::string& said = picture.error().description;
             const bool refused = picture.error().number != ErrorNumber::FileNotFound && !said.ends_with(kNotAPicture);
             return MakeError(ErrorNumber::Unnumbered,
-                             "palette: " + (refused ? said : OneLineText(path->string()) + " is not a readable picture"));
+                             "palette: " +
+                                 (refused ? said : OneLineText(path->string()) + " is not a readable picture"));
         }
         file = path->string();
     }

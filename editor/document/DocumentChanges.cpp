@@ -5,8 +5,7 @@
 namespace orvalis::editor {
 
 void DocumentNotifier::add(DocumentObserver& observer) {
-    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end())
-        observers_.push_back(&observer);
+    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) observers_.push_back(&observer);
 }
 
 void DocumentNotifier::remove(DocumentObserver& observer) {

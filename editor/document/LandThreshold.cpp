@@ -14,9 +14,7 @@ uint32_t OrderKey(float f) {
     const auto bits = std::bit_cast<uint32_t>(f);
     return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
-float FromOrderKey(uint32_t key) {
-    return std::bit_cast<float>((key & 0x80000000u) ? (key & 0x7FFFFFFFu) : ~key);
-}
+float FromOrderKey(uint32_t key) { return std::bit_cast<float>((key & 0x80000000u) ? (key & 0x7FFFFFFFu) : ~key); }
 } // namespace
 
 LandThreshold::LandThreshold(float waterLevel) {

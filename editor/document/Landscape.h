@@ -30,9 +30,7 @@ struct LandscapeCell {
 };
 
 // Pure numeric helpers of the editor.
-inline double BLEND(double a, double b, double t) {
-    return Blend(a, b, t);
-}
+inline double BLEND(double a, double b, double t) { return Blend(a, b, t); }
 inline float GetLarger(float a, float b) { return a < b ? b : a; }
 inline float GetSmaller(float a, float b) { return b < a ? b : a; }
 double GetGridDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);

@@ -29,16 +29,13 @@ uint32_t PreviewColourOf(float height, bool land) {
 }
 } // namespace
 
-uint32_t PreviewColour(float height, float waterLevel) {
-    return PreviewColourOf(height, IsLand(height, waterLevel));
-}
+uint32_t PreviewColour(float height, float waterLevel) { return PreviewColourOf(height, IsLand(height, waterLevel)); }
 
 LandscapeDocument::LandscapeDocument()
     : Landscape(kCells), UndoHeights(kCells, 0.0f), random_(std::make_unique<EditorRandom>()) {}
 
 void LandscapeDocument::TakeUndoSnapshot() {
-    for (int i = 0; i < kCells; ++i)
-        UndoHeights[i] = Landscape[i].height;
+    for (int i = 0; i < kCells; ++i) UndoHeights[i] = Landscape[i].height;
 }
 
 void LandscapeDocument::setSettings(const WorldSettings& settings) {
@@ -47,8 +44,7 @@ void LandscapeDocument::setSettings(const WorldSettings& settings) {
 }
 
 void LandscapeDocument::RestoreUndoSnapshot() {
-    for (int i = 0; i < kCells; ++i)
-        Landscape[i].height = UndoHeights[i];
+    for (int i = 0; i < kCells; ++i) Landscape[i].height = UndoHeights[i];
     notifyChanged(DocumentChange::Heights);
 }
 
@@ -56,8 +52,7 @@ void LandscapeDocument::NewLandscape(EditorHost& host) {
     // Told once, after the redraw: the columns are cleared while the window breathes.
     const auto changes = beginChanges(DocumentChanges(DocumentChange::Heights) | DocumentChange::Objects);
     for (int x = 0; x < kGrid; ++x) {
-        for (int y = 0; y < kGrid; ++y)
-            cell(x, y) = LandscapeCell{};
+        for (int y = 0; y < kGrid; ++y) cell(x, y) = LandscapeCell{};
         host.setProgressWidth(static_cast<float>(x));
         host.processEvents();
     }
@@ -76,10 +71,8 @@ float LandscapeDocument::GetMaxHeight() const {
     const size_t count = Landscape.size();
     size_t i = 0;
     for (; i + 4 <= count; i += 4)
-        for (size_t lane = 0; lane < 4; ++lane)
-            highest[lane] = std::max(highest[lane], Landscape[i + lane].height);
-    for (; i < count; ++i)
-        highest[0] = std::max(highest[0], Landscape[i].height);
+        for (size_t lane = 0; lane < 4; ++lane) highest[lane] = std::max(highest[lane], Landscape[i + lane].height);
+    for (; i < count; ++i) highest[0] = std::max(highest[0], Landscape[i].height);
     const float result = std::max(std::max(highest[0], highest[1]), std::max(highest[2], highest[3]));
     return result != 0.0f ? result : 0.00001f;
 }
@@ -93,13 +86,11 @@ float LandscapeDocument::NormalisedHeight(float height, double highest) {
 
 void LandscapeDocument::NormaliseHeights() {
     const double highest = GetMaxHeight();
-    for (auto& c : Landscape)
-        c.height = NormalisedHeight(c.height, highest);
+    for (auto& c : Landscape) c.height = NormalisedHeight(c.height, highest);
     notifyChanged(DocumentChange::Heights);
 }
 
-std::vector<std::string> LandscapeDocument::ObjectListLines(const std::vector<ObjectEntry>& objects,
-                                                            int32_t count) {
+std::vector<std::string> LandscapeDocument::ObjectListLines(const std::vector<ObjectEntry>& objects, int32_t count) {
     std::vector<std::string> lines;
     for (int32_t i = 1; i <= count && i < static_cast<int32_t>(objects.size()); ++i) {
         if (objects[i].inUse == kTrue) lines.push_back("Object: " + std::to_string(i));

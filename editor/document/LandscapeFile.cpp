@@ -20,18 +20,15 @@ void ShowSaveError(EditorHost& host, const Error& error) {
 }
 
 void ShowOpenError(EditorHost& host, const Error& error) {
-    host.showMessage(
-        "An error occured whilst Loading, corrupt or invalid data may have been loaded.\r• Number: " +
-            std::to_string(error.number) + "\r• Description: " + error.description,
-        "Error", MessageIcon::Critical);
+    host.showMessage("An error occured whilst Loading, corrupt or invalid data may have been loaded.\r• Number: " +
+                         std::to_string(error.number) + "\r• Description: " + error.description,
+                     "Error", MessageIcon::Critical);
 }
 
 // The object editor places objects within 0..500; only an opened package holds positions beyond.
 // Those take the plane at the nearest point of that range, so a position far outside cannot
 // extrapolate the ground to infinity (which the save would write and the next open refuse).
-float SamplePosition(float v) {
-    return std::clamp(v, 0.0f, static_cast<float>(kGrid));
-}
+float SamplePosition(float v) { return std::clamp(v, 0.0f, static_cast<float>(kGrid)); }
 
 // Heights near the float range can still extrapolate past it; the stored height stays a number.
 float FiniteHeight(float height) {
@@ -45,8 +42,7 @@ void UpdateObjectHeights(LandscapeDocument& doc) {
     for (int32_t i = 1; i <= last; ++i) {
         ObjectEntry& object = doc.Objects[i];
         if (!object.meshFile.empty() && object.inUse != 0)
-            object.height =
-                FiniteHeight(doc.GroundHeight(SamplePosition(object.x), SamplePosition(object.y)));
+            object.height = FiniteHeight(doc.GroundHeight(SamplePosition(object.x), SamplePosition(object.y)));
     }
 }
 
@@ -72,9 +68,7 @@ Result<std::string> NormaliseAndPack(LandscapeDocument& doc, double highest, Edi
     return bytes;
 }
 
-std::string PlainNumber(float value) {
-    return std::string(StripBlanks(FormatPackageNumber(value)));
-}
+std::string PlainNumber(float value) { return std::string(StripBlanks(FormatPackageNumber(value))); }
 
 Error NotFinite(int32_t number, const ObjectEntry& o) {
     const std::string object = "object " + std::to_string(number);
@@ -82,7 +76,8 @@ Error NotFinite(int32_t number, const ObjectEntry& o) {
         return MakeError(ErrorNumber::Overflow, "Overflow: the ground height under " + object + " at x " +
                                                     PlainNumber(o.x) + ", y " + PlainNumber(o.y) +
                                                     " is beyond the range of a 32-bit float");
-    return MakeError(ErrorNumber::Overflow, "Overflow: " + object + " has a position, height or scale that is not a number");
+    return MakeError(ErrorNumber::Overflow,
+                     "Overflow: " + object + " has a position, height or scale that is not a number");
 }
 
 // Every object is checked against what the reader accepts, so the save never writes a package

@@ -12,9 +12,7 @@ namespace orvalis::editor {
 
 namespace {
 
-bool OnGrid(int x, int y) {
-    return x >= 0 && x < kGrid && y >= 0 && y < kGrid;
-}
+bool OnGrid(int x, int y) { return x >= 0 && x < kGrid && y >= 0 && y < kGrid; }
 
 // normalise(cross(v0 − v1, v0 − v2)) of three grid points, or zero when one lies off the grid.
 Vector3 FaceNormal(const LandscapeDocument& doc, int x0, int y0, int x1, int y1, int x2, int y2) {
@@ -73,20 +71,17 @@ bool LandscapeDocument::GenerateNormals(EditorHost& host) {
     // Heights column by column, so the three columns a point needs are contiguous.
     std::vector<float> columns(kCells);
     for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x)
-            columns[x * kGrid + y] = height(x, y);
+        for (int x = 0; x < kGrid; ++x) columns[x * kGrid + y] = height(x, y);
 
     std::array<float, kGrid> nx{}, ny{}, nz{};
     for (int x = 0; x < kGrid; ++x) {
         if (x == 0 || x == kGrid - 1) {
-            for (int y = 0; y < kGrid; ++y)
-                StoreNormal(cell(x, y), PointNormal(*this, x, y));
+            for (int y = 0; y < kGrid; ++y) StoreNormal(cell(x, y), PointNormal(*this, x, y));
         } else {
             const float* c = columns.data() + x * kGrid;
             InteriorColumn(c - kGrid, c, c + kGrid, nx.data(), ny.data(), nz.data());
             StoreNormal(cell(x, 0), PointNormal(*this, x, 0));
-            for (int y = 1; y < kGrid - 1; ++y)
-                StoreNormal(cell(x, y), {nx[y], ny[y], nz[y]});
+            for (int y = 1; y < kGrid - 1; ++y) StoreNormal(cell(x, y), {nx[y], ny[y], nz[y]});
             StoreNormal(cell(x, kGrid - 1), PointNormal(*this, x, kGrid - 1));
         }
         host.setProgressWidth(static_cast<float>(x));

@@ -39,8 +39,10 @@ void AddToRange(LandscapeCell* row, int from, int to, double offset) {
 template <class Predicate> int EndOfPrefix(int from, int to, Predicate holds) {
     while (from < to) {
         const int mid = from + (to - from) / 2;
-        if (holds(mid)) from = mid + 1;
-        else to = mid;
+        if (holds(mid))
+            from = mid + 1;
+        else
+            to = mid;
     }
     return from;
 }
@@ -82,9 +84,8 @@ void ApplySharpStep(LandscapeCell* cells, const LineRows& line, const FaultLine&
     const double above = fault.flip ? -fault.step : fault.step;
     for (int y = 0; y < kGrid; ++y) {
         const RowSplit split = SplitRow(line, fault.slope, y, 0.0);
-        ApplyToRow(cells + CellIndex(0, y), split, above, -above, [&](LandscapeCell* row, int from, int to) {
-            AddToRange(row, from, to, fault.step);
-        });
+        ApplyToRow(cells + CellIndex(0, y), split, above, -above,
+                   [&](LandscapeCell* row, int from, int to) { AddToRange(row, from, to, fault.step); });
     }
 }
 

@@ -13,8 +13,8 @@ namespace {
 // Rounded into the integer's range first: converting a float beyond it (or NaN) is undefined.
 template <class Integer> Integer WholeAs(double value) {
     if (std::isnan(value)) return 0;
-    const double limited = std::clamp(value, double(std::numeric_limits<Integer>::min()),
-                                      double(std::numeric_limits<Integer>::max()));
+    const double limited =
+        std::clamp(value, double(std::numeric_limits<Integer>::min()), double(std::numeric_limits<Integer>::max()));
     return static_cast<Integer>(std::nearbyint(limited));
 }
 int32_t Whole(double value) { return WholeAs<int32_t>(value); }
@@ -24,11 +24,9 @@ const std::vector<ErosionSetting>& ErosionSettings() {
     using S = ErosionSection;
     using P = ErosionParameters;
     static const std::vector<ErosionSetting> settings = {
-        {"droplets", "Droplets:", S::Hydraulic, 0, 5000000, 0,
-         [](const P& p) { return double(p.hydraulic.droplets); },
+        {"droplets", "Droplets:", S::Hydraulic, 0, 5000000, 0, [](const P& p) { return double(p.hydraulic.droplets); },
          [](P& p, double v) { p.hydraulic.droplets = Whole(v); }},
-        {"erosion", "Erosion rate:", S::Hydraulic, 0, 1, 2,
-         [](const P& p) { return double(p.hydraulic.erosionRate); },
+        {"erosion", "Erosion rate:", S::Hydraulic, 0, 1, 2, [](const P& p) { return double(p.hydraulic.erosionRate); },
          [](P& p, double v) { p.hydraulic.erosionRate = float(v); }},
         {"deposition", "Deposition rate:", S::Hydraulic, 0, 1, 2,
          [](const P& p) { return double(p.hydraulic.depositionRate); },
@@ -36,29 +34,23 @@ const std::vector<ErosionSetting>& ErosionSettings() {
         {"evaporation", "Evaporation:", S::Hydraulic, 0, 1, 3,
          [](const P& p) { return double(p.hydraulic.evaporation); },
          [](P& p, double v) { p.hydraulic.evaporation = float(v); }},
-        {"inertia", "Inertia:", S::Hydraulic, 0, 1, 2,
-         [](const P& p) { return double(p.hydraulic.inertia); },
+        {"inertia", "Inertia:", S::Hydraulic, 0, 1, 2, [](const P& p) { return double(p.hydraulic.inertia); },
          [](P& p, double v) { p.hydraulic.inertia = float(v); }},
         {"capacity", "Sediment capacity:", S::Hydraulic, 0, 64, 2,
          [](const P& p) { return double(p.hydraulic.sedimentCapacity); },
          [](P& p, double v) { p.hydraulic.sedimentCapacity = float(v); }},
-        {"radius", "Brush radius:", S::Hydraulic, 0, 12, 0,
-         [](const P& p) { return double(p.hydraulic.brushRadius); },
+        {"radius", "Brush radius:", S::Hydraulic, 0, 12, 0, [](const P& p) { return double(p.hydraulic.brushRadius); },
          [](P& p, double v) { p.hydraulic.brushRadius = Whole(v); }},
         {"lifetime", "Maximum droplet lifetime:", S::Hydraulic, 1, 1000, 0,
          [](const P& p) { return double(p.hydraulic.maxLifetime); },
          [](P& p, double v) { p.hydraulic.maxLifetime = Whole(v); }},
-        {"talus", "Talus angle:", S::Thermal, 0, 89, 1,
-         [](const P& p) { return double(p.thermal.talusAngle); },
+        {"talus", "Talus angle:", S::Thermal, 0, 89, 1, [](const P& p) { return double(p.thermal.talusAngle); },
          [](P& p, double v) { p.thermal.talusAngle = float(v); }},
-        {"strength", "Strength:", S::Thermal, 0, 1, 2,
-         [](const P& p) { return double(p.thermal.strength); },
+        {"strength", "Strength:", S::Thermal, 0, 1, 2, [](const P& p) { return double(p.thermal.strength); },
          [](P& p, double v) { p.thermal.strength = float(v); }},
-        {"iterations", "Iterations:", S::Thermal, 0, 1000, 0,
-         [](const P& p) { return double(p.thermal.iterations); },
+        {"iterations", "Iterations:", S::Thermal, 0, 1000, 0, [](const P& p) { return double(p.thermal.iterations); },
          [](P& p, double v) { p.thermal.iterations = Whole(v); }},
-        {"seed", "Seed:", S::General, 0, 2147483647, 0,
-         [](const P& p) { return double(p.seed); },
+        {"seed", "Seed:", S::General, 0, 2147483647, 0, [](const P& p) { return double(p.seed); },
          [](P& p, double v) { p.seed = WholeAs<uint32_t>(v); }},
     };
     return settings;
@@ -85,7 +77,8 @@ void ErosionProgress::advance(double units) {
 ErosionTotals ErodeHeights(std::span<float> heights, const ErosionParameters& parameters, EditorHost& host,
                            unsigned threads) {
     const ErosionParameters p = Limited(parameters);
-    detail::ErosionProgress progress(host, detail::HydraulicWorkUnits(p.hydraulic) + detail::ThermalWorkUnits(p.thermal));
+    detail::ErosionProgress progress(host,
+                                     detail::HydraulicWorkUnits(p.hydraulic) + detail::ThermalWorkUnits(p.thermal));
     const ErosionTotals totals = detail::RunDroplets(heights, p.hydraulic, p.seed, threads, progress);
     detail::RunThermal(heights, p.thermal, progress);
     host.setProgressWidth(0.0f);

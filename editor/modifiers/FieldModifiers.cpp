@@ -28,7 +28,8 @@ void RandomNoise(LandscapeDocument& doc, double amount, EditorHost& host) {
 
 void SetBaseLevel(LandscapeDocument& doc, double level, EditorHost& host) {
     const float base = static_cast<float>(level);
-    detail::SweepAllColumns(doc.Landscape.data(), host, false, [base](float h, int, int) { return GetLarger(h, base); });
+    detail::SweepAllColumns(doc.Landscape.data(), host, false,
+                            [base](float h, int, int) { return GetLarger(h, base); });
 }
 
 void SetHeight(LandscapeDocument& doc, double level, EditorHost& host) {

@@ -114,8 +114,7 @@ void RunDroplet(float* heights, DropletStart start, const DropletRules rules, co
         if (drop > 0.0f || sediment > capacity) {
             // Uphill it fills the hollow behind it as far as its load allows; otherwise it sheds
             // part of what it carries beyond its capacity.
-            const float settled =
-                drop > 0.0f ? std::min(drop, sediment) : (sediment - capacity) * rules.depositionRate;
+            const float settled = drop > 0.0f ? std::min(drop, sediment) : (sediment - capacity) * rules.depositionRate;
             sediment -= settled;
             DepositBilinear(corner, fx, fy, settled);
             tally.deposited += settled;

@@ -96,10 +96,14 @@ void WalkAndDeposit(LandscapeCell* cells, Source& random, int32_t iterations, fl
 
 void MoveSmoothWalker(Walker& w, int dir, int stride) {
     if (dir < 50) return;
-    if (dir < 100) w.y -= stride;
-    else if (dir < 150) w.y += stride;
-    else if (dir < 200) w.x -= stride;
-    else w.x += stride;
+    if (dir < 100)
+        w.y -= stride;
+    else if (dir < 150)
+        w.y += stride;
+    else if (dir < 200)
+        w.x -= stride;
+    else
+        w.x += stride;
 }
 
 int16_t GridCoordinate(float v) { return static_cast<int16_t>(RoundToInt32(v)); }
@@ -110,8 +114,10 @@ void IslandGeneration(LandscapeDocument& doc, int32_t iterations, float moveChan
     // Half a deposit is exact in float except for the tiniest subnormal deposits.
     const bool halfIsExact = double(deposit * 0.5f) == double(deposit) / 2.0;
     detail::WithRandom(doc.random(), [&](auto& random) {
-        if (halfIsExact) WalkAndDeposit<float>(doc.Landscape.data(), random, iterations, moveChance, deposit, host);
-        else WalkAndDeposit<double>(doc.Landscape.data(), random, iterations, moveChance, deposit, host);
+        if (halfIsExact)
+            WalkAndDeposit<float>(doc.Landscape.data(), random, iterations, moveChance, deposit, host);
+        else
+            WalkAndDeposit<double>(doc.Landscape.data(), random, iterations, moveChance, deposit, host);
     });
 }
 
@@ -130,8 +136,7 @@ void IslandGenerationSmooth(LandscapeDocument& doc, int32_t iterations, int32_t 
         const float cx = static_cast<float>(w.x);
         const float cy = static_cast<float>(w.y);
         // A cone that cannot be formed (zero radius) is simply skipped.
-        AddCone(doc, {cx, cy}, {cx - float(half), cy - float(half)}, {cx + float(half), cy + float(half)},
-                coneHeight);
+        AddCone(doc, {cx, cy}, {cx - float(half), cy - float(half)}, {cx + float(half), cy + float(half)}, coneHeight);
         host.setProgressWidth(static_cast<float>(500.0 / double(iterations) * double(i)));
         host.processEvents();
     }

@@ -50,9 +50,8 @@ void RelaxRows(const float* from, float* to, int firstRow, int endRow, const Tal
             const float c = row[x];
             const float straight = Exchange(row[x - 1], c, rule.straight) + Exchange(row[x + 1], c, rule.straight) +
                                    Exchange(above[x], c, rule.straight) + Exchange(below[x], c, rule.straight);
-            const float diagonal =
-                Exchange(above[x - 1], c, rule.diagonal) + Exchange(above[x + 1], c, rule.diagonal) +
-                Exchange(below[x - 1], c, rule.diagonal) + Exchange(below[x + 1], c, rule.diagonal);
+            const float diagonal = Exchange(above[x - 1], c, rule.diagonal) + Exchange(above[x + 1], c, rule.diagonal) +
+                                   Exchange(below[x - 1], c, rule.diagonal) + Exchange(below[x + 1], c, rule.diagonal);
             out[x] = c + rule.rate * (straight + diagonal);
         }
     }

@@ -50,8 +50,8 @@ void TextureGenerator::SampleHeightBlock(int block) {
             const float h01 = grid[CellIndex(x.first, y.second)];
             const float h11 = grid[CellIndex(x.second, y.second)];
             const bool level = h00 == h10 && h00 == h01 && h00 == h11;
-            out[i] = level ? h00
-                           : float(FindHeightInQuad(h00, h10, h01, h11, x.offset, y.offset, DiagonalBlend::Float64));
+            out[i] =
+                level ? h00 : float(FindHeightInQuad(h00, h10, h01, h11, x.offset, y.offset, DiagonalBlend::Float64));
         }
     }
 }

@@ -17,9 +17,7 @@ struct Texel {
 static_assert(sizeof(Texel) == 3);
 
 // Colours exchanged with palette surfaces are laid out 0x00BBGGRR. n = 1 red, 2 green, 3 blue.
-inline uint8_t GetColourComponent(uint32_t colour, int16_t n) {
-    return static_cast<uint8_t>(ColourChannel(colour, n));
-}
+inline uint8_t GetColourComponent(uint32_t colour, int16_t n) { return static_cast<uint8_t>(ColourChannel(colour, n)); }
 
 inline uint32_t PackColour(uint8_t red, uint8_t green, uint8_t blue) {
     return uint32_t(red) | (uint32_t(green) << 8) | (uint32_t(blue) << 16);

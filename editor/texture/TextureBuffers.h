@@ -17,8 +17,7 @@ inline constexpr int kTextureSide = 4000;
 
 inline constexpr size_t BufferIndex(int i, int j) { return size_t(i) + size_t(kBufferSide) * size_t(j); }
 
-template <typename T>
-class ZeroedImage {
+template <typename T> class ZeroedImage {
   public:
     ZeroedImage() : data_(static_cast<T*>(std::calloc(size_t(kBufferSide) * kBufferSide, sizeof(T)))) {
         if (!data_) throw std::bad_alloc();

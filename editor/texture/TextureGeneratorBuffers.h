@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/document/Landscape.h"
 #include "editor/document/ColumnBlocks.h"
+#include "editor/document/Landscape.h"
 #include "editor/texture/TextureBuffers.h"
 #include "editor/texture/TextureGenerator.h"
 #include "editor/texture/TileFiles.h"

@@ -99,7 +99,8 @@ void TextureGenerator::ComputeBandsBeforeBlocks(unsigned threads) {
         kStageLayout, threads,
         [&](int block) {
             const int first = kStageLayout.firstColumn(block);
-            const BlockBands columns = LastBandsOfColumns(buffers_->DetailHeights, first, kStageLayout.endColumn(block));
+            const BlockBands columns =
+                LastBandsOfColumns(buffers_->DetailHeights, first, kStageLayout.endColumn(block));
             last[size_t(block)] = kNoBand;
             for (int k = kStageLayout.endColumn(block) - first - 1; k >= 0 && last[size_t(block)] == kNoBand; --k)
                 last[size_t(block)] = columns[size_t(k)];
@@ -142,7 +143,8 @@ int8_t TextureGenerator::ColourBlock(int block, int8_t bandBefore, const Palette
             const uint32_t c2 = paletteRow[b + 1][paletteColumn[b + 1][k]];
             Texel colour = BlendColours(c1, c2, BandBlendFactor(h, band[k]));
             const int slopeSlot = SlopeSlot(SlopeValue(above, here, below, i, h));
-            if (slopeSlot >= 0) colour = Tint(colour, paletteRow[size_t(slopeSlot)][paletteColumn[size_t(slopeSlot)][k]]);
+            if (slopeSlot >= 0)
+                colour = Tint(colour, paletteRow[size_t(slopeSlot)][paletteColumn[size_t(slopeSlot)][k]]);
             out[i] = colour;
         }
     }

@@ -114,7 +114,8 @@ void EditorWindow::renderTextureMap() {
     if (folder.isEmpty()) return;
     if (!textures_) textures_ = std::make_unique<TextureGenerator>();
     textures_->PaletteFiles = palettePanel_->paletteFiles();
-    if (textures_->RenderTextureMap(document_, folder.toStdString(), programFolder_, *this) == TextureOutcome::Generated)
+    if (textures_->RenderTextureMap(document_, folder.toStdString(), programFolder_, *this) ==
+        TextureOutcome::Generated)
         view3d_->texturesRendered(folder.toStdString());
 }
 

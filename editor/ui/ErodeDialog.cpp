@@ -47,8 +47,8 @@ QGroupBox* MakeSection(const char* title, const char* name, bool enabled, QWidge
 } // namespace
 
 ErodeDialog::ErodeDialog(const ErosionParameters& initial, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint) {
     setObjectName("frmErode");
     setWindowTitle("Erode");
     auto* layout = new QVBoxLayout(this);
@@ -82,9 +82,12 @@ ErodeDialog::ErodeDialog(const ErosionParameters& initial, QWidget* parent)
 
 QGroupBox* ErodeDialog::section(ErosionSection section) const {
     switch (section) {
-    case ErosionSection::Hydraulic: return hydraulic_;
-    case ErosionSection::Thermal: return thermal_;
-    default: return nullptr;
+    case ErosionSection::Hydraulic:
+        return hydraulic_;
+    case ErosionSection::Thermal:
+        return thermal_;
+    default:
+        return nullptr;
     }
 }
 

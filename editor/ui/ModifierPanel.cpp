@@ -20,14 +20,20 @@ struct SliderUse {
 
 SliderUse SlidersUsedBy(ModifierType type) {
     switch (type) {
-    case ModifierType::SharpLinear: return {true, false, false};
-    case ModifierType::SmoothLinear: return {true, true, false};
+    case ModifierType::SharpLinear:
+        return {true, false, false};
+    case ModifierType::SmoothLinear:
+        return {true, true, false};
     case ModifierType::SharpSpherical:
-    case ModifierType::SmoothSpherical: return {true, false, true};
-    case ModifierType::SineWave: return {false, true, false};
+    case ModifierType::SmoothSpherical:
+        return {true, false, true};
+    case ModifierType::SineWave:
+        return {false, true, false};
     case ModifierType::IslandGeneration:
-    case ModifierType::IslandGenerationSmooth: return {true, true, false};
-    default: return {false, false, false};
+    case ModifierType::IslandGenerationSmooth:
+        return {true, true, false};
+    default:
+        return {false, false, false};
     }
 }
 } // namespace
@@ -47,13 +53,12 @@ ModifierPanel::ModifierPanel(QWidget* parent) : QGroupBox("Modifier Settings", p
     int top = 226;
     sldIterations_ = addSliderBlock("Iterations:", top, {"sldIterations", "lblIterations", 1, 1000, 1, 100, 5},
                                     [](int v) { return QString::number(v) + " Iteration[s]"; });
-    sldVariation_ = addSliderBlock("Variation:", top += kBlockHeight,
-                                   {"sldVariation", "lblVariation", 1, 1000, 1, 40, 5},
-                                   [](int v) { return ShortestNumber(v / 4.0) + " meter[s]"; });
+    sldVariation_ =
+        addSliderBlock("Variation:", top += kBlockHeight, {"sldVariation", "lblVariation", 1, 1000, 1, 40, 5},
+                       [](int v) { return ShortestNumber(v / 4.0) + " meter[s]"; });
     sldSmooth_ = addSliderBlock("Smoothness:", top += kBlockHeight, {"sldSmooth", "lblSmooth", 1, 100, 1, 10, 5},
                                 [](int v) { return QString::number(v) + "% Smoothness"; });
-    sldRadius_ = addSliderBlock("Maximum Radius:", top += kBlockHeight,
-                                {"sldRadius", "lblRadius", 0, 250, 0, 25, 5},
+    sldRadius_ = addSliderBlock("Maximum Radius:", top += kBlockHeight, {"sldRadius", "lblRadius", 0, 250, 0, 25, 5},
                                 [](int v) { return QString::number(v) + " meter[s]"; });
 
     auto* cmdApply = new QPushButton("&Apply Modifier", this);

@@ -28,8 +28,7 @@ class ModifierPanel final : public QGroupBox {
 
   private:
     void enableSlidersFor(int type);
-    QSlider* addSliderBlock(const char* caption, int top, const SliderSetup& setup,
-                            std::function<QString(int)> text);
+    QSlider* addSliderBlock(const char* caption, int top, const SliderSetup& setup, std::function<QString(int)> text);
 
     QListWidget* lstType_ = nullptr;
     QSlider* sldIterations_ = nullptr;

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
-#include <QStringListModel>
 #include <QPushButton>
+#include <QStringListModel>
 #include <cmath>
 
 #include "editor/batch/RandomSpread.h"
@@ -82,12 +82,10 @@ void ObjectPanel::buildSettingsFrame() {
                               [](int v) { return ShortestNumber((v + 1) / 5.0) + "x"; });
     placeSlider(sldObjScale_, label, 102);
 
-    connect(sldObjPosX_, &QSlider::valueChanged, this, [this](int v) {
-        storeIntoSelected([](ObjectEntry& e, int value) { e.x = float(value / 4.0); }, v);
-    });
-    connect(sldObjPosY_, &QSlider::valueChanged, this, [this](int v) {
-        storeIntoSelected([](ObjectEntry& e, int value) { e.y = float(value / 4.0); }, v);
-    });
+    connect(sldObjPosX_, &QSlider::valueChanged, this,
+            [this](int v) { storeIntoSelected([](ObjectEntry& e, int value) { e.x = float(value / 4.0); }, v); });
+    connect(sldObjPosY_, &QSlider::valueChanged, this,
+            [this](int v) { storeIntoSelected([](ObjectEntry& e, int value) { e.y = float(value / 4.0); }, v); });
     connect(sldObjScale_, &QSlider::valueChanged, this, [this](int v) {
         storeIntoSelected([](ObjectEntry& e, int value) { e.scale = float((value + 1) / 5.0); }, v);
     });
@@ -135,8 +133,7 @@ int32_t ObjectPanel::selectedObject() const {
     const QModelIndexList chosen = lstObjects_->selectionModel()->selectedIndexes();
     if (chosen.isEmpty()) return 0;
     // The number is read back from the line, after "Object: ".
-    const int32_t n =
-        RoundedWithin(chosen.constFirst().data().toString().mid(8).toDouble(), 0, document_.ObjectCount);
+    const int32_t n = RoundedWithin(chosen.constFirst().data().toString().mid(8).toDouble(), 0, document_.ObjectCount);
     return n < static_cast<int32_t>(document_.Objects.size()) ? n : 0;
 }
 
@@ -161,8 +158,7 @@ void ObjectPanel::showSelected() {
     showingSelection_ = true;
     sldObjPosX_->setValue(RoundedWithin(entry.x * 4.0, sldObjPosX_->minimum(), sldObjPosX_->maximum()));
     sldObjPosY_->setValue(RoundedWithin(entry.y * 4.0, sldObjPosY_->minimum(), sldObjPosY_->maximum()));
-    sldObjScale_->setValue(
-        RoundedWithin(entry.scale * 5.0 - 1.0, sldObjScale_->minimum(), sldObjScale_->maximum()));
+    sldObjScale_->setValue(RoundedWithin(entry.scale * 5.0 - 1.0, sldObjScale_->minimum(), sldObjScale_->maximum()));
     txtObjFileName_->setText(QString::fromStdString(entry.meshFile));
     showingSelection_ = false;
 }

@@ -53,8 +53,8 @@ class DownArrow final : public QWidget {
         painter.drawLine(QPointF(middle, 0), QPointF(middle, height() - 6));
         painter.setPen(Qt::NoPen);
         painter.setBrush(blue);
-        const QPointF head[] = {{middle - 5, double(height() - 8)}, {middle + 5, double(height() - 8)},
-                                {middle, double(height())}};
+        const QPointF head[] = {
+            {middle - 5, double(height() - 8)}, {middle + 5, double(height() - 8)}, {middle, double(height())}};
         painter.drawPolygon(head, 3);
     }
 };
@@ -104,8 +104,8 @@ bool PalettePanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PalettePanel::choosePicture(int slot) {
-    const QString path = AskForFile(window(), {"Load", PictureFolder(programFolder_), kPictureFilters, "png",
-                                               FileDialogMode::OpenExisting});
+    const QString path = AskForFile(
+        window(), {"Load", PictureFolder(programFolder_), kPictureFilters, "png", FileDialogMode::OpenExisting});
     if (path.isEmpty()) return;
     loadPicture(slot, path);
 }
@@ -115,8 +115,9 @@ bool PalettePanel::loadPicture(int slot, const QString& path) {
     // Read as the texture render reads it: a picture refused there is refused here, with the reason.
     const auto picture = LoadPicture(path.toStdString());
     if (!picture) {
-        ShowNotice(window(), "The picture could not be loaded, the palette keeps its previous picture.\n• " +
-                                 QString::fromStdString(picture.error().description),
+        ShowNotice(window(),
+                   "The picture could not be loaded, the palette keeps its previous picture.\n• " +
+                       QString::fromStdString(picture.error().description),
                    kProgramTitle, QMessageBox::Critical);
         return false;
     }

@@ -16,8 +16,9 @@ class FileDialog final : public QFileDialog {
     void accept() override {
         const QStringList chosen = selectedFiles();
         if (acceptMode() == AcceptSave && !chosen.isEmpty() && !QFileInfo(chosen.constFirst()).dir().exists()) {
-            ShowNotice(this, "The folder " + QDir::toNativeSeparators(QFileInfo(chosen.constFirst()).path()) +
-                                 " does not exist.",
+            ShowNotice(this,
+                       "The folder " + QDir::toNativeSeparators(QFileInfo(chosen.constFirst()).path()) +
+                           " does not exist.",
                        windowTitle(), QMessageBox::Warning);
             return;
         }

@@ -35,8 +35,8 @@ void FillHeights(QComboBox* combo) {
 } // namespace
 
 RandomSpreadDialog::RandomSpreadDialog(LandscapeDocument& document, std::string meshFile, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint),
       document_(document), meshFile_(std::move(meshFile)) {
     setObjectName("frmRandomSpread");
     setWindowTitle("Random Object Placement");

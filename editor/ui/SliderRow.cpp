@@ -4,8 +4,7 @@
 
 namespace orvalis::editor {
 
-QSlider* MakeSlider(QWidget* parent, const SliderSetup& setup, QLabel*& valueLabel,
-                    std::function<QString(int)> text) {
+QSlider* MakeSlider(QWidget* parent, const SliderSetup& setup, QLabel*& valueLabel, std::function<QString(int)> text) {
     auto* slider = new QSlider(Qt::Horizontal, parent);
     slider->setObjectName(setup.sliderName);
     slider->setRange(setup.minimum, setup.maximum);

@@ -18,7 +18,6 @@ struct SliderSetup {
 };
 
 // Makes the slider and its value label as children of `parent`; `text` turns a value into the label.
-QSlider* MakeSlider(QWidget* parent, const SliderSetup& setup, QLabel*& valueLabel,
-                    std::function<QString(int)> text);
+QSlider* MakeSlider(QWidget* parent, const SliderSetup& setup, QLabel*& valueLabel, std::function<QString(int)> text);
 
 } // namespace orvalis::editor

@@ -6,13 +6,9 @@
 
 namespace orvalis::editor {
 
-QString ShortestNumber(double value) {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
+QString ShortestNumber(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
-QString GeneralNumber(float value) {
-    return QString::number(static_cast<double>(value), 'g', 7).toUpper();
-}
+QString GeneralNumber(float value) { return QString::number(static_cast<double>(value), 'g', 7).toUpper(); }
 
 int RoundedWithin(double value, int low, int high) {
     if (std::isnan(value)) return low;

@@ -48,10 +48,9 @@ void Paint(QFrame* swatch, const QColor& colour) {
 uint8_t Byte(const QSlider* slider) { return static_cast<uint8_t>(slider->value()); }
 } // namespace
 
-WorldSettingsDialog::WorldSettingsDialog(WorldSettings& settings, std::filesystem::path textureFolder,
-                                         QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+WorldSettingsDialog::WorldSettingsDialog(WorldSettings& settings, std::filesystem::path textureFolder, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint),
       settings_(settings), textureFolder_(std::move(textureFolder)) {
     setObjectName("frmWrldSettings");
     setWindowTitle("World Settings");
@@ -176,8 +175,11 @@ void WorldSettingsDialog::refreshWaterSwatch() {
 
 void WorldSettingsDialog::browse(QLineEdit* box) {
     const QString folder = QString::fromStdString(textureFolder_.string());
-    const QString path = AskForFile(this, {"Load a Texture", folder, {"JPEG (*.jpg)", "TGA (*.tga)", "Bitmap (*.bmp)"},
-                                           "tga", FileDialogMode::OpenExisting});
+    const QString path = AskForFile(this, {"Load a Texture",
+                                           folder,
+                                           {"JPEG (*.jpg)", "TGA (*.tga)", "Bitmap (*.bmp)"},
+                                           "tga",
+                                           FileDialogMode::OpenExisting});
     if (path.isEmpty()) return; // a cancelled dialog leaves the name as it was
     box->setText(QFileInfo(path).fileName());
 }

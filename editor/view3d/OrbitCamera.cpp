@@ -37,7 +37,8 @@ std::optional<float> GroundUnder(const viewer::WorldData& world, float x, float 
 // The highest the water's surface gets at (x, z) in its animation: the highest of the corners of
 // the water tile there. Nothing off the grid.
 std::optional<float> WaterTopUnder(const viewer::ViewerState& state, float x, float z) {
-    if (state.WaterFrames.size() != static_cast<size_t>(viewer::kWaterGridSize) * viewer::kWaterGridSize) return std::nullopt;
+    if (state.WaterFrames.size() != static_cast<size_t>(viewer::kWaterGridSize) * viewer::kWaterGridSize)
+        return std::nullopt;
     if (!(x >= 0.0f && z >= 0.0f && x <= float(kGridSize) && z <= float(kGridSize))) return std::nullopt;
     const int a = std::min(static_cast<int>(x / 2.0f), viewer::kWaterGridSize - 1);
     const int b = std::min(static_cast<int>(z / 2.0f), viewer::kWaterGridSize - 1);

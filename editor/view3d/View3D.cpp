@@ -42,12 +42,12 @@ void View3D::open(const QRect& beside, const QMargins& frame) {
     rebuilder_ = std::make_unique<ViewRebuilder>(programFolder_, window_->scratchFolder(), this);
     // The window is deleted once its close event has been handled.
     connect(window_.get(), &View3DWindow::closed, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
     });
     View3DWindow* shown = window_.get();
-    connect(rebuilder_.get(), &ViewRebuilder::built, shown, [shown](std::shared_ptr<ViewBuild> build) {
-        shown->install(std::move(build));
-    });
+    connect(rebuilder_.get(), &ViewRebuilder::built, shown,
+            [shown](std::shared_ptr<ViewBuild> build) { shown->install(std::move(build)); });
     connect(shown, &View3DWindow::worldNeeded, this, [this] { rebuild(true); });
     snapshot_ = std::make_unique<DocumentSnapshot>(TakeSnapshot(document_));
     waiting_ = {};
@@ -72,9 +72,7 @@ void View3D::texturesRendered(const std::string& folder) {
     schedule({}, true);
 }
 
-void View3D::landscapeNamed(const std::filesystem::path& package) {
-    texturesRendered(package.stem().string());
-}
+void View3D::landscapeNamed(const std::filesystem::path& package) { texturesRendered(package.stem().string()); }
 
 void View3D::schedule(DocumentChanges changes, bool tiles) {
     if (!window_) return;
@@ -105,8 +103,6 @@ void View3D::takeWaitingChanges() {
     rebuild(tiles);
 }
 
-void View3D::rebuild(bool decodeTiles) {
-    rebuilder_->request({*snapshot_, textureFolder_, decodeTiles});
-}
+void View3D::rebuild(bool decodeTiles) { rebuilder_->request({*snapshot_, textureFolder_, decodeTiles}); }
 
 } // namespace orvalis::editor

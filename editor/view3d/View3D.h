@@ -5,8 +5,8 @@
 // on the window thread, into a snapshot that the rebuild works on. With the window closed nothing
 // here does any work.
 #include <QBasicTimer>
-#include <QObject>
 #include <QMargins>
+#include <QObject>
 #include <QRect>
 #include <filesystem>
 #include <memory>

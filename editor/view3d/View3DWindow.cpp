@@ -5,17 +5,17 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "viewer/render/KeyMapping.h"
 #include "shared/FileLookup.h"
 #include "viewer/render/CObject.h"
-#include "viewer/render/MeshLibrary.h"
 #include "viewer/render/FixedTextureArt.h"
-#include "viewer/world/AssetNames.h"
-#include "viewer/world/Overlays.h"
+#include "viewer/render/KeyMapping.h"
+#include "viewer/render/MeshLibrary.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/RuntimeError.h"
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
+#include "viewer/world/AssetNames.h"
+#include "viewer/world/Overlays.h"
 
 namespace orvalis::editor {
 
@@ -169,7 +169,8 @@ void View3DWindow::uploadSky(ViewBuild& build) {
         }
         engine.SkyTextures[k] = *texture;
     }
-    engine.SkyVerts = viewer::LayoutSkyVerts(static_cast<float>(noSky.OPT_lWidth), static_cast<float>(noSky.OPT_lHeight));
+    engine.SkyVerts =
+        viewer::LayoutSkyVerts(static_cast<float>(noSky.OPT_lWidth), static_cast<float>(noSky.OPT_lHeight));
     noSky.OPT_EnableSkyBox = true;
     engine.SetOptions(noSky);
 }
@@ -295,7 +296,8 @@ void View3DWindow::installObjects(viewer::ViewerState& loaded) {
     // not again for a name the objects kept from the last world already show.
     viewer::MeshLibrary meshes(ResolveIgnoringCase(programFolder_, "tex"), false);
     for (const auto& [key, object] : loadedObjects_)
-        if (object->Mesh() && !meshes.FindByName(std::get<0>(key))) meshes.RememberName(std::get<0>(key), object->Mesh());
+        if (object->Mesh() && !meshes.FindByName(std::get<0>(key)))
+            meshes.RememberName(std::get<0>(key), object->Mesh());
     for (size_t i = 1; i < loaded.WorldObjects.size(); ++i) {
         viewer::WorldObjectRecord& record = loaded.WorldObjects[i];
         const ObjectKey key{record.meshFile, record.x, record.y, record.z, record.scale};

@@ -8,9 +8,9 @@ Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& pr
                             const std::filesystem::path& logFolder, const WaterShapes* previousWater) {
     auto members = EncodeSnapshotMembers(std::move(request.snapshot));
     if (!members) return members.error();
-    auto view = BuildViewWorld({std::move(members->heightMap), std::move(members->settings),
-                                std::move(members->objectList)},
-                               logFolder, previousWater);
+    auto view =
+        BuildViewWorld({std::move(members->heightMap), std::move(members->settings), std::move(members->objectList)},
+                       logFolder, previousWater);
     if (!view) return view.error();
     ViewBuild build{std::move(*view), std::nullopt, request.decodeTiles, {}, 0};
     if (request.decodeTiles) build.tiles = DecodeTextureTiles(programFolder, request.textureFolder);
@@ -58,7 +58,8 @@ void ViewRebuilder::start(ViewRequest request) {
         if (result) result->number = number;
         // Runs on the window thread; dropped by Qt if the rebuilder is gone by then.
         QMetaObject::invokeMethod(
-            this, [this, result = std::make_shared<Result<ViewBuild>>(std::move(result))]() mutable {
+            this,
+            [this, result = std::make_shared<Result<ViewBuild>>(std::move(result))]() mutable {
                 finish(std::move(*result));
             },
             Qt::QueuedConnection);

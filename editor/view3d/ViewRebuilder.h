@@ -21,7 +21,7 @@ struct ViewBuild {
     ViewWorld view;
     std::optional<TileImages> tiles; // only when asked for and every tile exists
     bool tilesAsked = false;
-    SkyImages sky; // the named sky textures, or a plain sky when one of them is missing
+    SkyImages sky;       // the named sky textures, or a plain sky when one of them is missing
     uint64_t number = 0; // increasing per request
 };
 

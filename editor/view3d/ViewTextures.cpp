@@ -37,8 +37,9 @@ std::optional<SkyImages> DecodeSkyTextures(const std::filesystem::path& programF
     SkyImages sky;
     for (size_t k = 0; k < names.size(); ++k) {
         if (names[k].empty() || !IsBareFileName(names[k])) return std::nullopt;
-        auto image = viewer::LoadTextureImageFile(ResolveIgnoringCase(programFolder, std::filesystem::path("tex") / names[k]),
-                                                  0, 0, viewer::SurfaceFormat::Unknown, 0);
+        auto image =
+            viewer::LoadTextureImageFile(ResolveIgnoringCase(programFolder, std::filesystem::path("tex") / names[k]), 0,
+                                         0, viewer::SurfaceFormat::Unknown, 0);
         if (!image) return std::nullopt;
         sky[k] = std::move(*image);
     }

@@ -41,15 +41,19 @@ void FillFallbackTiles(const viewer::WorldData& world, float editorWaterLevel, F
     std::vector<uint64_t> colours(kCellCount);
     for (int y = 0; y < kGridSize; ++y)
         for (int x = firstX; x < endX; ++x)
-            colours[static_cast<size_t>(x + kGridSize * y)] = Spread(PreviewColour(world.Height(x, y), editorWaterLevel));
-    auto colour = [&](int x, int y) { return colours[static_cast<size_t>(std::min(x, kGridSize - 1) + kGridSize * y)]; };
+            colours[static_cast<size_t>(x + kGridSize * y)] =
+                Spread(PreviewColour(world.Height(x, y), editorWaterLevel));
+    auto colour = [&](int x, int y) {
+        return colours[static_cast<size_t>(std::min(x, kGridSize - 1) + kGridSize * y)];
+    };
     std::vector<uint64_t> across(static_cast<size_t>(kGridSize) * kFallbackTileTexels); // 8ths, per grid row
     for (int column = firstColumn; column < endColumn; ++column) {
         for (int y = 0; y < kGridSize; ++y)
             for (int u = 0; u < kFallbackTileTexels; ++u) {
                 const int x = column * kCellsPerTile + u / kTexelsPerCell;
                 const uint64_t w = uint64_t(2 * (u % kTexelsPerCell) + 1);
-                across[static_cast<size_t>(y * kFallbackTileTexels + u)] = colour(x, y) * (8 - w) + colour(x + 1, y) * w;
+                across[static_cast<size_t>(y * kFallbackTileTexels + u)] =
+                    colour(x, y) * (8 - w) + colour(x + 1, y) * w;
             }
         for (int row = 0; row < kViewTiles; ++row) {
             QImage tile(kFallbackTileTexels, kFallbackTileTexels, QImage::Format_ARGB32);

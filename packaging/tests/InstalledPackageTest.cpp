@@ -31,8 +31,8 @@ const fs::path kContent = kRoot / "usr" / "share" / "orvalis";
 constexpr int kRunLimitMilliseconds = 240000;
 
 // The view of the demo world that the README shows.
-const QStringList kDemoView{"--size", "640x480", "--camera", "40,20,60,12", "--set", "HiRes Textures=1",
-                            "--set", "Texture Filter=1", "--set", "Draw Depth=100"};
+const QStringList kDemoView{"--size",           "640x480", "--camera",         "40,20,60,12", "--set",
+                            "HiRes Textures=1", "--set",   "Texture Filter=1", "--set",       "Draw Depth=100"};
 
 struct RunOutcome {
     int status = -1; // -1 when the program did not end normally or in time
@@ -66,7 +66,7 @@ RunOutcome Finish(QProcess& process) {
 }
 
 RunOutcome RunProgram(const fs::path& program, const QStringList& arguments, const QProcessEnvironment& environment,
-               const fs::path& cwd, const std::string& input = {}) {
+                      const fs::path& cwd, const std::string& input = {}) {
     return Finish(*Start(program, arguments, environment, cwd, input));
 }
 
@@ -165,8 +165,8 @@ TEST(InstalledPackage, IsNamedAfterTheProjectVersionAndDependsOnTheLibrariesItLi
     ASSERT_TRUE(fs::is_regular_file(kPackage));
     EXPECT_EQ(kPackage.filename().string(), std::string("orvalis_") + ORVALIS_VERSION + "_amd64.deb");
     QProcess fields;
-    fields.start("dpkg-deb", {"-f", QString::fromStdString(kPackage.string()), "Package", "Version", "Architecture",
-                              "Depends"});
+    fields.start("dpkg-deb",
+                 {"-f", QString::fromStdString(kPackage.string()), "Package", "Version", "Architecture", "Depends"});
     ASSERT_TRUE(fields.waitForFinished(kRunLimitMilliseconds));
     const std::string text = fields.readAllStandardOutput().toStdString();
     EXPECT_NE(text.find("Package: orvalis\n"), std::string::npos) << text;
@@ -177,21 +177,23 @@ TEST(InstalledPackage, IsNamedAfterTheProjectVersionAndDependsOnTheLibrariesItLi
 }
 
 TEST(InstalledPackage, LaysOutProgramsHelperAndContentWhereTheProgramsLook) {
-    for (const fs::path& program : {kBin / "orvalis", kBin / "ridgewright", kRoot / "usr/lib/orvalis/orvalis-meshparse"}) {
+    for (const fs::path& program :
+         {kBin / "orvalis", kBin / "ridgewright", kRoot / "usr/lib/orvalis/orvalis-meshparse"}) {
         ASSERT_TRUE(fs::is_regular_file(program)) << program;
         EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none) << program;
     }
     ExpectInstalledTreeAsUnpacked();
-    for (const char* file : {"tex/backdrop.bmp", "tex/water.bmp", "tex/compass.bmp", "tex/statwin.bmp", "tex/sky0090.jpg",
-                             "tex/sky270360.tga", "tex/bark.bmp", "tex/demo/texturemap15-15.bmp", "obj/tree.x",
-                             "obj/fir.x", "obj/rock.x", "palettes/grass.png", "palettes/steep-slope.png"})
+    for (const char* file : {"tex/backdrop.bmp", "tex/water.bmp", "tex/compass.bmp", "tex/statwin.bmp",
+                             "tex/sky0090.jpg", "tex/sky270360.tga", "tex/bark.bmp", "tex/demo/texturemap15-15.bmp",
+                             "obj/tree.x", "obj/fir.x", "obj/rock.x", "palettes/grass.png", "palettes/steep-slope.png"})
         EXPECT_TRUE(fs::is_regular_file(kContent / file)) << file;
     const fs::path share = kRoot / "usr" / "share";
-    for (const char* file : {"applications/org.orvalis.orvalis.desktop", "applications/org.orvalis.ridgewright.desktop",
-                             "metainfo/org.orvalis.orvalis.metainfo.xml", "metainfo/org.orvalis.ridgewright.metainfo.xml",
-                             "man/man1/orvalis.1.gz", "man/man1/ridgewright.1.gz", "doc/orvalis/copyright",
-                             "doc/orvalis/changelog.gz", "icons/hicolor/scalable/apps/org.orvalis.orvalis.svg",
-                             "icons/hicolor/scalable/apps/org.orvalis.ridgewright.svg"})
+    for (const char* file :
+         {"applications/org.orvalis.orvalis.desktop", "applications/org.orvalis.ridgewright.desktop",
+          "metainfo/org.orvalis.orvalis.metainfo.xml", "metainfo/org.orvalis.ridgewright.metainfo.xml",
+          "man/man1/orvalis.1.gz", "man/man1/ridgewright.1.gz", "doc/orvalis/copyright", "doc/orvalis/changelog.gz",
+          "icons/hicolor/scalable/apps/org.orvalis.orvalis.svg",
+          "icons/hicolor/scalable/apps/org.orvalis.ridgewright.svg"})
         EXPECT_TRUE(fs::is_regular_file(share / file)) << file;
     const fs::path theme = share / "icons" / "hicolor";
     const std::set<std::string> iconNames{"org.orvalis.orvalis.png", "org.orvalis.ridgewright.png"};
@@ -243,9 +245,10 @@ TEST(InstalledEditor, SavesAndRendersInTheUserFolderAndTheViewerFliesOverIt) {
     ExpectWholeUserFolder(user);
 
     const fs::path picture = user.work() / "mine.png";
-    const RunOutcome view = user.Viewer(QStringList{"--snapshot", QString::fromStdString(picture.string()),
-                                                    "--landscape", QString::fromStdString((folder / "hmp" / "mine.lnd").string())} +
-                                        kDemoView);
+    const RunOutcome view =
+        user.Viewer(QStringList{"--snapshot", QString::fromStdString(picture.string()), "--landscape",
+                                QString::fromStdString((folder / "hmp" / "mine.lnd").string())} +
+                    kDemoView);
     ASSERT_EQ(view.status, 0) << view.err << user.LogText();
     ExpectWorldPicture(picture);
     ExpectCleanLoad(user.LogText());
@@ -258,7 +261,7 @@ TEST(InstalledPrograms, MakeTheUserFolderInXdgDataHomeWhenItIsSet) {
     const fs::path dataHome = user.home() / "data";
     environment.insert("XDG_DATA_HOME", QString::fromStdString(dataHome.string()));
     const RunOutcome run = RunProgram(kBin / "ridgewright", {"--batch", "-"}, environment, user.work(),
-                               "open " + Path(dataHome / "orvalis" / "hmp" / "demo.lnd") + "\ninfo\n");
+                                      "open " + Path(dataHome / "orvalis" / "hmp" / "demo.lnd") + "\ninfo\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_regular_file(dataHome / "orvalis" / "hmp" / "demo.lnd"));
     EXPECT_FALSE(fs::exists(user.home() / ".local"));
@@ -269,9 +272,10 @@ TEST(InstalledPrograms, StartedAtTheSameMomentShareOneWholeUserFolder) {
     const std::string script = "open " + Path(user.userFolder() / "hmp" / "demo.lnd") + "\ninfo\n";
     std::vector<std::unique_ptr<QProcess>> starts;
     const fs::path picture = user.work() / "together.png";
-    starts.push_back(Start(kBin / "orvalis",
-                           QStringList{"--snapshot", QString::fromStdString(picture.string()), "--frames", "2"} + kDemoView,
-                           user.environment(), user.work()));
+    starts.push_back(
+        Start(kBin / "orvalis",
+              QStringList{"--snapshot", QString::fromStdString(picture.string()), "--frames", "2"} + kDemoView,
+              user.environment(), user.work()));
     for (int k = 0; k < 5; ++k)
         starts.push_back(Start(kBin / "ridgewright", {"--batch", "-"}, user.environment(), user.work(), script));
     for (auto& start : starts) {
@@ -286,12 +290,13 @@ TEST(InstalledPrograms, StartedAtTheSameMomentShareOneWholeUserFolder) {
 TEST(InstalledPrograms, WorkFromAnyInstallPrefix) {
     TempFolder prefix;
     QProcess install;
-    install.start(ORVALIS_CMAKE_COMMAND, {"--install", ORVALIS_BUILD_DIR, "--prefix", QString::fromStdString(prefix.path().string())});
+    install.start(ORVALIS_CMAKE_COMMAND,
+                  {"--install", ORVALIS_BUILD_DIR, "--prefix", QString::fromStdString(prefix.path().string())});
     ASSERT_TRUE(install.waitForFinished(kRunLimitMilliseconds));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
     UserHome user;
     const RunOutcome run = RunProgram(prefix / "bin" / "ridgewright", {"--batch", "-"}, user.environment(), user.work(),
-                               "open " + Path(user.userFolder() / "hmp" / "demo.lnd") + "\ninfo\n");
+                                      "open " + Path(user.userFolder() / "hmp" / "demo.lnd") + "\ninfo\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("objects: 40\n"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::equivalent(user.userFolder() / "obj" / "tree.x", prefix / "share" / "orvalis" / "obj" / "tree.x"));

@@ -88,7 +88,9 @@ Result<DeclaredPicture> Bounded(DeclaredPicture p, int64_t mostPixels, size_t fi
     return p;
 }
 
-Error Incomplete(std::string_view format) { return Refuse("is cut short: its " + std::string(format) + " header is incomplete"); }
+Error Incomplete(std::string_view format) {
+    return Refuse("is cut short: its " + std::string(format) + " header is incomplete");
+}
 
 Result<DeclaredPicture> Bmp(std::span<const uint8_t> b) {
     if (b.size() < 26) return Incomplete("BMP");
@@ -112,9 +114,12 @@ Result<DeclaredPicture> Bmp(std::span<const uint8_t> b) {
     if (!sized) return sized;
     DeclaredPicture p = *sized;
     switch (compression) {
-    case 0: case 3: case 6: // plain rows, bit fields
+    case 0:
+    case 3:
+    case 6: // plain rows, bit fields
         return Uncompressed(p, dataOffset, (width * bitsPerPixel + 31) / 32 * 4, b.size());
-    case 1: case 2: // RLE8, RLE4
+    case 1:
+    case 2: // RLE8, RLE4
         return Bounded(p, kRleBitmapPixelsPerByte * int64_t(b.size()), b.size());
     default:
         return Bounded(p, kAnyPixelsPerByte * int64_t(b.size()), b.size());
@@ -227,12 +232,18 @@ PictureFormat FormatOfPicture(std::span<const uint8_t> bytes) {
 
 Result<DeclaredPicture> CheckDeclaredPicture(std::span<const uint8_t> bytes) {
     switch (FormatOfPicture(bytes)) {
-    case PictureFormat::Bmp: return Bmp(bytes);
-    case PictureFormat::Png: return Png(bytes);
-    case PictureFormat::Jpeg: return Jpeg(bytes);
-    case PictureFormat::Gif: return Gif(bytes);
-    case PictureFormat::Tga: return Tga(bytes);
-    case PictureFormat::Other: break;
+    case PictureFormat::Bmp:
+        return Bmp(bytes);
+    case PictureFormat::Png:
+        return Png(bytes);
+    case PictureFormat::Jpeg:
+        return Jpeg(bytes);
+    case PictureFormat::Gif:
+        return Gif(bytes);
+    case PictureFormat::Tga:
+        return Tga(bytes);
+    case PictureFormat::Other:
+        break;
     }
     return Other(bytes);
 }

@@ -28,12 +28,17 @@ int AllocationLimitMegabytes(const DeclaredPicture& declared) {
 
 const char* QtFormatName(PictureFormat format) {
     switch (format) {
-    case PictureFormat::Bmp: return "bmp";
-    case PictureFormat::Png: return "png";
-    case PictureFormat::Jpeg: return "jpeg";
-    case PictureFormat::Gif: return "gif";
+    case PictureFormat::Bmp:
+        return "bmp";
+    case PictureFormat::Png:
+        return "png";
+    case PictureFormat::Jpeg:
+        return "jpeg";
+    case PictureFormat::Gif:
+        return "gif";
     case PictureFormat::Tga:
-    case PictureFormat::Other: break;
+    case PictureFormat::Other:
+        break;
     }
     return nullptr;
 }
@@ -81,10 +86,14 @@ Result<QImage> DecodeWithStb(std::span<const uint8_t> bytes) {
 
 Result<std::string> ReadPictureFile(const std::filesystem::path& path) {
     switch (KindOfPath(path)) {
-    case FileKind::Missing: return FileError(ErrorNumber::FileNotFound, "File not found");
-    case FileKind::Folder: return FileError(ErrorNumber::PathFileAccessError, "is a folder");
-    case FileKind::Other: return FileError(ErrorNumber::PathFileAccessError, "is not a regular file");
-    case FileKind::Regular: break;
+    case FileKind::Missing:
+        return FileError(ErrorNumber::FileNotFound, "File not found");
+    case FileKind::Folder:
+        return FileError(ErrorNumber::PathFileAccessError, "is a folder");
+    case FileKind::Other:
+        return FileError(ErrorNumber::PathFileAccessError, "is not a regular file");
+    case FileKind::Regular:
+        break;
     }
     auto bytes = ReadRegularFile(path, kLargestPictureFileBytes);
     if (bytes) return bytes;

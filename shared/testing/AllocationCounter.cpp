@@ -36,17 +36,11 @@ void Uncount(void* p) {
 
 } // namespace
 
-bool AllocationCountingAvailable() {
-    return ORVALIS_COUNT_ALLOCATIONS != 0;
-}
+bool AllocationCountingAvailable() { return ORVALIS_COUNT_ALLOCATIONS != 0; }
 
-std::size_t AllocatedBytes() {
-    return g_live.load();
-}
+std::size_t AllocatedBytes() { return g_live.load(); }
 
-AllocationPeak::AllocationPeak() : base_(g_live.load()) {
-    g_peak.store(base_);
-}
+AllocationPeak::AllocationPeak() : base_(g_live.load()) { g_peak.store(base_); }
 
 std::size_t AllocationPeak::bytes() const {
     const std::size_t peak = g_peak.load();
@@ -81,65 +75,29 @@ constexpr std::size_t kPlain = alignof(std::max_align_t);
 
 } // namespace
 
-void* operator new(std::size_t size) {
-    return Allocate(size, kPlain, false);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size, kPlain, false);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size, kPlain, true);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size, kPlain, true);
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    return Allocate(size, std::size_t(a), false);
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    return Allocate(size, std::size_t(a), false);
-}
+void* operator new(std::size_t size) { return Allocate(size, kPlain, false); }
+void* operator new[](std::size_t size) { return Allocate(size, kPlain, false); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, kPlain, true); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, kPlain, true); }
+void* operator new(std::size_t size, std::align_val_t a) { return Allocate(size, std::size_t(a), false); }
+void* operator new[](std::size_t size, std::align_val_t a) { return Allocate(size, std::size_t(a), false); }
 void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
     return Allocate(size, std::size_t(a), true);
 }
 void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
     return Allocate(size, std::size_t(a), true);
 }
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Release(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    Release(p);
-}
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
 
 #endif

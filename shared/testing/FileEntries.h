@@ -23,14 +23,20 @@ inline bool MakeFileEntry(const std::filesystem::path& path, FileEntry entry) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     switch (entry) {
-    case FileEntry::None: return true;
-    case FileEntry::Fifo: return ::mkfifo(path.c_str(), 0600) == 0;
-    case FileEntry::Device: return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0; // a zero device
-    case FileEntry::Folder: return std::filesystem::create_directory(path);
+    case FileEntry::None:
+        return true;
+    case FileEntry::Fifo:
+        return ::mkfifo(path.c_str(), 0600) == 0;
+    case FileEntry::Device:
+        return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0; // a zero device
+    case FileEntry::Folder:
+        return std::filesystem::create_directory(path);
     case FileEntry::LinkToFifo:
         std::filesystem::create_symlink(path.string() + ".target", path);
         return ::mkfifo((path.string() + ".target").c_str(), 0600) == 0;
-    case FileEntry::ReadOnlyFile: WriteBytes(path, kReadOnlyFileText); return ::chmod(path.c_str(), 0444) == 0;
+    case FileEntry::ReadOnlyFile:
+        WriteBytes(path, kReadOnlyFileText);
+        return ::chmod(path.c_str(), 0444) == 0;
     }
     return false;
 }
@@ -41,12 +47,18 @@ inline bool IsFileEntry(const std::filesystem::path& path, FileEntry entry) {
     if (entry == FileEntry::None) return true;
     if (::lstat(path.c_str(), &info) != 0) return false;
     switch (entry) {
-    case FileEntry::None: return true;
-    case FileEntry::Fifo: return S_ISFIFO(info.st_mode);
-    case FileEntry::Device: return S_ISCHR(info.st_mode);
-    case FileEntry::Folder: return S_ISDIR(info.st_mode);
-    case FileEntry::LinkToFifo: return S_ISLNK(info.st_mode) && std::filesystem::is_fifo(path);
-    case FileEntry::ReadOnlyFile: return S_ISREG(info.st_mode) && ReadBytes(path) == kReadOnlyFileText;
+    case FileEntry::None:
+        return true;
+    case FileEntry::Fifo:
+        return S_ISFIFO(info.st_mode);
+    case FileEntry::Device:
+        return S_ISCHR(info.st_mode);
+    case FileEntry::Folder:
+        return S_ISDIR(info.st_mode);
+    case FileEntry::LinkToFifo:
+        return S_ISLNK(info.st_mode) && std::filesystem::is_fifo(path);
+    case FileEntry::ReadOnlyFile:
+        return S_ISREG(info.st_mode) && ReadBytes(path) == kReadOnlyFileText;
     }
     return false;
 }

@@ -115,7 +115,7 @@ inline std::string JpegWithOversizedHuffmanTable() {
     const size_t dht = b.find("\xFF\xC4");
     std::string table = "\xFF\xC4";
     table += std::string(2, '\0');
-    table += char(0x00);                    // DC table 0
+    table += char(0x00); // DC table 0
     std::string counts(16, '\0');
     counts[7] = char(150), counts[8] = char(150); // 300 codes of 8 and 9 bits
     table += counts;
@@ -132,7 +132,9 @@ inline std::string CutShort(std::string bytes, size_t keep) {
 } // namespace hostile
 
 // A 256 × 256 tile as the texture render writes it (24-bit, 196662 bytes).
-inline std::string TileBytes() { return hostile::Encoded(hostile::Noise(256).convertToFormat(QImage::Format_RGB888), "BMP"); }
+inline std::string TileBytes() {
+    return hostile::Encoded(hostile::Noise(256).convertToFormat(QImage::Format_RGB888), "BMP");
+}
 
 inline std::vector<HostilePicture> HostilePictureClasses() {
     using namespace hostile;
@@ -192,10 +194,15 @@ inline bool PlaceHostilePicture(const HostilePicture& picture, const std::filesy
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
     switch (picture.kind) {
-    case PictureKind::Fifo: return ::mkfifo(path.c_str(), 0600) == 0;
-    case PictureKind::Folder: return std::filesystem::create_directory(path, ec);
-    case PictureKind::Device: std::filesystem::create_symlink("/dev/zero", path, ec); return !ec;
-    case PictureKind::Bytes: break;
+    case PictureKind::Fifo:
+        return ::mkfifo(path.c_str(), 0600) == 0;
+    case PictureKind::Folder:
+        return std::filesystem::create_directory(path, ec);
+    case PictureKind::Device:
+        std::filesystem::create_symlink("/dev/zero", path, ec);
+        return !ec;
+    case PictureKind::Bytes:
+        break;
     }
     const std::string bytes = picture.bytes();
     FILE* out = std::fopen(path.c_str(), "wb");

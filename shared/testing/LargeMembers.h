@@ -19,8 +19,7 @@ inline const std::string kThirteenSettingsLines =
 
 inline std::string Repeated(std::string head, const std::string& line, size_t times) {
     head.reserve(head.size() + line.size() * times);
-    for (size_t i = 0; i < times; ++i)
-        head += line;
+    for (size_t i = 0; i < times; ++i) head += line;
     return head;
 }
 
@@ -32,8 +31,8 @@ struct LargeMember {
 };
 
 inline const LargeMember kLargeMembers[] = {
-    {"SettingsOfLineEnds", [] { return std::string(kMaxTextMemberBytes, '\n'); },
-     [] { return std::string(" 0 \r\n"); }, 0},
+    {"SettingsOfLineEnds", [] { return std::string(kMaxTextMemberBytes, '\n'); }, [] { return std::string(" 0 \r\n"); },
+     0},
     {"HalfAMillionObjects", [] { return kThirteenSettingsLines; },
      [] { return Repeated(" 500000 \r\n", "tree.x\r\n 1 \r\n 2 \r\n 3 \r\n 1 \r\n", 500000); }, 500000},
 };

@@ -31,17 +31,30 @@ struct KindCase {
 fs::path Make(const TempFolder& folder, Entry entry) {
     const fs::path path = folder / "entry";
     switch (entry) {
-    case Entry::Regular: folder.Write("entry", "bytes"); break;
-    case Entry::Missing: break;
-    case Entry::Folder: fs::create_directory(path); break;
-    case Entry::Fifo: ::mkfifo(path.c_str(), 0600); break;
-    case Entry::Device: fs::create_symlink("/dev/zero", path); break;
-    case Entry::LinkToFile: fs::create_symlink(folder.Write("target", "bytes"), path); break;
+    case Entry::Regular:
+        folder.Write("entry", "bytes");
+        break;
+    case Entry::Missing:
+        break;
+    case Entry::Folder:
+        fs::create_directory(path);
+        break;
+    case Entry::Fifo:
+        ::mkfifo(path.c_str(), 0600);
+        break;
+    case Entry::Device:
+        fs::create_symlink("/dev/zero", path);
+        break;
+    case Entry::LinkToFile:
+        fs::create_symlink(folder.Write("target", "bytes"), path);
+        break;
     case Entry::LinkToFifo:
         ::mkfifo((folder / "target").c_str(), 0600);
         fs::create_symlink(folder / "target", path);
         break;
-    case Entry::DanglingLink: fs::create_symlink(folder / "nothing", path); break;
+    case Entry::DanglingLink:
+        fs::create_symlink(folder / "nothing", path);
+        break;
     }
     return path;
 }
@@ -66,8 +79,10 @@ TEST_P(FileKindTest, ReadsAndWritesOnlyRegularFiles) {
     const auto appended = AppendToRegularFile(path, "+");
     ASSERT_EQ(appended.ok(), c.writable);
     EXPECT_EQ(KindOfPath(path), c.writable ? FileKind::Regular : c.kind);
-    if (c.writable) EXPECT_EQ(*ReadRegularFile(path, 1024), c.readable ? "bytes+" : "+");
-    else EXPECT_EQ(appended.error().description, CheckFileToWrite(path).error().description);
+    if (c.writable)
+        EXPECT_EQ(*ReadRegularFile(path, 1024), c.readable ? "bytes+" : "+");
+    else
+        EXPECT_EQ(appended.error().description, CheckFileToWrite(path).error().description);
 
     const auto bytes = ReadRegularFile(path, 1024);
     ASSERT_EQ(bytes.ok(), c.readable || c.writable);

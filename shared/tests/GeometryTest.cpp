@@ -27,16 +27,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(QuadCase{1, 2, 3, 4, 0, 0, 1}, QuadCase{1, 2, 3, 4, 0.5f, 0.5f, 2.5},
                                          QuadCase{1, 2, 3, 4, 0.9f, 0.9f, 3.7},
                                          QuadCase{10, 20, 30, 40, 0.75f, 0.75f, 32.5},
-                                         QuadCase{1, 2, 3, 4, 0.25f, 0.25f, 1.75},
-                                         QuadCase{1, 2, 3, 4, 1.0f, 0.0f, 2},
+                                         QuadCase{1, 2, 3, 4, 0.25f, 0.25f, 1.75}, QuadCase{1, 2, 3, 4, 1.0f, 0.0f, 2},
                                          QuadCase{0, 1, 0, 1, 1.5f, 0.5f, 1.5}),
                        ::testing::Values(DiagonalBlend::Float64, DiagonalBlend::Float32)),
     [](const auto& info) {
         const QuadCase& c = std::get<0>(info.param);
-        return ::orvalis::testing::NameFrom("at_" + ::orvalis::testing::NumberName(c.pX) + "_" +
-                                            ::orvalis::testing::NumberName(c.pY) + "_of_" +
-                                            ::orvalis::testing::NumberName(c.h0) + "_" +
-                                            ::orvalis::testing::NumberName(c.h3)) +
+        return ::orvalis::testing::NameFrom(
+                   "at_" + ::orvalis::testing::NumberName(c.pX) + "_" + ::orvalis::testing::NumberName(c.pY) + "_of_" +
+                   ::orvalis::testing::NumberName(c.h0) + "_" + ::orvalis::testing::NumberName(c.h3)) +
                (std::get<1>(info.param) == DiagonalBlend::Float64 ? "_Float64" : "_Float32");
     });
 
@@ -44,10 +42,8 @@ TEST(HeightInQuad, DiagonalBlendKeepsEachPrecision) {
     // 0.3 + 0.7 is exactly 1 in single precision, so both take the diagonal.
     const float h2 = 1.1f, h1 = 7.3f, pX = 0.7f;
     ASSERT_EQ(pX + 0.3f, 1.0f);
-    EXPECT_EQ(FindHeightInQuad(0, h1, h2, 0, pX, 0.3f, DiagonalBlend::Float64),
-              (1.0 - pX) * h2 + double(pX) * h1);
-    EXPECT_EQ(FindHeightInQuad(0, h1, h2, 0, pX, 0.3f, DiagonalBlend::Float32),
-              double((1.0f - pX) * h2 + pX * h1));
+    EXPECT_EQ(FindHeightInQuad(0, h1, h2, 0, pX, 0.3f, DiagonalBlend::Float64), (1.0 - pX) * h2 + double(pX) * h1);
+    EXPECT_EQ(FindHeightInQuad(0, h1, h2, 0, pX, 0.3f, DiagonalBlend::Float32), double((1.0f - pX) * h2 + pX * h1));
 }
 
 TEST(HeightInQuad, NotANumberGivesZero) {
@@ -79,8 +75,7 @@ TEST(RoundHalfEven, EqualsNearbyIntInTheDefaultMode) {
         EXPECT_EQ(RoundHalfEven(v), std::nearbyint(v)) << v;
     }
     EXPECT_TRUE(std::isnan(RoundHalfEven(NAN)));
-    for (int i = -200000; i <= 200000; ++i)
-        ASSERT_EQ(RoundHalfEven(i * 0.25), std::nearbyint(i * 0.25)) << i;
+    for (int i = -200000; i <= 200000; ++i) ASSERT_EQ(RoundHalfEven(i * 0.25), std::nearbyint(i * 0.25)) << i;
 }
 
 TEST(CalculateNormal, IsTheNormalisedCrossProduct) {

@@ -13,9 +13,7 @@ struct Case {
 
 class OneLine : public ::testing::TestWithParam<Case> {};
 
-TEST_P(OneLine, ReplacesLineBreaksAndControlCharacters) {
-    EXPECT_EQ(OneLineText(GetParam().in), GetParam().out);
-}
+TEST_P(OneLine, ReplacesLineBreaksAndControlCharacters) { EXPECT_EQ(OneLineText(GetParam().in), GetParam().out); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OneLine,

@@ -219,26 +219,21 @@ const BadPackage kBadPackages[] = {
      ErrorNumber::InvalidFileFormat},
     {"MemberWithDotDot", [](const LandscapePackage& p) { return Plus(p, "../hills.lnd"); },
      ErrorNumber::InvalidFileFormat},
-    {"MemberDotDotOnly", [](const LandscapePackage& p) { return Plus(p, ".."); },
-     ErrorNumber::InvalidFileFormat},
+    {"MemberDotDotOnly", [](const LandscapePackage& p) { return Plus(p, ".."); }, ErrorNumber::InvalidFileFormat},
     {"MemberWithBackslash", [](const LandscapePackage& p) { return Plus(p, "..\\hills.lnd"); },
      ErrorNumber::InvalidFileFormat},
     {"MemberAbsolute", [](const LandscapePackage& p) { return Plus(p, "/tmp/hills.lnd"); },
      ErrorNumber::InvalidFileFormat},
-    {"HeightMapShort",
-     [](const LandscapePackage& p) { return With(p, 0, "hills.lnd", std::string(1749999, '\0')); },
+    {"HeightMapShort", [](const LandscapePackage& p) { return With(p, 0, "hills.lnd", std::string(1749999, '\0')); },
      ErrorNumber::InvalidFileFormat},
-    {"HeightMapLong",
-     [](const LandscapePackage& p) { return With(p, 0, "hills.lnd", std::string(1750001, '\0')); },
+    {"HeightMapLong", [](const LandscapePackage& p) { return With(p, 0, "hills.lnd", std::string(1750001, '\0')); },
      ErrorNumber::InvalidFileFormat},
     {"SettingAbove255",
      [](const LandscapePackage& p) { return With(p, 1, "hills.lnd_CONFIG_", SettingsLine1(" 256 ")); },
      ErrorNumber::Overflow},
-    {"SettingNegative",
-     [](const LandscapePackage& p) { return With(p, 1, "hills.lnd_CONFIG_", SettingsLine1("-3 ")); },
+    {"SettingNegative", [](const LandscapePackage& p) { return With(p, 1, "hills.lnd_CONFIG_", SettingsLine1("-3 ")); },
      ErrorNumber::Overflow},
-    {"SettingsShort",
-     [](const LandscapePackage& p) { return With(p, 1, "hills.lnd_CONFIG_", " 1 \r\n 2 \r\n"); },
+    {"SettingsShort", [](const LandscapePackage& p) { return With(p, 1, "hills.lnd_CONFIG_", " 1 \r\n 2 \r\n"); },
      ErrorNumber::InputPastEndOfFile},
     {"CountNegative", [](const LandscapePackage& p) { return With(p, 2, "hills.lnd_XLIST_", "-1 \r\n"); },
      ErrorNumber::SubscriptOutOfRange},
@@ -253,8 +248,7 @@ const BadPackage kBadPackages[] = {
     {"MembersOfAnotherName",
      [](const LandscapePackage& p) {
          ZipMembers members = Valid(p);
-         for (auto& member : members)
-             member.first.replace(0, 5, "other");
+         for (auto& member : members) member.first.replace(0, 5, "other");
          return members;
      },
      ErrorNumber::FileNotFound},
@@ -285,15 +279,13 @@ struct BadFile {
 };
 
 const BadFile kBadFiles[] = {
-    {"PlainText", [](const std::string&) { return std::string("not an archive\r\n"); },
-     ErrorNumber::InvalidFileFormat},
+    {"PlainText", [](const std::string&) { return std::string("not an archive\r\n"); }, ErrorNumber::InvalidFileFormat},
     {"FirstHalfOfAnArchive", [](const std::string& v) { return v.substr(0, v.size() / 2); },
      ErrorNumber::InvalidFileFormat},
     {"DamagedDeflateData",
      [](const std::string& v) {
          std::string damaged = v;
-         for (size_t i = 200; i < 400; ++i)
-             damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
+         for (size_t i = 200; i < 400; ++i) damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
          return damaged;
      },
      ErrorNumber::InvalidFileFormat},
@@ -330,19 +322,15 @@ ZipMembers WithObjectList(const LandscapePackage& p, const std::string& list) {
 }
 
 const OutsideText kOutsideTexts[] = {
-    {"MemberNameWithLineBreaks", "hills.lnd",
-     [](const LandscapePackage& p) { return Plus(p, "sub/evil\r\nname"); }, ErrorNumber::InvalidFileFormat},
+    {"MemberNameWithLineBreaks", "hills.lnd", [](const LandscapePackage& p) { return Plus(p, "sub/evil\r\nname"); },
+     ErrorNumber::InvalidFileFormat},
     {"PackageNameWithLineFeed", "two\nlines.lnd", [](const LandscapePackage& p) { return Valid(p); },
      ErrorNumber::FileNotFound},
     {"MeshNameWithVerticalTab", "hills.lnd",
-     [](const LandscapePackage& p) {
-         return WithObjectList(p, " 1 \r\nsub/a\vb.x\r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n");
-     },
+     [](const LandscapePackage& p) { return WithObjectList(p, " 1 \r\nsub/a\vb.x\r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n"); },
      ErrorNumber::InvalidFileFormat},
     {"NumberWithEscapes", "hills.lnd",
-     [](const LandscapePackage& p) {
-         return WithObjectList(p, " 1 \r\na.x\r\n 1\x1b[2J\r\n 1 \r\n 1 \r\n 1 \r\n");
-     },
+     [](const LandscapePackage& p) { return WithObjectList(p, " 1 \r\na.x\r\n 1\x1b[2J\r\n 1 \r\n 1 \r\n 1 \r\n"); },
      ErrorNumber::TypeMismatch},
     {"SkyNameWithUnicodeLineSeparator", "hills.lnd",
      [](const LandscapePackage& p) {
@@ -362,8 +350,7 @@ TEST_P(OutsideTextInErrors, StaysOnOneLine) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().number, GetParam().error) << result.error().description;
     const std::string& text = result.error().description;
-    for (unsigned char c : text)
-        EXPECT_GE(c, 0x20) << text;
+    for (unsigned char c : text) EXPECT_GE(c, 0x20) << text;
     EXPECT_EQ(text.find("\xE2\x80\xA8"), std::string::npos) << text;
 }
 

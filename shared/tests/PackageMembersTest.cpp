@@ -112,8 +112,7 @@ std::string SettingsWith(size_t line, const std::string& value) {
     std::vector<std::string> lines = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "c", "d"};
     lines[line - 1] = value;
     std::string text;
-    for (const auto& l : lines)
-        text += l + "\r\n";
+    for (const auto& l : lines) text += l + "\r\n";
     return text;
 }
 
@@ -127,16 +126,15 @@ TEST_P(BadSettings, IsAnError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadSettings,
-    testing::Values(
-        BadText{"TwelveLines",
-                " 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n 7 \r\n 8 \r\n 9 \r\na\r\nb\r\nc\r\n",
-                ErrorNumber::InputPastEndOfFile},
-        BadText{"Empty", "", ErrorNumber::InputPastEndOfFile},
-        BadText{"FogAbove255", SettingsWith(1, " 256 "), ErrorNumber::Overflow},
-        BadText{"NegativeLevel", SettingsWith(8, "-1 "), ErrorNumber::Overflow},
-        BadText{"RoughnessAbove255", SettingsWith(9, "300.2"), ErrorNumber::Overflow},
-        BadText{"SkyNameWithFolder", SettingsWith(10, "..\\sky.bmp"), ErrorNumber::InvalidFileFormat},
-        BadText{"SkyNameAbsolute", SettingsWith(13, "/etc/passwd"), ErrorNumber::InvalidFileFormat}),
+    testing::Values(BadText{"TwelveLines",
+                            " 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n 7 \r\n 8 \r\n 9 \r\na\r\nb\r\nc\r\n",
+                            ErrorNumber::InputPastEndOfFile},
+                    BadText{"Empty", "", ErrorNumber::InputPastEndOfFile},
+                    BadText{"FogAbove255", SettingsWith(1, " 256 "), ErrorNumber::Overflow},
+                    BadText{"NegativeLevel", SettingsWith(8, "-1 "), ErrorNumber::Overflow},
+                    BadText{"RoughnessAbove255", SettingsWith(9, "300.2"), ErrorNumber::Overflow},
+                    BadText{"SkyNameWithFolder", SettingsWith(10, "..\\sky.bmp"), ErrorNumber::InvalidFileFormat},
+                    BadText{"SkyNameAbsolute", SettingsWith(13, "/etc/passwd"), ErrorNumber::InvalidFileFormat}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ObjectListMember, WritesCountThenFiveLinesPerObject) {
@@ -172,19 +170,18 @@ TEST_P(BadObjectList, IsAnError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadObjectList,
-    testing::Values(
-        BadText{"Empty", "", ErrorNumber::InputPastEndOfFile},
-        BadText{"NegativeCount", "-1 \r\n", ErrorNumber::SubscriptOutOfRange},
-        BadText{"CountNotANumber", "abc\r\n", ErrorNumber::TypeMismatch},
-        BadText{"CountTooLargeForALong", "9999999999\r\n", ErrorNumber::Overflow},
-        BadText{"MoreObjectsThanLines", " 2 \r\na.x\r\n1\r\n2\r\n3\r\n4\r\nb.x\r\n1\r\n2\r\n3\r\n",
-                ErrorNumber::InputPastEndOfFile},
-        BadText{"HugeCountFewLines", " 2000000000 \r\na.x\r\n1\r\n2\r\n3\r\n4\r\n",
-                ErrorNumber::InputPastEndOfFile},
-        BadText{"CoordinateNotANumber", "1\r\na.x\r\nzz\r\n2\r\n3\r\n4\r\n", ErrorNumber::TypeMismatch},
-        BadText{"ScaleEmpty", "1\r\na.x\r\n1\r\n2\r\n3\r\n\r\n", ErrorNumber::TypeMismatch},
-        BadText{"HeightTooLarge", "1\r\na.x\r\n1\r\n1e40\r\n3\r\n4\r\n", ErrorNumber::Overflow},
-        BadText{"MeshWithFolder", "1\r\n../a.x\r\n1\r\n2\r\n3\r\n4\r\n", ErrorNumber::InvalidFileFormat}),
+    testing::Values(BadText{"Empty", "", ErrorNumber::InputPastEndOfFile},
+                    BadText{"NegativeCount", "-1 \r\n", ErrorNumber::SubscriptOutOfRange},
+                    BadText{"CountNotANumber", "abc\r\n", ErrorNumber::TypeMismatch},
+                    BadText{"CountTooLargeForALong", "9999999999\r\n", ErrorNumber::Overflow},
+                    BadText{"MoreObjectsThanLines", " 2 \r\na.x\r\n1\r\n2\r\n3\r\n4\r\nb.x\r\n1\r\n2\r\n3\r\n",
+                            ErrorNumber::InputPastEndOfFile},
+                    BadText{"HugeCountFewLines", " 2000000000 \r\na.x\r\n1\r\n2\r\n3\r\n4\r\n",
+                            ErrorNumber::InputPastEndOfFile},
+                    BadText{"CoordinateNotANumber", "1\r\na.x\r\nzz\r\n2\r\n3\r\n4\r\n", ErrorNumber::TypeMismatch},
+                    BadText{"ScaleEmpty", "1\r\na.x\r\n1\r\n2\r\n3\r\n\r\n", ErrorNumber::TypeMismatch},
+                    BadText{"HeightTooLarge", "1\r\na.x\r\n1\r\n1e40\r\n3\r\n4\r\n", ErrorNumber::Overflow},
+                    BadText{"MeshWithFolder", "1\r\n../a.x\r\n1\r\n2\r\n3\r\n4\r\n", ErrorNumber::InvalidFileFormat}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -17,10 +17,8 @@ using testing::kMiB;
 // What the package read back really needs.
 size_t ContentBytes(const LandscapePackage& package) {
     size_t bytes = HeapBytes(package.cells) + HeapBytes(package.objects);
-    for (const auto& object : package.objects)
-        bytes += HeapBytes(object.meshFile);
-    for (const auto& name : package.settings.SkyTextureNames)
-        bytes += HeapBytes(name);
+    for (const auto& object : package.objects) bytes += HeapBytes(object.meshFile);
+    for (const auto& name : package.settings.SkyTextureNames) bytes += HeapBytes(name);
     return bytes;
 }
 
@@ -35,8 +33,7 @@ const std::string& kSettings = testing::kThirteenSettingsLines;
 std::string LargestMember(const std::string& head, const std::string& line) {
     std::string text = head;
     text.reserve(kMaxTextMemberBytes);
-    while (text.size() + line.size() <= kMaxTextMemberBytes)
-        text += line;
+    while (text.size() + line.size() <= kMaxTextMemberBytes) text += line;
     return text;
 }
 
@@ -56,15 +53,14 @@ std::string FourMillionObjects() {
 
 const SmallPackage kSmallPackages[] = {
     // 64 MiB of line ends: the first 13 lines are empty, which reads as zeros and no sky names.
-    {"SettingsOfLineEnds", [] { return LargestMember("", "\n"); }, [] { return std::string(" 0 \r\n"); },
-     true, 0},
+    {"SettingsOfLineEnds", [] { return LargestMember("", "\n"); }, [] { return std::string(" 0 \r\n"); }, true, 0},
     {"SettingsFollowedByLineEnds", [] { return LargestMember(kSettings, "\r\n"); },
      [] { return std::string(" 0 \r\n"); }, true, 0},
     {"FourMillionObjects", [] { return kSettings; }, FourMillionObjects, true, 4473923},
-    {"HugeCountOverLineEnds", [] { return kSettings; },
-     [] { return LargestMember(" 2147483647 \r\n", "\n"); }, false, 0},
-    {"HugeCountOverOneLongLine", [] { return kSettings; },
-     [] { return LargestMember(" 2147483647 \r\n", "x"); }, false, 0},
+    {"HugeCountOverLineEnds", [] { return kSettings; }, [] { return LargestMember(" 2147483647 \r\n", "\n"); }, false,
+     0},
+    {"HugeCountOverOneLongLine", [] { return kSettings; }, [] { return LargestMember(" 2147483647 \r\n", "x"); }, false,
+     0},
 };
 
 class SmallPackageMemory : public ::testing::TestWithParam<SmallPackage> {};
@@ -73,8 +69,7 @@ TEST_P(SmallPackageMemory, StaysNearWhatItsContentNeeds) {
     if (!AllocationCountingAvailable()) GTEST_SKIP() << "the sanitizer's allocator is not counted";
     std::string archive;
     {
-        auto built =
-            BuildPackageArchive(HeightMap(), GetParam().settings(), GetParam().objects(), "small.lnd");
+        auto built = BuildPackageArchive(HeightMap(), GetParam().settings(), GetParam().objects(), "small.lnd");
         ASSERT_TRUE(built.ok()) << built.error().description;
         archive = std::move(*built);
     }

@@ -76,8 +76,7 @@ TEST(PackageSave, RefusesAReadOnlyPackageAndLeavesIt) {
     const auto path = folder / "hills.lnd";
     ASSERT_TRUE(WritePackageFile(path, Sample(1)).ok());
     const std::string before = ReadBytes(path);
-    std::filesystem::permissions(path,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     const auto result = WritePackageFile(path, Sample(2));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().number, ErrorNumber::PathFileAccessError);
@@ -91,8 +90,7 @@ TEST(PackageSave, RefusesAReadOnlyTargetBehindALink) {
     ASSERT_TRUE(WritePackageFile(folder / "target.lnd", Sample(1)).ok());
     std::filesystem::permissions(folder / "target.lnd", std::filesystem::perms::owner_read);
     std::filesystem::create_symlink("target.lnd", folder / "hills.lnd");
-    EXPECT_EQ(WritePackageFile(folder / "hills.lnd", Sample(2)).error().number,
-              ErrorNumber::PathFileAccessError);
+    EXPECT_EQ(WritePackageFile(folder / "hills.lnd", Sample(2)).error().number, ErrorNumber::PathFileAccessError);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "hills.lnd"));
 }
 
@@ -100,8 +98,8 @@ TEST(PackageSave, KeepsTheOldPackagesPermissions) {
     TempFolder folder;
     const auto path = folder / "hills.lnd";
     ASSERT_TRUE(WritePackageFile(path, Sample(1)).ok());
-    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                      std::filesystem::perms::others_read;
+    const auto mode =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::others_read;
     std::filesystem::permissions(path, mode);
     ASSERT_TRUE(WritePackageFile(path, Sample(2)).ok());
     EXPECT_EQ(std::filesystem::status(path).permissions(), mode);
@@ -145,8 +143,7 @@ TEST(PackageSave, SweepsStaleTemporariesOfTheSamePackageOnly) {
                                            stem + "nothex!!.tmp",
                                            ".hills.lnd.12ab.tmp",
                                            "hills.lnd.tmp"};
-    for (const auto& name : kept)
-        WriteBytes(folder / name, "y");
+    for (const auto& name : kept) WriteBytes(folder / name, "y");
 
     ASSERT_TRUE(WritePackageFile(folder / "hills.lnd", Sample(2)).ok());
     std::set<std::string> expected(kept.begin(), kept.end());
@@ -214,8 +211,7 @@ TEST(PackageSave, AfterKilledSavesTheNextSaveLeavesOnlyThePackage) {
         if (child == 0) {
             ::close(ready[0]);
             (void)!::write(ready[1], "r", 1);
-            for (uint8_t fog = 2;; fog = static_cast<uint8_t>(fog % 200 + 2))
-                (void)WritePackageFile(path, Sample(fog));
+            for (uint8_t fog = 2;; fog = static_cast<uint8_t>(fog % 200 + 2)) (void)WritePackageFile(path, Sample(fog));
         }
         ::close(ready[1]);
         char byte = 0;
@@ -231,8 +227,7 @@ TEST(PackageSave, AfterKilledSavesTheNextSaveLeavesOnlyThePackage) {
     ASSERT_TRUE(WritePackageFile(path, Sample(250)).ok());
     // A kill in the few instructions between creating and naming a temporary file may leave a
     // ".part" file; a swept ".tmp" never survives.
-    for (const auto& entry : folder.entries())
-        EXPECT_TRUE(entry == "hills.lnd" || entry.ends_with(".part")) << entry;
+    for (const auto& entry : folder.entries()) EXPECT_TRUE(entry == "hills.lnd" || entry.ends_with(".part")) << entry;
     EXPECT_EQ(FogOf(path), 250);
 }
 

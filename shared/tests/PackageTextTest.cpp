@@ -25,21 +25,21 @@ TEST_P(FormatFloat, WritesSignBlankSevenDigitsAndTrailingBlank) {
     EXPECT_EQ(FormatPackageNumber(GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FormatFloat,
-    ::testing::Values(FloatText{12.0f, " 12 "}, FloatText{-3.0f, "-3 "}, FloatText{0.5f, " .5 "},
-                      FloatText{-0.7071f, "-.7071 "}, FloatText{0.00001f, " 1E-05 "},
-                      FloatText{0.0001f, " .0001 "}, FloatText{0.000123456f, " .000123456 "},
-                      FloatText{1.5e-7f, " 1.5E-07 "}, FloatText{1e-30f, " 1E-30 "},
-                      FloatText{1234567.0f, " 1234567 "}, FloatText{9999999.0f, " 9999999 "},
-                      FloatText{10000000.0f, " 1E+07 "}, FloatText{12345678.0f, " 1.234568E+07 "},
-                      FloatText{-12345678.0f, "-1.234568E+07 "}, FloatText{3.4028235e38f, " 3.402823E+38 "},
-                      FloatText{0.0f, " 0 "}, FloatText{-0.0f, " 0 "}, FloatText{2.5f, " 2.5 "},
-                      FloatText{1.1f, " 1.1 "}, FloatText{0.1f, " .1 "}, FloatText{123.456f, " 123.456 "},
-                      FloatText{499.75f, " 499.75 "}, FloatText{100.0f, " 100 "},
-                      FloatText{1.0f / 3.0f, " .3333333 "}, FloatText{2.0f / 3.0f, " .6666667 "},
-                      FloatText{255.0f, " 255 "}),
-    [](const auto& info) { return "Value_" + ::orvalis::testing::NumberName(info.param.value); });
+INSTANTIATE_TEST_SUITE_P(Table, FormatFloat,
+                         ::testing::Values(FloatText{12.0f, " 12 "}, FloatText{-3.0f, "-3 "}, FloatText{0.5f, " .5 "},
+                                           FloatText{-0.7071f, "-.7071 "}, FloatText{0.00001f, " 1E-05 "},
+                                           FloatText{0.0001f, " .0001 "}, FloatText{0.000123456f, " .000123456 "},
+                                           FloatText{1.5e-7f, " 1.5E-07 "}, FloatText{1e-30f, " 1E-30 "},
+                                           FloatText{1234567.0f, " 1234567 "}, FloatText{9999999.0f, " 9999999 "},
+                                           FloatText{10000000.0f, " 1E+07 "}, FloatText{12345678.0f, " 1.234568E+07 "},
+                                           FloatText{-12345678.0f, "-1.234568E+07 "},
+                                           FloatText{3.4028235e38f, " 3.402823E+38 "}, FloatText{0.0f, " 0 "},
+                                           FloatText{-0.0f, " 0 "}, FloatText{2.5f, " 2.5 "}, FloatText{1.1f, " 1.1 "},
+                                           FloatText{0.1f, " .1 "}, FloatText{123.456f, " 123.456 "},
+                                           FloatText{499.75f, " 499.75 "}, FloatText{100.0f, " 100 "},
+                                           FloatText{1.0f / 3.0f, " .3333333 "}, FloatText{2.0f / 3.0f, " .6666667 "},
+                                           FloatText{255.0f, " 255 "}),
+                         [](const auto& info) { return "Value_" + ::orvalis::testing::NumberName(info.param.value); });
 
 TEST(FormatInteger, WritesSignBlankAndTrailingBlank) {
     EXPECT_EQ(FormatPackageNumber(int32_t{12}), " 12 ");
@@ -85,9 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadByteLine,
                                            ByteLine{"-0.4", 0}, ByteLine{"1E2", 100}, ByteLine{"255.4", 255},
                                            ByteLine{"255.5", -1}, ByteLine{"256", -1}, ByteLine{"-1", -1},
                                            ByteLine{"1e999", -1}, ByteLine{"+20", 20}, ByteLine{"0012", 12}),
-                         [](const auto& info) {
-                             return "Text_" + ::orvalis::testing::NameFrom(info.param.text);
-                         });
+                         [](const auto& info) { return "Text_" + ::orvalis::testing::NameFrom(info.param.text); });
 
 TEST(ReadWholeFloat, AcceptsBlanksAroundOneNumber) {
     EXPECT_EQ(*ParseWholeFloat(" -.7071 "), -0.7071f);
@@ -198,27 +196,24 @@ class LineReader : public ::testing::TestWithParam<LineText> {};
 
 TEST_P(LineReader, GivesTheSplittersLinesWhateverThePieces) {
     std::vector<std::string> expected;
-    for (std::string_view line : SplitPackageLines(GetParam().text))
-        expected.emplace_back(line);
+    for (std::string_view line : SplitPackageLines(GetParam().text)) expected.emplace_back(line);
     for (size_t piece = 1; piece <= 5; ++piece)
         EXPECT_EQ(ReadAllLines(GetParam().text, piece), expected) << "pieces of " << piece;
     PackageLineReader whole(std::string_view(GetParam().text), "test");
     std::vector<std::string> lines;
-    for (auto line = whole.Next(); line.ok() && *line; line = whole.Next())
-        lines.emplace_back(**line);
+    for (auto line = whole.Next(); line.ok() && *line; line = whole.Next()) lines.emplace_back(**line);
     EXPECT_EQ(lines, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LineReader,
                          ::testing::Values(LineText{"Empty", ""}, LineText{"CrLf", "a\r\nbc\r\n"},
-                                         LineText{"Cr", "a\rbc\r"}, LineText{"Lf", "a\nbc\n"},
-                                         LineText{"NoEndingAtTheEnd", "a\r\nbc"},
-                                         LineText{"CrThenLf", "a\r\r\nb\n\rc"},
-                                         LineText{"EmptyLines", "\r\n\r\n\n\r"},
-                                         LineText{"LoneCrAtTheEnd", "abc\r"},
-                                         LineText{"Thirteen", " 1 \r\n 2 \r\n 3 \r\n 4 \r\n"
-                                                              " 5 \r\n 6 \r\n 7 \r\n 8 \r\n 9 \r\n"
-                                                              "a\r\nb\r\nc\r\nd\r\n"}),
+                                           LineText{"Cr", "a\rbc\r"}, LineText{"Lf", "a\nbc\n"},
+                                           LineText{"NoEndingAtTheEnd", "a\r\nbc"},
+                                           LineText{"CrThenLf", "a\r\r\nb\n\rc"},
+                                           LineText{"EmptyLines", "\r\n\r\n\n\r"}, LineText{"LoneCrAtTheEnd", "abc\r"},
+                                           LineText{"Thirteen", " 1 \r\n 2 \r\n 3 \r\n 4 \r\n"
+                                                                " 5 \r\n 6 \r\n 7 \r\n 8 \r\n 9 \r\n"
+                                                                "a\r\nb\r\nc\r\nd\r\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineReader, RefusesALineLongerThanTheLimit) {
@@ -230,8 +225,7 @@ TEST(LineReader, RefusesALineLongerThanTheLimit) {
     const auto second = reader.Next();
     ASSERT_FALSE(second.ok());
     EXPECT_EQ(second.error().number, ErrorNumber::InvalidFileFormat);
-    EXPECT_EQ(second.error().description,
-              "Invalid file format: line 2 of the settings is longer than 65536 bytes");
+    EXPECT_EQ(second.error().description, "Invalid file format: line 2 of the settings is longer than 65536 bytes");
 }
 
 TEST(LineReader, StopsAtALongLineWithoutReadingItAll) {
@@ -248,8 +242,7 @@ TEST(LineReader, StopsAtALongLineWithoutReadingItAll) {
 }
 
 TEST(LineReader, PassesOnTheErrorOfItsSource) {
-    PackageLineReader reader([](char*, size_t) -> Result<size_t> { return MakeError(75, "unreadable"); },
-                             "x");
+    PackageLineReader reader([](char*, size_t) -> Result<size_t> { return MakeError(75, "unreadable"); }, "x");
     const auto line = reader.Next();
     ASSERT_FALSE(line.ok());
     EXPECT_EQ(line.error().description, "unreadable");

@@ -31,7 +31,7 @@ std::string WorldScript(const std::string& tree = "tree.x", const std::string& f
 // The fixed view of the reference picture: the rock, the tree and the fir on the hillside ahead.
 // Thirty frames let the status window slide away, so its frame-rate text is not in the picture.
 const QStringList kSnapshot{"--snapshot", "shot.png", "--landscape", "hmp/e2e.lnd", "--size", "320x240",
-                            "--camera", "50,48,80", "--frames", "30", "--set", "Draw Depth=40"};
+                            "--camera",   "50,48,80", "--frames",    "30",          "--set",  "Draw Depth=40"};
 
 bool Starts(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
 

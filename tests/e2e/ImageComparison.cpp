@@ -35,7 +35,8 @@ bool WithinTolerance(const ImageDifference& d) {
 std::string Describe(const ImageDifference& d) {
     if (!d.sameSize) return "the pictures differ in size";
     char text[160];
-    std::snprintf(text, sizeof text, "mean difference %.3f (at most %.1f), %.3f %% of pixels off by more than %d (at most %.1f %%)",
+    std::snprintf(text, sizeof text,
+                  "mean difference %.3f (at most %.1f), %.3f %% of pixels off by more than %d (at most %.1f %%)",
                   d.meanDifference, kMaxMeanDifference, 100 * d.shareOff, kOffBy, 100 * kMaxShareOff);
     return text;
 }

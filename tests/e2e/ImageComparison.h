@@ -9,8 +9,8 @@ namespace orvalis::e2e {
 
 struct ImageDifference {
     bool sameSize = false;
-    double meanDifference = 0;      // mean absolute difference over every channel of every pixel, 0..255
-    double shareOff = 0;            // share of pixels with a channel off by more than kOffBy, 0..1
+    double meanDifference = 0; // mean absolute difference over every channel of every pixel, 0..255
+    double shareOff = 0;       // share of pixels with a channel off by more than kOffBy, 0..1
 };
 
 inline constexpr int kOffBy = 24;

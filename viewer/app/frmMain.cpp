@@ -46,16 +46,15 @@ void frmMain::ShowForMode(bool windowed) {
     }
     if (shownOn) {
         const QRect area = shownOn->availableGeometry();
-        setFramePosition(QPoint(area.x() + (area.width() - kOuterWidth) / 2,
-                                area.y() + (area.height() - kOuterHeight) / 2));
+        setFramePosition(
+            QPoint(area.x() + (area.width() - kOuterWidth) / 2, area.y() + (area.height() - kOuterHeight) / 2));
     }
     show();
 }
 
 bool frmMain::WaitUntilShown(int timeoutMilliseconds) {
     QDeadlineTimer deadline(timeoutMilliseconds);
-    while (!isExposed() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!isExposed() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::processEvents();
     if (windowed_) FitOuterSize();
     return isExposed();
@@ -65,8 +64,7 @@ bool frmMain::WaitUntilShown(int timeoutMilliseconds) {
 // 320 × 240 is client area.
 void frmMain::FitOuterSize() {
     const QMargins frame = frameMargins();
-    const QSize client(kOuterWidth - frame.left() - frame.right(),
-                       kOuterHeight - frame.top() - frame.bottom());
+    const QSize client(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
     if (client == size() || client.width() <= 0 || client.height() <= 0) return;
     const QPoint framePosition = this->framePosition();
     setMinimumSize(client);

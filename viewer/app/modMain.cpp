@@ -26,9 +26,7 @@ struct StepFailed {};
 modMain::modMain(std::filesystem::path programFolder, SetupStep showSetup)
     : programFolder_(std::move(programFolder)), showSetup_(std::move(showSetup)) {}
 
-modMain::~modMain() {
-    ReleaseCycle();
-}
+modMain::~modMain() { ReleaseCycle(); }
 
 int modMain::Main() {
     for (;;) {
@@ -67,8 +65,7 @@ modMain::CycleEnd modMain::RunCycle() {
         ErrorPath(0, "");
     } catch (...) {
         const Error error = ErrorFromException(std::current_exception());
-        ErrorPath(error.number,
-                  error.description.empty() ? RuntimeErrorText(error.number) : error.description);
+        ErrorPath(error.number, error.description.empty() ? RuntimeErrorText(error.number) : error.description);
     }
     ReleaseCycle();
     return CycleEnd::Again;
@@ -142,9 +139,7 @@ void modMain::LogLine(const std::string& text) {
     }
 }
 
-void modMain::ProcessEvents() {
-    QCoreApplication::processEvents();
-}
+void modMain::ProcessEvents() { QCoreApplication::processEvents(); }
 
 void modMain::WaitMilliseconds(int milliseconds) {
     QEventLoop loop;

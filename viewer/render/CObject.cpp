@@ -22,8 +22,7 @@ CObject::CObject(std::shared_ptr<const clsMaths> maths, std::shared_ptr<clsDebug
     : maths_(std::move(maths)), debug_(std::move(debug)) {}
 
 void CObject::ReportLoadFailure(const std::filesystem::path& MeshName, const Error& error) const {
-    if (!debug_)
-        return;
+    if (!debug_) return;
     // The name comes from the package and the description from the parser: each stays one line.
     debug_->WriteToLog("An Error has occured whilst trying to load the mesh '" + OneLineText(MeshName.string()) +
                        "' into Orvalis");
@@ -51,8 +50,7 @@ void CObject::UseMesh(MeshAssetPtr mesh) {
 }
 
 bool CObject::PlaceForFrame() {
-    if (!mesh_)
-        return false;
+    if (!mesh_) return false;
     glm::mat4 world(1.0f);
     world = glm::translate(world, glm::vec3(position_.x, position_.y, position_.z));
     world = glm::scale(world, glm::vec3(scale_.x, scale_.y, scale_.z));
@@ -64,19 +62,16 @@ bool CObject::PlaceForFrame() {
 }
 
 bool CObject::RenderMesh(RenderDevice& D3DDevice) {
-    if (!mesh_)
-        return false;
+    if (!mesh_) return false;
     const bool visible = PlaceForFrame();
     D3DDevice.SetTransform(TransformKind::World, world_);
-    if (!visible)
-        return false;
+    if (!visible) return false;
     mesh_->Draw(D3DDevice, level_);
     return true;
 }
 
 bool CObject::UnloadMesh() {
-    if (!mesh_)
-        return false;
+    if (!mesh_) return false;
     mesh_.reset(); // the mesh itself goes with the last object that shows it
     level_ = 0;
     return true;
@@ -106,9 +101,9 @@ bool CObject::IsVisible() const {
     const Vector2 corners[4] = {{left, nearZ}, {left, farZ}, {right, nearZ}, {right, farZ}};
     const Vector2 camera{cameraPos_.x, cameraPos_.z};
     for (const Vector2& corner : corners)
-        if (maths_ && maths_->GetPointVisibility(camera, cameraAng_, DrawDepth, corner, 0.85f, false))
-            return true;
-    return clsMaths::GetDist3D(position_.x, position_.y, position_.z, cameraPos_.x, cameraPos_.y, cameraPos_.z) <= 15.0f;
+        if (maths_ && maths_->GetPointVisibility(camera, cameraAng_, DrawDepth, corner, 0.85f, false)) return true;
+    return clsMaths::GetDist3D(position_.x, position_.y, position_.z, cameraPos_.x, cameraPos_.y, cameraPos_.z) <=
+           15.0f;
 }
 
 } // namespace orvalis::viewer

@@ -15,8 +15,7 @@ std::vector<uint8_t> CompressDxt1(const QImage& argb) {
     for (int by = 0; by < blocksY; ++by)
         for (int bx = 0; bx < blocksX; ++bx, out += 8) {
             for (int y = 0; y < 4; ++y) {
-                const auto* row =
-                    reinterpret_cast<const uint32_t*>(argb.constScanLine(std::min(4 * by + y, h - 1)));
+                const auto* row = reinterpret_cast<const uint32_t*>(argb.constScanLine(std::min(4 * by + y, h - 1)));
                 for (int x = 0; x < 4; ++x) {
                     const uint32_t c = row[std::min(4 * bx + x, w - 1)];
                     uint8_t* p = rgba + 4 * (4 * y + x);

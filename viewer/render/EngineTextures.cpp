@@ -18,19 +18,15 @@ namespace {
 // A regular file only: a folder, FIFO or device where a texture belongs is refused at once.
 std::string ReadWholeFile(const std::filesystem::path& path) {
     auto bytes = ReadPictureFile(path);
-    if (!bytes)
-        Raise(bytes.error());
+    if (!bytes) Raise(bytes.error());
     return std::move(*bytes);
 }
 
 TexturePtr MakeTexture(RenderDevice* device, Result<TextureImage> image) {
-    if (!device)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
-    if (!image)
-        Raise(image.error());
+    if (!device) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!image) Raise(image.error());
     auto texture = device->CreateTexture(*image);
-    if (!texture)
-        Raise(texture.error());
+    if (!texture) Raise(texture.error());
     return *texture;
 }
 
@@ -46,15 +42,13 @@ PreparedTexture clsGraphics::PrepareTextureFile(const std::filesystem::path& pat
                                                 bool compressDxt1) {
     PreparedTexture prepared;
     Result<TextureImage> image = [&] {
-        if (!safeLoading)
-            return LoadTextureImageFile(path, width, height, format, colourKey);
+        if (!safeLoading) return LoadTextureImageFile(path, width, height, format, colourKey);
         const std::string bytes = ReadWholeFile(path);
         prepared.fileBytes = bytes.size();
         return PrepareTextureImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), width,
                                    height, format, colourKey);
     }();
-    if (!image)
-        Raise(image.error());
+    if (!image) Raise(image.error());
     prepared.image = std::move(*image);
     if (compressDxt1 && prepared.image.format == SurfaceFormat::DXT1)
         prepared.image.dxt1Blocks = CompressDxt1(prepared.image.argb);
@@ -63,8 +57,7 @@ PreparedTexture clsGraphics::PrepareTextureFile(const std::filesystem::path& pat
 
 TexturePtr clsGraphics::CreatePreparedTexture(PreparedTexture prepared, const std::filesystem::path& path,
                                               bool safeLoading) {
-    if (prepared.failure)
-        std::rethrow_exception(prepared.failure);
+    if (prepared.failure) std::rethrow_exception(prepared.failure);
     TexturePtr texture = MakeTexture(D3DDevice.get(), std::move(prepared.image));
     if (safeLoading) {
         const auto kb = static_cast<int64_t>(std::nearbyint(static_cast<double>(prepared.fileBytes) / 1024.0));

@@ -87,7 +87,8 @@ bool WriteFixedTextures(const std::filesystem::path& texFolder) {
                                                        {"compass.bmp", MakeCompassArt()},
                                                        {"statwin.bmp", MakeStatWinArt()}};
     for (const auto& [name, image] : pictures)
-        if (!image.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString((texFolder / name).string()), "BMP"))
+        if (!image.convertToFormat(QImage::Format_RGB888)
+                 .save(QString::fromStdString((texFolder / name).string()), "BMP"))
             return false;
     return true;
 }

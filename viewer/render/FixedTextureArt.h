@@ -7,10 +7,10 @@
 
 namespace orvalis::viewer {
 
-QImage MakeBackdropArt();  // 640 × 480
-QImage MakeWaterArt();     // 128 × 128
-QImage MakeCompassArt();   // 64 × 64, magenta where it is to be transparent
-QImage MakeStatWinArt();   // 128 × 128, magenta outside the rounded panel
+QImage MakeBackdropArt(); // 640 × 480
+QImage MakeWaterArt();    // 128 × 128
+QImage MakeCompassArt();  // 64 × 64, magenta where it is to be transparent
+QImage MakeStatWinArt();  // 128 × 128, magenta outside the rounded panel
 
 // Writes backdrop.bmp, water.bmp, compass.bmp and statwin.bmp (24-bit) into `texFolder`.
 bool WriteFixedTextures(const std::filesystem::path& texFolder);

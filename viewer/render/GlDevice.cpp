@@ -23,32 +23,36 @@ constexpr GLsizeiptr StreamCapacity = 4 << 20;
 
 GLenum DepthInternalFormat(int32_t format) {
     switch (format) {
-    case SurfaceFormat::D32: return GL_DEPTH_COMPONENT32;
-    case SurfaceFormat::D24X8: return GL_DEPTH_COMPONENT24;
-    default: return GL_DEPTH_COMPONENT16;
+    case SurfaceFormat::D32:
+        return GL_DEPTH_COMPONENT32;
+    case SurfaceFormat::D24X8:
+        return GL_DEPTH_COMPONENT24;
+    default:
+        return GL_DEPTH_COMPONENT16;
     }
 }
 
 GLenum ColourInternalFormat(int32_t format) {
     switch (format) {
-    case SurfaceFormat::R5G6B5: return GL_RGB565;
+    case SurfaceFormat::R5G6B5:
+        return GL_RGB565;
     case SurfaceFormat::X1R5G5B5:
-    case SurfaceFormat::A1R5G5B5: return GL_RGB5_A1;
-    default: return GL_RGBA8;
+    case SurfaceFormat::A1R5G5B5:
+        return GL_RGB5_A1;
+    default:
+        return GL_RGBA8;
     }
 }
 } // namespace
 
 Result<std::unique_ptr<GlDevice>> GlDevice::Create(const GlDeviceSetup& setup) {
     std::unique_ptr<GlDevice> device(new GlDevice());
-    if (auto ok = device->Initialise(setup); !ok)
-        return ok.error();
+    if (auto ok = device->Initialise(setup); !ok) return ok.error();
     return device;
 }
 
 GlDevice::~GlDevice() {
-    if (!context_)
-        return;
+    if (!context_) return;
     if (window_)
         context_->makeCurrent(window_);
     else
@@ -65,12 +69,10 @@ Result<void> GlDevice::Initialise(const GlDeviceSetup& setup) {
     format.setSwapInterval(setup.swapInterval);
     format.setSwapBehavior(setup.backBufferCount >= 2 ? QSurfaceFormat::TripleBuffer : QSurfaceFormat::DoubleBuffer);
     window_ = setup.window;
-    if (window_ && !window_->handle())
-        window_->setFormat(format);
+    if (window_ && !window_->handle()) window_->setFormat(format);
     context_ = std::make_unique<QOpenGLContext>();
     context_->setFormat(format);
-    if (!context_->create())
-        return DeviceError(DeviceResult::NotAvailable);
+    if (!context_->create()) return DeviceError(DeviceResult::NotAvailable);
     QSurface* surface = window_;
     if (!window_) {
         offscreen_ = std::make_unique<QOffscreenSurface>();
@@ -78,16 +80,13 @@ Result<void> GlDevice::Initialise(const GlDeviceSetup& setup) {
         offscreen_->create();
         surface = offscreen_.get();
     }
-    if (!context_->makeCurrent(surface))
-        return DeviceError(DeviceResult::NotAvailable);
+    if (!context_->makeCurrent(surface)) return DeviceError(DeviceResult::NotAvailable);
     gl_ = QOpenGLVersionFunctionsFactory::get<GlFunctions>(context_.get());
-    if (!gl_ || !gl_->initializeOpenGLFunctions())
-        return DeviceError(DeviceResult::NotAvailable);
+    if (!gl_ || !gl_->initializeOpenGLFunctions()) return DeviceError(DeviceResult::NotAvailable);
     life_ = std::make_shared<GlContextLife>(GlContextLife{gl_});
 
     auto present = GlProgram::Build(life_, shaders::PresentVertex, shaders::PresentFragment);
-    if (!present)
-        return present.error();
+    if (!present) return present.error();
     present_ = std::make_unique<GlProgram>(std::move(*present));
     presentScene_ = present_->Uniform("uScene");
     presentRamp_ = present_->Uniform("uRamp");
@@ -101,8 +100,7 @@ Result<void> GlDevice::Initialise(const GlDeviceSetup& setup) {
         gl_->glGetFloatv(MaxAnisotropyLimit, &limit);
         caps_.maxAnisotropy = static_cast<uint32_t>(limit);
     }
-    if (auto ok = MakeTargets(setup); !ok)
-        return ok;
+    if (auto ok = MakeTargets(setup); !ok) return ok;
     MakeStreams();
     emptyVao_ = GlObject::MakeVertexArray(life_);
     sampler_ = GlObject::MakeSampler(life_);
@@ -111,11 +109,11 @@ Result<void> GlDevice::Initialise(const GlDeviceSetup& setup) {
     gl_->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl_->glPixelStorei(GL_PACK_ALIGNMENT, 1);
     SetGammaRamp(GammaRamp::Identity());
-    viewport_ = DeviceViewport{0, 0, static_cast<uint32_t>(size_.width()), static_cast<uint32_t>(size_.height()), 0.0f, 1.0f};
+    viewport_ =
+        DeviceViewport{0, 0, static_cast<uint32_t>(size_.width()), static_cast<uint32_t>(size_.height()), 0.0f, 1.0f};
     states_.zEnable = hasDepth_;
     // The first variant proves the sources build here; a failure is the device's failure.
-    if (auto built = BuildVariant(VariantKey()); !built)
-        return built.error();
+    if (auto built = BuildVariant(VariantKey()); !built) return built.error();
     BindBackBuffer();
     SetViewport(viewport_);
     return {};
@@ -123,16 +121,14 @@ Result<void> GlDevice::Initialise(const GlDeviceSetup& setup) {
 
 Result<void> GlDevice::MakeTargets(const GlDeviceSetup& setup) {
     size_ = setup.backBufferSize;
-    if (size_.width() <= 0 || size_.height() <= 0)
-        return DeviceError(DeviceResult::InvalidCall);
+    if (size_.width() <= 0 || size_.height() <= 0) return DeviceError(DeviceResult::InvalidCall);
     const int w = size_.width(), h = size_.height();
     const GLenum colourFormat = ColourInternalFormat(setup.backBufferFormat);
     GLint samples = 0;
     if (setup.multisample) {
         GLint maxSamples = 0;
         gl_->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        if (maxSamples < 2)
-            return DeviceError(DeviceResult::NotAvailable);
+        if (maxSamples < 2) return DeviceError(DeviceResult::NotAvailable);
         samples = 2; // the GL rounds a request up to the smallest count it supports
     }
     multisampled_ = samples > 0;
@@ -147,7 +143,8 @@ Result<void> GlDevice::MakeTargets(const GlDeviceSetup& setup) {
     } else {
         sceneColour_ = GlObject::MakeTexture(life_);
         gl_->glBindTexture(GL_TEXTURE_2D, sceneColour_.name());
-        gl_->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(colourFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl_->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(colourFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                          nullptr);
         gl_->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour_.name(), 0);
     }
     hasDepth_ = setup.depthFormat != SurfaceFormat::Unknown;
@@ -168,10 +165,8 @@ Result<void> GlDevice::MakeTargets(const GlDeviceSetup& setup) {
         gl_->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.name(), 0);
         return gl_->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
-    if (multisampled_ && !colourTarget(resolveFbo_, resolveColour_))
-        return DeviceError(DeviceResult::NotAvailable);
-    if (!colourTarget(presentedFbo_, presentedColour_))
-        return DeviceError(DeviceResult::NotAvailable);
+    if (multisampled_ && !colourTarget(resolveFbo_, resolveColour_)) return DeviceError(DeviceResult::NotAvailable);
+    if (!colourTarget(presentedFbo_, presentedColour_)) return DeviceError(DeviceResult::NotAvailable);
     // Offscreen, a back buffer like the presented image can trade places with it at Present.
     swapPresentation_ = !window_ && !multisampled_ && colourFormat == GL_RGBA8;
     if (swapPresentation_ && hasDepth_) {
@@ -205,8 +200,7 @@ void GlDevice::BindBackBuffer() { gl_->glBindFramebuffer(GL_FRAMEBUFFER, sceneFb
 // After the back buffer traded places with the presented image it holds an older frame; the
 // presented one is copied back before anything but a whole clear of the colour touches it.
 void GlDevice::RestoreBackBuffer() {
-    if (!backBufferBehind_)
-        return;
+    if (!backBufferBehind_) return;
     backBufferBehind_ = false;
     const int w = size_.width(), h = size_.height();
     gl_->glDisable(GL_SCISSOR_TEST);
@@ -217,8 +211,7 @@ void GlDevice::RestoreBackBuffer() {
 }
 
 int GlDevice::BackBufferAge() const {
-    if (backBufferBehind_)
-        return presentCount_ >= 2 ? 2 : 0;
+    if (backBufferBehind_) return presentCount_ >= 2 ? 2 : 0;
     return presentCount_ >= 1 ? 1 : 0;
 }
 
@@ -272,8 +265,7 @@ void GlDevice::LightEnable(bool enable) {
 }
 
 void GlDevice::SetVertexShader(VertexFormat format) {
-    if (format_ != format)
-        uniformsDirty_ = true;
+    if (format_ != format) uniformsDirty_ = true;
     format_ = format;
 }
 
@@ -308,7 +300,9 @@ void GlDevice::ApplyGlState() {
     // The picture keeps its on-screen orientation, so the visible winding decides in both worlds.
     gl_->glFrontFace(states_.cull == CullMode::CounterClockwise ? GL_CW : GL_CCW);
     gl_->glCullFace(GL_BACK);
-    const GLenum fill = states_.fill == FillMode::Wireframe ? GL_LINE : states_.fill == FillMode::Point ? GL_POINT : GL_FILL;
+    const GLenum fill = states_.fill == FillMode::Wireframe ? GL_LINE
+                        : states_.fill == FillMode::Point   ? GL_POINT
+                                                            : GL_FILL;
     gl_->glPolygonMode(GL_FRONT_AND_BACK, fill);
     toggle(GL_BLEND, states_.alphaBlendEnable);
     gl_->glBlendFunc(GlBlendFactor(states_.srcBlend), GlBlendFactor(states_.destBlend));
@@ -318,11 +312,14 @@ void GlDevice::ApplyGlState() {
 }
 
 void GlDevice::ApplySampler() {
-    auto filter = [](TextureFilter f) { return f == TextureFilter::Point || f == TextureFilter::None ? GL_NEAREST : GL_LINEAR; };
+    auto filter = [](TextureFilter f) {
+        return f == TextureFilter::Point || f == TextureFilter::None ? GL_NEAREST : GL_LINEAR;
+    };
     gl_->glSamplerParameteri(sampler_.name(), GL_TEXTURE_MAG_FILTER, filter(stage_.magFilter));
     gl_->glSamplerParameteri(sampler_.name(), GL_TEXTURE_MIN_FILTER, filter(stage_.minFilter));
     if (anisotropyOffered_) {
-        const bool anisotropic = stage_.magFilter == TextureFilter::Anisotropic || stage_.minFilter == TextureFilter::Anisotropic;
+        const bool anisotropic =
+            stage_.magFilter == TextureFilter::Anisotropic || stage_.minFilter == TextureFilter::Anisotropic;
         const float amount = anisotropic ? static_cast<float>(std::max<uint32_t>(1, stage_.maxAnisotropy)) : 1.0f;
         gl_->glSamplerParameterf(sampler_.name(), MaxAnisotropyParameter, amount);
     }
@@ -352,8 +349,7 @@ std::optional<GLint> GlDevice::StreamVertices(const void* vertices, uint32_t cou
     }
     void* target = gl_->glMapBufferRange(GL_ARRAY_BUFFER, offset, bytes,
                                          GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-    if (!target)
-        return std::nullopt;
+    if (!target) return std::nullopt;
     const auto* source = static_cast<const uint8_t*>(vertices);
     auto* destination = static_cast<uint8_t*>(target);
     if (stride == formatStride) {
@@ -368,13 +364,11 @@ std::optional<GLint> GlDevice::StreamVertices(const void* vertices, uint32_t cou
 }
 
 void GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) {
-    if (primitiveCount == 0 || !vertices)
-        return;
+    if (primitiveCount == 0 || !vertices) return;
     PrepareDraw();
     const uint32_t count = VertexCountOf(type, primitiveCount);
     const std::optional<GLint> first = StreamVertices(vertices, count, stride);
-    if (!first)
-        return;
+    if (!first) return;
     const GLenum mode = type == PrimitiveType::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
     gl_->glDrawArrays(mode, *first, static_cast<GLsizei>(count));
     CountDraw(primitiveCount);
@@ -382,16 +376,13 @@ void GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, cons
 
 void GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t vertexCount, uint32_t primitiveCount,
                                       const uint32_t* indices, const void* vertices, uint32_t stride) {
-    if (primitiveCount == 0 || vertexCount == 0 || !indices || !vertices)
-        return;
+    if (primitiveCount == 0 || vertexCount == 0 || !indices || !vertices) return;
     const uint32_t count = VertexCountOf(type, primitiveCount);
     // An index past the vertices would read outside them: nothing is drawn, as a failed call.
-    if (*std::max_element(indices, indices + count) >= vertexCount)
-        return;
+    if (*std::max_element(indices, indices + count) >= vertexCount) return;
     PrepareDraw();
     const std::optional<GLint> first = StreamVertices(vertices, vertexCount, stride);
-    if (!first)
-        return;
+    if (!first) return;
     // The element binding belongs to the stream's vertex array, bound above. A fresh store each
     // call: the last one may still be read by frames in flight.
     gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices_.name());
@@ -447,8 +438,7 @@ void GlDevice::Present() {
     } else {
         ShowFrame(window_ ? context_->defaultFramebufferObject() : presentedFbo_.name(), shown, true);
     }
-    if (window_)
-        context_->swapBuffers(window_);
+    if (window_) context_->swapBuffers(window_);
     RestoreFrameState();
     lastStats_ = stats_;
     stats_ = {};
@@ -515,8 +505,7 @@ QImage GlDevice::ReadPresentedImage() {
         // resize the device has not been made again for): they are never read. The presented
         // picture is made again, at the frame's size, from the back buffer, which still holds it
         // until the next frame draws.
-        if (presentCount_ == 0 || !backBufferUntouched_)
-            return {};
+        if (presentCount_ == 0 || !backBufferUntouched_) return {};
         ShowFrame(presentedFbo_.name(), size_, false);
         RestoreFrameState();
     }
@@ -527,8 +516,7 @@ QImage GlDevice::ReadPresentedImage() {
     // The screen keeps no alpha.
     for (int y = 0; y < image.height(); ++y) {
         uint8_t* row = image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            row[x * 4 + 3] = 255;
+        for (int x = 0; x < image.width(); ++x) row[x * 4 + 3] = 255;
     }
     return image.mirrored(false, true);
 }

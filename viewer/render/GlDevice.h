@@ -128,8 +128,8 @@ class GlDevice final : public RenderDevice {
     GlFunctions* gl_ = nullptr;
 
     QSize size_;
-    GlObject sceneFbo_, sceneColour_, sceneDepth_;   // sceneColour_ is a texture unless multisampled
-    GlObject resolveFbo_, resolveColour_;            // only with multisampling
+    GlObject sceneFbo_, sceneColour_, sceneDepth_; // sceneColour_ is a texture unless multisampled
+    GlObject resolveFbo_, resolveColour_;          // only with multisampling
     GlObject presentedFbo_, presentedColour_;
     bool multisampled_ = false;
     bool swapPresentation_ = false; // Present swaps the back buffer and the presented image
@@ -142,7 +142,7 @@ class GlDevice final : public RenderDevice {
     std::unique_ptr<GlProgram> present_;
     GLint presentScene_ = -1, presentRamp_ = -1;
     std::array<Stream, 3> streams_;
-    GlObject streamIndices_; // the indices of DrawIndexedPrimitiveUP
+    GlObject streamIndices_;  // the indices of DrawIndexedPrimitiveUP
     GlObject instanceBuffer_; // the world-view matrices of DrawIndexedInstanced
     std::vector<glm::mat4> instanceWorldViews_;
     bool instancing_ = false; // a variant with per-instance matrices for the draw in progress

@@ -19,5 +19,4 @@ struct GlDevice::Locations {
           fogColour(f.Uniform("uFogColour")) {}
 };
 
-
 } // namespace orvalis::viewer

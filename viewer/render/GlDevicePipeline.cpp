@@ -46,9 +46,16 @@ void GlDevice::UploadUniforms() {
 
 namespace {
 enum VariantBit : uint32_t {
-    Pretransformed = 1u << 0, Lighting = 1u << 1, LightEnabled = 1u << 2, HasTexture = 1u << 3,
-    SpecularEnable = 1u << 12, LocalViewer = 1u << 13, RangeFog = 1u << 14, HasDiffuse = 1u << 15,
-    HasSpecular = 1u << 16, Instanced = 1u << 17,
+    Pretransformed = 1u << 0,
+    Lighting = 1u << 1,
+    LightEnabled = 1u << 2,
+    HasTexture = 1u << 3,
+    SpecularEnable = 1u << 12,
+    LocalViewer = 1u << 13,
+    RangeFog = 1u << 14,
+    HasDiffuse = 1u << 15,
+    HasSpecular = 1u << 16,
+    Instanced = 1u << 17,
 };
 constexpr int ColourOpShift = 4, AlphaOpShift = 7, FogKindShift = 10;
 
@@ -92,13 +99,11 @@ uint32_t GlDevice::VariantKey() const {
 }
 
 Result<void> GlDevice::BuildVariant(uint32_t key) {
-    if (variants_.count(key))
-        return {};
+    if (variants_.count(key)) return {};
     const std::string defines = VariantDefines(key);
     auto program = GlProgram::Build(life_, (defines + shaders::FixedFunctionVertex).c_str(),
                                     (defines + shaders::FixedFunctionFragment).c_str());
-    if (!program)
-        return program.error();
+    if (!program) return program.error();
     Variant variant;
     variant.program = std::make_unique<GlProgram>(std::move(*program));
     variant.loc = std::make_unique<Locations>(*variant.program);
@@ -111,21 +116,17 @@ Result<void> GlDevice::BuildVariant(uint32_t key) {
 
 void GlDevice::PrepareDraw() {
     RestoreBackBuffer();
-    if (glStateDirty_)
-        ApplyGlState();
-    if (samplerDirty_)
-        ApplySampler();
+    if (glStateDirty_) ApplyGlState();
+    if (samplerDirty_) ApplySampler();
     const uint32_t key = VariantKey();
     if (!current_ || key != currentKey_) {
-        if (!BuildVariant(key))
-            return;
+        if (!BuildVariant(key)) return;
         current_ = &variants_.at(key);
         currentKey_ = key;
         gl_->glUseProgram(current_->program->name());
         uniformsDirty_ = true;
     }
-    if (uniformsDirty_)
-        UploadUniforms();
+    if (uniformsDirty_) UploadUniforms();
 }
 
 } // namespace orvalis::viewer

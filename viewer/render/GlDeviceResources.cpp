@@ -23,14 +23,12 @@ uint16_t To1555(uint32_t argb, bool keepAlpha) {
                                  ((argb >> 3) & 0x1F));
 }
 
-template <class Convert>
-std::vector<uint16_t> Pack16(const QImage& image, Convert convert) {
+template <class Convert> std::vector<uint16_t> Pack16(const QImage& image, Convert convert) {
     std::vector<uint16_t> texels(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()));
     size_t i = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            texels[i++] = convert(row[x]);
+        for (int x = 0; x < image.width(); ++x) texels[i++] = convert(row[x]);
     }
     return texels;
 }
@@ -73,8 +71,7 @@ Result<TexturePtr> GlDevice::CreateTexture(const TextureImage& image) {
             // Blocks made ahead are used when they fit the image.
             const bool madeAhead = image.dxt1Blocks.size() == static_cast<size_t>((w + 3) / 4) * ((h + 3) / 4) * 8;
             std::vector<uint8_t> compressedHere;
-            if (!madeAhead)
-                compressedHere = CompressDxt1(image.argb);
+            if (!madeAhead) compressedHere = CompressDxt1(image.argb);
             const std::vector<uint8_t>& blocks = madeAhead ? image.dxt1Blocks : compressedHere;
             gl_->glCompressedTexImage2D(GL_TEXTURE_2D, 0, CompressedRgbDxt1, w, h, 0,
                                         static_cast<GLsizei>(blocks.size()), blocks.data());
@@ -86,20 +83,18 @@ Result<TexturePtr> GlDevice::CreateTexture(const TextureImage& image) {
         QImage texels = image.argb;
         if (kept == SurfaceFormat::X8R8G8B8 || kept == SurfaceFormat::R8G8B8)
             texels = texels.convertToFormat(QImage::Format_RGB32); // alpha forced opaque
-        gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.constBits());
-        if (kept != SurfaceFormat::X8R8G8B8 && kept != SurfaceFormat::R8G8B8)
-            kept = SurfaceFormat::A8R8G8B8;
+        gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                          texels.constBits());
+        if (kept != SurfaceFormat::X8R8G8B8 && kept != SurfaceFormat::R8G8B8) kept = SurfaceFormat::A8R8G8B8;
     }
     }
-    if (gl_->glGetError() != GL_NO_ERROR)
-        return DeviceError(DeviceResult::OutOfVideoMemory);
+    if (gl_->glGetError() != GL_NO_ERROR) return DeviceError(DeviceResult::OutOfVideoMemory);
     gl_->glBindTexture(GL_TEXTURE_2D, texture_ ? TextureName(*texture_) : 0);
     return TexturePtr(std::make_shared<GlTexture>(std::move(name), w, h, kept));
 }
 
 Result<TexturePtr> GlDevice::CreateTexture(int width, int height, int32_t format) {
-    if (width <= 0 || height <= 0 || format != SurfaceFormat::R5G6B5)
-        return DeviceError(DeviceResult::InvalidCall);
+    if (width <= 0 || height <= 0 || format != SurfaceFormat::R5G6B5) return DeviceError(DeviceResult::InvalidCall);
     GlObject name = GlObject::MakeTexture(life_);
     gl_->glActiveTexture(GL_TEXTURE0);
     gl_->glBindTexture(GL_TEXTURE_2D, name.name());
@@ -114,15 +109,13 @@ Result<TexturePtr> GlDevice::CreateTexture(int width, int height, int32_t format
 
 Result<LockedRect> GlDevice::LockRect(Texture& texture) {
     auto& shadow = static_cast<GlTexture&>(texture).Shadow();
-    if (shadow.empty() || !IsSixteenBit(texture.Format()))
-        return DeviceError(DeviceResult::InvalidCall);
+    if (shadow.empty() || !IsSixteenBit(texture.Format())) return DeviceError(DeviceResult::InvalidCall);
     return LockedRect{std::span<uint8_t>(shadow), texture.Width() * 2};
 }
 
 Result<void> GlDevice::UnlockRect(Texture& texture) {
     auto& gl = static_cast<GlTexture&>(texture);
-    if (gl.Shadow().empty())
-        return DeviceError(DeviceResult::InvalidCall);
+    if (gl.Shadow().empty()) return DeviceError(DeviceResult::InvalidCall);
     gl_->glActiveTexture(GL_TEXTURE0);
     gl_->glBindTexture(GL_TEXTURE_2D, gl.name());
     gl_->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, gl.Width(), gl.Height(), GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
@@ -159,16 +152,14 @@ void GlDevice::UpdateIndexBuffer(IndexBuffer& buffer, std::span<const uint32_t> 
         gl.Capacity() = std::max(bytes, gl.Capacity() + gl.Capacity() / 2);
         gl_->glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(gl.Capacity()), nullptr, GL_DYNAMIC_DRAW);
     }
-    if (bytes > 0)
-        gl_->glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), indices.data());
+    if (bytes > 0) gl_->glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), indices.data());
     gl_->glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     gl.SetCount(static_cast<uint32_t>(indices.size()));
 }
 
 void GlDevice::DrawIndexed(const VertexBuffer& vertices, const IndexBuffer& indices, uint32_t firstIndex,
                            uint32_t indexCount) {
-    if (indexCount == 0 || firstIndex + indexCount > indices.IndexCount())
-        return;
+    if (indexCount == 0 || firstIndex + indexCount > indices.IndexCount()) return;
     SetVertexShader(vertices.Format());
     PrepareDraw();
     gl_->glBindVertexArray(static_cast<const GlVertexBuffer&>(vertices).vao());
@@ -180,8 +171,7 @@ void GlDevice::DrawIndexed(const VertexBuffer& vertices, const IndexBuffer& indi
 
 void GlDevice::DrawIndexedInstanced(const VertexBuffer& vertices, const IndexBuffer& indices, uint32_t firstIndex,
                                     uint32_t indexCount, std::span<const glm::mat4> worlds) {
-    if (indexCount == 0 || worlds.empty() || firstIndex + indexCount > indices.IndexCount())
-        return;
+    if (indexCount == 0 || worlds.empty() || firstIndex + indexCount > indices.IndexCount()) return;
     SetVertexShader(vertices.Format());
     instancing_ = true;
     PrepareDraw();
@@ -189,8 +179,7 @@ void GlDevice::DrawIndexedInstanced(const VertexBuffer& vertices, const IndexBuf
     // The product one object's draw uploads as its uniform, made here per instance, so an instance
     // is transformed exactly as the same object drawn alone.
     instanceWorldViews_.resize(worlds.size());
-    for (size_t i = 0; i < worlds.size(); ++i)
-        instanceWorldViews_[i] = view_ * worlds[i];
+    for (size_t i = 0; i < worlds.size(); ++i) instanceWorldViews_[i] = view_ * worlds[i];
     gl_->glBindVertexArray(static_cast<const GlVertexBuffer&>(vertices).vao());
     gl_->glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.name());
     // A fresh store each call: the last one may still be read by frames in flight.

@@ -3,8 +3,8 @@
 #include <QFont>
 #include <QPainter>
 
-#include "viewer/render/GlDevice.h"
 #include "shared/Vertex.h"
+#include "viewer/render/GlDevice.h"
 #include "viewer/render/GlTexture.h"
 
 namespace orvalis::viewer {
@@ -54,23 +54,20 @@ const GlDevice::TextEntry& GlDevice::TextTexture(Font& font, std::string_view te
     entry->text = std::string(text);
     entry->width = width;
     entry->height = height;
-    const QImage image = RenderLine(static_cast<GlFont&>(font).font(), QString::fromStdString(entry->text), width, height);
+    const QImage image =
+        RenderLine(static_cast<GlFont&>(font).font(), QString::fromStdString(entry->text), width, height);
     auto texture = CreateTexture(TextureImage{image, SurfaceFormat::A8R8G8B8});
-    if (texture)
-        entry->texture = *texture;
+    if (texture) entry->texture = *texture;
     textCache_.push_front(std::move(entry));
-    if (textCache_.size() > TextCacheSize)
-        textCache_.pop_back();
+    if (textCache_.size() > TextCacheSize) textCache_.pop_back();
     return *textCache_.front();
 }
 
 void GlDevice::DrawText(Font& font, std::string_view text, const Rect& rect, uint32_t argb) {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0 || text.empty())
-        return;
+    if (width <= 0 || height <= 0 || text.empty()) return;
     const TextEntry& entry = TextTexture(font, text, width, height);
-    if (!entry.texture)
-        return;
+    if (!entry.texture) return;
     const RenderStates savedStates = states_;
     const TextureStageState savedStage = stage_;
     const TexturePtr savedTexture = texture_;
@@ -85,14 +82,16 @@ void GlDevice::DrawText(Font& font, std::string_view text, const Rect& rect, uin
     states.cull = CullMode::None;
     states.fill = FillMode::Solid;
     SetRenderStates(states);
-    SetTextureStage(TextureStageState{TextureFilter::Point, TextureFilter::Point, 1, TextureOp::Modulate,
-                                      TextureOp::Modulate});
+    SetTextureStage(
+        TextureStageState{TextureFilter::Point, TextureFilter::Point, 1, TextureOp::Modulate, TextureOp::Modulate});
     SetTexture(entry.texture);
     SetVertexShader(VertexFormat::Transformed);
     const auto l = static_cast<float>(rect.left), t = static_cast<float>(rect.top);
     const auto r = static_cast<float>(rect.right), b = static_cast<float>(rect.bottom);
-    const TLVertex quad[4] = {{l, t, 0, 1, argb, 0, 0, 0}, {r, t, 0, 1, argb, 0, 1, 0},
-                              {l, b, 0, 1, argb, 0, 0, 1}, {r, b, 0, 1, argb, 0, 1, 1}};
+    const TLVertex quad[4] = {{l, t, 0, 1, argb, 0, 0, 0},
+                              {r, t, 0, 1, argb, 0, 1, 0},
+                              {l, b, 0, 1, argb, 0, 0, 1},
+                              {r, b, 0, 1, argb, 0, 1, 1}};
     DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(TLVertex));
 
     SetRenderStates(savedStates);

@@ -61,8 +61,8 @@ class GlDisplay {
     bool CheckDepthStencilFormat(int32_t adapter, int32_t displayFormat, int32_t depthFormat);
     // Fills in the back-buffer size of a windowed device. Errors: InvalidCall for parameters or
     // behaviour codes the device cannot take, NotAvailable when a context or target cannot be made.
-    Result<std::unique_ptr<RenderDevice>> CreateDevice(int32_t adapter, const RenderTarget& target,
-                                                       uint32_t behaviour, PresentParameters& parameters);
+    Result<std::unique_ptr<RenderDevice>> CreateDevice(int32_t adapter, const RenderTarget& target, uint32_t behaviour,
+                                                       PresentParameters& parameters);
 
   private:
     GlDisplay() = default;

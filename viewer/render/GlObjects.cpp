@@ -3,27 +3,41 @@
 namespace orvalis::viewer {
 
 void GlObject::Release() {
-    if (name_ == 0)
-        return;
+    if (name_ == 0) return;
     if (auto life = life_.lock()) {
         GlFunctions* gl = life->gl;
         switch (kind_) {
-        case GlKind::Buffer: gl->glDeleteBuffers(1, &name_); break;
-        case GlKind::VertexArray: gl->glDeleteVertexArrays(1, &name_); break;
-        case GlKind::Texture: gl->glDeleteTextures(1, &name_); break;
-        case GlKind::Sampler: gl->glDeleteSamplers(1, &name_); break;
-        case GlKind::Framebuffer: gl->glDeleteFramebuffers(1, &name_); break;
-        case GlKind::Renderbuffer: gl->glDeleteRenderbuffers(1, &name_); break;
-        case GlKind::Program: gl->glDeleteProgram(name_); break;
-        case GlKind::Shader: gl->glDeleteShader(name_); break;
+        case GlKind::Buffer:
+            gl->glDeleteBuffers(1, &name_);
+            break;
+        case GlKind::VertexArray:
+            gl->glDeleteVertexArrays(1, &name_);
+            break;
+        case GlKind::Texture:
+            gl->glDeleteTextures(1, &name_);
+            break;
+        case GlKind::Sampler:
+            gl->glDeleteSamplers(1, &name_);
+            break;
+        case GlKind::Framebuffer:
+            gl->glDeleteFramebuffers(1, &name_);
+            break;
+        case GlKind::Renderbuffer:
+            gl->glDeleteRenderbuffers(1, &name_);
+            break;
+        case GlKind::Program:
+            gl->glDeleteProgram(name_);
+            break;
+        case GlKind::Shader:
+            gl->glDeleteShader(name_);
+            break;
         }
     }
     name_ = 0;
 }
 
 namespace {
-template <class Gen>
-GlObject Make(const std::shared_ptr<GlContextLife>& life, GlKind kind, Gen gen) {
+template <class Gen> GlObject Make(const std::shared_ptr<GlContextLife>& life, GlKind kind, Gen gen) {
     GLuint name = 0;
     gen(life->gl, &name);
     return GlObject(life, kind, name);

@@ -33,11 +33,9 @@ Result<GlObject> Compile(const std::shared_ptr<GlContextLife>& life, GLenum stag
 Result<GlProgram> GlProgram::Build(const std::shared_ptr<GlContextLife>& life, const char* vertexSource,
                                    const char* fragmentSource) {
     auto vertex = Compile(life, GL_VERTEX_SHADER, vertexSource);
-    if (!vertex)
-        return vertex.error();
+    if (!vertex) return vertex.error();
     auto fragment = Compile(life, GL_FRAGMENT_SHADER, fragmentSource);
-    if (!fragment)
-        return fragment.error();
+    if (!fragment) return fragment.error();
     GlFunctions* gl = life->gl;
     GlObject program(life, GlKind::Program, gl->glCreateProgram());
     gl->glAttachShader(program.name(), vertex->name());
@@ -55,8 +53,7 @@ Result<GlProgram> GlProgram::Build(const std::shared_ptr<GlContextLife>& life, c
 
 GLint GlProgram::Uniform(const char* uniformName) {
     auto found = locations_.find(uniformName);
-    if (found != locations_.end())
-        return found->second;
+    if (found != locations_.end()) return found->second;
     const GLint location = gl_->glGetUniformLocation(program_.name(), uniformName);
     locations_.emplace(uniformName, location);
     return location;

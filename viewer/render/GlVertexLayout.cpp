@@ -19,9 +19,12 @@ uint32_t VertexStride(VertexFormat format) { return format == VertexFormat::Wate
 
 int FormatSlot(VertexFormat format) {
     switch (format) {
-    case VertexFormat::Terrain: return 0;
-    case VertexFormat::Water: return 1;
-    case VertexFormat::Transformed: return 2;
+    case VertexFormat::Terrain:
+        return 0;
+    case VertexFormat::Water:
+        return 1;
+    case VertexFormat::Transformed:
+        return 2;
     }
     return 0;
 }
@@ -64,16 +67,26 @@ void SetInstanceAttributes(GlFunctions* gl, bool on) {
 
 GLenum GlBlendFactor(BlendFactor factor) {
     switch (factor) {
-    case BlendFactor::Zero: return GL_ZERO;
-    case BlendFactor::One: return GL_ONE;
-    case BlendFactor::SrcColour: return GL_SRC_COLOR;
-    case BlendFactor::InvSrcColour: return GL_ONE_MINUS_SRC_COLOR;
-    case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-    case BlendFactor::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case BlendFactor::DestAlpha: return GL_DST_ALPHA;
-    case BlendFactor::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case BlendFactor::DestColour: return GL_DST_COLOR;
-    case BlendFactor::InvDestColour: return GL_ONE_MINUS_DST_COLOR;
+    case BlendFactor::Zero:
+        return GL_ZERO;
+    case BlendFactor::One:
+        return GL_ONE;
+    case BlendFactor::SrcColour:
+        return GL_SRC_COLOR;
+    case BlendFactor::InvSrcColour:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha:
+        return GL_SRC_ALPHA;
+    case BlendFactor::InvSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DestAlpha:
+        return GL_DST_ALPHA;
+    case BlendFactor::InvDestAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::DestColour:
+        return GL_DST_COLOR;
+    case BlendFactor::InvDestColour:
+        return GL_ONE_MINUS_DST_COLOR;
     }
     return GL_ONE;
 }

@@ -47,16 +47,14 @@ Result<std::shared_ptr<const MeshAsset>> MeshAsset::Upload(RenderDevice& device,
     asset->boxMax_ = prepared.boxMax;
     asset->vertexCount_ = static_cast<int32_t>(mesh.vertices.size());
     // MeshVertex has the terrain vertex layout: position, normal, one texture coordinate pair.
-    asset->vertices_ =
-        device.CreateVertexBuffer(VertexFormat::Terrain, std::as_bytes(std::span(mesh.vertices)));
+    asset->vertices_ = device.CreateVertexBuffer(VertexFormat::Terrain, std::as_bytes(std::span(mesh.vertices)));
     asset->indices_ = device.CreateIndexBuffer(mesh.indices);
     asset->subsets_ = mesh.subsets;
     if (!prepared.levels.empty()) asset->progressive_ = ProgressiveMesh::Upload(device, prepared.levels);
     return std::shared_ptr<const MeshAsset>(std::move(asset));
 }
 
-template <class DrawSubset>
-void MeshAsset::ForEachSubset(RenderDevice& device, size_t level, DrawSubset draw) const {
+template <class DrawSubset> void MeshAsset::ForEachSubset(RenderDevice& device, size_t level, DrawSubset draw) const {
     for (size_t i = 0; i < materials_.size() && i < subsets_.size(); ++i) {
         device.SetMaterial(materials_[i]);
         device.SetTexture(textures_[i]);

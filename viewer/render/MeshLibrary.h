@@ -14,7 +14,8 @@ namespace orvalis::viewer {
 
 class MeshLibrary {
   public:
-    MeshLibrary(std::filesystem::path textureFolder, bool progressive) : files_(std::move(textureFolder), progressive) {}
+    MeshLibrary(std::filesystem::path textureFolder, bool progressive)
+        : files_(std::move(textureFolder), progressive) {}
 
     // The mesh of `meshFile`, loaded on the first request; a file that failed fails again with the
     // same error, without a second attempt.

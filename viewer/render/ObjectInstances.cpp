@@ -3,8 +3,7 @@
 namespace orvalis::viewer {
 
 void ObjectInstances::Clear() {
-    for (size_t i = 0; i < used_; ++i)
-        groups_[i].worlds.clear();
+    for (size_t i = 0; i < used_; ++i) groups_[i].worlds.clear();
     used_ = 0;
     index_.clear();
 }
@@ -21,8 +20,7 @@ void ObjectInstances::Add(const MeshAsset& mesh, size_t level, const glm::mat4& 
 }
 
 void ObjectInstances::Draw(RenderDevice& device) const {
-    for (size_t i = 0; i < used_; ++i)
-        groups_[i].mesh->DrawInstances(device, groups_[i].level, groups_[i].worlds);
+    for (size_t i = 0; i < used_; ++i) groups_[i].mesh->DrawInstances(device, groups_[i].level, groups_[i].worlds);
 }
 
 } // namespace orvalis::viewer

@@ -85,13 +85,15 @@ class RenderDevice {
     virtual Result<LockedRect> LockRect(Texture& texture) = 0;
     virtual Result<void> UnlockRect(Texture& texture) = 0;
 
-    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(VertexFormat format, std::span<const std::byte> vertices) = 0;
+    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(VertexFormat format,
+                                                             std::span<const std::byte> vertices) = 0;
     virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::span<const uint32_t> indices) = 0;
     // Replaces the contents of a buffer, for index lists rebuilt every frame.
     virtual void UpdateIndexBuffer(IndexBuffer& buffer, std::span<const uint32_t> indices) = 0;
 
     // Draws from client memory in the current vertex format.
-    virtual void DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) = 0;
+    virtual void DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
+                                 uint32_t stride) = 0;
     // The same through `indices` into `vertexCount` vertices; an index past them draws nothing.
     virtual void DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t vertexCount, uint32_t primitiveCount,
                                         const uint32_t* indices, const void* vertices, uint32_t stride) = 0;

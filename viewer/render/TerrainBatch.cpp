@@ -14,8 +14,7 @@ TerrainBatch::TerrainBatch(RenderDevice& device, std::span<const TerrainCell> ce
 }
 
 void TerrainBatch::Clear() {
-    for (auto& list : cellsOfTile_)
-        list.clear();
+    for (auto& list : cellsOfTile_) list.clear();
     cellsAdded_ = 0;
 }
 

@@ -10,9 +10,7 @@ namespace orvalis::viewer {
 
 namespace {
 
-bool SameVertex(const TerrainVertex& a, const TerrainVertex& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameVertex(const TerrainVertex& a, const TerrainVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 uint8_t TileOf(const TerrainCell& cell) {
     return static_cast<uint8_t>((cell.tileColumn % kTerrainBatchTiles) * kTerrainBatchTiles +

@@ -29,8 +29,8 @@ SharedTerrainCorners ShareTerrainCorners(std::span<const TerrainCell> cells);
 SharedTerrainCorners ShareTerrainCornersByHash(std::span<const TerrainCell> cells);
 
 // Cells whose corners lie on the world's whole-number grid points (0 ≤ x, z < 500, as
-// CreateGeometry builds them), each point in at most four tiles: corners found by indexing the point directly. The same result as
-// the hash table's; nothing when the cells are not of that shape.
+// CreateGeometry builds them), each point in at most four tiles: corners found by indexing the point directly. The same
+// result as the hash table's; nothing when the cells are not of that shape.
 std::optional<SharedTerrainCorners> ShareTerrainCornersByGrid(std::span<const TerrainCell> cells);
 
 } // namespace orvalis::viewer

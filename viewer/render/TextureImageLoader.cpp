@@ -11,8 +11,7 @@ void ApplyColourKey(QImage& image, uint32_t colourKey) {
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            if (row[x] == colourKey)
-                row[x] = 0;
+            if (row[x] == colourKey) row[x] = 0;
     }
 }
 
@@ -38,8 +37,7 @@ Result<TextureImage> PrepareTextureImage(std::span<const uint8_t> bytes, int wid
     const bool fileHasAlpha = decoded->hasAlphaChannel();
     QImage image = decoded->convertToFormat(QImage::Format_ARGB32);
     *decoded = QImage();
-    if (colourKey != 0)
-        ApplyColourKey(image, colourKey);
+    if (colourKey != 0) ApplyColourKey(image, colourKey);
     const int w = width > 0 ? width : image.width();
     const int h = height > 0 ? height : image.height();
     if (w != image.width() || h != image.height())

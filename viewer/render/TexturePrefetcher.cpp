@@ -9,8 +9,7 @@ TexturePrefetcher::TexturePrefetcher(std::vector<std::filesystem::path> files, P
     : files_(std::move(files)), prepare_(std::move(prepare)), lookahead_(std::max<size_t>(lookahead, 1)),
       slots_(files_.size()) {
     const int count = std::clamp(workers, 1, static_cast<int>(std::max<size_t>(files_.size(), 1)));
-    for (int i = 0; i < count; ++i)
-        workers_.emplace_back([this] { Work(); });
+    for (int i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
 }
 
 TexturePrefetcher::~TexturePrefetcher() {
@@ -27,11 +26,9 @@ void TexturePrefetcher::Work() {
         size_t index = 0;
         {
             std::unique_lock lock(mutex_);
-            workAvailable_.wait(lock, [this] {
-                return stopping_ || next_ >= files_.size() || next_ < taken_ + lookahead_;
-            });
-            if (stopping_ || next_ >= files_.size())
-                return;
+            workAvailable_.wait(lock,
+                                [this] { return stopping_ || next_ >= files_.size() || next_ < taken_ + lookahead_; });
+            if (stopping_ || next_ >= files_.size()) return;
             index = next_++;
         }
         PreparedTexture item;
@@ -51,8 +48,7 @@ void TexturePrefetcher::Work() {
 
 std::optional<PreparedTexture> TexturePrefetcher::TakeNext() {
     std::unique_lock lock(mutex_);
-    if (taken_ >= files_.size())
-        return std::nullopt;
+    if (taken_ >= files_.size()) return std::nullopt;
     itemReady_.wait(lock, [this] { return slots_[taken_].has_value(); });
     std::optional<PreparedTexture> item = std::move(slots_[taken_]);
     slots_[taken_].reset();
@@ -64,7 +60,8 @@ std::optional<PreparedTexture> TexturePrefetcher::TakeNext() {
 
 size_t TexturePrefetcher::PreparedAhead() const {
     std::lock_guard lock(mutex_);
-    return static_cast<size_t>(std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return s.has_value(); }));
+    return static_cast<size_t>(
+        std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return s.has_value(); }));
 }
 
 } // namespace orvalis::viewer

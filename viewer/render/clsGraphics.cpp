@@ -20,8 +20,8 @@ namespace {
 
 // The system's millisecond tick as a wrapping 32-bit count.
 int32_t SystemTick() {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<int32_t>(static_cast<uint32_t>(ms.count()));
 }
 
@@ -65,20 +65,17 @@ std::filesystem::path clsGraphics::ProgramFile(const std::filesystem::path& rela
 }
 
 void clsGraphics::ProcessEvents() {
-    if (ProcessEventsHook)
-        ProcessEventsHook();
+    if (ProcessEventsHook) ProcessEventsHook();
 }
 
 void clsGraphics::LogFileLine(const std::string& text) {
-    if (!state_.Debug)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!state_.Debug) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     state_.Debug->WriteToLog(text);
 }
 
 void clsGraphics::ReleaseWorldResources() {
     terrainBatch_.reset();
-    for (auto& column : LandscapeTextures)
-        column.fill(nullptr);
+    for (auto& column : LandscapeTextures) column.fill(nullptr);
     SkyTextures.fill(nullptr);
 }
 

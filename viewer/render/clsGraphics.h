@@ -80,19 +80,19 @@ class clsGraphics : public LoadingScreen {
     // WorldLoadingSequence and runs them all in order with the screen lines, waits and master
     // progress between them; the steps that raise throw RuntimeError.
     Result<void> RunWorldLoadingSequence();
-    void ShowOpeningLines();              // title, version, credit, blank line, empty sub bar
-    bool LoadLandscapePackage();          // OPT_LandscapeFile into World and the viewer-wide state
+    void ShowOpeningLines();                                // title, version, credit, blank line, empty sub bar
+    bool LoadLandscapePackage();                            // OPT_LandscapeFile into World and the viewer-wide state
     void LoadLandscapeFromMemory(LandscapePackage package); // the same from a package already in memory
-    void LoadMapTexture();                // with its screen lines; a failure leaves no map
-    void ApplyFogColour();                // the loaded fog colour into the device's fog state
-    bool CreateTerrainGeometry();         // cells and water tiles from World, then the terrain batch
-    std::filesystem::path LandscapeTileFolder() const; // tex/NAME for OPT_LandscapeFile, found ignoring case
+    void LoadMapTexture();                                  // with its screen lines; a failure leaves no map
+    void ApplyFogColour();                                  // the loaded fog colour into the device's fog state
+    bool CreateTerrainGeometry();                           // cells and water tiles from World, then the terrain batch
+    std::filesystem::path LandscapeTileFolder() const;      // tex/NAME for OPT_LandscapeFile, found ignoring case
     void LoadLandscapeTiles(const std::filesystem::path& tileFolder); // the 256 tiles, with progress
-    void LoadSkyTextures();               // the four sky textures named by the world settings
-    void GenerateSkyVertices();           // SkyVerts for OPT_lWidth × OPT_lHeight
+    void LoadSkyTextures();     // the four sky textures named by the world settings
+    void GenerateSkyVertices(); // SkyVerts for OPT_lWidth × OPT_lHeight
     void WriteMemoryReport();
-    void StepCameraIntoWorld();           // one step forward, then UpdateCamera
-    void StartWaterPhase();               // the water's first half-period starts now
+    void StepCameraIntoWorld(); // one step forward, then UpdateCamera
+    void StartWaterPhase();     // the water's first half-period starts now
     // Rebuilds the static terrain buffer from World.TerrainCells (done by CreateTerrainGeometry).
     void RebuildTerrainBatch();
 
@@ -119,13 +119,12 @@ class clsGraphics : public LoadingScreen {
     // LoadTexture throws; with compressDxt1 a DXT1 image is compressed too), the second makes the
     // texture, rethrows a failure kept in `prepared` and, for safe loading, logs the line.
     static PreparedTexture PrepareTextureFile(const std::filesystem::path& path, int32_t width, int32_t height,
-                                              int32_t format, uint32_t colourKey, bool safeLoading,
-                                              bool compressDxt1);
+                                              int32_t format, uint32_t colourKey, bool safeLoading, bool compressDxt1);
     TexturePtr CreatePreparedTexture(PreparedTexture prepared, const std::filesystem::path& path, bool safeLoading);
     // The texture library's own loaders: size and format from the file, or as given. Throw like LoadTexture.
     TexturePtr CreateTextureFromFile(const std::filesystem::path& path);
-    TexturePtr CreateTextureFromFileEx(const std::filesystem::path& path, int32_t width, int32_t height,
-                                       int32_t format, uint32_t colourKey);
+    TexturePtr CreateTextureFromFileEx(const std::filesystem::path& path, int32_t width, int32_t height, int32_t format,
+                                       uint32_t colourKey);
 
     bool LoadWorldObjects();
     bool GenerateMapTexture();
@@ -183,7 +182,7 @@ class clsGraphics : public LoadingScreen {
     void RequireLoadingScreenDevice() const;
     bool BarPresentDue() const;
     void PresentUnshownBarsNow(); // throws what drawing throws
-    void PresentLoadingScreen(); // draws and presents the screen as it stands
+    void PresentLoadingScreen();  // draws and presents the screen as it stands
     // What the last loading screen was drawn from, up to the bars' lengths.
     struct LoadingScreenContent {
         std::vector<std::string> lines;

@@ -24,12 +24,9 @@ constexpr DepthChoice kDepthFormats[] = {{SurfaceFormat::D32, "32 bit Depth buff
                                          {SurfaceFormat::D16, "16 bit Depth buffer selected"}};
 
 uint32_t BehaviourFlags(bool software, bool hardware, bool pure) {
-    if (software)
-        return Behaviour::SoftwareVertexProcessing;
-    if (hardware)
-        return Behaviour::HardwareVertexProcessing;
-    if (pure)
-        return Behaviour::PureDevice;
+    if (software) return Behaviour::SoftwareVertexProcessing;
+    if (hardware) return Behaviour::HardwareVertexProcessing;
+    if (pure) return Behaviour::PureDevice;
     return 0;
 }
 
@@ -101,13 +98,11 @@ Result<void> clsGraphics::InitialiseDevice() {
 
 void clsGraphics::CreateTheDevice() {
     auto display = GlDisplay::Create();
-    if (!display)
-        Raise(display.error());
+    if (!display) Raise(display.error());
     DisplaySystem = std::move(*display);
 
     DisplayMode mode{options_.OPT_lWidth, options_.OPT_lHeight, 0, options_.OPT_DisplayModeFormat};
-    if (options_.OPT_bWindowed)
-        mode = DisplaySystem->GetAdapterDisplayMode(0);
+    if (options_.OPT_bWindowed) mode = DisplaySystem->GetAdapterDisplayMode(0);
 
     PresentParameters p;
     if (options_.OPT_bWindowed) {
@@ -116,8 +111,7 @@ void clsGraphics::CreateTheDevice() {
         p.windowed = true;
     } else {
         p.swapEffect = options_.OPT_EnableVSync ? SwapEffect::CopyVSync : SwapEffect::Flip;
-        if (!options_.OPT_EnableVSync)
-            p.presentationInterval = PresentIntervalImmediate;
+        if (!options_.OPT_EnableVSync) p.presentationInterval = PresentIntervalImmediate;
         p.backBufferCount = options_.OPT_EnableTrippleBuffering ? 2 : 1;
         p.backBufferFormat = mode.format;
         p.backBufferWidth = options_.OPT_lWidth;
@@ -138,14 +132,13 @@ void clsGraphics::CreateTheDevice() {
             break;
         }
     }
-    if (!HasDepthBuffer)
-        LogFileLine("no Depth buffer selected");
+    if (!HasDepthBuffer) LogFileLine("no Depth buffer selected");
 
-    const uint32_t flags = BehaviourFlags(options_.OPT_SoftwareVertex, options_.OPT_HardwareVertex, options_.OPT_PureDevice);
+    const uint32_t flags =
+        BehaviourFlags(options_.OPT_SoftwareVertex, options_.OPT_HardwareVertex, options_.OPT_PureDevice);
     LogFileLine("Creating Direct3D8 Device");
     auto device = DisplaySystem->CreateDevice(options_.OPT_Adapter, target_, flags, p);
-    if (!device)
-        Raise(device.error());
+    if (!device) Raise(device.error());
     D3DDevice = std::move(*device);
     presentParameters_ = p;
     LogFileLine("... Successful");
@@ -170,19 +163,16 @@ void clsGraphics::ConfigureDeviceStates() {
     device.SetVertexShader(VertexFormat::Terrain);
 
     RenderStates states = device.GetRenderStates();
-    if (HasDepthBuffer)
-        states.zEnable = true;
+    if (HasDepthBuffer) states.zEnable = true;
     states.lighting = true;
     device.SetRenderStates(states);
     ApplyTextureFilter(true);
     TextureStageState stage = device.GetTextureStage();
-    if (options_.OPT_EnableTextureBlending)
-        stage.alphaOp = TextureOp::Modulate;
+    if (options_.OPT_EnableTextureBlending) stage.alphaOp = TextureOp::Modulate;
     device.SetTextureStage(stage);
     states.destBlend = BlendFactor::SrcColour;
     states.srcBlend = BlendFactor::SrcAlpha;
-    if (options_.OPT_EnableFSAA)
-        states.multisampleAntialias = true;
+    if (options_.OPT_EnableFSAA) states.multisampleAntialias = true;
     if (options_.OPT_EnableFogging) {
         states.fogEnable = true;
         states.fogTableMode = FogMode::None;
@@ -210,8 +200,12 @@ void clsGraphics::ApplyTextureFilter(bool atInitialisation) {
     RenderDevice& device = *D3DDevice;
     TextureStageState stage = device.GetTextureStage();
     switch (options_.OPT_TextureFilter) {
-    case 0: stage.magFilter = stage.minFilter = TextureFilter::Point; break;
-    case 1: stage.magFilter = stage.minFilter = TextureFilter::Linear; break;
+    case 0:
+        stage.magFilter = stage.minFilter = TextureFilter::Point;
+        break;
+    case 1:
+        stage.magFilter = stage.minFilter = TextureFilter::Linear;
+        break;
     case 2:
         stage.magFilter = stage.minFilter = TextureFilter::Anisotropic;
         if (atInitialisation) {
@@ -220,15 +214,15 @@ void clsGraphics::ApplyTextureFilter(bool atInitialisation) {
         }
         stage.maxAnisotropy = static_cast<uint32_t>(MaxAnisotropy);
         break;
-    default: break; // leaves the device's filters
+    default:
+        break; // leaves the device's filters
     }
     device.SetTextureStage(stage);
 }
 
 void clsGraphics::SetGammaRamp() {
     Caps = D3DDevice->GetDeviceCaps();
-    if ((Caps.caps2 & CapsCanCalibrateGamma) == 0)
-        return;
+    if ((Caps.caps2 & CapsCanCalibrateGamma) == 0) return;
     GammaRamp ramp;
     for (int i = 0; i < 256; ++i) {
         ramp.red[static_cast<size_t>(i)] = RampEntry(options_.OPT_GammaRedVal, i);

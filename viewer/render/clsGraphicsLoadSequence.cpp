@@ -1,12 +1,12 @@
 // The second half of initialisation: the world's loaders in their fixed order with the loading
 // screen's lines, the 256 landscape tiles, the sky, the memory report, the camera and the water
 // phase. Each step is a public member so that a caller with its own world source can run them.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
 #include <system_error>
 #include <thread>
-#include <algorithm>
 
 #include "shared/FileName.h"
 #include "shared/Version.h"
@@ -42,8 +42,7 @@ std::string TwoDigits(int value) {
 }
 
 std::string LowerCase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -52,8 +51,7 @@ std::string LowerCase(std::string text) {
 std::map<std::string, std::filesystem::path> FilesByLowerCaseName(const std::filesystem::path& folder) {
     std::map<std::string, std::filesystem::path> files;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         const std::string key = LowerCase(name);
         if (name == key || files.find(key) == files.end()) files[key] = it->path();
@@ -102,8 +100,7 @@ void clsGraphics::ShowOpeningLines() {
 }
 
 bool clsGraphics::LoadLandscapePackage() {
-    if (!state_.Debug)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!state_.Debug) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     return LoadHeightMapDataEx(std::filesystem::path(options_.OPT_LandscapeFile), World, state_, *this, *state_.Debug);
 }
 
@@ -126,8 +123,7 @@ void clsGraphics::ApplyFogColour() {
 }
 
 bool clsGraphics::CreateTerrainGeometry() {
-    if (!state_.Debug)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!state_.Debug) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     if (!CreateGeometry(World, state_.WaterLevel, *this, *state_.Debug)) return false;
     RebuildTerrainBatch();
     return true;
@@ -135,8 +131,7 @@ bool clsGraphics::CreateTerrainGeometry() {
 
 void clsGraphics::RebuildTerrainBatch() {
     terrainBatch_.reset();
-    if (D3DDevice &&
-        World.TerrainCells.size() == static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide)
+    if (D3DDevice && World.TerrainCells.size() == static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide)
         terrainBatch_ = std::make_unique<TerrainBatch>(*D3DDevice, World.TerrainCells);
 }
 
@@ -214,8 +209,7 @@ void clsGraphics::WriteMemoryReport() {
 }
 
 void clsGraphics::StepCameraIntoWorld() {
-    if (!state_.Maths)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!state_.Maths) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     StepCameraForward(state_, *state_.Maths);
     UpdateCamera();
 }

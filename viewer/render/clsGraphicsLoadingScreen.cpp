@@ -18,20 +18,19 @@ constexpr uint32_t kBarRight = 0x0000FF00; // green
 
 Quad MakeBar(float top, float bottom, float right) {
     return {TLVertex{0.0f, top, 0.0f, 1.0f, kBarLeft, 0, 0, 0}, TLVertex{right, top, 0.0f, 1.0f, kBarRight, 0, 0, 0},
-            TLVertex{0.0f, bottom, 0.0f, 1.0f, kBarLeft, 0, 0, 0}, TLVertex{right, bottom, 0.0f, 1.0f, kBarRight, 0, 0, 0}};
+            TLVertex{0.0f, bottom, 0.0f, 1.0f, kBarLeft, 0, 0, 0},
+            TLVertex{right, bottom, 0.0f, 1.0f, kBarRight, 0, 0, 0}};
 }
 
 // The newest eight lines fade in from 32 towards 255; older ones stay at 32.
 uint32_t LineAlpha(int f, int n) {
-    if (f <= n - 8)
-        return 32;
+    if (f <= n - 8) return 32;
     const float blended = clsMaths::BLEND(32.0f, 255.0f, static_cast<float>((f - n + 8) / 8.0));
     return static_cast<uint32_t>(std::min(255.0f, std::nearbyint(blended)));
 }
 
 // Runs one loading-screen update; an error becomes one log line and the caller goes on.
-template <class Body, class LogLine>
-void Guarded(const std::string& failureText, Body body, LogLine logLine) {
+template <class Body, class LogLine> void Guarded(const std::string& failureText, Body body, LogLine logLine) {
     try {
         body();
     } catch (const RuntimeError& e) {
@@ -44,36 +43,43 @@ void Guarded(const std::string& failureText, Body body, LogLine logLine) {
 } // namespace
 
 void clsGraphics::AppendLineToLog(const std::string& sText) {
-    Guarded("Error occured in the CGraphics::AppendLineToLog() function", [&] {
-        if (LogLines.empty())
-            Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
-        // The new line's screen shows the unshown bars too, unless a new step has moved the master bar.
-        if (unshownBars_ && unshownBars_->master != MasterPercentage) PresentUnshownBarsNow();
-        std::rotate(LogLines.begin(), LogLines.begin() + 1, LogLines.end());
-        LogLines.back() = sText;
-        PresentLoadingScreen();
-        ProcessEvents();
-    }, [this](const std::string& line) { LogFileLine(line); });
+    Guarded(
+        "Error occured in the CGraphics::AppendLineToLog() function",
+        [&] {
+            if (LogLines.empty()) Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
+            // The new line's screen shows the unshown bars too, unless a new step has moved the master bar.
+            if (unshownBars_ && unshownBars_->master != MasterPercentage) PresentUnshownBarsNow();
+            std::rotate(LogLines.begin(), LogLines.begin() + 1, LogLines.end());
+            LogLines.back() = sText;
+            PresentLoadingScreen();
+            ProcessEvents();
+        },
+        [this](const std::string& line) { LogFileLine(line); });
 }
 
 void clsGraphics::UpdateProgressBar(float SubPerc) {
-    Guarded("Error occured in the CGraphics::UpdateProgressBar() function", [&] {
-        if (unshownBars_ && unshownBars_->master != MasterPercentage) PresentUnshownBarsNow(); // the last step's end
-        SubPercentage = SubPerc;
-        if (BarPresentDue()) {
-            PresentLoadingScreen();
-        } else {
-            RequireLoadingScreenDevice();
-            unshownBars_ = BarValues{SubPercentage, MasterPercentage};
-        }
-        ProcessEvents();
-    }, [this](const std::string& line) { LogFileLine(line); });
+    Guarded(
+        "Error occured in the CGraphics::UpdateProgressBar() function",
+        [&] {
+            if (unshownBars_ && unshownBars_->master != MasterPercentage)
+                PresentUnshownBarsNow(); // the last step's end
+            SubPercentage = SubPerc;
+            if (BarPresentDue()) {
+                PresentLoadingScreen();
+            } else {
+                RequireLoadingScreenDevice();
+                unshownBars_ = BarValues{SubPercentage, MasterPercentage};
+            }
+            ProcessEvents();
+        },
+        [this](const std::string& line) { LogFileLine(line); });
 }
 
 // The bars belong to an earlier update, so a failure reads as that update's own.
 void clsGraphics::PresentUnshownBars() {
-    Guarded("Error occured in the CGraphics::UpdateProgressBar() function", [&] { PresentUnshownBarsNow(); },
-            [this](const std::string& line) { LogFileLine(line); });
+    Guarded(
+        "Error occured in the CGraphics::UpdateProgressBar() function", [&] { PresentUnshownBarsNow(); },
+        [this](const std::string& line) { LogFileLine(line); });
 }
 
 void clsGraphics::PresentUnshownBarsNow() {
@@ -112,8 +118,7 @@ bool clsGraphics::BarPresentDue() const {
 
 bool clsGraphics::LoadingScreenContent::operator==(const LoadingScreenContent& other) const {
     return lines == other.lines && masterPercentage == other.masterPercentage && backdrop == other.backdrop &&
-           font == other.font &&
-           std::memcmp(&backdropVerts, &other.backdropVerts, sizeof backdropVerts) == 0 &&
+           font == other.font && std::memcmp(&backdropVerts, &other.backdropVerts, sizeof backdropVerts) == 0 &&
            viewport == other.viewport && stage == other.stage;
 }
 
@@ -133,10 +138,9 @@ bool clsGraphics::BackBufferShowsLoadingScreen(const LoadingScreenContent& conte
     const int age = device.BackBufferAge();
     if (age <= 0 || !device.BackBufferUntouched()) return false;
     const uint64_t shownIn = device.PresentCount() + 1 - static_cast<uint64_t>(age);
-    return std::any_of(shownLoadingScreens_.begin(), shownLoadingScreens_.end(),
-                       [&](const ShownLoadingScreen& shown) {
-                           return shown.present == shownIn && shown.content == content;
-                       });
+    return std::any_of(shownLoadingScreens_.begin(), shownLoadingScreens_.end(), [&](const ShownLoadingScreen& shown) {
+        return shown.present == shownIn && shown.content == content;
+    });
 }
 
 void clsGraphics::PresentLoadingScreen() {
@@ -144,10 +148,10 @@ void clsGraphics::PresentLoadingScreen() {
     RenderDevice& device = *D3DDevice;
     const DeviceViewport viewport = device.GetViewport();
     const auto W = static_cast<double>(viewport.width), H = static_cast<double>(viewport.height);
-    const Quad subBar = MakeBar(static_cast<float>(H - 20), static_cast<float>(H - 10),
-                                static_cast<float>(W / 100 * SubPercentage));
-    const Quad masterBar = MakeBar(static_cast<float>(H - 10), static_cast<float>(H),
-                                   static_cast<float>(W / 100 * MasterPercentage));
+    const Quad subBar =
+        MakeBar(static_cast<float>(H - 20), static_cast<float>(H - 10), static_cast<float>(W / 100 * SubPercentage));
+    const Quad masterBar =
+        MakeBar(static_cast<float>(H - 10), static_cast<float>(H), static_cast<float>(W / 100 * MasterPercentage));
 
     // The tile loading moves the sub bar hundreds of times with nothing else changing: then only
     // the bars' rows are cleared and drawn again, the same commands through a viewport of them.
@@ -155,8 +159,7 @@ void clsGraphics::PresentLoadingScreen() {
     const bool onlyBars = BackBufferShowsLoadingScreen(content) && viewport.y == 0 && viewport.height >= 20;
     if (onlyBars) {
         device.AcceptBackBufferAsIs();
-        device.SetViewport(
-            {viewport.x, viewport.height - 20, viewport.width, 20, viewport.minZ, viewport.maxZ});
+        device.SetViewport({viewport.x, viewport.height - 20, viewport.width, 20, viewport.minZ, viewport.maxZ});
     }
 
     device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0);

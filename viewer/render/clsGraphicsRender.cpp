@@ -25,9 +25,7 @@ Material WhiteMaterial() {
     return material;
 }
 
-Viewport ViewportOf(const DeviceViewport& v) {
-    return {v.x, v.y, v.width, v.height, v.minZ, v.maxZ};
-}
+Viewport ViewportOf(const DeviceViewport& v) { return {v.x, v.y, v.width, v.height, v.minZ, v.maxZ}; }
 
 void SetStates(RenderDevice& device, const auto& change) {
     RenderStates states = device.GetRenderStates();
@@ -50,7 +48,8 @@ bool clsGraphics::Render() {
     const CullingCone cone =
         ComputeCullingCone(state_.CamPos, state_.CamAng, static_cast<float>(options_.OPT_DrawDepth), *state_.Maths);
     const CullingRanges ranges = ComputeCullingRanges(cone);
-    if (options_.OPT_EnableSkyBox) PositionSky(SkyVerts, 360.0f - state_.CamAng, static_cast<float>(options_.OPT_lWidth));
+    if (options_.OPT_EnableSkyBox)
+        PositionSky(SkyVerts, 360.0f - state_.CamAng, static_cast<float>(options_.OPT_lWidth));
 
     device.BeginScene();
     matWorld = glm::mat4(1.0f);
@@ -83,8 +82,7 @@ bool clsGraphics::Render() {
     return true;
 }
 
-void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingRanges& ranges,
-                              FrameCounters& counts) {
+void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts) {
     if (World.TerrainCells.size() != kCellCountExpected) return;
     RenderDevice& device = *D3DDevice;
     // Corners are classified once per grid point when the heights the cells were built from are there.
@@ -173,8 +171,7 @@ void clsGraphics::DrawSky() {
     ApplyTextureFilter(false);
 }
 
-void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRanges& ranges,
-                            FrameCounters& counts) {
+void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts) {
     RenderDevice& device = *D3DDevice;
     if (World.WaterTiles.size() == kTileCountExpected) {
         // Objects leave their own world transform; the water is in world coordinates.
@@ -224,8 +221,7 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         } else {
             ForEachVisibleWaterTile(classifier, World, ranges, [&](WaterTile& tile) {
                 animate(tile);
-                device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, tile.vertices.data(),
-                                       sizeof(WaterVertex));
+                device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, tile.vertices.data(), sizeof(WaterVertex));
             });
         }
         WaterPhaseStart = phase.WaterPhaseStart;
@@ -276,8 +272,7 @@ void clsGraphics::DrawOverlays(const CullingCone& cone) {
         s.srcBlend = BlendFactor::One;
         s.destBlend = BlendFactor::One;
     });
-    if (state_.bShowMap)
-        device.DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle.data(), sizeof(TLVertex));
+    if (state_.bShowMap) device.DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle.data(), sizeof(TLVertex));
     SetStates(device, [](RenderStates& s) {
         s.destBlend = BlendFactor::SrcColour;
         s.srcBlend = BlendFactor::SrcAlpha;
@@ -289,9 +284,8 @@ void clsGraphics::DrawOverlays(const CullingCone& cone) {
 void clsGraphics::DrawStatistics(const CullingRanges& ranges, const FrameCounters& counts) {
     if (!TextFont) return;
     const FrameStatistics stats = MakeFrameStatistics(
-        state_.FPS,
-        FrameCounts{counts.cellsDrawn, counts.waterDrawn, counts.objectsDrawn, counts.objectsCulled}, ranges,
-        StatWinVerts[0].y);
+        state_.FPS, FrameCounts{counts.cellsDrawn, counts.waterDrawn, counts.objectsDrawn, counts.objectsCulled},
+        ranges, StatWinVerts[0].y);
     auto draw = [this](const StatisticsLine& line) {
         TextRect = Rect{line.rect.left, line.rect.top, line.rect.right, line.rect.bottom};
         D3DDevice->DrawText(*TextFont, line.text, TextRect, kStatisticsColour);

@@ -32,8 +32,7 @@ bool clsGraphics::LoadWorldObjects() {
         return true;
     } catch (const LoadMeshFailed&) {
         // LoadMesh has logged its own lines; no error was raised.
-        WriteErrorLine([this](const std::string& line) { LogFileLine(line); }, kLoadWorldObjectsFailed, Error{},
-                       ", ");
+        WriteErrorLine([this](const std::string& line) { LogFileLine(line); }, kLoadWorldObjectsFailed, Error{}, ", ");
     } catch (const RuntimeError& e) {
         WriteErrorLine([this](const std::string& line) { LogFileLine(line); }, kLoadWorldObjectsFailed, e.error(),
                        ", ");
@@ -42,16 +41,14 @@ bool clsGraphics::LoadWorldObjects() {
 }
 
 void clsGraphics::LoadOneWorldObject(WorldObjectRecord& record, MeshLibrary& meshes) {
-    if (!D3DDevice)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     auto object = std::make_shared<CObject>(state_.Maths, state_.Debug);
     record.object = object;
     MeshAssetPtr shown = meshes.FindByName(record.meshFile);
     if (!shown) {
         // Names stay inside obj/: a folder part or ".." never reaches the file system.
         auto mesh = ResolveMeshPath(programFolder_, record.meshFile);
-        if (!mesh)
-            Raise(mesh.error());
+        if (!mesh) Raise(mesh.error());
         auto loaded = meshes.Get(*D3DDevice, *mesh);
         if (!loaded) {
             object->ReportLoadFailure(*mesh, loaded.error());
@@ -70,17 +67,14 @@ void clsGraphics::LoadOneWorldObject(WorldObjectRecord& record, MeshLibrary& mes
 
 bool clsGraphics::GenerateMapTexture() {
     try {
-        if (!D3DDevice)
-            Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+        if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
         if (World.HeightMap.size() < static_cast<size_t>(kGridSize) * kGridSize)
             Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
         auto texture = D3DDevice->CreateTexture(kMapSize, kMapSize, SurfaceFormat::R5G6B5);
-        if (!texture)
-            Raise(texture.error());
+        if (!texture) Raise(texture.error());
         TexMap = *texture;
         auto locked = D3DDevice->LockRect(*TexMap);
-        if (!locked)
-            Raise(locked.error());
+        if (!locked) Raise(locked.error());
         const std::vector<uint16_t> pixels = ComputeMapPixels(World.HeightMap);
         for (int y = 0; y < kMapSize; ++y)
             for (int x = 0; x < kMapSize; ++x) {
@@ -89,8 +83,7 @@ bool clsGraphics::GenerateMapTexture() {
                 texel[0] = static_cast<uint8_t>(value & 0xFF); // low byte first
                 texel[1] = static_cast<uint8_t>(value >> 8);
             }
-        if (auto ok = D3DDevice->UnlockRect(*TexMap); !ok)
-            Raise(ok.error());
+        if (auto ok = D3DDevice->UnlockRect(*TexMap); !ok) Raise(ok.error());
         return true;
     } catch (const RuntimeError& e) {
         WriteErrorLine([this](const std::string& line) { LogFileLine(line); },

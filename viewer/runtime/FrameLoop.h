@@ -12,8 +12,7 @@ std::string LoadingTimeLine(int32_t elapsedMilliseconds);
 
 // One pass of the frame counter after a frame was rendered at tick `now`: every 200 ms or more
 // (wrap-safe) FPS becomes FrameCount × 5 and the count restarts; `freshTick` is read only then.
-template <class TickSource>
-void CountFrame(ViewerState& state, int32_t now, TickSource freshTick) {
+template <class TickSource> void CountFrame(ViewerState& state, int32_t now, TickSource freshTick) {
     const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(state.LastFPSTick));
     if (elapsed >= 200) {
         state.FPS = static_cast<float>(state.FrameCount) * 5.0f;

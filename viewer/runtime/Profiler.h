@@ -25,7 +25,7 @@ struct ProfileSample {
     std::string name;
     float startReading = 0.0f; // counter ÷ 10,000, deliberately narrowed to 32 bits
     int32_t nextSlot = 0;
-    int32_t storedCount = 0;    // stays at 999 once the ring is full
+    int32_t storedCount = 0;                      // stays at 999 once the ring is full
     std::array<float, kProfilerRing> durations{}; // milliseconds
     float average = 0.0f;
     float lowest = 0.0f;

@@ -16,8 +16,7 @@ const double kDegreesToRadians = 4.0 * std::atan(1.0) / 180.0;
 // The lookup tables' factor, as the 32-bit float nearest to 0.017453292.
 constexpr float kTableFactor = 0.017453292f;
 // Angles beyond one wrap step are outside the tables.
-template <class Table>
-auto TableEntry(const Table& table, int16_t angle) {
+template <class Table> auto TableEntry(const Table& table, int16_t angle) {
     if (angle < 0 || angle > 359) throw RuntimeError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
     return table[static_cast<size_t>(angle)];
 }

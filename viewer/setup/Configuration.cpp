@@ -46,10 +46,14 @@ constexpr std::array<ConfigurationKey, 17> kKeys{{
 
 int32_t Fitted(KeyKind kind, int32_t value, int32_t firstStart) {
     switch (kind) {
-    case KeyKind::LineIndex: return value < 0 ? 0 : value;
-    case KeyKind::DrawDepth: return std::clamp(value, kMinDrawDepth, kMaxDrawDepth);
-    case KeyKind::BoxState: return value >= BoxState::Unticked && value <= BoxState::Greyed ? value : firstStart;
-    case KeyKind::FilterLine: return value >= 0 && value < kFilterLineCount ? value : 0;
+    case KeyKind::LineIndex:
+        return value < 0 ? 0 : value;
+    case KeyKind::DrawDepth:
+        return std::clamp(value, kMinDrawDepth, kMaxDrawDepth);
+    case KeyKind::BoxState:
+        return value >= BoxState::Unticked && value <= BoxState::Greyed ? value : firstStart;
+    case KeyKind::FilterLine:
+        return value >= 0 && value < kFilterLineCount ? value : 0;
     }
     return firstStart;
 }
@@ -71,9 +75,7 @@ std::string KeyList() {
     return list;
 }
 
-Error Refuse(const std::string& text) {
-    return MakeError(0, text + "; the keys are: " + KeyList());
-}
+Error Refuse(const std::string& text) { return MakeError(0, text + "; the keys are: " + KeyList()); }
 
 // What the setup window could not show is refused, not replaced by something it could.
 Result<void> CheckShowable(const char* key, int32_t value) {
@@ -86,8 +88,8 @@ Result<void> CheckShowable(const char* key, int32_t value) {
                                 std::to_string(range->min) + " is the first)");
     }
     if (value >= range->min && value <= range->max) return {};
-    return MakeError(0, std::to_string(value) + " for " + name + " is outside " + std::to_string(range->min) +
-                            " to " + std::to_string(range->max));
+    return MakeError(0, std::to_string(value) + " for " + name + " is outside " + std::to_string(range->min) + " to " +
+                            std::to_string(range->max));
 }
 
 } // namespace
@@ -109,10 +111,14 @@ std::optional<ConfigurationRange> ConfigurationKeyRange(std::string_view name) {
     for (const ConfigurationKey& key : kKeys) {
         if (name != key.name) continue;
         switch (key.kind) {
-        case KeyKind::LineIndex: return ConfigurationRange{0, kEndOfList};
-        case KeyKind::DrawDepth: return ConfigurationRange{kMinDrawDepth, kMaxDrawDepth};
-        case KeyKind::BoxState: return ConfigurationRange{BoxState::Unticked, BoxState::Greyed};
-        case KeyKind::FilterLine: return ConfigurationRange{0, kFilterLineCount - 1};
+        case KeyKind::LineIndex:
+            return ConfigurationRange{0, kEndOfList};
+        case KeyKind::DrawDepth:
+            return ConfigurationRange{kMinDrawDepth, kMaxDrawDepth};
+        case KeyKind::BoxState:
+            return ConfigurationRange{BoxState::Unticked, BoxState::Greyed};
+        case KeyKind::FilterLine:
+            return ConfigurationRange{0, kFilterLineCount - 1};
         }
     }
     return std::nullopt;
@@ -120,8 +126,7 @@ std::optional<ConfigurationRange> ConfigurationKeyRange(std::string_view name) {
 
 void PrintTo(const Configuration& c, std::ostream* out) {
     *out << "{";
-    for (const ConfigurationKey& key : kKeys)
-        *out << '"' << key.name << "\"=" << c.*key.member << " ";
+    for (const ConfigurationKey& key : kKeys) *out << '"' << key.name << "\"=" << c.*key.member << " ";
     *out << "GammaCorrection=" << c.GammaCorrection << " GammaRed=" << c.GammaRed << " GammaGreen=" << c.GammaGreen
          << " GammaBlue=" << c.GammaBlue << "}";
 }
@@ -143,8 +148,7 @@ Configuration ReadConfiguration(QSettings& store) {
 
 void WriteConfiguration(QSettings& store, const Configuration& configuration) {
     store.beginGroup(kConfigurationGroup);
-    for (const ConfigurationKey& key : kKeys)
-        store.setValue(key.name, QString::number(configuration.*key.member));
+    for (const ConfigurationKey& key : kKeys) store.setValue(key.name, QString::number(configuration.*key.member));
     store.endGroup();
 }
 

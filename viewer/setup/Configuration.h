@@ -21,7 +21,6 @@ class QSettings;
 
 namespace orvalis::viewer {
 
-
 // Tick-box states as the store keeps them.
 namespace BoxState {
 inline constexpr int32_t Unticked = 0;

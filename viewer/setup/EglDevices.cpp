@@ -36,12 +36,10 @@ class DeviceDisplay {
   public:
     DeviceDisplay(const EglEntryPoints& egl, EGLDeviceEXT device) {
         display_ = egl.getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, device, nullptr);
-        if (display_ != EGL_NO_DISPLAY && !eglInitialize(display_, nullptr, nullptr))
-            display_ = EGL_NO_DISPLAY;
+        if (display_ != EGL_NO_DISPLAY && !eglInitialize(display_, nullptr, nullptr)) display_ = EGL_NO_DISPLAY;
     }
     ~DeviceDisplay() {
-        if (display_ != EGL_NO_DISPLAY)
-            eglTerminate(display_);
+        if (display_ != EGL_NO_DISPLAY) eglTerminate(display_);
     }
     DeviceDisplay(const DeviceDisplay&) = delete;
     DeviceDisplay& operator=(const DeviceDisplay&) = delete;
@@ -59,14 +57,12 @@ std::string RendererOf(EGLDisplay display) {
     const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1)
-        return {};
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                        EGL_NONE};
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) return {};
+    const EGLint contextAttributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-    if (context == EGL_NO_CONTEXT)
-        return {};
+    if (context == EGL_NO_CONTEXT) return {};
     std::string renderer;
     if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         auto getString = reinterpret_cast<GetStringFunction>(eglGetProcAddress("glGetString"));
@@ -82,14 +78,11 @@ std::string RendererOf(EGLDisplay display) {
 
 std::vector<EglDevice> EnumerateEglDevices() {
     EglEntryPoints egl;
-    if (!egl.Load())
-        return {};
+    if (!egl.Load()) return {};
     EGLint count = 0;
-    if (!egl.queryDevices(0, nullptr, &count) || count <= 0)
-        return {};
+    if (!egl.queryDevices(0, nullptr, &count) || count <= 0) return {};
     std::vector<EGLDeviceEXT> handles(static_cast<size_t>(count));
-    if (!egl.queryDevices(count, handles.data(), &count))
-        return {};
+    if (!egl.queryDevices(count, handles.data(), &count)) return {};
     handles.resize(static_cast<size_t>(count));
 
     std::vector<EglDevice> devices;
@@ -98,8 +91,7 @@ std::vector<EglDevice> EnumerateEglDevices() {
         const char* extensions = egl.queryDeviceString(handle, EGL_EXTENSIONS);
         device.software = extensions && std::strstr(extensions, "EGL_MESA_device_software");
         DeviceDisplay display(egl, handle);
-        if (display.get() != EGL_NO_DISPLAY)
-            device.renderer = RendererOf(display.get());
+        if (display.get() != EGL_NO_DISPLAY) device.renderer = RendererOf(display.get());
         devices.push_back(device);
     }
     return devices;
@@ -109,8 +101,7 @@ std::vector<EglDevice> OtherHardwareDevices(const std::vector<EglDevice>& device
     std::vector<EglDevice> others;
     bool primarySeen = false;
     for (const EglDevice& device : devices) {
-        if (device.software)
-            continue;
+        if (device.software) continue;
         if (!primarySeen && device.renderer == primaryRenderer) {
             primarySeen = true;
             continue;

@@ -20,14 +20,17 @@ namespace orvalis::viewer {
 namespace {
 
 // Back-buffer sizes offered when the screen is at least as large.
-constexpr std::array<QSize, 8> kBackBufferSizes{{{640, 480}, {800, 600}, {1024, 768}, {1152, 864},
-                                                  {1280, 960}, {1280, 1024}, {1600, 1200}, {1920, 1080}}};
+constexpr std::array<QSize, 8> kBackBufferSizes{
+    {{640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 960}, {1280, 1024}, {1600, 1200}, {1920, 1080}}};
 
 GLenum ColourFormatOf(int32_t format) {
     switch (format) {
-    case SurfaceFormat::X8R8G8B8: return GL_RGBA8;
-    case SurfaceFormat::R5G6B5: return GL_RGB565;
-    default: return 0;
+    case SurfaceFormat::X8R8G8B8:
+        return GL_RGBA8;
+    case SurfaceFormat::R5G6B5:
+        return GL_RGB565;
+    default:
+        return 0;
     }
 }
 
@@ -59,8 +62,7 @@ bool CanMakeTarget(GlFunctions& gl, GLenum internal, GLint samples) {
 } // namespace
 
 const GlHardwareProvider::Survey& GlHardwareProvider::Surveyed() {
-    if (survey_)
-        return *survey_;
+    if (survey_) return *survey_;
     survey_.emplace();
     Survey& s = *survey_;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -71,34 +73,27 @@ const GlHardwareProvider::Survey& GlHardwareProvider::Surveyed() {
     QOpenGLContext context;
     context.setFormat(CoreSurfaceFormat());
     QOffscreenSurface surface;
-    if (!context.create() || context.format().majorVersion() * 10 + context.format().minorVersion() < 33)
-        return s;
+    if (!context.create() || context.format().majorVersion() * 10 + context.format().minorVersion() < 33) return s;
     surface.setFormat(context.format());
     surface.create();
-    if (!context.makeCurrent(&surface))
-        return s;
+    if (!context.makeCurrent(&surface)) return s;
     auto* gl = QOpenGLVersionFunctionsFactory::get<GlFunctions>(&context);
     if (gl && gl->initializeOpenGLFunctions()) {
         s.contextMade = true;
-        if (const GLubyte* text = gl->glGetString(GL_RENDERER))
-            s.renderer = reinterpret_cast<const char*>(text);
+        if (const GLubyte* text = gl->glGetString(GL_RENDERER)) s.renderer = reinterpret_cast<const char*>(text);
         s.rgb565 = CanMakeTarget(*gl, GL_RGB565, 0);
         gl->glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
         for (int32_t format : {SurfaceFormat::X8R8G8B8, SurfaceFormat::R5G6B5}) {
-            if (format == SurfaceFormat::R5G6B5 && !s.rgb565)
-                continue;
-            if (s.maxSamples >= 2 && CanMakeTarget(*gl, ColourFormatOf(format), 2))
-                s.multisampleFormats.insert(format);
+            if (format == SurfaceFormat::R5G6B5 && !s.rgb565) continue;
+            if (s.maxSamples >= 2 && CanMakeTarget(*gl, ColourFormatOf(format), 2)) s.multisampleFormats.insert(format);
         }
     }
     context.doneCurrent();
-    if (!s.contextMade)
-        return s;
+    if (!s.contextMade) return s;
 
     const std::vector<EglDevice> others = OtherHardwareDevices(EnumerateEglDevices(), s.renderer);
     s.otherDevices = static_cast<int32_t>(others.size());
-    if (!others.empty())
-        s.secondaryRenderer = others.front().renderer;
+    if (!others.empty()) s.secondaryRenderer = others.front().renderer;
     return s;
 }
 
@@ -109,52 +104,42 @@ bool GlHardwareProvider::Exists(int32_t adapter) {
 
 Result<int32_t> GlHardwareProvider::AdapterCount() {
     const Survey& s = Surveyed();
-    if (!s.contextMade)
-        return DeviceError(DeviceResult::NotAvailable);
+    if (!s.contextMade) return DeviceError(DeviceResult::NotAvailable);
     return 1 + s.otherDevices;
 }
 
 Result<std::string> GlHardwareProvider::AdapterDescription(int32_t adapter) {
-    if (!Exists(adapter))
-        return DeviceError(DeviceResult::InvalidCall);
+    if (!Exists(adapter)) return DeviceError(DeviceResult::InvalidCall);
     const std::string& text = adapter == 0 ? Surveyed().renderer : Surveyed().secondaryRenderer;
-    if (adapter > 1 || text.empty())
-        return DeviceError(DeviceResult::NotAvailable);
+    if (adapter > 1 || text.empty()) return DeviceError(DeviceResult::NotAvailable);
     return text;
 }
 
 Result<AdapterCapabilities> GlHardwareProvider::DeviceCaps(int32_t adapter) {
-    if (!Exists(adapter))
-        return DeviceError(DeviceResult::InvalidCall);
-    if (adapter != 0)
-        return AdapterCapabilities{}; // the render layer draws on the default context only
+    if (!Exists(adapter)) return DeviceError(DeviceResult::InvalidCall);
+    if (adapter != 0) return AdapterCapabilities{}; // the render layer draws on the default context only
     // The render layer's shaders transform, light and fog every vertex (fog by eye distance), and
     // it takes a pure-device request as one with hardware vertex processing.
-    return AdapterCapabilities{DeviceCapBits::HwTransformAndLight | DeviceCapBits::PureDevice,
-                               RasterCapBits::FogRange, Caps2Bits::CanRenderWindowed};
+    return AdapterCapabilities{DeviceCapBits::HwTransformAndLight | DeviceCapBits::PureDevice, RasterCapBits::FogRange,
+                               Caps2Bits::CanRenderWindowed};
 }
 
 Result<std::vector<AdapterMode>> GlHardwareProvider::DisplayModes(int32_t adapter) {
     std::vector<AdapterMode> modes;
-    if (!Exists(adapter) || adapter != 0)
-        return modes;
+    if (!Exists(adapter) || adapter != 0) return modes;
     const Survey& s = Surveyed();
     std::vector<QSize> sizes(kBackBufferSizes.begin(), kBackBufferSizes.end());
-    if (std::find(sizes.begin(), sizes.end(), s.screen) == sizes.end())
-        sizes.push_back(s.screen);
+    if (std::find(sizes.begin(), sizes.end(), s.screen) == sizes.end()) sizes.push_back(s.screen);
     for (const QSize& size : sizes) {
-        if (size.isEmpty() || size.width() > s.screen.width() || size.height() > s.screen.height())
-            continue;
+        if (size.isEmpty() || size.width() > s.screen.width() || size.height() > s.screen.height()) continue;
         modes.push_back({size.width(), size.height(), SurfaceFormat::X8R8G8B8});
-        if (s.rgb565)
-            modes.push_back({size.width(), size.height(), SurfaceFormat::R5G6B5});
+        if (s.rgb565) modes.push_back({size.width(), size.height(), SurfaceFormat::R5G6B5});
     }
     return modes;
 }
 
 Result<int32_t> GlHardwareProvider::DesktopFormat(int32_t adapter) {
-    if (!Exists(adapter))
-        return DeviceError(DeviceResult::InvalidCall);
+    if (!Exists(adapter)) return DeviceError(DeviceResult::InvalidCall);
     return Surveyed().desktopFormat;
 }
 

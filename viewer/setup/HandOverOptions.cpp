@@ -23,8 +23,7 @@ Result<EngineOptions> HandOverOptions(const Configuration& c, const HardwareSect
     const ModeEntry& mode = modes[static_cast<size_t>(LineOrFirst(c.Resolution, modes.size()))];
     const std::filesystem::path folder = LandscapeFolder(programFolder);
     const std::vector<std::string> landscapes = ListLandscapes(folder);
-    if (landscapes.empty())
-        return NothingToChoose("There is no landscape (*.lnd) in the hmp folder to choose.");
+    if (landscapes.empty()) return NothingToChoose("There is no landscape (*.lnd) in the hmp folder to choose.");
     const std::string& landscape = landscapes[static_cast<size_t>(LineOrFirst(c.Landscape, landscapes.size()))];
 
     EngineOptions o;
@@ -36,8 +35,7 @@ Result<EngineOptions> HandOverOptions(const Configuration& c, const HardwareSect
     o.OPT_DisplayModeFormat = mode.format;
     o.OPT_lWidth = mode.width;
     o.OPT_lHeight = mode.height;
-    if (mode.width == 0 && mode.height == 0)
-        o.OPT_bWindowed = true;
+    if (mode.width == 0 && mode.height == 0) o.OPT_bWindowed = true;
 
     o.OPT_LandscapeFile = (folder / landscape).string();
     // Reading the store has kept the depth within the slider's range already.

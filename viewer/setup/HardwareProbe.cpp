@@ -16,19 +16,16 @@ bool Is16BitFormat(int32_t f) { return f == 23 || f == 24 || f == 25 || f == 29 
 float Step(int twelfths) { return static_cast<float>(twelfths) / 12.0f * 100.0f; }
 
 void LogQueryError(const ProbeLog& log, const Error& error) {
-    if (!log)
-        return;
+    if (!log) return;
     // A log that cannot be written must not stop the probe.
     WriteErrorLine(log, "Error occured in ModSetup::CheckResolution() ", error);
 }
 
 // Cuts at a character boundary so a multi-byte character is never split.
 std::string FirstBytes(std::string text, size_t count) {
-    if (text.size() <= count)
-        return text;
+    if (text.size() <= count) return text;
     size_t end = count;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     text.resize(end);
     return text;
 }
@@ -67,20 +64,17 @@ void ScanAdapterModes(HardwareProvider& provider, const ProbeLog& log, ProbeProg
 
 std::string GetAdapterName(HardwareProvider& provider, int32_t adapter) {
     auto description = provider.AdapterDescription(adapter - 1);
-    if (!description)
-        return "???";
+    if (!description) return "???";
     std::string name = FirstBytes(*description, kDescriptionLength);
     for (char& c : name)
-        if (c == '\0')
-            c = ' ';
+        if (c == '\0') c = ' ';
     const size_t begin = name.find_first_not_of(' ');
-    if (begin == std::string::npos)
-        return "";
+    if (begin == std::string::npos) return "";
     return name.substr(begin, name.find_last_not_of(' ') - begin + 1);
 }
 
-int16_t CheckResolution(HardwareProvider& provider, const ProbeLog& log, int32_t adapter, int32_t width,
-                        int32_t height, int32_t bits, bool windowed) {
+int16_t CheckResolution(HardwareProvider& provider, const ProbeLog& log, int32_t adapter, int32_t width, int32_t height,
+                        int32_t bits, bool windowed) {
     const int32_t index = adapter - 1;
     if (windowed) {
         auto caps = provider.DeviceCaps(index);
@@ -103,8 +97,7 @@ int16_t CheckResolution(HardwareProvider& provider, const ProbeLog& log, int32_t
         return -1;
     }
     for (const AdapterMode& mode : *modes) {
-        if (mode.width != width || mode.height != height)
-            continue;
+        if (mode.width != width || mode.height != height) continue;
         if (bits == 32 ? Is32BitFormat(mode.format) : Is16BitFormat(mode.format))
             return static_cast<int16_t>(mode.format);
     }
@@ -112,8 +105,7 @@ int16_t CheckResolution(HardwareProvider& provider, const ProbeLog& log, int32_t
 }
 
 bool CheckFSAASupport(HardwareProvider& provider, int32_t adapter, int32_t format) {
-    if (format == 0)
-        return false;
+    if (format == 0) return false;
     return provider.CheckMultiSample(adapter - 1, format, false, 2).ok();
 }
 
@@ -137,10 +129,8 @@ HardwareSection ProbeHardware(HardwareProvider& provider, ProbeProgress& progres
     }
     progress.UpdateProgress(Step(1));
 
-    if (h.Primary.AdapterAvailable)
-        ScanCapabilities(provider, 0, h.Primary);
-    if (h.Secondary.AdapterAvailable)
-        ScanCapabilities(provider, 1, h.Secondary);
+    if (h.Primary.AdapterAvailable) ScanCapabilities(provider, 0, h.Primary);
+    if (h.Secondary.AdapterAvailable) ScanCapabilities(provider, 1, h.Secondary);
     progress.UpdateProgress(Step(2));
 
     ScanAdapterModes(provider, log, progress, 1, h.Primary, 3, 4, 5);

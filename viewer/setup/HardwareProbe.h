@@ -33,8 +33,8 @@ std::string GetAdapterName(HardwareProvider& provider, int32_t adapter);
 // The format code of the first mode of that size and depth (32 or anything else for 16 bits), or
 // the desktop's format for a windowed query on an adapter that renders into windows; -1 when
 // there is none. A failing query logs its line and gives -1.
-int16_t CheckResolution(HardwareProvider& provider, const ProbeLog& log, int32_t adapter, int32_t width,
-                        int32_t height, int32_t bits, bool windowed);
+int16_t CheckResolution(HardwareProvider& provider, const ProbeLog& log, int32_t adapter, int32_t width, int32_t height,
+                        int32_t bits, bool windowed);
 bool CheckFSAASupport(HardwareProvider& provider, int32_t adapter, int32_t format);
 bool CheckRangeBasedFog(HardwareProvider& provider, int32_t adapter);
 

@@ -12,8 +12,7 @@ QString Text(bool value) { return value ? QStringLiteral("True") : QStringLitera
 
 bool ReadFlag(QSettings& store, const std::string& key) {
     const QString text = StoredText(store, QString::fromStdString(key)).trimmed();
-    if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
-        return true;
+    if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
     bool isNumber = false;
     const long long number = text.toLongLong(&isNumber);
     return isNumber && number != 0;
@@ -37,8 +36,7 @@ AdapterScanResult ReadAdapter(QSettings& store, const std::string& prefix) {
     a.Format16 = ReadFormat(store, prefix + "16bitFormat");
     a.FSAA32 = ReadFlag(store, prefix + "32bitFSAA");
     a.FSAA16 = ReadFlag(store, prefix + "16bitFSAA");
-    for (size_t i = 0; i < kProbedModes.size(); ++i)
-        a.Modes[i] = ReadFlag(store, prefix + kProbedModes[i].key);
+    for (size_t i = 0; i < kProbedModes.size(); ++i) a.Modes[i] = ReadFlag(store, prefix + kProbedModes[i].key);
     a.Windowed = ReadFlag(store, prefix + "Windowed");
     return a;
 }
@@ -76,8 +74,7 @@ void WriteAdapterKeys(QSettings& store, const std::string& prefix, const Adapter
     Put(store, prefix + "16bitFormat", QString::number(a.Format16));
     Put(store, prefix + "32bitFSAA", Text(a.FSAA32));
     Put(store, prefix + "16bitFSAA", Text(a.FSAA16));
-    for (size_t i = 0; i < kProbedModes.size(); ++i)
-        Put(store, prefix + kProbedModes[i].key, Text(a.Modes[i]));
+    for (size_t i = 0; i < kProbedModes.size(); ++i) Put(store, prefix + kProbedModes[i].key, Text(a.Modes[i]));
     Put(store, prefix + "Windowed", Text(a.Windowed));
     store.endGroup();
 }

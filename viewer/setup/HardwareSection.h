@@ -15,11 +15,11 @@ struct ProbedModeSize {
     const char* key;
 };
 inline constexpr std::array<ProbedModeSize, 6> kProbedModes{{{640, 480, 16, "640x480x16"},
-                                                              {640, 480, 32, "640x480x32"},
-                                                              {800, 600, 16, "800x600x16"},
-                                                              {800, 600, 32, "800x600x32"},
-                                                              {1024, 768, 16, "1024x768x16"},
-                                                              {1024, 768, 32, "1024x768x32"}}};
+                                                             {640, 480, 32, "640x480x32"},
+                                                             {800, 600, 16, "800x600x16"},
+                                                             {800, 600, 32, "800x600x32"},
+                                                             {1024, 768, 16, "1024x768x16"},
+                                                             {1024, 768, 32, "1024x768x32"}}};
 
 struct AdapterScanResult {
     bool AdapterAvailable = false;

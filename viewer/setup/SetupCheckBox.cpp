@@ -11,18 +11,28 @@ SetupCheckBox::SetupCheckBox(const QString& caption, const char* name, QWidget* 
 
 int SetupCheckBox::State() const {
     switch (checkState()) {
-    case Qt::Checked: return BoxState::Ticked;
-    case Qt::PartiallyChecked: return BoxState::Greyed;
-    default: return BoxState::Unticked;
+    case Qt::Checked:
+        return BoxState::Ticked;
+    case Qt::PartiallyChecked:
+        return BoxState::Greyed;
+    default:
+        return BoxState::Unticked;
     }
 }
 
 void SetupCheckBox::SetState(int state) {
     switch (state) {
-    case BoxState::Unticked: setCheckState(Qt::Unchecked); break;
-    case BoxState::Ticked: setCheckState(Qt::Checked); break;
-    case BoxState::Greyed: setCheckState(Qt::PartiallyChecked); break;
-    default: break;
+    case BoxState::Unticked:
+        setCheckState(Qt::Unchecked);
+        break;
+    case BoxState::Ticked:
+        setCheckState(Qt::Checked);
+        break;
+    case BoxState::Greyed:
+        setCheckState(Qt::PartiallyChecked);
+        break;
+    default:
+        break;
     }
 }
 

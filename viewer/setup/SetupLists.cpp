@@ -11,14 +11,11 @@ namespace orvalis::viewer {
 namespace {
 
 void AddAdapterLines(std::vector<DeviceEntry>& list, const AdapterScanResult& adapter, bool primary) {
-    if (!adapter.AdapterAvailable)
-        return;
+    if (!adapter.AdapterAvailable) return;
     const std::string lead = std::string(primary ? "Primary: " : "Secondary: ") + adapter.AdapterName;
     list.push_back({primary, true, false, false, lead + " (Standard Accelerator)"});
-    if (adapter.HWTnL)
-        list.push_back({primary, false, true, false, lead + " (Transform and Lighting Accelerator)"});
-    if (adapter.PureDev)
-        list.push_back({primary, false, false, true, lead + " (Pure Device Accelerator)"});
+    if (adapter.HWTnL) list.push_back({primary, false, true, false, lead + " (Transform and Lighting Accelerator)"});
+    if (adapter.PureDev) list.push_back({primary, false, false, true, lead + " (Pure Device Accelerator)"});
 }
 
 std::string Lower(std::string text) {
@@ -48,22 +45,29 @@ std::vector<ModeEntry> BuildModeList(const AdapterScanResult& adapter) {
             list.push_back({m.width, m.height, m.bits == 32 ? adapter.Format32 : adapter.Format16});
         }
     }
-    if (adapter.Windowed)
-        list.push_back({0, 0, adapter.Format16});
+    if (adapter.Windowed) list.push_back({0, 0, adapter.Format16});
     return list;
 }
 
 std::string GetModeDepthText(int32_t format) {
     switch (format) {
-    case 20: case 21: case 22: return "32";
-    case 23: case 24: case 25: case 29: case 30: return "16";
-    default: return "";
+    case 20:
+    case 21:
+    case 22:
+        return "32";
+    case 23:
+    case 24:
+    case 25:
+    case 29:
+    case 30:
+        return "16";
+    default:
+        return "";
     }
 }
 
 std::string ModeLineText(const ModeEntry& mode) {
-    if (mode.width == 0 && mode.height == 0)
-        return "Windowed Mode";
+    if (mode.width == 0 && mode.height == 0) return "Windowed Mode";
     return std::to_string(mode.width) + "x" + std::to_string(mode.height) + "  - " + GetModeDepthText(mode.format) +
            "bit";
 }
@@ -71,8 +75,7 @@ std::string ModeLineText(const ModeEntry& mode) {
 bool AntiAliasingAvailable(const std::vector<ModeEntry>& modes, const AdapterScanResult& adapter, bool before) {
     bool available = before;
     for (const ModeEntry& mode : modes) {
-        if (mode.width == 0 && mode.height == 0)
-            continue;
+        if (mode.width == 0 && mode.height == 0) continue;
         const std::string depth = GetModeDepthText(mode.format);
         available = (depth == "16" && adapter.FSAA16) || (depth == "32" && adapter.FSAA32);
     }
@@ -88,8 +91,7 @@ std::vector<std::string> ListLandscapes(const std::filesystem::path& folder) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (IsLandscapeName(name) && it->is_regular_file(ec))
-            names.push_back(name);
+        if (IsLandscapeName(name) && it->is_regular_file(ec)) names.push_back(name);
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         const std::string la = Lower(a), lb = Lower(b);

@@ -9,8 +9,7 @@ namespace orvalis::viewer {
 
 inline QString StoredText(const QSettings& store, const QString& key, const QString& missing = {}) {
     const QVariant value = store.value(key, missing);
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(", ");
+    if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(", ");
     return value.toString();
 }
 

@@ -65,8 +65,7 @@ frmAbout::frmAbout(QWidget* parent)
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(64, 64, 64));
     setPalette(background);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 
     for (int k = 0; k < kLineCount; ++k) {
         auto* line = new QLabel(this);
@@ -88,8 +87,7 @@ frmAbout::frmAbout(QWidget* parent)
 
     // Load: the version, and the roll placed just below the window.
     lblAbout_[2]->setText(QString::fromStdString("Version: " + VersionText()));
-    for (QLabel* line : lblAbout_)
-        PlaceLine(line, line->y() + kInnerHeight);
+    for (QLabel* line : lblAbout_) PlaceLine(line, line->y() + kInnerHeight);
 
     Timer1_->setObjectName("Timer1");
     Timer1_->setInterval(kTickMs);

@@ -28,14 +28,12 @@ frmProgress::frmProgress(QWidget* owner, std::function<void(int)> pause)
     palette.setColor(QPalette::Window, QColor(128, 128, 255));
     bar_->setPalette(palette);
     bar_->setGeometry(0, 0, 0, kInnerHeight);
-    if (!pause_)
-        pause_ = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    if (!pause_) pause_ = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
 
     const QRect area = owner && owner->isVisible() ? owner->frameGeometry()
                        : screen()                  ? screen()->availableGeometry()
                                                    : QRect();
-    if (area.isValid())
-        move(area.center() - rect().center());
+    if (area.isValid()) move(area.center() - rect().center());
 }
 
 int frmProgress::BarWidth() const { return bar_->width(); }
@@ -46,8 +44,7 @@ void frmProgress::UpdateProgress(float percent) {
     const int to = static_cast<int>(std::nearbyint(percent));
     for (int k = from; k <= to; ++k) {
         bar_->resize(3 * k, kInnerHeight);
-        if (isVisible())
-            bar_->repaint();
+        if (isVisible()) bar_->repaint();
         pause_(kStepPauseMs);
     }
     lastPercentage_ = percent;

@@ -46,9 +46,7 @@ frmSetup::frmSetup(clsGraphics& engine, QSettings& store, std::filesystem::path 
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       engine_(engine), store_(store), programFolder_(std::move(programFolder)) {
-    ShowRefusal = [this](const QString& text) {
-        QMessageBox::warning(this, windowTitle(), text);
-    };
+    ShowRefusal = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
     ShowAbout = [this] {
         frmAbout about(this);
         about.Run();
@@ -100,8 +98,7 @@ void frmSetup::BuildWindow() {
     layout->addLayout(buttons);
 
     adjustSize();
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 QWidget* frmSetup::BuildGraphicsTab() {
@@ -266,8 +263,7 @@ void frmSetup::ConnectHandlers() {
     connect(scrlDrawDepth_, &QSlider::valueChanged, this,
             [this](int value) { lblDrawDepth_->setText(QString::number(value) + "m"); });
     connect(scrlAll_, &QSlider::valueChanged, this, [this](int value) {
-        for (QSlider* slider : {scrlRed_, scrlGreen_, scrlBlue_})
-            slider->setValue(value);
+        for (QSlider* slider : {scrlRed_, scrlGreen_, scrlBlue_}) slider->setValue(value);
     });
     connect(cmdContinue_, &QPushButton::clicked, this, &frmSetup::OnContinue);
     connect(cmdExit_, &QPushButton::clicked, this, &frmSetup::OnExit);
@@ -279,8 +275,7 @@ void frmSetup::LoadSequence(HardwareProvider& provider) {
     if (!hardware_.HavePerformedTest) {
         std::shared_ptr<clsDebug> debug = engine_.State().Debug;
         const ProbeLog log = [debug](const std::string& line) {
-            if (debug)
-                debug->WriteToLog(line);
+            if (debug) debug->WriteToLog(line);
         };
         RunHardwareTest(provider, store_, log, this);
         hardware_ = ReadHardwareSection(store_);
@@ -288,14 +283,12 @@ void frmSetup::LoadSequence(HardwareProvider& provider) {
     const Configuration stored = ReadConfiguration(store_);
 
     devices_ = BuildDeviceList(hardware_);
-    for (const DeviceEntry& device : devices_)
-        lstRenderer_->addItem(QString::fromStdString(device.text));
+    for (const DeviceEntry& device : devices_) lstRenderer_->addItem(QString::fromStdString(device.text));
     primaryModes_ = BuildModeList(hardware_.Primary);
     secondaryModes_ = BuildModeList(hardware_.Secondary);
 
     landscapeFolder_ = LandscapeFolder(programFolder_);
-    for (const std::string& name : ListLandscapes(landscapeFolder_))
-        File1_->addItem(QString::fromStdString(name));
+    for (const std::string& name : ListLandscapes(landscapeFolder_)) File1_->addItem(QString::fromStdString(name));
 
     if (!devices_.empty()) {
         lstRenderer_->setCurrentRow(LineOrFirst(stored.Renderer, devices_.size()));
@@ -305,8 +298,7 @@ void frmSetup::LoadSequence(HardwareProvider& provider) {
     if (lstResolution_->count() > 0)
         lstResolution_->setCurrentRow(LineOrFirst(stored.Resolution, static_cast<size_t>(lstResolution_->count())));
     scrlDrawDepth_->setValue(stored.DrawDepth);
-    if (File1_->count() > 0)
-        File1_->setCurrentRow(LineOrFirst(stored.Landscape, static_cast<size_t>(File1_->count())));
+    if (File1_->count() > 0) File1_->setCurrentRow(LineOrFirst(stored.Landscape, static_cast<size_t>(File1_->count())));
 
     chkRangeFog_->SetState(stored.RangeFog);
     chkHiResTex_->SetState(stored.HiResTextures);
@@ -330,8 +322,7 @@ void frmSetup::LoadSequence(HardwareProvider& provider) {
 
 void frmSetup::OnRendererClick() {
     const int row = lstRenderer_->currentRow();
-    if (row < 0 || static_cast<size_t>(row) >= devices_.size())
-        return;
+    if (row < 0 || static_cast<size_t>(row) >= devices_.size()) return;
     if (devices_[static_cast<size_t>(row)].isPrimary) {
         FillResolutionList(1);
         chkRangeFog_->setEnabled(hardware_.Primary.RangeBasedFog);
@@ -345,11 +336,9 @@ void frmSetup::FillResolutionList(int adapter) {
     const std::vector<ModeEntry>& modes = adapter == 1 ? primaryModes_ : secondaryModes_;
     const AdapterScanResult& scan = adapter == 1 ? hardware_.Primary : hardware_.Secondary;
     lstResolution_->clear();
-    for (const ModeEntry& mode : modes)
-        lstResolution_->addItem(QString::fromStdString(ModeLineText(mode)));
+    for (const ModeEntry& mode : modes) lstResolution_->addItem(QString::fromStdString(ModeLineText(mode)));
     chkFSAA_->setEnabled(AntiAliasingAvailable(modes, scan, chkFSAA_->isEnabled()));
-    if (lstResolution_->count() > 0)
-        lstResolution_->setCurrentRow(0);
+    if (lstResolution_->count() > 0) lstResolution_->setCurrentRow(0);
 }
 
 Configuration frmSetup::ChosenConfiguration() const {
@@ -408,8 +397,7 @@ void frmSetup::OnExit() {
 }
 
 void frmSetup::OnAbout() {
-    if (ShowAbout)
-        ShowAbout();
+    if (ShowAbout) ShowAbout();
 }
 
 void frmSetup::keyPressEvent(QKeyEvent* event) {

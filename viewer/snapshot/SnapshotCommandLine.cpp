@@ -15,10 +15,9 @@ namespace {
 constexpr int kRunFailed = 1;
 constexpr int kUsageError = 2;
 
-const char* const kNoDisplay =
-    "Orvalis: the snapshot draws with OpenGL and needs a display, and there is none.\n"
-    "Run it under a private X server:\n"
-    "  xvfb-run -a -s \"-screen 0 1280x1024x24\" Orvalis --snapshot out.png\n";
+const char* const kNoDisplay = "Orvalis: the snapshot draws with OpenGL and needs a display, and there is none.\n"
+                               "Run it under a private X server:\n"
+                               "  xvfb-run -a -s \"-screen 0 1280x1024x24\" Orvalis --snapshot out.png\n";
 
 bool HaveDisplayVariable() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})

@@ -9,8 +9,7 @@ namespace orvalis::viewer {
 namespace {
 Error Refuse(const std::string& text) { return MakeError(0, text); }
 
-template <class Number>
-std::optional<Number> ReadNumber(std::string_view text) {
+template <class Number> std::optional<Number> ReadNumber(std::string_view text) {
     Number value{};
     const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (fault != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;

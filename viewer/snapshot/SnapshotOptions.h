@@ -18,8 +18,8 @@ struct SnapshotCamera {
 
 struct SnapshotOptions {
     bool help = false;
-    std::filesystem::path output;                 // the PNG to write
-    std::optional<std::filesystem::path> landscape; // instead of the Configuration's landscape line
+    std::filesystem::path output;                    // the PNG to write
+    std::optional<std::filesystem::path> landscape;  // instead of the Configuration's landscape line
     std::optional<std::pair<int32_t, int32_t>> size; // client width and height
     std::optional<SnapshotCamera> camera;
     int32_t frames = 30;

@@ -65,7 +65,8 @@ std::uintmax_t SizeOf(const std::filesystem::path& file) {
 // reported at once; committed only when a picture was written into it.
 class PictureFile {
   public:
-    explicit PictureFile(const std::filesystem::path& path) : path_(path), file_(QString::fromStdString(path.string())) {}
+    explicit PictureFile(const std::filesystem::path& path)
+        : path_(path), file_(QString::fromStdString(path.string())) {}
 
     Result<void> Open() {
         if (auto kind = CheckFileToWrite(path_); !kind) return kind;
@@ -131,8 +132,8 @@ Result<void> CheckListLines(const SnapshotOptions& options, const Configuration&
 class SnapshotCycle {
   public:
     SnapshotCycle(const SnapshotOptions& options, const std::filesystem::path& folder) : options_(options) {
-        const QSize size = options.size ? QSize(options.size->first, options.size->second)
-                                        : QSize(kDefaultWidth, kDefaultHeight);
+        const QSize size =
+            options.size ? QSize(options.size->first, options.size->second) : QSize(kDefaultWidth, kDefaultHeight);
         engine_ = std::make_unique<clsGraphics>(state_, folder, RenderTarget{nullptr, size});
         state_.Maths = std::make_shared<clsMaths>();
         DebugHooks hooks;
@@ -263,7 +264,8 @@ SnapshotOutcome RunSnapshot(const SnapshotOptions& options, const HardwareSectio
     }
     EngineOptions chosen = handed ? std::move(*handed) : EngineOptions{};
     // The picture is a window's client area, whatever mode the first start would choose.
-    const QSize size = options.size ? QSize(options.size->first, options.size->second) : QSize(kDefaultWidth, kDefaultHeight);
+    const QSize size =
+        options.size ? QSize(options.size->first, options.size->second) : QSize(kDefaultWidth, kDefaultHeight);
     chosen.OPT_bWindowed = true;
     chosen.OPT_lWidth = size.width();
     chosen.OPT_lHeight = size.height();

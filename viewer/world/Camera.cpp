@@ -13,17 +13,28 @@ namespace orvalis::viewer {
 
 ViewerKey ViewerKeyFromVirtualKey(int code) {
     switch (code) {
-    case 27: return ViewerKey::Escape;
-    case 38: return ViewerKey::Up;
-    case 40: return ViewerKey::Down;
-    case 37: return ViewerKey::Left;
-    case 39: return ViewerKey::Right;
-    case 32: return ViewerKey::Space;
-    case 17: return ViewerKey::Ctrl;
-    case 83: return ViewerKey::S;
-    case 77: return ViewerKey::M;
-    case 87: return ViewerKey::W;
-    default: return ViewerKey::Other;
+    case 27:
+        return ViewerKey::Escape;
+    case 38:
+        return ViewerKey::Up;
+    case 40:
+        return ViewerKey::Down;
+    case 37:
+        return ViewerKey::Left;
+    case 39:
+        return ViewerKey::Right;
+    case 32:
+        return ViewerKey::Space;
+    case 17:
+        return ViewerKey::Ctrl;
+    case 83:
+        return ViewerKey::S;
+    case 77:
+        return ViewerKey::M;
+    case 87:
+        return ViewerKey::W;
+    default:
+        return ViewerKey::Other;
     }
 }
 
@@ -52,7 +63,8 @@ void PlaceEyeBehindTarget(ViewerState& state, Vector3 heading) {
 // Ground height under (x, z) from the terrain cell at the rounded position; none before the
 // terrain exists (key handlers also run while the world is loading).
 std::optional<double> GroundHeight(const WorldData& world, float x, float z) {
-    if (world.TerrainCells.size() != static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide) return std::nullopt;
+    if (world.TerrainCells.size() != static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide)
+        return std::nullopt;
     // The key handlers keep the eye inside the grid; the clamp keeps a direct call inside it too.
     const int i = std::clamp(RoundToInt32(x), 0, kTerrainCellsPerSide - 1);
     const int j = std::clamp(RoundToInt32(z), 0, kTerrainCellsPerSide - 1);
@@ -83,20 +95,35 @@ bool Walk(ViewerState& state, const clsMaths& maths, float distance) {
 // Applies the key's action; true when the camera has to be re-placed.
 bool ApplyKeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, KeyTargets& targets) {
     switch (key) {
-    case ViewerKey::Escape: state.bRunning = false; return false;
-    case ViewerKey::Up: return Walk(state, maths, 1.5f);
-    case ViewerKey::Down: return Walk(state, maths, -1.5f);
-    case ViewerKey::Left: return Turn(state, 2.0f);
-    case ViewerKey::Right: return Turn(state, -2.0f);
-    case ViewerKey::Space: state.CamTarget.y = std::min(state.CamTarget.y + 0.5f, 255.0f); return true;
-    case ViewerKey::Ctrl: state.CamTarget.y = std::max(state.CamTarget.y - 0.5f, state.WaterLevel); return true;
-    case ViewerKey::S: state.bShowStats = true; return false;
-    case ViewerKey::M: state.bShowMap = true; return false;
+    case ViewerKey::Escape:
+        state.bRunning = false;
+        return false;
+    case ViewerKey::Up:
+        return Walk(state, maths, 1.5f);
+    case ViewerKey::Down:
+        return Walk(state, maths, -1.5f);
+    case ViewerKey::Left:
+        return Turn(state, 2.0f);
+    case ViewerKey::Right:
+        return Turn(state, -2.0f);
+    case ViewerKey::Space:
+        state.CamTarget.y = std::min(state.CamTarget.y + 0.5f, 255.0f);
+        return true;
+    case ViewerKey::Ctrl:
+        state.CamTarget.y = std::max(state.CamTarget.y - 0.5f, state.WaterLevel);
+        return true;
+    case ViewerKey::S:
+        state.bShowStats = true;
+        return false;
+    case ViewerKey::M:
+        state.bShowMap = true;
+        return false;
     case ViewerKey::W:
         targets.SavedClearing = targets.switches.DisableHardwareClearing;
         targets.switches = {false, true};
         return false;
-    case ViewerKey::Other: return false;
+    case ViewerKey::Other:
+        return false;
     }
     return false;
 }

@@ -57,15 +57,10 @@ int32_t CullingRanges::CandidateCount() const {
 
 ScreenClassifier::ScreenClassifier(const glm::mat4& matProj, const glm::mat4& matView, const glm::mat4& matWorld,
                                    Viewport viewport)
-    : combined_(matProj * matView * matWorld),
-      viewport_(viewport),
-      left_(static_cast<float>(viewport.X)),
-      top_(static_cast<float>(viewport.Y)),
-      right_(static_cast<float>(viewport.Width)),
-      bottom_(static_cast<float>(viewport.Height)),
-      halfWidth_(static_cast<float>(viewport.Width) * 0.5f),
-      halfHeight_(static_cast<float>(viewport.Height) * 0.5f),
-      depthRange_(viewport.MaxZ - viewport.MinZ) {}
+    : combined_(matProj * matView * matWorld), viewport_(viewport), left_(static_cast<float>(viewport.X)),
+      top_(static_cast<float>(viewport.Y)), right_(static_cast<float>(viewport.Width)),
+      bottom_(static_cast<float>(viewport.Height)), halfWidth_(static_cast<float>(viewport.Width) * 0.5f),
+      halfHeight_(static_cast<float>(viewport.Height) * 0.5f), depthRange_(viewport.MaxZ - viewport.MinZ) {}
 
 namespace {
 
@@ -132,8 +127,7 @@ void ClassifyGridRow(const GridRowTerms& terms, const float* __restrict heights,
     const float* __restrict pw = terms.columnProducts[3];
     const float hx = terms.heightFactor[0], hy = terms.heightFactor[1], hz = terms.heightFactor[2],
                 hw = terms.heightFactor[3];
-    const float rx = terms.rowProduct[0], ry = terms.rowProduct[1], rz = terms.rowProduct[2],
-                rw = terms.rowProduct[3];
+    const float rx = terms.rowProduct[0], ry = terms.rowProduct[1], rz = terms.rowProduct[2], rw = terms.rowProduct[3];
     const float cx = terms.constant[0], cy = terms.constant[1], cz = terms.constant[2], cw = terms.constant[3];
     const ScreenTerms screen = terms.screen;
     for (size_t i = 0; i < count; ++i) {
@@ -194,7 +188,6 @@ ScreenClassifier::InsideTest ScreenClassifier::MakeInsideTest() const {
     return t;
 }
 
-
 // The grid points are read row by row straight from the compact heights (their memory order):
 // every cell's vertices are these points, placed by CreateGeometry.
 VisibilityGrid ClassifyTerrainCells(const ScreenClassifier& classifier, const WorldData& world,
@@ -246,7 +239,8 @@ VisibilityGrid ScreenClassifier::ClassifyTiles(const WorldData& world, const Cul
             static_assert(sizeof(WaterVertex) == 9 * sizeof(float) && offsetof(WaterVertex, position) == 0 &&
                           offsetof(WaterVertex, normal) == 3 * sizeof(float));
             const float* v = &tile[i].vertices[0].position.x;
-            __m128 x = _mm_loadu_ps(v), y = _mm_loadu_ps(v + 9), z4 = _mm_loadu_ps(v + 18), unused = _mm_loadu_ps(v + 27);
+            __m128 x = _mm_loadu_ps(v), y = _mm_loadu_ps(v + 9), z4 = _mm_loadu_ps(v + 18),
+                   unused = _mm_loadu_ps(v + 27);
             _MM_TRANSPOSE4_PS(x, y, z4, unused);
             _mm_storeu_ps(xs + 4 * i, x);
             _mm_storeu_ps(ys + 4 * i, y);

@@ -163,15 +163,14 @@ template <class F> void ForEachSetFlag(const uint8_t* flags, size_t count, F&& f
 // Calls `visible(cell)` for each candidate cell that passes the screen test (any corner inside),
 // column by column (x outer, z inner) as the frame draws them.
 template <class Visitor>
-void ForEachVisibleTerrainCell(const ScreenClassifier& classifier, const WorldData& world,
-                               const CullingRanges& ranges, Visitor&& visible) {
+void ForEachVisibleTerrainCell(const ScreenClassifier& classifier, const WorldData& world, const CullingRanges& ranges,
+                               Visitor&& visible) {
     // The flags come column by column (rowStride 1), the order they are visited in.
     const VisibilityGrid grid = ClassifyTerrainCells(classifier, world, ranges);
     const auto depth = static_cast<size_t>(ranges.maxZ - ranges.minZ + 1);
     for (int x = ranges.minX; x <= ranges.maxX; ++x) {
         const uint8_t* column = grid.flags + static_cast<size_t>(x - ranges.minX) * grid.columnStride;
-        ForEachSetFlag(column, depth,
-                       [&](size_t row) { visible(world.Cell(x, ranges.minZ + static_cast<int>(row))); });
+        ForEachSetFlag(column, depth, [&](size_t row) { visible(world.Cell(x, ranges.minZ + static_cast<int>(row))); });
     }
 }
 

@@ -22,9 +22,9 @@ FrameStatistics MakeFrameStatistics(float FPS, const FrameCounts& counts, const 
     const int32_t objects = counts.objectsDrawn + counts.objectsCulled;
     if (objects > 0) {
         const double share = static_cast<double>(counts.objectsDrawn) / objects * 100.0;
-        stats.objects = StatisticsLine{"Objects: " + std::to_string(counts.objectsDrawn) + " (" +
-                                           FormatFixed(share, 1, 2) + "%)",
-                                       RectBelow(statusY, 5, 59, 350, 74)};
+        stats.objects =
+            StatisticsLine{"Objects: " + std::to_string(counts.objectsDrawn) + " (" + FormatFixed(share, 1, 2) + "%)",
+                           RectBelow(statusY, 5, 59, 350, 74)};
     }
     return stats;
 }

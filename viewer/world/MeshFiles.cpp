@@ -2,8 +2,8 @@
 
 namespace orvalis::viewer {
 
-Result<PreparedMesh> LoadPreparedMesh(const std::filesystem::path& meshFile,
-                                      const std::filesystem::path& textureFolder, bool withLevels) {
+Result<PreparedMesh> LoadPreparedMesh(const std::filesystem::path& meshFile, const std::filesystem::path& textureFolder,
+                                      bool withLevels) {
     auto mesh = LoadMeshIsolated(meshFile);
     if (!mesh) return mesh.error();
     return PrepareMesh(std::move(*mesh), textureFolder, withLevels);

@@ -13,8 +13,8 @@ namespace orvalis::viewer {
 using PreparedMeshPtr = std::shared_ptr<const PreparedMesh>;
 
 // Parses `meshFile` in a helper process and prepares what it holds.
-Result<PreparedMesh> LoadPreparedMesh(const std::filesystem::path& meshFile,
-                                      const std::filesystem::path& textureFolder, bool withLevels);
+Result<PreparedMesh> LoadPreparedMesh(const std::filesystem::path& meshFile, const std::filesystem::path& textureFolder,
+                                      bool withLevels);
 
 class MeshFiles {
   public:

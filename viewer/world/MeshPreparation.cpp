@@ -15,8 +15,7 @@ namespace {
 std::vector<uint32_t> Simplified(const std::vector<MeshVertex>& vertices, const std::vector<uint32_t>& indices,
                                  size_t target) {
     std::vector<uint32_t> out(indices.size());
-    if (indices.empty())
-        return out;
+    if (indices.empty()) return out;
     const size_t kept = meshopt_simplify(out.data(), indices.data(), indices.size(), &vertices[0].x, vertices.size(),
                                          sizeof(MeshVertex), target, 1.0f, 0, nullptr);
     out.resize(kept);
@@ -36,9 +35,8 @@ void WeldIdenticalVertices(MeshData& mesh) {
     if (mesh.indices.empty() || mesh.indices.size() % 3 != 0)
         return; // meshoptimizer asserts on these; validation refuses such meshes before they get here
     std::vector<unsigned int> remap(mesh.vertices.size());
-    const size_t unique =
-        meshopt_generateVertexRemap(remap.data(), mesh.indices.data(), mesh.indices.size(),
-                                    mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex));
+    const size_t unique = meshopt_generateVertexRemap(remap.data(), mesh.indices.data(), mesh.indices.size(),
+                                                      mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex));
     std::vector<MeshVertex> welded(unique);
     meshopt_remapVertexBuffer(welded.data(), mesh.vertices.data(), mesh.vertices.size(), sizeof(MeshVertex),
                               remap.data());
@@ -59,15 +57,12 @@ std::vector<MeshDetailLevel> MakeDetailLevels(const MeshData& mesh) {
                 {static_cast<uint32_t>(level.indices.size()), static_cast<uint32_t>(subset.size())});
             level.indices.insert(level.indices.end(), subset.begin(), subset.end());
         }
-        if (!levels.empty() && level.indices.size() >= lastTotal)
-            break; // no further simplification possible
+        if (!levels.empty() && level.indices.size() >= lastTotal) break; // no further simplification possible
         lastTotal = level.indices.size();
         level.triangles = static_cast<uint32_t>(lastTotal / 3);
         levels.push_back(std::move(level));
-        if (lastTotal <= 3)
-            break;
-        for (auto& subset : current)
-            subset = Simplified(mesh.vertices, subset, (subset.size() / 2) / 3 * 3);
+        if (lastTotal <= 3) break;
+        for (auto& subset : current) subset = Simplified(mesh.vertices, subset, (subset.size() / 2) / 3 * 3);
     }
     return levels;
 }

@@ -15,7 +15,8 @@ constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 TerrainVertex MakeTerrainVertex(const WorldData& world, int x, int z) {
     const size_t index = static_cast<size_t>(x + kGridSize * z);
     const Vector3 n = world.NormalMap[index];
-    return {static_cast<float>(x), TerrainHeight(world.HeightMap[index]), static_cast<float>(z), n.x, n.y, n.z, 0.0f, 0.0f};
+    return {
+        static_cast<float>(x), TerrainHeight(world.HeightMap[index]), static_cast<float>(z), n.x, n.y, n.z, 0.0f, 0.0f};
 }
 
 // Texture coordinates relative to the tile holding corner (i, j); the corner on the tile's far edge gets 1.

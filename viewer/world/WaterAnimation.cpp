@@ -45,8 +45,8 @@ __m128i FrameIndices(const WaterTile& tile) {
     const __m128 hz = _mm_mul_ps(_mm_setr_ps(v[0].position.z, v[1].position.z, v[2].position.z, v[3].position.z), half);
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 limit = _mm_set1_ps(4194304.0f);
-    const __m128 small = _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(hx, magnitude), limit),
-                                    _mm_cmplt_ps(_mm_and_ps(hz, magnitude), limit));
+    const __m128 small =
+        _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(hx, magnitude), limit), _mm_cmplt_ps(_mm_and_ps(hz, magnitude), limit));
     if (_mm_movemask_ps(small) == 15) {
         const __m128 rounder = _mm_set1_ps(12582912.0f), zero = _mm_setzero_ps();
         const __m128 last = _mm_set1_ps(static_cast<float>(kWaterGridSize - 1));
@@ -105,7 +105,7 @@ void WaterAnimator::Animate(WaterTile& tile, int32_t now) {
             const __m128d products = _mm_mul_pd(weights, heights);
             const __m128d sum = _mm_add_sd(products, _mm_unpackhi_pd(products, products));
             v.position.y = _mm_cvtss_f32(_mm_cvtpd_ps(sum));
-            const __m128 low = _mm_loadu_ps(record + 2);  // lowNormal, highNormal.x
+            const __m128 low = _mm_loadu_ps(record + 2);   // lowNormal, highNormal.x
             const __m128 upper = _mm_loadu_ps(record + 4); // lowNormal.z, highNormal
             const __m128 high = _mm_shuffle_ps(upper, upper, _MM_SHUFFLE(3, 3, 2, 1));
             const __m128 normal = _mm_add_ps(low, _mm_mul_ps(tv, _mm_sub_ps(high, low)));

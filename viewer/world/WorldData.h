@@ -40,7 +40,7 @@ struct WorldData {
     // vertex heights, kept in grid order for the frame's screen test.
     std::vector<float> TerrainHeights;
     std::vector<Vector3> NormalMap;
-    int32_t WaterPeriod = 0; // half-period of the water animation in milliseconds
+    int32_t WaterPeriod = 0;               // half-period of the water animation in milliseconds
     std::vector<TerrainCell> TerrainCells; // element i + 499·j
     std::vector<WaterTile> WaterTiles;     // element a + 250·b
 

@@ -35,23 +35,20 @@ TEST_P(BindArgumentsTest, SortsPositionalWordsFromOptions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, BindArgumentsTest,
-    ::testing::Values(BindCase{"save", {"out=1.lnd"}, nullptr},
-                      BindCase{"save", {}, "save: expected save PATH"},
+    ::testing::Values(BindCase{"save", {"out=1.lnd"}, nullptr}, BindCase{"save", {}, "save: expected save PATH"},
                       BindCase{"save", {"a.lnd", "b.lnd"}, "save: unexpected word \"b.lnd\""},
                       BindCase{"apply", {"2", "radius=40", "iterations=3"}, nullptr},
                       BindCase{"apply", {"2", "depth=3"}, "apply: unknown option depth"},
                       BindCase{"apply", {"2", "radius=3", "radius=4"}, "apply: option radius is given twice"},
                       BindCase{"apply", {"2", "=4"}, "apply: unexpected word \"=4\""},
-                      BindCase{"render-heightmap", {}, nullptr},
-                      BindCase{"render-heightmap", {"p.png"}, nullptr},
+                      BindCase{"render-heightmap", {}, nullptr}, BindCase{"render-heightmap", {"p.png"}, nullptr},
                       BindCase{"info", {"now"}, "info: unexpected word \"now\""},
                       BindCase{"world", {"level=3", "sky=a,b,c,d"}, nullptr},
                       BindCase{"palette", {"0"}, "palette: expected palette SLOT PATH"},
                       BindCase{"erode", {"droplets=10", "talus=30", "thermal=no", "seed=4"}, nullptr}),
     [](const auto& info) {
         std::string text = info.param.command;
-        for (const std::string& word : info.param.words)
-            text += "_" + word;
+        for (const std::string& word : info.param.words) text += "_" + word;
         return ::orvalis::testing::NameFrom(text);
     });
 

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErodeError{"erode radius=1.5", "radius: \"1.5\" is not a whole number from 0 to 12"},
                       ErodeError{"erode lifetime=0", "lifetime: \"0\" is not a whole number from 1 to 1000"},
                       ErodeError{"erode iterations=1001", "iterations: \"1001\" is not a whole number from 0 to 1000"},
-                      ErodeError{"erode seed=2147483648", "seed: \"2147483648\" is not a whole number from 0 to 2147483647"},
+                      ErodeError{"erode seed=2147483648",
+                                 "seed: \"2147483648\" is not a whole number from 0 to 2147483647"},
                       ErodeError{"erode thermal=maybe", "thermal: \"maybe\" is not yes or no"},
                       ErodeError{"erode hydraulic=1", "hydraulic: \"1\" is not yes or no"}),
     [](const auto& info) { return ::orvalis::testing::NameFrom(info.param.line); });

@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingLine{"apply \"No Such\"", "apply: unknown modifier \"No Such\""},
         FailingLine{"apply 13", "modifier: \"13\" is not a whole number from 0 to 12"},
         FailingLine{"apply 0 iterations=0", "iterations: \"0\" is not a whole number from 1 to 1000"},
-        FailingLine{"apply \"Smooth Spherical\" radius=251",
-                    "radius: \"251\" is not a whole number from 0 to 250"},
+        FailingLine{"apply \"Smooth Spherical\" radius=251", "radius: \"251\" is not a whole number from 0 to 250"},
         FailingLine{"apply 1 smoothness=101", "smoothness: \"101\" is not a whole number from 1 to 100"},
         FailingLine{"apply 4 variation=1001", "variation: \"1001\" is not a whole number from 1 to 1000"},
         FailingLine{"world level=255", "level: \"255\" is not a whole number from 0 to 254"},
@@ -51,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingLine{"world fog=1,2", "fog: \"1,2\" is not 3 whole numbers from 0 to 255 separated by commas"},
         FailingLine{"world water=1,2,3,256",
                     "water: \"1,2,3,256\" is not 4 whole numbers from 0 to 255 separated by commas"},
-        FailingLine{"world sky=a.jpg,../b.jpg,c.jpg,d.jpg",
-                    "sky: \"../b.jpg\" is not a file name without a folder"},
+        FailingLine{"world sky=a.jpg,../b.jpg,c.jpg,d.jpg", "sky: \"../b.jpg\" is not a file name without a folder"},
         FailingLine{"object-add x=500.25", "x: \"500.25\" is not a number from 0 to 500 in steps of 0.25"},
         FailingLine{"object-add y=3.1", "y: \"3.1\" is not a number from 0 to 500 in steps of 0.25"},
         FailingLine{"object-add scale=2.2", "scale: \"2.2\" is not a number from 0.2 to 2 in steps of 0.2"},
@@ -64,14 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailingLine{"spread n=5 upper=10 lower=12.5", kSpreadLimitMessage},
         FailingLine{"spread upper=10 lower=5", "spread: n= is missing"},
         FailingLine{"spread n=2001 upper=10 lower=5", "n: \"2001\" is not a whole number from 1 to 2000"},
-        FailingLine{
-            "spread n=3 upper=250 lower=1",
-            "spread: only 0 of 3 objects were placed; no position within the limits was found in 10000 "
-            "attempts"},
+        FailingLine{"spread n=3 upper=250 lower=1",
+                    "spread: only 0 of 3 objects were placed; no position within the limits was found in 10000 "
+                    "attempts"},
         FailingLine{"palette 6 a.png", "palette slot: \"6\" is not a whole number from 0 to 5"},
         FailingLine{"texture ../elsewhere", "texture: \"../elsewhere\" is not a file name without a folder"},
-        FailingLine{"import-heights heights.tif",
-                    "Heightmaps are .png or .r32 files: heights.tif is neither"},
+        FailingLine{"import-heights heights.tif", "Heightmaps are .png or .r32 files: heights.tif is neither"},
         FailingLine{"open missing.lnd",
                     "An error occured whilst Loading, corrupt or invalid data may have been loaded.", true}),
     [](const auto& info) { return ::orvalis::testing::NameFrom(info.param.line); });
@@ -94,7 +90,8 @@ TEST(BatchErrorScript, AFailedSaveReportsTheSaveErrorAndKeepsTheEarlierPackage) 
                             "save missing/second.lnd\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "Object: 1\nFile was saved successfully\n");
-    const std::string expected = "line 4: An error occured whilst saving, corrupt or invalid data may have been written.\n• ";
+    const std::string expected =
+        "line 4: An error occured whilst saving, corrupt or invalid data may have been written.\n• ";
     EXPECT_EQ(run.err.rfind(expected, 0), 0u) << run.err;
     const auto reopened = ws.run("open first.lnd\ninfo\n", "reopen.txt");
     ASSERT_EQ(reopened.status, 0) << reopened.err;

@@ -73,8 +73,7 @@ TEST_P(BatchPngImportTest, GreyLevelsBecomeHeights) {
     const auto heights = ReadRaw(ws / "out.r32");
     ASSERT_EQ(heights.size(), levels.size());
     for (size_t i = 0; i < levels.size(); ++i) {
-        const float expected =
-            depth == 8 ? float(levels[i]) : static_cast<float>(double(levels[i]) / 65535.0 * 255.0);
+        const float expected = depth == 8 ? float(levels[i]) : static_cast<float>(double(levels[i]) / 65535.0 * 255.0);
         ASSERT_EQ(heights[i], expected) << "sample " << i;
     }
 }
@@ -116,9 +115,7 @@ TEST(BatchHeightmapScript, RenderWritesThePreviewWithObjectMarkers) {
     const auto png = DecodePng(ws / "preview.png", ws / "decoded.raw");
     ASSERT_EQ(png.width, kSide);
     ASSERT_GE(png.channels, 3);
-    auto rgb = [&](int x, int y) {
-        return std::array<int, 3>{png.at(x, y, 0), png.at(x, y, 1), png.at(x, y, 2)};
-    };
+    auto rgb = [&](int x, int y) { return std::array<int, 3>{png.at(x, y, 0), png.at(x, y, 1), png.at(x, y, 2)}; };
     EXPECT_EQ(rgb(0, 0), (std::array<int, 3>{51, 51, 153})); // flat ground at 0 is water
     EXPECT_EQ(rgb(100, 50), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(rgb(300, 300), (std::array<int, 3>{51, 51, 153})); // no mesh, no marker
@@ -142,8 +139,9 @@ TEST(BatchHeightmapScript, UndoRestoresTheHeightsBeforeTheLastApply) {
     BatchWorkspace ws;
     const std::string original = RawBytes(Awkward());
     WriteBytes(ws / "in.r32", original);
-    const auto run = ws.run("import-heights in.r32\napply \"Set Height\" variation=40\nexport-heights \"set height.r32\"\n"
-                            "undo\nundo\nexport-heights undone.r32\n");
+    const auto run =
+        ws.run("import-heights in.r32\napply \"Set Height\" variation=40\nexport-heights \"set height.r32\"\n"
+               "undo\nundo\nexport-heights undone.r32\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadRaw(ws / "set height.r32"), std::vector<float>(kSide * kSide, 10.0f));
     EXPECT_EQ(ReadBytes(ws / "undone.r32"), original);

@@ -55,8 +55,8 @@ class BatchWorkspace {
 
     RunOutcome run(const std::string& script, const std::string& name = "script.txt") const {
         WriteBytes(folder_ / name, script);
-        return RunRidgewright({"--batch", QString::fromStdString(name), "--root", QString::fromStdString(root().string())},
-                              work());
+        return RunRidgewright(
+            {"--batch", QString::fromStdString(name), "--root", QString::fromStdString(root().string())}, work());
     }
 
   private:
@@ -70,8 +70,8 @@ struct DecodedPng {
 };
 
 inline DecodedPng DecodePng(const std::filesystem::path& png, const std::filesystem::path& scratch) {
-    RunProcess(PYTHON_EXE, {PNG_TOOL, "decode", QString::fromStdString(png.string()),
-                            QString::fromStdString(scratch.string())},
+    RunProcess(PYTHON_EXE,
+               {PNG_TOOL, "decode", QString::fromStdString(png.string()), QString::fromStdString(scratch.string())},
                scratch.parent_path());
     const std::string bytes = ReadBytes(scratch);
     DecodedPng decoded;
@@ -93,9 +93,9 @@ inline void EncodePng(const std::vector<uint16_t>& samples, int depth, int chann
         bytes += static_cast<char>(s >> 8);
     }
     WriteBytes(scratch, bytes);
-    RunProcess(PYTHON_EXE, {PNG_TOOL, "encode", QString::fromStdString(scratch.string()),
-                            QString::fromStdString(png.string()), "500", "500", QString::number(depth),
-                            QString::number(channels)},
+    RunProcess(PYTHON_EXE,
+               {PNG_TOOL, "encode", QString::fromStdString(scratch.string()), QString::fromStdString(png.string()),
+                "500", "500", QString::number(depth), QString::number(channels)},
                scratch.parent_path());
 }
 

@@ -32,10 +32,16 @@ TEST(BatchSeedScript, TheSameSeedGivesIdenticalHeights) {
 
 TEST(BatchSeedScript, ModifiersByNameOrIndexAndDefaultSlidersAgree) {
     BatchWorkspace byName, byIndex;
-    ASSERT_EQ(byName.run("seed 9\napply \"Sharp Spherical\" iterations=5 variation=100 radius=30\n"
-                         "apply \"Sharp Linear\"\nexport-heights h.r32\n").status, 0);
-    ASSERT_EQ(byIndex.run("seed 9\napply 2 radius=30 variation=100 iterations=5\n"
-                          "apply 0 iterations=1 variation=1 smoothness=1 radius=0\nexport-heights h.r32\n").status, 0);
+    ASSERT_EQ(byName
+                  .run("seed 9\napply \"Sharp Spherical\" iterations=5 variation=100 radius=30\n"
+                       "apply \"Sharp Linear\"\nexport-heights h.r32\n")
+                  .status,
+              0);
+    ASSERT_EQ(byIndex
+                  .run("seed 9\napply 2 radius=30 variation=100 iterations=5\n"
+                       "apply 0 iterations=1 variation=1 smoothness=1 radius=0\nexport-heights h.r32\n")
+                  .status,
+              0);
     EXPECT_EQ(ReadBytes(byName / "h.r32"), ReadBytes(byIndex / "h.r32"));
 }
 

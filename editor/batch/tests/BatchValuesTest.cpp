@@ -32,10 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
     Sliders, ParseOnGridTest,
     ::testing::Values(GridCase{"0", 0, 500, 0.25, 0}, GridCase{"500", 0, 500, 0.25, 2000},
                       GridCase{"12.25", 0, 500, 0.25, 49}, GridCase{"12.3", 0, 500, 0.25, std::nullopt},
-                      GridCase{"500.25", 0, 500, 0.25, std::nullopt},
-                      GridCase{"-0.25", 0, 500, 0.25, std::nullopt}, GridCase{"0.2", 0.2, 2.0, 0.2, 1},
-                      GridCase{"0.6", 0.2, 2.0, 0.2, 3}, GridCase{"2", 0.2, 2.0, 0.2, 10},
-                      GridCase{"1.1", 0.2, 2.0, 0.2, std::nullopt},
+                      GridCase{"500.25", 0, 500, 0.25, std::nullopt}, GridCase{"-0.25", 0, 500, 0.25, std::nullopt},
+                      GridCase{"0.2", 0.2, 2.0, 0.2, 1}, GridCase{"0.6", 0.2, 2.0, 0.2, 3},
+                      GridCase{"2", 0.2, 2.0, 0.2, 10}, GridCase{"1.1", 0.2, 2.0, 0.2, std::nullopt},
                       GridCase{"0", 0.2, 2.0, 0.2, std::nullopt}, GridCase{"", 0, 500, 0.25, std::nullopt},
                       GridCase{"1e2", 0, 500, 0.25, std::nullopt}, GridCase{"3m", 0, 500, 0.25, std::nullopt},
                       GridCase{"nan", 0, 500, 0.25, std::nullopt}),
@@ -61,19 +60,17 @@ TEST_P(ParseNumberTest, AcceptsDecimalsWithinTheRange) {
     if (c.value) {
         EXPECT_EQ(*value, *c.value);
     } else {
-        EXPECT_EQ(value.error().description,
-                  "capacity: \"" + std::string(c.text) + "\" is not a number from 0 to 64");
+        EXPECT_EQ(value.error().description, "capacity: \"" + std::string(c.text) + "\" is not a number from 0 to 64");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Decimals, ParseNumberTest,
-    ::testing::Values(NumberCase{"0", 0.0}, NumberCase{"64", 64.0}, NumberCase{"0.35", 0.35},
-                      NumberCase{"1e1", 10.0}, NumberCase{"64.01", std::nullopt},
-                      NumberCase{"-0.1", std::nullopt}, NumberCase{"", std::nullopt},
-                      NumberCase{"nan", std::nullopt}, NumberCase{"inf", std::nullopt},
-                      NumberCase{"3m", std::nullopt}, NumberCase{" 3", std::nullopt}),
-    [](const auto& info) { return ::orvalis::testing::NameFrom(info.param.text); });
+INSTANTIATE_TEST_SUITE_P(Decimals, ParseNumberTest,
+                         ::testing::Values(NumberCase{"0", 0.0}, NumberCase{"64", 64.0}, NumberCase{"0.35", 0.35},
+                                           NumberCase{"1e1", 10.0}, NumberCase{"64.01", std::nullopt},
+                                           NumberCase{"-0.1", std::nullopt}, NumberCase{"", std::nullopt},
+                                           NumberCase{"nan", std::nullopt}, NumberCase{"inf", std::nullopt},
+                                           NumberCase{"3m", std::nullopt}, NumberCase{" 3", std::nullopt}),
+                         [](const auto& info) { return ::orvalis::testing::NameFrom(info.param.text); });
 
 struct WholeCase {
     const char* text;
@@ -96,14 +93,12 @@ TEST_P(ParseWholeTest, AcceptsOnlyWholeNumbersInRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, ParseWholeTest,
-    ::testing::Values(WholeCase{"0", 0, 254, 0}, WholeCase{"254", 0, 254, 254},
-                      WholeCase{"255", 0, 254, std::nullopt}, WholeCase{"-1", 0, 254, std::nullopt},
-                      WholeCase{"12.0", 0, 254, std::nullopt}, WholeCase{"+3", 0, 254, std::nullopt},
-                      WholeCase{" 3", 0, 254, std::nullopt}, WholeCase{"", 0, 254, std::nullopt},
-                      WholeCase{"99999999999999999999", 0, 254, std::nullopt}),
+    ::testing::Values(WholeCase{"0", 0, 254, 0}, WholeCase{"254", 0, 254, 254}, WholeCase{"255", 0, 254, std::nullopt},
+                      WholeCase{"-1", 0, 254, std::nullopt}, WholeCase{"12.0", 0, 254, std::nullopt},
+                      WholeCase{"+3", 0, 254, std::nullopt}, WholeCase{" 3", 0, 254, std::nullopt},
+                      WholeCase{"", 0, 254, std::nullopt}, WholeCase{"99999999999999999999", 0, 254, std::nullopt}),
     [](const auto& info) {
-        return ::orvalis::testing::NameFrom(std::string(info.param.text) + "_up_to_" +
-                                            std::to_string(info.param.max));
+        return ::orvalis::testing::NameFrom(std::string(info.param.text) + "_up_to_" + std::to_string(info.param.max));
     });
 
 TEST(ParseWhole, NamesTheOptionAndTheRangeInItsError) {

@@ -39,8 +39,6 @@ struct HostileCase {
     std::string err; // standard error, exactly
 };
 
-
-
 std::string Substituted(std::string text, const fs::path& work) {
     for (size_t at = text.find("{W}"); at != std::string::npos; at = text.find("{W}"))
         text.replace(at, 3, work.string());
@@ -71,14 +69,16 @@ const HostileCase kCases[] = {
      OpenError("Path/File access error: {W}/x.lnd is not a regular file")},
     {"OpenADevice", FileEntry::Device, "x.lnd", "open x.lnd\n", 1,
      OpenError("Path/File access error: {W}/x.lnd is not a regular file")},
-    {"OpenAFolder", FileEntry::Folder, "x.lnd", "open x.lnd\n", 1, OpenError("Path/File access error: {W}/x.lnd is a folder")},
+    {"OpenAFolder", FileEntry::Folder, "x.lnd", "open x.lnd\n", 1,
+     OpenError("Path/File access error: {W}/x.lnd is a folder")},
     {"OpenALinkToAFifo", FileEntry::LinkToFifo, "x.lnd", "open x.lnd\n", 1,
      OpenError("Path/File access error: {W}/x.lnd is not a regular file")},
     {"SaveOntoAFifo", FileEntry::Fifo, "x.lnd", "save x.lnd\n", 1,
      SaveError("Path/File access error: {W}/x.lnd is not a regular file")},
     {"SaveOntoADevice", FileEntry::Device, "x.lnd", "save x.lnd\n", 1,
      SaveError("Path/File access error: {W}/x.lnd is not a regular file")},
-    {"SaveOntoAFolder", FileEntry::Folder, "x.lnd", "save x.lnd\n", 1, SaveError("Path/File access error: {W}/x.lnd is a folder")},
+    {"SaveOntoAFolder", FileEntry::Folder, "x.lnd", "save x.lnd\n", 1,
+     SaveError("Path/File access error: {W}/x.lnd is a folder")},
     {"SaveThroughALinkToAFifo", FileEntry::LinkToFifo, "x.lnd", "save x.lnd\n", 1,
      SaveError("Path/File access error: {W}/x.lnd is not a regular file")},
     {"ImportAFifo", FileEntry::Fifo, "x.r32", "import-heights x.r32\n", 1,
@@ -110,7 +110,8 @@ TEST_P(EditorHostileInputTest, GivesItsErrorAtOnceAndLeavesTheEntryAsItWas) {
     const HostileCase& c = GetParam();
     editor::testing::BatchWorkspace ws;
     const fs::path entry = ws / c.entryName;
-    if (c.entry != FileEntry::None && !MakeFileEntry(entry, c.entry)) GTEST_SKIP() << "cannot make " << entry << " here";
+    if (c.entry != FileEntry::None && !MakeFileEntry(entry, c.entry))
+        GTEST_SKIP() << "cannot make " << entry << " here";
     std::string script = c.entryName;
     if (!c.script.empty()) {
         orvalis::testing::WriteBytes(ws / "script.txt", c.script);
@@ -160,7 +161,8 @@ const SaveCase kSaveCases[] = {
              for (int x = 0; x < kGrid; ++x) doc.cell(x, y).height = x < kGrid - 1 ? 3.0e38f : 3.4e38f;
          PlaceObject(doc, "tree.x", 500, 500);
      },
-     kSaveHead + "6\r• Overflow: the ground height under object 1 at x 500, y 500 is beyond the range of a 32-bit float"},
+     kSaveHead +
+         "6\r• Overflow: the ground height under object 1 at x 500, y 500 is beyond the range of a 32-bit float"},
 };
 
 class EditorHostileSaveTest : public ::testing::TestWithParam<SaveCase> {};
@@ -184,7 +186,8 @@ TEST_P(EditorHostileSaveTest, IsRefusedWithWhatHappenedAndWritesNothing) {
     EXPECT_FALSE(fs::exists(package));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, EditorHostileSaveTest, ::testing::ValuesIn(kSaveCases), orvalis::testing::ByNameMember{});
+INSTANTIATE_TEST_SUITE_P(Rows, EditorHostileSaveTest, ::testing::ValuesIn(kSaveCases),
+                         orvalis::testing::ByNameMember{});
 
 // A killed save leaves its locked temporary file behind; the next Open of that package clears it.
 TEST(EditorOpenSweep, RemovesTemporaryFilesOfKilledSaves) {

@@ -58,14 +58,12 @@ TEST(HeightmapInterchange, UndoAfterImportBringsBackTheHeightsBefore) {
     TempFolder folder;
     WriteBytes(folder / "in.r32", RawBytes(AwkwardHeights()));
     LandscapeDocument doc;
-    for (int i = 0; i < kCells; ++i)
-        doc.Landscape[i].height = float(i % 256);
+    for (int i = 0; i < kCells; ++i) doc.Landscape[i].height = float(i % 256);
     doc.UndoHeights.assign(kCells, 99.0f); // an older snapshot, from an earlier Apply
     ASSERT_TRUE(ImportHeights(doc, folder / "in.r32").ok());
     EXPECT_EQ(doc.height(3, 0), AwkwardHeights()[3]);
     doc.RestoreUndoSnapshot();
-    for (int i = 0; i < kCells; ++i)
-        ASSERT_EQ(doc.Landscape[i].height, float(i % 256)) << i;
+    for (int i = 0; i < kCells; ++i) ASSERT_EQ(doc.Landscape[i].height, float(i % 256)) << i;
 }
 
 struct BadRaw {
@@ -90,8 +88,8 @@ TEST_P(RawSizeTest, RefusesAnyOtherSizeAndKeepsTheHeights) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RawSizeTest,
-                         ::testing::Values(BadRaw{"Empty", 0}, BadRaw{"OneShort", 999999},
-                                           BadRaw{"OneOver", 1000001}, BadRaw{"Packed", 1750000}),
+                         ::testing::Values(BadRaw{"Empty", 0}, BadRaw{"OneShort", 999999}, BadRaw{"OneOver", 1000001},
+                                           BadRaw{"Packed", 1750000}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(HeightmapInterchange, RefusesHeightsThatAreNotNumbers) {

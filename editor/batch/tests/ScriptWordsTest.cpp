@@ -28,15 +28,14 @@ TEST_P(SplitScriptLineTest, GivesTheWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SplitScriptLineTest,
-    ::testing::Values(
-        SplitCase{"", {}}, SplitCase{"   \t ", {}}, SplitCase{"# a comment", {}},
-        SplitCase{"   # indented comment", {}}, SplitCase{"new", {"new"}},
-        SplitCase{"  save  out.lnd  ", {"save", "out.lnd"}},
-        SplitCase{"apply\t2\titerations=5", {"apply", "2", "iterations=5"}},
-        SplitCase{"apply \"Sharp Spherical\" radius=40", {"apply", "Sharp Spherical", "radius=40"}},
-        SplitCase{"object-add mesh=\"big tree.x\" x=3", {"object-add", "mesh=big tree.x", "x=3"}},
-        SplitCase{"palette 0 \"\"", {"palette", "0", ""}}, SplitCase{"save a#b.lnd", {"save", "a#b.lnd"}},
-        SplitCase{"info\r", {"info"}}),
+    ::testing::Values(SplitCase{"", {}}, SplitCase{"   \t ", {}}, SplitCase{"# a comment", {}},
+                      SplitCase{"   # indented comment", {}}, SplitCase{"new", {"new"}},
+                      SplitCase{"  save  out.lnd  ", {"save", "out.lnd"}},
+                      SplitCase{"apply\t2\titerations=5", {"apply", "2", "iterations=5"}},
+                      SplitCase{"apply \"Sharp Spherical\" radius=40", {"apply", "Sharp Spherical", "radius=40"}},
+                      SplitCase{"object-add mesh=\"big tree.x\" x=3", {"object-add", "mesh=big tree.x", "x=3"}},
+                      SplitCase{"palette 0 \"\"", {"palette", "0", ""}}, SplitCase{"save a#b.lnd", {"save", "a#b.lnd"}},
+                      SplitCase{"info\r", {"info"}}),
     [](const auto& info) { return ::orvalis::testing::NameFrom(info.param.line); });
 
 TEST(SplitScriptLine, RefusesAnUnclosedQuote) {

@@ -72,8 +72,7 @@ void BM_DeflateBaseline(benchmark::State& state) {
              {std::pair{"a", &members.heightMap}, {"b", &members.settings}, {"c", &members.objectList}}) {
             zip_source_t* source = zip_source_buffer(archive, bytes->data(), bytes->size(), 0);
             const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_OVERWRITE);
-            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                     kPackageDeflateLevel);
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kPackageDeflateLevel);
         }
         if (zip_close(archive) < 0) state.SkipWithError("zip_close failed");
     }
@@ -118,8 +117,7 @@ BENCHMARK(BM_GenerateNormals)->Unit(benchmark::kMicrosecond);
 void BM_PlainPass(benchmark::State& state) {
     LandscapeDocument doc = SampleDocument();
     for (auto _ : state) {
-        for (auto& cell : doc.Landscape)
-            cell.height += 1.0f;
+        for (auto& cell : doc.Landscape) cell.height += 1.0f;
         benchmark::DoNotOptimize(doc.Landscape.data());
         benchmark::ClobberMemory();
     }

@@ -37,8 +37,7 @@ TEST(GetMaxHeight, IgnoresNotANumberAndFindsTheLargestAnywhere) {
 TEST(NormaliseHeights, LeavesAllZeroAtZero) {
     LandscapeDocument doc;
     doc.NormaliseHeights();
-    for (const auto& c : doc.Landscape)
-        ASSERT_EQ(c.height, 0.0f);
+    for (const auto& c : doc.Landscape) ASSERT_EQ(c.height, 0.0f);
 }
 
 TEST(NormaliseHeights, ScalesHighestTo255AndClearsNegatives) {
@@ -56,11 +55,9 @@ TEST(NormaliseHeights, ScalesHighestTo255AndClearsNegatives) {
 
 TEST(NormaliseHeights, AllNegativeBecomesZero) {
     LandscapeDocument doc;
-    for (auto& c : doc.Landscape)
-        c.height = -5.0f;
+    for (auto& c : doc.Landscape) c.height = -5.0f;
     doc.NormaliseHeights();
-    for (const auto& c : doc.Landscape)
-        ASSERT_EQ(c.height, 0.0f);
+    for (const auto& c : doc.Landscape) ASSERT_EQ(c.height, 0.0f);
 }
 
 TEST(NormalisedHeight, AgainstHighest255EqualsTheFullFormula) {
@@ -83,8 +80,7 @@ TEST(LandThreshold, AgreesWithTheDivisionForEveryKindOfHeight) {
     std::mt19937 engine(9);
     std::uniform_int_distribution<uint32_t> bits;
     std::uniform_real_distribution<float> near(-5.0f, 300.0f);
-    for (float level :
-         {0.0f, -0.0f, 12.0f, 12.5f, 100.0f, 255.0f, -7.0f, 1e-40f, 3e38f, INFINITY, -INFINITY, NAN}) {
+    for (float level : {0.0f, -0.0f, 12.0f, 12.5f, 100.0f, 255.0f, -7.0f, 1e-40f, 3e38f, INFINITY, -INFINITY, NAN}) {
         const LandThreshold isLand(level);
         for (float h : {0.0f, -0.0f, 24.0f, 25.0f, 200.0f, INFINITY, -INFINITY, NAN})
             ASSERT_EQ(isLand(h), IsLand(h, level)) << h << " " << level;
@@ -115,15 +111,13 @@ TEST(Undo, RightAfterStartRestoresZeroAndRepeatsTheSame) {
     const auto once = doc.Landscape;
     doc.RestoreUndoSnapshot();
     EXPECT_EQ(doc.height(5, 5), 4.0f);
-    for (int i = 0; i < kCells; ++i)
-        ASSERT_EQ(doc.Landscape[i].height, once[i].height);
+    for (int i = 0; i < kCells; ++i) ASSERT_EQ(doc.Landscape[i].height, once[i].height);
 }
 
 TEST(ObjectList, KeepsNumbersAcrossDeletions) {
     LandscapeDocument doc;
     RecordingHost host;
-    for (int i = 0; i < 3; ++i)
-        doc.AddObject();
+    for (int i = 0; i < 3; ++i) doc.AddObject();
     EXPECT_TRUE(doc.DeleteObject(2));
     EXPECT_FALSE(doc.DeleteObject(2));
     doc.RefreshObjectList(host);
@@ -167,8 +161,7 @@ TEST(NewLandscape, ClearsGridAndObjectsButKeepsWorldSettingsAndUndo) {
 TEST(GroundHeight, UsesTheClampedSquareAndItsExtendedPlane) {
     LandscapeDocument doc;
     for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x)
-            doc.height(x, y) = float(x);
+        for (int x = 0; x < kGrid; ++x) doc.height(x, y) = float(x);
     EXPECT_FLOAT_EQ(doc.GroundHeight(10.25f, 20.5f), 10.25f);
     EXPECT_FLOAT_EQ(doc.GroundHeight(499.5f, 3.0f), 499.5f); // square 498, pX = 1.5
     EXPECT_FLOAT_EQ(doc.GroundHeight(-2.0f, 3.0f), -2.0f);   // square 0, pX = -2

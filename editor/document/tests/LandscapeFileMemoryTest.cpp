@@ -16,12 +16,10 @@ using orvalis::testing::kMiB;
 
 // The document after the open, and the object list lines the window was handed.
 size_t HeldBytes(const LandscapeDocument& doc, const testing::RecordingHost& host) {
-    size_t bytes = HeapBytes(doc.Landscape) + HeapBytes(doc.UndoHeights) + HeapBytes(doc.Objects) +
-                   HeapBytes(host.objectLines);
-    for (const auto& object : doc.Objects)
-        bytes += HeapBytes(object.meshFile);
-    for (const auto& line : host.objectLines)
-        bytes += HeapBytes(line);
+    size_t bytes =
+        HeapBytes(doc.Landscape) + HeapBytes(doc.UndoHeights) + HeapBytes(doc.Objects) + HeapBytes(host.objectLines);
+    for (const auto& object : doc.Objects) bytes += HeapBytes(object.meshFile);
+    for (const auto& line : host.objectLines) bytes += HeapBytes(line);
     return bytes;
 }
 
@@ -39,8 +37,7 @@ TEST_P(OpenMemory, StaysNearWhatTheDocumentHolds) {
     EXPECT_LE(peakBytes, 2 * held + 8 * kMiB) << "held " << held;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OpenMemory, ::testing::ValuesIn(kLargeMembers),
-                         orvalis::testing::ByLargeMemberName());
+INSTANTIATE_TEST_SUITE_P(Table, OpenMemory, ::testing::ValuesIn(kLargeMembers), orvalis::testing::ByLargeMemberName());
 
 } // namespace
 } // namespace orvalis::editor

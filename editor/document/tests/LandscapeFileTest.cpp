@@ -24,10 +24,8 @@ using orvalis::testing::WriteBytes;
 using testing::RecordingHost;
 
 const char kSaved[] = "File was saved successfully";
-const char kSaveError[] =
-    "An error occured whilst saving, corrupt or invalid data may have been written.\r• ";
-const char kOpenError[] =
-    "An error occured whilst Loading, corrupt or invalid data may have been loaded.\r• Number: ";
+const char kSaveError[] = "An error occured whilst saving, corrupt or invalid data may have been written.\r• ";
+const char kOpenError[] = "An error occured whilst Loading, corrupt or invalid data may have been loaded.\r• Number: ";
 
 using testing::SampleDocument;
 
@@ -115,8 +113,7 @@ TEST(OpenLandscape, UndoRightAfterOpenChangesNothing) {
     ASSERT_TRUE(SaveLandscape(saved, folder / "hills.lnd", host));
 
     LandscapeDocument doc;
-    for (auto& cell : doc.Landscape)
-        cell.height = 77.0f;
+    for (auto& cell : doc.Landscape) cell.height = 77.0f;
     doc.TakeUndoSnapshot(); // heights from before the open, which must not come back
     ASSERT_TRUE(OpenLandscape(doc, folder / "hills.lnd", host));
     doc.RestoreUndoSnapshot();
@@ -192,8 +189,7 @@ TEST(SaveLandscape, IntoAFolderThatIsAFileShowsTheSaveError) {
     RecordingHost host;
     EXPECT_FALSE(SaveLandscape(doc, folder / "plain" / "a.lnd", host));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text.rfind(kSaveError + std::to_string(ErrorNumber::PathNotFound) + "\r• ", 0),
-              0u)
+    EXPECT_EQ(host.messages[0].text.rfind(kSaveError + std::to_string(ErrorNumber::PathNotFound) + "\r• ", 0), 0u)
         << host.messages[0].text;
 }
 
@@ -216,8 +212,7 @@ const std::string kGoodObjects = " 1 \r\nx.x\r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n";
 
 const BadOpen kBadOpens[] = {
     {"NotAnArchive", [](const auto& p) { WriteBytes(p, "just text"); }, ErrorNumber::InvalidFileFormat},
-    {"ShortHeightMap",
-     [](const auto& p) { WriteMembers(p, std::string(1000, '\1'), kGoodSettings, kGoodObjects); },
+    {"ShortHeightMap", [](const auto& p) { WriteMembers(p, std::string(1000, '\1'), kGoodSettings, kGoodObjects); },
      ErrorNumber::InvalidFileFormat},
     {"SettingOutOfRange",
      [](const auto& p) {
@@ -225,22 +220,19 @@ const BadOpen kBadOpens[] = {
                       "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n300\r\n9\r\na\r\nb\r\nc\r\nd\r\n", kGoodObjects);
      },
      ErrorNumber::Overflow},
-    {"CountNotANumber",
-     [](const auto& p) { WriteMembers(p, std::string(1750000, '\1'), kGoodSettings, "two\r\n"); },
+    {"CountNotANumber", [](const auto& p) { WriteMembers(p, std::string(1750000, '\1'), kGoodSettings, "two\r\n"); },
      ErrorNumber::TypeMismatch},
-    {"CountNegative",
-     [](const auto& p) { WriteMembers(p, std::string(1750000, '\1'), kGoodSettings, "-2\r\n"); },
+    {"CountNegative", [](const auto& p) { WriteMembers(p, std::string(1750000, '\1'), kGoodSettings, "-2\r\n"); },
      ErrorNumber::SubscriptOutOfRange},
     {"CountBeyondLines",
      [](const auto& p) {
-         WriteMembers(p, std::string(1750000, '\1'), kGoodSettings,
-                      " 3 \r\nx.x\r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n");
+         WriteMembers(p, std::string(1750000, '\1'), kGoodSettings, " 3 \r\nx.x\r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n");
      },
      ErrorNumber::InputPastEndOfFile},
     {"MissingObjectList",
      [](const auto& p) {
-         orvalis::testing::WriteZip(
-             p, {{"hills.lnd", std::string(1750000, '\1')}, {"hills.lnd_CONFIG_", kGoodSettings}});
+         orvalis::testing::WriteZip(p,
+                                    {{"hills.lnd", std::string(1750000, '\1')}, {"hills.lnd_CONFIG_", kGoodSettings}});
      },
      ErrorNumber::FileNotFound},
     {"MemberOutsideTheFolder",
@@ -276,8 +268,7 @@ TEST_P(OpenBadPackage, ShowsTheOpenErrorAndChangesNothing) {
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
     EXPECT_EQ(host.previews, 0);
 
-    for (int i = 0; i < kCells; ++i)
-        ASSERT_EQ(doc.Landscape[i].height, original.Landscape[i].height);
+    for (int i = 0; i < kCells; ++i) ASSERT_EQ(doc.Landscape[i].height, original.Landscape[i].height);
     EXPECT_EQ(doc.Settings.WaterRoughness, 2.5f);
     EXPECT_EQ(doc.Settings.SkyTextureNames, original.Settings.SkyTextureNames);
     EXPECT_EQ(doc.ObjectCount, 3);
@@ -313,8 +304,7 @@ TEST_P(SaveExtremePosition, RoundTripsAndKeepsHeightsFinite) {
     LandscapeDocument doc = SampleDocument();
     // Slopes steeper than 1, so the plane extended to a position near the float range overflows.
     for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x)
-            doc.height(x, y) = float(2 * x + 3 * y);
+        for (int x = 0; x < kGrid; ++x) doc.height(x, y) = float(2 * x + 3 * y);
     doc.Objects[1].x = GetParam().x;
     doc.Objects[1].y = GetParam().y;
     doc.Objects[1].scale = GetParam().scale;
@@ -367,9 +357,8 @@ TEST(SaveLandscape, ANumberTheReaderWouldRefuseIsTheSaveError) {
     RecordingHost host;
     EXPECT_FALSE(SaveLandscape(doc, folder / "a.lnd", host));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, std::string(kSaveError) +
-                                         "6\r• Overflow: object 3 has a position, height or "
-                                         "scale that is not a number");
+    EXPECT_EQ(host.messages[0].text, std::string(kSaveError) + "6\r• Overflow: object 3 has a position, height or "
+                                                               "scale that is not a number");
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
     EXPECT_TRUE(folder.entries().empty());
 }
@@ -412,9 +401,9 @@ TEST(OpenLandscape, MissingPackageIsFileNotFound) {
     RecordingHost host;
     EXPECT_FALSE(OpenLandscape(doc, folder / "none.lnd", host));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text.rfind(
-                  kOpenError + std::to_string(ErrorNumber::FileNotFound) + "\r• Description: ", 0),
-              0u);
+    EXPECT_EQ(
+        host.messages[0].text.rfind(kOpenError + std::to_string(ErrorNumber::FileNotFound) + "\r• Description: ", 0),
+        0u);
 }
 
 } // namespace

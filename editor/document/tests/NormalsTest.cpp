@@ -24,8 +24,7 @@ void Generate(LandscapeDocument& doc) {
 
 TEST(GenerateNormals, FlatGroundIsUpExceptTheFirstAndLastRows) {
     LandscapeDocument doc;
-    for (auto& c : doc.Landscape)
-        c.height = 7.0f;
+    for (auto& c : doc.Landscape) c.height = 7.0f;
     Generate(doc);
     for (int y = 0; y < kGrid; ++y) {
         for (int x = 0; x < kGrid; ++x) {
@@ -38,8 +37,7 @@ TEST(GenerateNormals, FlatGroundIsUpExceptTheFirstAndLastRows) {
 TEST(GenerateNormals, SlopeTwoAlongXTiltsTheNormal) {
     LandscapeDocument doc;
     for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x)
-            doc.height(x, y) = 2.0f * float(x);
+        for (int x = 0; x < kGrid; ++x) doc.height(x, y) = 2.0f * float(x);
     Generate(doc);
     for (auto [x, y] : {std::pair{1, 1}, {250, 250}, {498, 3}}) {
         const Vector3 n = NormalAt(doc, x, y);
@@ -47,8 +45,7 @@ TEST(GenerateNormals, SlopeTwoAlongXTiltsTheNormal) {
         EXPECT_NEAR(n.y, 0.4472, 1e-4);
         EXPECT_EQ(n.z, 0.0f);
     }
-    for (int x = 0; x < kGrid; ++x)
-        ASSERT_EQ(NormalAt(doc, x, 0), (Vector3{0, 0, 0})) << x;
+    for (int x = 0; x < kGrid; ++x) ASSERT_EQ(NormalAt(doc, x, 0), (Vector3{0, 0, 0})) << x;
 }
 
 TEST(GenerateNormals, ReportsProgressPerColumnAndEndsAtZero) {
@@ -78,23 +75,18 @@ Vector3 ReferenceNormal(const LandscapeDocument& doc, int x, int y) {
         ReferenceFace(doc, x, y, x + 1, y, x + 1, y + 1), ReferenceFace(doc, x - 1, y - 1, x, y, x - 1, y),
         ReferenceFace(doc, x - 1, y - 1, x, y + 1, x, y), ReferenceFace(doc, x, y + 1, x + 1, y, x, y)};
     Vector3 sum = f[0];
-    for (int i = 1; i < 6; ++i)
-        sum = sum + f[i];
+    for (int i = 1; i < 6; ++i) sum = sum + f[i];
     return Normalise(sum);
 }
 
-bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(GenerateNormals, MatchesTheDefinitionBitForBit) {
     LandscapeDocument doc;
     std::mt19937 engine(11);
     std::uniform_real_distribution<float> height(-50.0f, 300.0f);
-    for (auto& c : doc.Landscape)
-        c.height = height(engine);
-    for (int x = 100; x < 140; ++x)
-        doc.height(x, 7) = 0.0f; // flat patches, where zero faces appear
+    for (auto& c : doc.Landscape) c.height = height(engine);
+    for (int x = 100; x < 140; ++x) doc.height(x, 7) = 0.0f; // flat patches, where zero faces appear
     Generate(doc);
     for (int y = 0; y < kGrid; ++y) {
         for (int x = 0; x < kGrid; ++x) {

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -26,7 +26,8 @@ struct Bench {
     Bench() {
         doc.setRandomSource(std::make_unique<EditorRandom>(kSeed));
         for (int y = 0; y < kGrid; ++y)
-            for (int x = 0; x < kGrid; ++x) doc.height(x, y) = static_cast<float>((x * 7 + y * 13 + x * y) % 401) * 0.5f;
+            for (int x = 0; x < kGrid; ++x)
+                doc.height(x, y) = static_cast<float>((x * 7 + y * 13 + x * y) % 401) * 0.5f;
         doc.Settings.WaterLevel = 50.0f;
     }
     void reseed() { doc.setRandomSource(std::make_unique<EditorRandom>(kSeed)); }
@@ -51,12 +52,24 @@ template <class Run> void RunEach(benchmark::State& state, Run run) {
     }
 }
 
-void BM_SetHeight(benchmark::State& s) { RunEach(s, [](Bench& b) { SetHeight(b.doc, 42.0, b.host); }); }
-void BM_SetBaseLevel(benchmark::State& s) { RunEach(s, [](Bench& b) { SetBaseLevel(b.doc, 100.0, b.host); }); }
-void BM_RaiseWaterEdges(benchmark::State& s) { RunEach(s, [](Bench& b) { RaiseWaterEdges(b.doc, 0.25f, b.host); }); }
-void BM_CreateCaldera(benchmark::State& s) { RunEach(s, [](Bench& b) { CreateCaldera(b.doc, 150.0f, b.host); }); }
-void BM_SineWave(benchmark::State& s) { RunEach(s, [](Bench& b) { SineWave(b.doc, 1.5f, 0.3f, b.host); }); }
-void BM_FIRSmooth(benchmark::State& s) { RunEach(s, [](Bench& b) { FIRSmooth(b.doc, 0.5f, b.host); }); }
+void BM_SetHeight(benchmark::State& s) {
+    RunEach(s, [](Bench& b) { SetHeight(b.doc, 42.0, b.host); });
+}
+void BM_SetBaseLevel(benchmark::State& s) {
+    RunEach(s, [](Bench& b) { SetBaseLevel(b.doc, 100.0, b.host); });
+}
+void BM_RaiseWaterEdges(benchmark::State& s) {
+    RunEach(s, [](Bench& b) { RaiseWaterEdges(b.doc, 0.25f, b.host); });
+}
+void BM_CreateCaldera(benchmark::State& s) {
+    RunEach(s, [](Bench& b) { CreateCaldera(b.doc, 150.0f, b.host); });
+}
+void BM_SineWave(benchmark::State& s) {
+    RunEach(s, [](Bench& b) { SineWave(b.doc, 1.5f, 0.3f, b.host); });
+}
+void BM_FIRSmooth(benchmark::State& s) {
+    RunEach(s, [](Bench& b) { FIRSmooth(b.doc, 0.5f, b.host); });
+}
 BENCHMARK(BM_SetHeight);
 BENCHMARK(BM_SetBaseLevel);
 BENCHMARK(BM_RaiseWaterEdges);
@@ -64,7 +77,9 @@ BENCHMARK(BM_CreateCaldera);
 BENCHMARK(BM_SineWave);
 BENCHMARK(BM_FIRSmooth);
 
-void BM_SharpLinear1000(benchmark::State& s) { RunEach(s, [](Bench& b) { SharpLinear(b.doc, 1000, 2.0, b.host); }); }
+void BM_SharpLinear1000(benchmark::State& s) {
+    RunEach(s, [](Bench& b) { SharpLinear(b.doc, 1000, 2.0, b.host); });
+}
 void BM_SmoothLinear1000(benchmark::State& s) {
     RunEach(s, [](Bench& b) { SmoothLinear(b.doc, 1000, 2.0, 50, b.host); });
 }
@@ -88,7 +103,9 @@ void BM_Draws(benchmark::State& state) {
 }
 BENCHMARK(BM_Draws)->Arg(250000)->Arg(2000002)->Unit(benchmark::kMillisecond);
 
-void BM_RandomNoise(benchmark::State& s) { RunEach(s, [](Bench& b) { RandomNoise(b.doc, 0.25, b.host); }); }
+void BM_RandomNoise(benchmark::State& s) {
+    RunEach(s, [](Bench& b) { RandomNoise(b.doc, 0.25, b.host); });
+}
 void BM_IslandGeneration1000(benchmark::State& s) {
     RunEach(s, [](Bench& b) { IslandGeneration(b.doc, 1000, 500.0f, 0.05f, b.host); });
 }
@@ -205,10 +222,8 @@ BENCHMARK(BM_Erode)->Arg(250000)->Unit(benchmark::kMillisecond);
 // Registered under the same name with an explicit thread count of 1, so it reads
 // BM_Erode/250000/threads:1; the erosion itself is told to use one thread.
 const auto* const kErodeOneThread =
-    benchmark::RegisterBenchmark("BM_Erode", [](benchmark::State& state) { RunErode(state, 1); })
-        ->Arg(250000)
-        ->Threads(1)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Erode", [](benchmark::State& state) { RunErode(state, 1); }) -> Arg(250000)
+        -> Threads(1) -> Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace orvalis::editor

@@ -88,17 +88,16 @@ TEST_P(EachModifier, ExtremeSlidersLeaveOnlyFiniteHeights) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Apply, EachModifier, ::testing::Range(0, kModifierCount),
-                         [](const auto& info) {
-                             std::string name(ModifierNames()[info.param]);
-                             std::erase(name, ' ');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Apply, EachModifier, ::testing::Range(0, kModifierCount), [](const auto& info) {
+    std::string name(ModifierNames()[info.param]);
+    std::erase(name, ' ');
+    return name;
+});
 
 TEST(ApplyModifier, RandomModifiersDifferBetweenSeeds) {
     for (ModifierType type : {ModifierType::SharpLinear, ModifierType::SmoothLinear, ModifierType::SharpSpherical,
-                              ModifierType::SmoothSpherical, ModifierType::RandomNoise,
-                              ModifierType::IslandGeneration, ModifierType::IslandGenerationSmooth}) {
+                              ModifierType::SmoothSpherical, ModifierType::RandomNoise, ModifierType::IslandGeneration,
+                              ModifierType::IslandGenerationSmooth}) {
         auto run = [type](uint64_t seed) {
             LandscapeDocument doc;
             UseSeed(doc, seed);
@@ -141,10 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ArgumentCase{ModifierType::SharpLinear, [](auto& d, auto& h) { SharpLinear(d, 2, 83.25, h); }},
         ArgumentCase{ModifierType::SmoothLinear, [](auto& d, auto& h) { SmoothLinear(d, 2, 83.25, 7, h); }},
-        ArgumentCase{ModifierType::SharpSpherical,
-                     [](auto& d, auto& h) { SharpSpherical(d, 2, 83.25, 33, h); }},
-        ArgumentCase{ModifierType::SmoothSpherical,
-                     [](auto& d, auto& h) { SmoothSpherical(d, 2, 83.25, 33, h); }},
+        ArgumentCase{ModifierType::SharpSpherical, [](auto& d, auto& h) { SharpSpherical(d, 2, 83.25, 33, h); }},
+        ArgumentCase{ModifierType::SmoothSpherical, [](auto& d, auto& h) { SmoothSpherical(d, 2, 83.25, 33, h); }},
         ArgumentCase{ModifierType::RandomNoise, [](auto& d, auto& h) { RandomNoise(d, 83.25, h); }},
         ArgumentCase{ModifierType::SetBaseLevel, [](auto& d, auto& h) { SetBaseLevel(d, 83.25, h); }},
         ArgumentCase{ModifierType::SetHeight, [](auto& d, auto& h) { SetHeight(d, 83.25, h); }},

@@ -50,8 +50,10 @@ TEST_P(FixedLine, MovesWholeRowsAroundTheLine) {
     Fill(doc, 10.0f);
     UseScript(doc, HorizontalLineDraws(c.flip));
     RecordingHost host;
-    if (c.smooth) SmoothLinear(doc, 1, 4.0, c.width, host);
-    else SharpLinear(doc, 1, 4.0, host);
+    if (c.smooth)
+        SmoothLinear(doc, 1, 4.0, c.width, host);
+    else
+        SharpLinear(doc, 1, 4.0, host);
     for (int y = 0; y < kGrid; ++y) {
         const float expected = static_cast<float>(10.0 + ExpectedOffset(c, y));
         for (int x = 0; x < kGrid; ++x) ASSERT_EQ(doc.height(x, y), expected) << "x " << x << " y " << y;
@@ -60,12 +62,11 @@ TEST_P(FixedLine, MovesWholeRowsAroundTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(Linear, FixedLine,
                          ::testing::Values(LineCase{false, false, 0}, LineCase{false, true, 0},
-                                           LineCase{true, false, 1}, LineCase{true, true, 4},
-                                           LineCase{true, false, 8}, LineCase{true, true, 100}),
+                                           LineCase{true, false, 1}, LineCase{true, true, 4}, LineCase{true, false, 8},
+                                           LineCase{true, true, 100}),
                          [](const auto& info) {
                              return std::string(info.param.smooth ? "Smooth" : "Sharp") +
-                                    (info.param.flip ? "_Flipped" : "") + "_Width" +
-                                    std::to_string(info.param.width);
+                                    (info.param.flip ? "_Flipped" : "") + "_Width" + std::to_string(info.param.width);
                          });
 
 TEST(SmoothLinear, RowNextToTheLineMovesByStepOverWidth) {
@@ -106,8 +107,10 @@ TEST_P(AnyLine, MatchesTheLineCellByCell) {
         const std::vector<float> before = Heights(doc);
         UseScript(doc, {c.slopeDraw, c.interceptDraw, c.flipDraw, stepDraw});
         RecordingHost host;
-        if (width == 0) SharpLinear(doc, 1, amount, host);
-        else SmoothLinear(doc, 1, amount, width, host);
+        if (width == 0)
+            SharpLinear(doc, 1, amount, host);
+        else
+            SmoothLinear(doc, 1, amount, width, host);
         for (int y = 0; y < kGrid; ++y) {
             for (int x = 0; x < kGrid; ++x) {
                 const double line = double(x) * m + intercept;
@@ -136,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Linear, AnyLine,
                                            SlopedLine{0.0f, 0.0f, 0.6f}),
                          [](const auto& info) {
                              return ::orvalis::testing::NameFrom(
-                                 "slope_" +
-                                 ::orvalis::testing::NumberName(double(info.param.slopeDraw) * 6.0 - 3.0) +
+                                 "slope_" + ::orvalis::testing::NumberName(double(info.param.slopeDraw) * 6.0 - 3.0) +
                                  "_flip_" + ::orvalis::testing::NumberName(info.param.flipDraw));
                          }); // slope −3 from the corner
 
@@ -215,9 +217,7 @@ struct DiscCase {
     double r = 0.75 * radius; // from 0.75·radius (draw 0) up to radius (draw 1)
 };
 
-void PrintTo(const DiscCase& c, std::ostream* os) {
-    *os << "centre " << c.cx << "," << c.cy << " radius " << c.radius;
-}
+void PrintTo(const DiscCase& c, std::ostream* os) { *os << "centre " << c.cx << "," << c.cy << " radius " << c.radius; }
 
 class SingleDisc : public ::testing::TestWithParam<DiscCase> {};
 
@@ -241,18 +241,17 @@ TEST_P(SingleDisc, MatchesTheDiscCellByCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spherical, SingleDisc,
-                         ::testing::Values(DiscCase{0.5f, 0.5f, 250, 250, 40},      // inside
-                                           DiscCase{0.9995f, 0.9995f, 500, 500, 8}, // centre off the grid
-                                           DiscCase{0.0f, 0.3f, 0, 150, 100},       // cut by column 0
-                                           DiscCase{0.9995f, 0.0f, 500, 0, 250},    // corner, full size
-                                           DiscCase{0.5f, 0.3f, 250, 150, 0},       // radius 0: centre only
-                                           DiscCase{0.9995f, 0.5f, 500, 250, 0},    // radius 0 off the grid
-                                           DiscCase{0.5f, 0.5f, 250, 250, 40, 0.5f, 35.0}, // halfway up the range
+                         ::testing::Values(DiscCase{0.5f, 0.5f, 250, 250, 40},               // inside
+                                           DiscCase{0.9995f, 0.9995f, 500, 500, 8},          // centre off the grid
+                                           DiscCase{0.0f, 0.3f, 0, 150, 100},                // cut by column 0
+                                           DiscCase{0.9995f, 0.0f, 500, 0, 250},             // corner, full size
+                                           DiscCase{0.5f, 0.3f, 250, 150, 0},                // radius 0: centre only
+                                           DiscCase{0.9995f, 0.5f, 500, 250, 0},             // radius 0 off the grid
+                                           DiscCase{0.5f, 0.5f, 250, 250, 40, 0.5f, 35.0},   // halfway up the range
                                            DiscCase{0.5f, 0.5f, 250, 250, 40, 0.75f, 37.5}), // three quarters up
                          [](const auto& info) {
-                             return "Centre_" + std::to_string(info.param.cx) + "_" +
-                                    std::to_string(info.param.cy) + "_Radius" +
-                                    std::to_string(info.param.radius) +
+                             return "Centre_" + std::to_string(info.param.cx) + "_" + std::to_string(info.param.cy) +
+                                    "_Radius" + std::to_string(info.param.radius) +
                                     (info.param.radiusDraw != 0.0f
                                          ? "_Draw" + ::orvalis::testing::NumberName(info.param.radiusDraw)
                                          : "");

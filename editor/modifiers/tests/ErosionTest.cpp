@@ -91,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MassCase{"Ridge", RidgeAlongY, [](ErosionParameters&) {}},
                       MassCase{"RunsOffTheEdge", TiltedPlane, [](ErosionParameters&) {}},
                       MassCase{"RuggedWideBrush", Rugged, [](ErosionParameters& p) { p.hydraulic.brushRadius = 12; }},
-                      MassCase{"RuggedStrong",
-                               Rugged,
+                      MassCase{"RuggedStrong", Rugged,
                                [](ErosionParameters& p) {
                                    p.hydraulic.erosionRate = 1.0f;
                                    p.hydraulic.depositionRate = 1.0f;
@@ -135,11 +134,11 @@ TEST_P(ThermalSettling, NoSlopeStaysSteeperThanTheTalusAngle) {
     for (int y = 0; y + 1 < kGrid; ++y) {
         for (int x = 0; x + 1 < kGrid; ++x) {
             const float h = heights[CellIndex(x, y)];
-            steepest = std::max({steepest, double(std::fabs(heights[CellIndex(x + 1, y)] - h)),
-                                 double(std::fabs(heights[CellIndex(x, y + 1)] - h)),
-                                 std::fabs(heights[CellIndex(x + 1, y + 1)] - h) / std::numbers::sqrt2,
-                                 std::fabs(heights[CellIndex(x + 1, y)] - heights[CellIndex(x, y + 1)]) /
-                                     std::numbers::sqrt2});
+            steepest = std::max(
+                {steepest, double(std::fabs(heights[CellIndex(x + 1, y)] - h)),
+                 double(std::fabs(heights[CellIndex(x, y + 1)] - h)),
+                 std::fabs(heights[CellIndex(x + 1, y + 1)] - h) / std::numbers::sqrt2,
+                 std::fabs(heights[CellIndex(x + 1, y)] - heights[CellIndex(x, y + 1)]) / std::numbers::sqrt2});
         }
     }
     EXPECT_LE(steepest, talus + tolerance);
@@ -331,13 +330,10 @@ INSTANTIATE_TEST_SUITE_P(Counts, ErosionThreads,
                          ::testing::Values(1u, 2u, 3u, 0u /* one per core */,
                                            std::max(1u, std::thread::hardware_concurrency()) + 3),
                          [](const auto& info) {
-                             return info.param == 0 ? std::string("EveryCore")
-                                                    : "Threads" + std::to_string(info.param);
+                             return info.param == 0 ? std::string("EveryCore") : "Threads" + std::to_string(info.param);
                          });
 
-TEST(ErosionSeed, ChoosesTheDroplets) {
-    EXPECT_NE(ErodedRugged(0, 7), ErodedRugged(0, 8));
-}
+TEST(ErosionSeed, ChoosesTheDroplets) { EXPECT_NE(ErodedRugged(0, 7), ErodedRugged(0, 8)); }
 
 // --- The Erode command ----------------------------------------------------------------------
 

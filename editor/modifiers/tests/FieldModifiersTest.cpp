@@ -37,18 +37,19 @@ TEST_P(FieldResult, EveryCellAsDefined) {
     c.run(doc, host);
     for (int y = 0; y < kGrid; ++y)
         for (int x = 0; x < kGrid; ++x)
-            ASSERT_EQ(doc.height(x, y), c.expected(before[CellIndex(x, y)], x, y)) << c.name << " x " << x << " y " << y;
+            ASSERT_EQ(doc.height(x, y), c.expected(before[CellIndex(x, y)], x, y))
+                << c.name << " x " << x << " y " << y;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Field, FieldResult,
-    ::testing::Values(
-        FieldCase{"SetHeight", [](auto& d, auto& h) { SetHeight(d, 12.25, h); }, [](float, int, int) { return 12.25f; }},
-        FieldCase{"SetBaseLevel", [](auto& d, auto& h) { SetBaseLevel(d, 50.0, h); },
-                  [](float old, int, int) { return old < 50.0f ? 50.0f : old; }},
-        FieldCase{"SetBaseLevelBelowAll", [](auto& d, auto& h) { SetBaseLevel(d, -6.0, h); },
-                  [](float old, int, int) { return old; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Field, FieldResult,
+                         ::testing::Values(FieldCase{"SetHeight", [](auto& d, auto& h) { SetHeight(d, 12.25, h); },
+                                                     [](float, int, int) { return 12.25f; }},
+                                           FieldCase{"SetBaseLevel", [](auto& d, auto& h) { SetBaseLevel(d, 50.0, h); },
+                                                     [](float old, int, int) { return old < 50.0f ? 50.0f : old; }},
+                                           FieldCase{"SetBaseLevelBelowAll",
+                                                     [](auto& d, auto& h) { SetBaseLevel(d, -6.0, h); },
+                                                     [](float old, int, int) { return old; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SineWave, RaisesToTheEggCrateAndNeverLowers) {
     for (const float a : {3.0f, 0.5f}) {
@@ -98,8 +99,7 @@ TEST(RandomNoise, TakesOneDrawPerCellColumnByColumn) {
     RecordingHost host;
     RandomNoise(doc, 0.25, host);
     for (int x = 0; x < kGrid; ++x)
-        for (int y = 0; y < kGrid; ++y)
-            ASSERT_EQ(doc.height(x, y), draws[x * kGrid + y] * 0.25f) << x << " " << y;
+        for (int y = 0; y < kGrid; ++y) ASSERT_EQ(doc.height(x, y), draws[x * kGrid + y] * 0.25f) << x << " " << y;
 }
 
 TEST(RandomNoise, SmallestVariationRaisesEachCellByLessThanAQuarter) {

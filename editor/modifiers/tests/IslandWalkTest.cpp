@@ -41,9 +41,7 @@ class StartThenSeeded final : public RandomSource {
     std::mt19937 engine_;
 };
 
-int Round(double v) {
-    return static_cast<int>(std::nearbyint(v));
-}
+int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 void AddTo(std::vector<float>& h, int x, int y, double amount) {
     float& cell = h[size_t(x) + size_t(kSide) * size_t(y)];
@@ -51,8 +49,7 @@ void AddTo(std::vector<float>& h, int x, int y, double amount) {
 }
 
 // Island Generation, step by step.
-void ReferenceWalk(std::vector<float>& h, RandomSource& random, int iterations, float moveChance,
-                   float deposit) {
+void ReferenceWalk(std::vector<float>& h, RandomSource& random, int iterations, float moveChance, float deposit) {
     int x = Round(double(random.draw()) * 499.0);
     int y = Round(double(random.draw()) * 499.0);
     const long steps = long(iterations) * 1000;
@@ -77,8 +74,7 @@ void ReferenceWalk(std::vector<float>& h, RandomSource& random, int iterations, 
 }
 
 // Island Generation Smooth, step by step, with the cone worked out from its definition.
-void ReferenceSmoothWalk(std::vector<float>& h, RandomSource& random, int iterations, int span,
-                         float coneHeight) {
+void ReferenceSmoothWalk(std::vector<float>& h, RandomSource& random, int iterations, int span, float coneHeight) {
     int y = Round(double(random.draw()) * 499.0);
     int x = Round(double(random.draw()) * 499.0);
     const int stride = Round(span / 4.0);
@@ -129,9 +125,7 @@ struct WalkCase {
     float deposit;
 };
 
-void PrintTo(const WalkCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 class IslandWalk : public ::testing::TestWithParam<WalkCase> {};
 
@@ -155,18 +149,17 @@ TEST_P(IslandWalk, MatchesTheStepByStepWalkCellByCell) {
 // Iteration counts give 1, 1001, 2001 and 5001 steps, so the walk crosses the ends of the blocks
 // of 1024 moves worked out ahead; move chances that are multiples of 10 make the chance draw hit
 // the threshold exactly.
-INSTANTIATE_TEST_SUITE_P(
-    Walks, IslandWalk,
-    ::testing::Values(WalkCase{"SingleStep", true, 0, 0, 11, 0, 500.0f, 1.0f},
-                      WalkCase{"FreeWalker", true, 0, 0, 12, 1, 1000.0f, 0.05f},
-                      WalkCase{"HalfChance", true, 0, 0, 13, 2, 500.0f, 0.15f},
-                      WalkCase{"RarelyMoves", true, 0, 0, 14, 2, 10.0f, 5.0f},
-                      WalkCase{"OddChance", true, 0, 0, 15, 5, 777.0f, 0.35f},
-                      WalkCase{"FromTheLowCorner", false, 0.0f, 0.0f, 16, 5, 1000.0f, 1.0f},
-                      WalkCase{"FromTheHighCorner", false, 0.9999f, 0.9999f, 17, 5, 1000.0f, 0.1f},
-                      WalkCase{"TinyDeposit", false, 0.5f, 0.5f, 18, 1, 600.0f,
-                               std::numeric_limits<float>::denorm_min()}),
-    orvalis::testing::ByNameMember());
+INSTANTIATE_TEST_SUITE_P(Walks, IslandWalk,
+                         ::testing::Values(WalkCase{"SingleStep", true, 0, 0, 11, 0, 500.0f, 1.0f},
+                                           WalkCase{"FreeWalker", true, 0, 0, 12, 1, 1000.0f, 0.05f},
+                                           WalkCase{"HalfChance", true, 0, 0, 13, 2, 500.0f, 0.15f},
+                                           WalkCase{"RarelyMoves", true, 0, 0, 14, 2, 10.0f, 5.0f},
+                                           WalkCase{"OddChance", true, 0, 0, 15, 5, 777.0f, 0.35f},
+                                           WalkCase{"FromTheLowCorner", false, 0.0f, 0.0f, 16, 5, 1000.0f, 1.0f},
+                                           WalkCase{"FromTheHighCorner", false, 0.9999f, 0.9999f, 17, 5, 1000.0f, 0.1f},
+                                           WalkCase{"TinyDeposit", false, 0.5f, 0.5f, 18, 1, 600.0f,
+                                                    std::numeric_limits<float>::denorm_min()}),
+                         orvalis::testing::ByNameMember());
 
 struct SmoothWalkCase {
     const char* name;
@@ -178,9 +171,7 @@ struct SmoothWalkCase {
     float coneHeight;
 };
 
-void PrintTo(const SmoothWalkCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const SmoothWalkCase& c, std::ostream* os) { *os << c.name; }
 
 class IslandSmoothWalk : public ::testing::TestWithParam<SmoothWalkCase> {};
 

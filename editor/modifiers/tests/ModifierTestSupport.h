@@ -79,6 +79,8 @@ inline void UseScript(LandscapeDocument& doc, std::vector<float> draws, int* res
     doc.setRandomSource(std::make_unique<ScriptedRandom>(std::move(draws), reseeds));
 }
 
-inline void UseSeed(LandscapeDocument& doc, uint64_t seed) { doc.setRandomSource(std::make_unique<EditorRandom>(seed)); }
+inline void UseSeed(LandscapeDocument& doc, uint64_t seed) {
+    doc.setRandomSource(std::make_unique<EditorRandom>(seed));
+}
 
 } // namespace orvalis::editor::testing

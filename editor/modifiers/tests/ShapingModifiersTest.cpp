@@ -174,8 +174,10 @@ TEST(IslandGeneration, WalkerAtTheBorderFeedsOnlyItsNeighbours) {
     for (int y = 0; y < kGrid; ++y) {
         for (int x = 0; x < kGrid; ++x) {
             float expected = 0.0f;
-            if (x == 1 && y == 1) expected = 1001.0f;
-            else if (std::abs(x - 1) + std::abs(y - 1) == 1) expected = 500.5f;
+            if (x == 1 && y == 1)
+                expected = 1001.0f;
+            else if (std::abs(x - 1) + std::abs(y - 1) == 1)
+                expected = 500.5f;
             ASSERT_EQ(doc.height(x, y), expected) << x << " " << y;
         }
     }
@@ -246,9 +248,9 @@ INSTANTIATE_TEST_SUITE_P(IslandSmooth, SmallIslands,
                                            SmoothIslandCase{3, 0.5f, 14.0f}, SmoothIslandCase{4, 0.5f, 14.0f},
                                            SmoothIslandCase{5, 0.5f, 14.0f}, SmoothIslandCase{5, 0.0f, 0.0f}),
                          [](const auto& info) {
-                             return ::orvalis::testing::NameFrom(
-                                 "smoothness_" + std::to_string(info.param.smoothness) + "_start_" +
-                                 ::orvalis::testing::NumberName(info.param.startXDraw));
+                             return ::orvalis::testing::NameFrom("smoothness_" + std::to_string(info.param.smoothness) +
+                                                                 "_start_" +
+                                                                 ::orvalis::testing::NumberName(info.param.startXDraw));
                          });
 
 TEST(AddCone, PeaksAtTheCentreAndFallsToZeroAtTheRadius) {

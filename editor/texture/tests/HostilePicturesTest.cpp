@@ -28,8 +28,8 @@ using orvalis::testing::PictureKind;
 void LoadAGoodPalette() {
     test::TempFolder folder;
     const auto file = folder.path() / "good.bmp";
-    orvalis::testing::PlaceHostilePicture({"good", PictureKind::Bytes, [] { return orvalis::testing::TileBytes(); }, ""},
-                                          file);
+    orvalis::testing::PlaceHostilePicture(
+        {"good", PictureKind::Bytes, [] { return orvalis::testing::TileBytes(); }, ""}, file);
     (void)PaletteSurface::Load(file.string());
 }
 
@@ -41,11 +41,12 @@ TEST_P(HostilePicturesTest, PaletteIsRefusedWithinAHundredMegabytesOfACleanLoad)
     ASSERT_TRUE(orvalis::testing::PlaceHostilePicture(GetParam(), file));
     // The reason is the shared decoder's (a load that ran out of memory under the limit would
     // give another): the render then fails with its one message.
-    const auto outcome = orvalis::testing::RunInChildWithin(100 * orvalis::testing::kMegabyte, 60, LoadAGoodPalette, [&] {
-        if (PaletteSurface::ForSlot(2, file.string())) return std::string("loaded");
-        auto picture = LoadPicture(file);
-        return picture ? std::string("decoded") : picture.error().description;
-    });
+    const auto outcome =
+        orvalis::testing::RunInChildWithin(100 * orvalis::testing::kMegabyte, 60, LoadAGoodPalette, [&] {
+            if (PaletteSurface::ForSlot(2, file.string())) return std::string("loaded");
+            auto picture = LoadPicture(file);
+            return picture ? std::string("decoded") : picture.error().description;
+        });
     EXPECT_TRUE(outcome.finished) << "stopped by its time limit";
     const std::string& refusal = GetParam().refusal;
     EXPECT_EQ(outcome.said, refusal == "File not found" ? refusal : file.string() + " " + refusal);
@@ -65,19 +66,23 @@ TEST_P(HostileTileTargetTest, IsRefusedAndLeftAsItIs) {
     struct stat info {};
     ASSERT_EQ(::lstat(file.c_str(), &info), 0);
     switch (GetParam().kind) {
-    case PictureKind::Fifo: EXPECT_TRUE(S_ISFIFO(info.st_mode)); break;
-    case PictureKind::Folder: EXPECT_TRUE(S_ISDIR(info.st_mode)); break;
+    case PictureKind::Fifo:
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        break;
+    case PictureKind::Folder:
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        break;
     case PictureKind::Device:
         EXPECT_TRUE(S_ISLNK(info.st_mode));
         EXPECT_EQ(fs::read_symlink(file), "/dev/zero");
         break;
-    case PictureKind::Bytes: break;
+    case PictureKind::Bytes:
+        break;
     }
     EXPECT_EQ(folder.entries(), (std::set<std::string>{TileFileName(3, 4)})) << "no temporary file is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, HostileTileTargetTest,
-                         ::testing::ValuesIn(orvalis::testing::FilesThatAreNotFiles()),
+INSTANTIATE_TEST_SUITE_P(Targets, HostileTileTargetTest, ::testing::ValuesIn(orvalis::testing::FilesThatAreNotFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A render stopped in the middle of a tile (here: the file-size limit cuts the write at 100,000

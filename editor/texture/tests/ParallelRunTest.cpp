@@ -25,13 +25,15 @@ PaletteSet OddSizedPalettes() {
     for (int k = 0; k < kPaletteSlots; ++k) {
         QImage image(37 + 11 * k, 23 + 5 * k, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb((x * 9 + k * 40) % 256, (y * 13) % 256, k * 50));
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 9 + k * 40) % 256, (y * 13) % 256, k * 50));
         palettes.push_back(PaletteSurface::FromImage(image));
     }
     return palettes;
 }
 
-void RunBothStages(TextureGenerator& generator, unsigned threads, const LandscapeDocument& doc, test::RecordingHost& host) {
+void RunBothStages(TextureGenerator& generator, unsigned threads, const LandscapeDocument& doc,
+                   test::RecordingHost& host) {
     generator.setThreadCount(threads);
     generator.GenerateHeightMap(doc, host);
     generator.GenerateTextureMap(OddSizedPalettes(), host);

@@ -189,8 +189,8 @@ TEST(RenderTextureMapRefusalTest, UnusableFolderNamesTouchNothing) {
     for (const auto& c : cases) {
         test::TempFolder program;
         fs::create_directories(program.path() / "tex" / "a" / "b");
-        for (const auto& file : {fs::path("tex/keep.bmp"), fs::path("tex/a/keep.bmp"), fs::path("tex/a/b/keep.bmp"),
-                                 fs::path("keep.bmp")})
+        for (const auto& file :
+             {fs::path("tex/keep.bmp"), fs::path("tex/a/keep.bmp"), fs::path("tex/a/b/keep.bmp"), fs::path("keep.bmp")})
             std::ofstream(program.path() / file) << "x";
         TextureGenerator generator;
         LandscapeDocument doc;

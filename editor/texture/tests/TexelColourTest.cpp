@@ -22,9 +22,9 @@ struct BandCase {
 };
 
 TEST(TexelColourTest, HeightBandThresholds) {
-    const BandCase cases[] = {{0.0f, 0},    {84.99f, 0}, {85.0f, 1},  {169.99f, 1},
-                              {170.0f, 2},  {300.0f, 2}, {-0.01f, kNoBand},
-                              {std::numeric_limits<float>::quiet_NaN(), kNoBand}};
+    const BandCase cases[] = {
+        {0.0f, 0},   {84.99f, 0}, {85.0f, 1},        {169.99f, 1},
+        {170.0f, 2}, {300.0f, 2}, {-0.01f, kNoBand}, {std::numeric_limits<float>::quiet_NaN(), kNoBand}};
     for (const auto& c : cases) EXPECT_EQ(HeightBand(c.height), c.band) << "height " << c.height;
 }
 

@@ -50,12 +50,12 @@ void BuildScene(TextureGenerator& g) {
     // A level field at the bottom of band 2, showing slot 2's picture as it is.
     fill(1000, 1250, 1200, 1380, 170.0f);
     // Heights below 0 borrowing the band of the sample before them:
-    g.detailHeight(0, 0) = -5.0f, g.detailHeight(0, 1) = -5.0f;      // the run's first samples
-    g.detailHeight(2000, 2000) = 100.0f;                              // within one column
+    g.detailHeight(0, 0) = -5.0f, g.detailHeight(0, 1) = -5.0f; // the run's first samples
+    g.detailHeight(2000, 2000) = 100.0f;                        // within one column
     fill(2000, 2000, 2001, 2003, -5.0f);
-    g.detailHeight(3007, 3999) = 100.0f;                              // across whole columns and
-    fill(3008, 3012, 0, 3999, -5.0f);                                 // the start of a 16-column block
-    g.detailHeight(3019, 3999) = 200.0f;                              // inside one block
+    g.detailHeight(3007, 3999) = 100.0f; // across whole columns and
+    fill(3008, 3012, 0, 3999, -5.0f);    // the start of a 16-column block
+    g.detailHeight(3019, 3999) = 200.0f; // inside one block
     fill(3020, 3022, 0, 3999, -5.0f);
 }
 
@@ -114,10 +114,10 @@ TEST_F(TextureSynthesisTest, SlopeTintStartsAboveFiveAndTurnsSteepAtFifteen) {
 
 TEST_F(TextureSynthesisTest, HeightColoursBlendWithinTheirBand) {
     const SlopeProbe probes[] = {
-        {500, {128, 126, 15}},  // 42.5: t = 0.5, 127.5 and 126.5 rounded to even
-        {600, {155, 154, 20}},  // 84.99: band 0 just below slot 1's colour
-        {700, {155, 154, 20}},  // 85: band 1 with t = 0
-        {800, {255, 255, 0}},   // 300: past slot 3's colour, limited per channel
+        {500, {128, 126, 15}}, // 42.5: t = 0.5, 127.5 and 126.5 rounded to even
+        {600, {155, 154, 20}}, // 84.99: band 0 just below slot 1's colour
+        {700, {155, 154, 20}}, // 85: band 1 with t = 0
+        {800, {255, 255, 0}},  // 300: past slot 3's colour, limited per channel
     };
     for (const auto& p : probes) EXPECT_EQ(at(p.column, 960), p.expected) << "plateau at " << p.column;
 }
@@ -132,10 +132,10 @@ TEST_F(TextureSynthesisTest, PalettePictureRepeatsAtItsNaturalSize) {
 }
 
 TEST_F(TextureSynthesisTest, HeightsBelowZeroTakeTheBandOfTheSampleBefore) {
-    EXPECT_EQ(at(0, 1), (Rgb{97, 96, 9}));       // band 0 at the start of the run
+    EXPECT_EQ(at(0, 1), (Rgb{97, 96, 9}));         // band 0 at the start of the run
     EXPECT_EQ(at(2000, 2002), (Rgb{255, 224, 0})); // band 1 from two samples up
-    EXPECT_EQ(at(3010, 5), (Rgb{255, 255, 0}));   // band 1 from the end of column 3007
-    EXPECT_EQ(at(3021, 5), (Rgb{0, 0, 236}));     // band 2 from the end of column 3019
+    EXPECT_EQ(at(3010, 5), (Rgb{255, 255, 0}));    // band 1 from the end of column 3007
+    EXPECT_EQ(at(3021, 5), (Rgb{0, 0, 236}));      // band 2 from the end of column 3019
 }
 
 TEST_F(TextureSynthesisTest, ProgressRisesPerColumn) {
@@ -155,7 +155,8 @@ TEST_F(TextureSynthesisTest, SequentialRunGivesTheSameTexels) {
     test::RecordingHost host;
     sequential.GenerateTextureMap(ScenePalettes(), host);
     for (int j = 0; j < 4096; ++j)
-        ASSERT_EQ(std::memcmp(&sequential.texel(0, j), &generator_->texel(0, j), 4096 * sizeof(Texel)), 0) << "row " << j;
+        ASSERT_EQ(std::memcmp(&sequential.texel(0, j), &generator_->texel(0, j), 4096 * sizeof(Texel)), 0)
+            << "row " << j;
     EXPECT_EQ(host.widths, host_->widths);
 }
 

@@ -23,9 +23,9 @@ struct NameCase {
 };
 
 TEST(TileFilesTest, OnlyPlainFolderNamesAreAccepted) {
-    const NameCase cases[] = {{"hills", true},  {"noname", true}, {"my hills", true}, {"..hills", true},
-                              {"", false},      {".", false},     {"..", false},      {"a/b", false},
-                              {"/etc", false},  {"a\\b", false},  {"..\\..", false},  {"hills/", false}};
+    const NameCase cases[] = {{"hills", true}, {"noname", true}, {"my hills", true}, {"..hills", true},
+                              {"", false},     {".", false},     {"..", false},      {"a/b", false},
+                              {"/etc", false}, {"a\\b", false},  {"..\\..", false},  {"hills/", false}};
     for (const auto& c : cases) EXPECT_EQ(IsSingleFolderName(c.name), c.accepted) << '"' << c.name << '"';
 }
 
@@ -67,8 +67,8 @@ TEST(TileFilesTest, PreparationDeletesEveryBitmapAndNothingElse) {
 TEST(TileFilesTest, BitmapIsUncompressed24BitOf256Square) {
     test::TempFolder folder;
     TileBitmap tile;
-    tile.bgrRow(0)[0] = 3;   // top-left blue
-    tile.bgrRow(0)[2] = 200; // top-left red
+    tile.bgrRow(0)[0] = 3;              // top-left blue
+    tile.bgrRow(0)[2] = 200;            // top-left red
     tile.bgrRow(255)[3 * 255 + 1] = 77; // bottom-right green
     ASSERT_TRUE(tile.SaveTo(folder.path() / "t.bmp"));
     const auto bmp = test::ReadBmp(folder.path() / "t.bmp");

@@ -106,7 +106,8 @@ const std::vector<Command>& Commands() {
              script.then([](QWidget* w) { Named<QPushButton>(w, "Command1")->click(); });
              f.action("World Settings")->trigger();
          },
-         {}, true},
+         {},
+         true},
         {"object_new", [](WindowFixture& f, ModalScript&) { Named<QPushButton>(&f.window(), "cmdObjNew")->click(); },
          kObjects, true},
         {"object_delete",

@@ -65,8 +65,10 @@ class EditorWindowTest : public QObject {
         const struct {
             const char* name;
             QRect geometry;
-        } places[] = {{"Picture1", {0, 0, 504, 504}},   {"Frame1", {512, 0, 201, 417}},
-                      {"Frame3", {512, 0, 201, 417}},   {"Frame4", {512, 0, 201, 417}},
+        } places[] = {{"Picture1", {0, 0, 504, 504}},
+                      {"Frame1", {512, 0, 201, 417}},
+                      {"Frame3", {512, 0, 201, 417}},
+                      {"Frame4", {512, 0, 201, 417}},
                       {"Frame2", {512, 432, 201, 81}}};
         for (const auto& place : places) QCOMPARE(Named<QWidget>(&w, place.name)->geometry(), place.geometry);
         auto* bar = Named<QWidget>(&w, "Shape1");
@@ -76,11 +78,12 @@ class EditorWindowTest : public QObject {
     }
 
     void everyControlIsNamed() {
-        const char* names[] = {"lstType", "sldIterations", "lblIterations", "sldVariation", "lblVariation",
-                               "sldSmooth", "lblSmooth", "sldRadius", "lblRadius", "cmdApply", "lblXCoord",
-                               "lblYCoord", "lblHeight", "imgPalette0", "imgPalette5", "lstObjects", "cmdObjNew",
-                               "cmdObjDelete", "sldObjPosX", "lblObjX", "sldObjPosY", "lblObjY", "sldObjScale",
-                               "lblObjScale", "File1", "txtObjFileName", "cmdObjRefresh", "Frame5"};
+        const char* names[] = {"lstType",        "sldIterations", "lblIterations", "sldVariation", "lblVariation",
+                               "sldSmooth",      "lblSmooth",     "sldRadius",     "lblRadius",    "cmdApply",
+                               "lblXCoord",      "lblYCoord",     "lblHeight",     "imgPalette0",  "imgPalette5",
+                               "lstObjects",     "cmdObjNew",     "cmdObjDelete",  "sldObjPosX",   "lblObjX",
+                               "sldObjPosY",     "lblObjY",       "sldObjScale",   "lblObjScale",  "File1",
+                               "txtObjFileName", "cmdObjRefresh", "Frame5"};
         for (const char* name : names) QVERIFY2(Named<QWidget>(&f->window(), name), name);
         QCOMPARE(Named<QLabel>(&f->window(), "lblXCoord")->text(), QString("X Coord ="));
         QCOMPARE(Named<QLabel>(&f->window(), "lblHeight")->text(), QString("Height = "));
@@ -119,8 +122,11 @@ class EditorWindowTest : public QObject {
         const struct {
             const char* item;
             const char* panel;
-        } modes[] = {{"&Object Edit", "Frame3"}, {"&Texture Edit", "Frame4"}, {"&Height Edit", "Frame1"},
-                     {"&Texture Edit", "Frame4"}, {"&Texture Edit", "Frame4"}};
+        } modes[] = {{"&Object Edit", "Frame3"},
+                     {"&Texture Edit", "Frame4"},
+                     {"&Height Edit", "Frame1"},
+                     {"&Texture Edit", "Frame4"},
+                     {"&Texture Edit", "Frame4"}};
         for (const auto& mode : modes) {
             f->action(mode.item)->trigger();
             for (const char* panel : {"Frame1", "Frame3", "Frame4"})
@@ -228,8 +234,7 @@ class EditorWindowTest : public QObject {
         QFile level(f->folder() + "/level.r32");
         QVERIFY(level.open(QIODevice::WriteOnly));
         const float three = 3.0f;
-        for (int i = 0; i < kCells; ++i)
-            level.write(reinterpret_cast<const char*>(&three), sizeof three);
+        for (int i = 0; i < kCells; ++i) level.write(reinterpret_cast<const char*>(&three), sizeof three);
         level.close();
         ModalScript import;
         import.chooseFile("level.r32").answerBox(QMessageBox::Yes);
@@ -413,7 +418,8 @@ class EditorWindowTest : public QObject {
         QCOMPARE(quitting.count(), 0);
         f->action("&Quit")->trigger();
         ORVALIS_WAIT_FOR_SCRIPT(script);
-        QCOMPARE(script.boxes().at(0).text, QString("Are you sure that you want to exit? All unsaved data will be lost."));
+        QCOMPARE(script.boxes().at(0).text,
+                 QString("Are you sure that you want to exit? All unsaved data will be lost."));
         QVERIFY(!f->window().isVisible());
         QCOMPARE(quitting.count(), 1);
     }

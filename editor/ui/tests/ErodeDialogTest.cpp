@@ -64,7 +64,8 @@ class ErodeDialogTest : public QObject {
         QVERIFY(texture >= 0 && texture + 1 < items.size());
         QCOMPARE(items[texture + 1], erode);
         int users = 0;
-        for (QAction* a : f->window().findChildren<QAction*>()) users += a->shortcut() == QKeySequence("Ctrl+E") ? 1 : 0;
+        for (QAction* a : f->window().findChildren<QAction*>())
+            users += a->shortcut() == QKeySequence("Ctrl+E") ? 1 : 0;
         QCOMPARE(users, 1);
     }
 
@@ -91,7 +92,7 @@ class ErodeDialogTest : public QObject {
                 QVERIFY2(field, s.key.data());
                 const char* section = s.section == ErosionSection::Hydraulic ? "fraHydraulic"
                                       : s.section == ErosionSection::Thermal ? "fraThermal"
-                                                                              : nullptr;
+                                                                             : nullptr;
                 if (section) QVERIFY(Named<QGroupBox>(w, section)->isAncestorOf(field));
             }
             Named<QPushButton>(w, "CancelButton")->click();

@@ -86,18 +86,15 @@ ModalScript& ModalScript::cancelDialog() {
 
 bool ModalScript::waitUntilDone(std::chrono::milliseconds limit) {
     const QDeadlineTimer deadline(limit);
-    while (!finished() && !deadline.hasExpired())
-        QTest::qWait(10);
+    while (!finished() && !deadline.hasExpired()) QTest::qWait(10);
     return finished();
 }
 
 QString ModalScript::report() const {
     QStringList lines;
     if (!running_.empty()) lines << QString("%1 step(s) handed out and not returned").arg(running_.size());
-    for (const Pending& pending : steps_)
-        lines << "never reached: " + pending.what;
-    for (const QString& widget : unexpected_)
-        lines << "unexpected: " + widget;
+    for (const Pending& pending : steps_) lines << "never reached: " + pending.what;
+    for (const QString& widget : unexpected_) lines << "unexpected: " + widget;
     if (lines.isEmpty()) return "every step ran and nothing unexpected came up";
     return lines.join("; ");
 }

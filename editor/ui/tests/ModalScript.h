@@ -80,17 +80,14 @@ class ModalScript final : public QObject {
 };
 
 // The child called `name`, or nullptr when there is none.
-template <class T>
-T* Named(QObject* root, const char* name) {
-    return root->findChild<T*>(name);
-}
+template <class T> T* Named(QObject* root, const char* name) { return root->findChild<T*>(name); }
 
 } // namespace orvalis::editor::testing
 
 // In a Qt Test function: waits for the script and fails the test, saying why, when a step was
 // not reached in time or a modal widget turned up that the script did not expect.
-#define ORVALIS_WAIT_FOR_SCRIPT(script)                                                                      \
-    do {                                                                                                     \
-        const bool scriptDone = (script).waitUntilDone();                                                    \
-        QVERIFY2(scriptDone && (script).unexpected() == 0, qPrintable((script).report()));                   \
+#define ORVALIS_WAIT_FOR_SCRIPT(script)                                                                                \
+    do {                                                                                                               \
+        const bool scriptDone = (script).waitUntilDone();                                                              \
+        QVERIFY2(scriptDone && (script).unexpected() == 0, qPrintable((script).report()));                             \
     } while (false)

@@ -13,8 +13,7 @@ namespace {
 void RunEventsFor(int milliseconds) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 QMessageBox::StandardButton Ask(QWidget* parent, const QString& text) {
@@ -64,9 +63,7 @@ class ModalScriptTest : public QObject {
 
     void aDialogLeftOpenByItsStepTakesTheNextOne() {
         ModalScript script;
-        script.then([](QWidget* w) { static_cast<QDialog*>(w)->accept(); })
-            .answerBox(QMessageBox::No)
-            .cancelDialog();
+        script.then([](QWidget* w) { static_cast<QDialog*>(w)->accept(); }).answerBox(QMessageBox::No).cancelDialog();
         QCOMPARE(AskThenTell(), int(QDialog::Rejected));
         ORVALIS_WAIT_FOR_SCRIPT(script);
         QCOMPARE(script.boxes().size(), size_t(1));

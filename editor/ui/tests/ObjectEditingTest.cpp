@@ -178,7 +178,8 @@ class ObjectEditingTest : public QObject {
         f->document().Objects[2] = {300.0f, 0.0f, 300.0f, 1.0f, "", kTrue}; // no mesh: no marker
         Named<QPushButton>(&f->window(), "cmdObjRefresh")->click();
         const QImage& picture = f->window().previewImage();
-        for (QPoint p : {QPoint(99, 199), QPoint(100, 200), QPoint(101, 201)}) QCOMPARE(picture.pixel(p), qRgb(255, 0, 0));
+        for (QPoint p : {QPoint(99, 199), QPoint(100, 200), QPoint(101, 201)})
+            QCOMPARE(picture.pixel(p), qRgb(255, 0, 0));
         QCOMPARE(picture.pixel(102, 200), qRgb(51, 51, 153));
         QCOMPARE(picture.pixel(300, 300), qRgb(51, 51, 153));
     }
@@ -210,7 +211,8 @@ class ObjectEditingTest : public QObject {
 
     void spreadRefusesLimitsInTheWrongOrder() {
         ModalScript script;
-        script.then([](QWidget* w) { Named<QPushButton>(w, "OKButton")->click(); }) // both limits 0
+        script
+            .then([](QWidget* w) { Named<QPushButton>(w, "OKButton")->click(); }) // both limits 0
             .answerBox(QMessageBox::Ok)
             .then([](QWidget* w) { Named<QPushButton>(w, "CancelButton")->click(); });
         f->action("&Add Random Spread")->trigger();
@@ -261,7 +263,6 @@ class ObjectEditingTest : public QObject {
         QVERIFY(script.boxes().at(0).text.startsWith("Only 0 of the 5 objects could be placed"));
         QCOMPARE(counter->draws, 2L * kSpreadAttemptsPerObject); // it gave up on the first object
     }
-
 };
 
 QTEST_MAIN(ObjectEditingTest)

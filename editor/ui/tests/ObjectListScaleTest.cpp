@@ -26,8 +26,7 @@ void WritePackage(const std::filesystem::path& path, int objects) {
     package.cells.resize(static_cast<size_t>(kCells));
     package.settings.SkyTextureNames = {"sky0090.jpg", "sky90180.jpg", "sky180270.bmp", "sky270360.tga"};
     for (int i = 0; i < objects; ++i)
-        package.objects.push_back(
-            {static_cast<float>(i % 500), 1.0f, static_cast<float>(i / 500), 1.0f, "tree.x"});
+        package.objects.push_back({static_cast<float>(i % 500), 1.0f, static_cast<float>(i / 500), 1.0f, "tree.x"});
     QVERIFY(WritePackageFile(path, package));
 }
 

@@ -55,8 +55,8 @@ class PalettePanelTest : public QObject {
     void cleanup() { f.reset(); }
 
     void slotsAreLabelledAndSized() {
-        const char* captions[] = {"0 meters", "85 meters", "170 meters", "255 meters", "Gradient of 5 - 15 meters",
-                                  "Gradient of 15+ meters"};
+        const char* captions[] = {
+            "0 meters", "85 meters", "170 meters", "255 meters", "Gradient of 5 - 15 meters", "Gradient of 15+ meters"};
         QStringList shown;
         for (QLabel* label : panel()->findChildren<QLabel*>()) shown << label->text();
         for (int slot = 0; slot < 6; ++slot) {

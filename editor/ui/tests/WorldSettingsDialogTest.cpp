@@ -26,17 +26,15 @@ WorldSettings Sample() {
 }
 
 bool Same(const WorldSettings& a, const WorldSettings& b) {
-    return a.fogRed == b.fogRed && a.fogGreen == b.fogGreen && a.fogBlue == b.fogBlue &&
-           a.waterAlpha == b.waterAlpha && a.waterRed == b.waterRed && a.waterGreen == b.waterGreen &&
-           a.waterBlue == b.waterBlue && a.WaterLevel == b.WaterLevel && a.WaterRoughness == b.WaterRoughness &&
+    return a.fogRed == b.fogRed && a.fogGreen == b.fogGreen && a.fogBlue == b.fogBlue && a.waterAlpha == b.waterAlpha &&
+           a.waterRed == b.waterRed && a.waterGreen == b.waterGreen && a.waterBlue == b.waterBlue &&
+           a.WaterLevel == b.WaterLevel && a.WaterRoughness == b.WaterRoughness &&
            a.SkyTextureNames == b.SkyTextureNames;
 }
 
 QSlider* Slider(QWidget* w, const char* name) { return Named<QSlider>(w, name); }
 
-QColor Swatch(QWidget* w, const char* name) {
-    return Named<QFrame>(w, name)->palette().color(QPalette::Window);
-}
+QColor Swatch(QWidget* w, const char* name) { return Named<QFrame>(w, name)->palette().color(QPalette::Window); }
 } // namespace
 
 class WorldSettingsDialogTest : public QObject {

@@ -62,8 +62,8 @@ TEST(DocumentSnapshotTest, MembersAreTheBytesASaveWrites) {
     ASSERT_TRUE(package.ok());
 
     EXPECT_EQ(members->heightMap, EncodeHeightMapMember(package->cells));
-    EXPECT_EQ(members->settings, EncodeSettingsMember({200, 0, 0, 0, 0, 250, 128, 12.0f, 3.0f,
-                                                       {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}}));
+    EXPECT_EQ(members->settings,
+              EncodeSettingsMember({200, 0, 0, 0, 0, 250, 128, 12.0f, 3.0f, {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}}));
     auto objects = DecodeObjectListMember(members->objectList);
     ASSERT_TRUE(objects.ok());
     ASSERT_EQ(objects->size(), 2u);

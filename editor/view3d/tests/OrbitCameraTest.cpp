@@ -6,9 +6,9 @@
 #include <functional>
 #include <random>
 
-#include "viewer/runtime/clsDebug.h"
 #include "shared/testing/ParamNames.h"
 #include "shared/testing/TempFolder.h"
+#include "viewer/runtime/clsDebug.h"
 #include "viewer/world/TerrainGeometry.h"
 #include "viewer/world/WaterData.h"
 
@@ -71,7 +71,7 @@ TEST_F(OrbitCameraTest, StartsAboveTheMiddleLookingAtIt) {
     EXPECT_EQ(state.CamTarget.x, 250.0f);
     EXPECT_EQ(state.CamTarget.z, 250.0f);
     EXPECT_EQ(state.CamTarget.y, 3.0f); // one above the plain at 2
-    EXPECT_EQ(state.CamPos.x, 250.0f); // heading 90: the eye is behind along z
+    EXPECT_EQ(state.CamPos.x, 250.0f);  // heading 90: the eye is behind along z
     EXPECT_LT(state.CamPos.z, 250.0f);
     EXPECT_EQ(state.CamPos.y, 33.0f); // 30 above the target
 }
@@ -159,7 +159,7 @@ std::optional<float> WaterTopAt(const viewer::ViewerState& state, float x, float
 struct GroundCase {
     const char* name;
     std::function<float(int x, int z)> storedHeight; // 0..255, a tenth of it in world units
-    float waterLevel, waterRoughness;                 // world units, as the viewer reads them
+    float waterLevel, waterRoughness;                // world units, as the viewer reads them
 };
 
 class OrbitCameraGroundTest : public ::testing::TestWithParam<GroundCase> {};
@@ -172,7 +172,8 @@ TEST_P(OrbitCameraGroundTest, TheEyeNeverGoesBelowTheGroundOrTheWater) {
     viewer::WorldData world;
     world.HeightMap.resize(kCellCount);
     for (int z = 0; z < kGridSize; ++z)
-        for (int x = 0; x < kGridSize; ++x) world.HeightMap[static_cast<size_t>(x + kGridSize * z)] = GetParam().storedHeight(x, z);
+        for (int x = 0; x < kGridSize; ++x)
+            world.HeightMap[static_cast<size_t>(x + kGridSize * z)] = GetParam().storedHeight(x, z);
     world.NormalMap.assign(kCellCount, Vector3{0, 1, 0});
     viewer::ViewerState state;
     state.WaterLevel = GetParam().waterLevel;
@@ -187,7 +188,7 @@ TEST_P(OrbitCameraGroundTest, TheEyeNeverGoesBelowTheGroundOrTheWater) {
     bool clearing = false, wireFrame = false, saved = false;
     camera.StartAboveTheMiddle(state, world);
     std::mt19937 steps(7);
-    const viewer::ViewerKey keys[] = {viewer::ViewerKey::Up,   viewer::ViewerKey::Down,  viewer::ViewerKey::Left,
+    const viewer::ViewerKey keys[] = {viewer::ViewerKey::Up,    viewer::ViewerKey::Down, viewer::ViewerKey::Left,
                                       viewer::ViewerKey::Right, viewer::ViewerKey::Ctrl, viewer::ViewerKey::Space};
     for (int step = 0; step < 3000; ++step) {
         const int kind = static_cast<int>(steps() % 4);

@@ -9,8 +9,8 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSlider>
 #include <QScreen>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <cmath>
@@ -29,9 +29,9 @@
 #include "editor/view3d/tests/WaitUntil.h"
 #include "shared/testing/ParamNames.h"
 #include "shared/testing/ProcessMemory.h"
+#include "shared/testing/TempFolder.h"
 #include "viewer/render/CObject.h"
 #include "viewer/world/meshimport/MeshParserPath.h"
-#include "shared/testing/TempFolder.h"
 
 namespace orvalis::editor {
 namespace {
@@ -41,7 +41,9 @@ constexpr uint64_t kDiscSeed = 1;
 
 const QColor kSky(90, 140, 230);
 
-std::string LogOf(const View3DWindow& window) { return orvalis::testing::ReadBytes(window.scratchFolder() / "Log.txt"); }
+std::string LogOf(const View3DWindow& window) {
+    return orvalis::testing::ReadBytes(window.scratchFolder() / "Log.txt");
+}
 
 QAction* FindAction(const QList<QAction*>& actions, const QString& caption) {
     for (QAction* a : actions) {
@@ -181,7 +183,7 @@ TEST_F(View3DWindowTest, ShowsTerrainWithSkyOnlyWhereNoTerrainIs) {
     auto sky = [](QRgb p) { return NearColour(p, kSky, 12); };
     auto drawn = [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) > 30; };
     EXPECT_GT(Share(frame, 0.0, 0.08, sky), 0.95); // above the horizon
-    EXPECT_LT(Share(frame, 0.6, 1.0, sky), 0.02); // the ground in front
+    EXPECT_LT(Share(frame, 0.6, 1.0, sky), 0.02);  // the ground in front
     EXPECT_GT(Share(frame, 0.6, 1.0, drawn), 0.98);
 }
 
@@ -216,7 +218,8 @@ std::string DocumentBytes(const LandscapeDocument& doc) {
     for (const ObjectEntry& o : doc.Objects)
         all += bytes(&o.x, 16) + o.meshFile + bytes(&o.inUse, sizeof o.inUse) + "|";
     const WorldSettings& s = doc.Settings;
-    all += bytes(&s.fogRed, 7) + bytes(&s.WaterLevel, 4) + bytes(&s.WaterRoughness, 4) + std::to_string(doc.ObjectCount);
+    all +=
+        bytes(&s.fogRed, 7) + bytes(&s.WaterLevel, 4) + bytes(&s.WaterRoughness, 4) + std::to_string(doc.ObjectCount);
     for (const std::string& name : s.SkyTextureNames) all += name + "|";
     return all;
 }
@@ -342,8 +345,8 @@ TEST_F(View3DWindowTest, KeysAndMouseFlyTheCamera) {
                       Qt::NoModifier);
     QMouseEvent move(QEvent::MouseMove, QPointF(110, 100), QPointF(110, 100), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(110, 100), QPointF(110, 100), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(110, 100), QPointF(110, 100), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(&view(), &press);
     QCoreApplication::sendEvent(&view(), &move);
     QCoreApplication::sendEvent(&view(), &release);
@@ -424,16 +427,15 @@ TEST_P(View3DResizeTest, ShrinkingAndGrowingWhileDrawingKeepsDrawing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, View3DResizeTest,
-    ::testing::Values(
-        ResizeCase{"HeightByOnePixel", {{640, 481}, {640, 480}, {640, 479}, {640, 480}, {640, 478}}},
-        ResizeCase{"Heights", {{640, 700}, {640, 240}, {640, 48}, {640, 600}, {640, 100}, {640, 48}}},
-        ResizeCase{"Widths", {{1000, 480}, {320, 480}, {64, 480}, {900, 480}, {200, 480}, {64, 480}}},
-        ResizeCase{"Both", {{64, 48}, {800, 600}, {64, 48}, {1000, 700}, {300, 200}, {64, 48}, {700, 500}}}),
+    ::testing::Values(ResizeCase{"HeightByOnePixel", {{640, 481}, {640, 480}, {640, 479}, {640, 480}, {640, 478}}},
+                      ResizeCase{"Heights", {{640, 700}, {640, 240}, {640, 48}, {640, 600}, {640, 100}, {640, 48}}},
+                      ResizeCase{"Widths", {{1000, 480}, {320, 480}, {64, 480}, {900, 480}, {200, 480}, {64, 480}}},
+                      ResizeCase{"Both",
+                                 {{64, 48}, {800, 600}, {64, 48}, {1000, 700}, {300, 200}, {64, 48}, {700, 500}}}),
     orvalis::testing::ByNameMember());
 
 } // namespace
 } // namespace orvalis::editor
-
 
 namespace orvalis::editor {
 namespace {
@@ -475,7 +477,8 @@ TEST_P(View3DFlatTest, AFlatLandscapeAtTheWaterLevelLooksRight) {
         // The ground in front, near enough to be clear of the fog.
         const double top = alongTheGround ? 0.6 : 0.5;
         const uint32_t previewColour = PreviewColour(c.height, c.waterLevel);
-        EXPECT_GT(Share(frame, top, 1.0, [&](QRgb p) { return NearColour(p, QColor(previewColour), 90); }), 0.99) << where;
+        EXPECT_GT(Share(frame, top, 1.0, [&](QRgb p) { return NearColour(p, QColor(previewColour), 90); }), 0.99)
+            << where;
         std::array<int, 3> lowest{255, 255, 255}, highest{0, 0, 0};
         for (int y = int(top * frame.height()); y < frame.height(); y += 2)
             for (int x = 208; x < frame.width() - 72; x += 2) {

@@ -9,10 +9,10 @@ namespace {
 
 struct PlacementCase {
     const char* name;
-    QRect screen;     // the free area
-    QRect editor;     // the editor's frame; invalid: none
-    QMargins frame;   // what the window system adds around the view
-    QRect placed;     // the view's client geometry
+    QRect screen;   // the free area
+    QRect editor;   // the editor's frame; invalid: none
+    QMargins frame; // what the window system adds around the view
+    QRect placed;   // the view's client geometry
 };
 
 class ViewPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"RoomOnTheLeftOnly", {0, 0, 1920, 1080}, {1100, 100, 724, 560}, {}, {452, 100, 640, 480}},
         // No room on either side: over the editor, as far right as the screen allows.
         PlacementCase{"SmallScreen", {0, 0, 800, 600}, kEditor, {}, {160, 0, 640, 480}},
-        PlacementCase{"SmallScreenWithAPanel", {0, 32, 800, 568}, {0, 32, 724, 560}, {2, 20, 2, 2}, {158, 52, 640, 480}},
+        PlacementCase{
+            "SmallScreenWithAPanel", {0, 32, 800, 568}, {0, 32, 724, 560}, {2, 20, 2, 2}, {158, 52, 640, 480}},
         // Smaller than the view itself: the view shrinks to the screen.
         PlacementCase{"TinyScreen", {0, 0, 600, 400}, {0, 0, 600, 400}, {}, {0, 0, 600, 400}},
         // An editor low on the screen: the view moves up to stay on it.

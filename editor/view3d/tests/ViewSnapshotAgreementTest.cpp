@@ -34,7 +34,8 @@ void WriteTiles(const std::filesystem::path& folder) {
         for (int r = 0; r < 16; ++r) {
             QImage tile(256, 256, QImage::Format_RGB32);
             for (int y = 0; y < 256; ++y)
-                for (int x = 0; x < 256; ++x) tile.setPixel(x, y, qRgb(60 + c * 10, 90 + (x >> 2), 60 + r * 10 + (y >> 3)));
+                for (int x = 0; x < 256; ++x)
+                    tile.setPixel(x, y, qRgb(60 + c * 10, 90 + (x >> 2), 60 + r * 10 + (y >> 3)));
             char name[32];
             std::snprintf(name, sizeof name, "TextureMap%02d-%02d.bmp", c, r);
             SaveBmp(tile, folder / name);
@@ -47,17 +48,18 @@ void MakeWorld(LandscapeDocument& doc) {
             doc.height(x, y) = static_cast<float>(120.0 + 110.0 * std::sin(x * 0.04) * std::cos(y * 0.05));
     doc.Settings.WaterLevel = 30.0f;
     doc.Settings.WaterRoughness = 0.0f; // still water: the picture does not depend on the time
-    doc.Settings.waterRed = 40, doc.Settings.waterGreen = 80, doc.Settings.waterBlue = 160, doc.Settings.waterAlpha = 160;
+    doc.Settings.waterRed = 40, doc.Settings.waterGreen = 80, doc.Settings.waterBlue = 160,
+    doc.Settings.waterAlpha = 160;
     doc.Settings.fogRed = 150, doc.Settings.fogGreen = 170, doc.Settings.fogBlue = 200;
     doc.Settings.SkyTextureNames = {"sky0.bmp", "sky1.bmp", "sky2.bmp", "sky3.bmp"};
 }
 
 // The view's own options, as the viewer's setup window names them.
-const QStringList kViewOptions{"--set", "Draw Depth=100", "--set", "Range Fog=1", "--set", "Render Fog=1",
-                               "--set", "Render Sky=1", "--set", "Specular Lighting=1",
-                               "--set", "Accurate Specular Lighting=0", "--set", "Texture Filter=1",
-                               "--set", "HiRes Textures=1", "--set", "Texture Blending=0",
-                               "--set", "Frame Buffer Clear=1", "--set", "Safe Textures=0"};
+const QStringList kViewOptions{
+    "--set", "Draw Depth=100",       "--set", "Range Fog=1",         "--set", "Render Fog=1",
+    "--set", "Render Sky=1",         "--set", "Specular Lighting=1", "--set", "Accurate Specular Lighting=0",
+    "--set", "Texture Filter=1",     "--set", "HiRes Textures=1",    "--set", "Texture Blending=0",
+    "--set", "Frame Buffer Clear=1", "--set", "Safe Textures=0"};
 
 TEST(ViewSnapshotAgreement, ViewAndSnapshotShowTheSameLandscapeFromTheSameCamera) {
     e2e::ProgramFolder folder;
@@ -78,9 +80,12 @@ TEST(ViewSnapshotAgreement, ViewAndSnapshotShowTheSameLandscapeFromTheSameCamera
     std::filesystem::create_directories(root / "hmp");
     ASSERT_TRUE(SaveLandscape(editor.document(), root / "hmp" / "agree.lnd", quiet));
 
-    QStringList arguments{"--snapshot", "shot.png", "--landscape", "hmp/agree.lnd", "--size", "320x240", "--camera",
-                          QString("%1,%2,%3,%4").arg(kTargetX).arg(kTargetZ).arg(kHeading).arg(kTargetHeight),
-                          "--frames", "30"};
+    QStringList arguments{
+        "--snapshot",  "shot.png",
+        "--landscape", "hmp/agree.lnd",
+        "--size",      "320x240",
+        "--camera",    QString("%1,%2,%3,%4").arg(kTargetX).arg(kTargetZ).arg(kHeading).arg(kTargetHeight),
+        "--frames",    "30"};
     arguments += kViewOptions;
     const e2e::RunOutcome run = folder.Viewer(arguments);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -106,8 +111,10 @@ TEST(ViewSnapshotAgreement, ViewAndSnapshotShowTheSameLandscapeFromTheSameCamera
 
     const e2e::ImageDifference difference = e2e::CompareImages(picture, snapshot);
     if (!e2e::WithinTolerance(difference) || std::getenv("ORVALIS_VIEW3D_SHOT")) {
-        picture.save(QString::fromStdString((std::filesystem::path(ORVALIS_VIEW3D_OUTPUT_DIR) / "view-agree.png").string()));
-        snapshot.save(QString::fromStdString((std::filesystem::path(ORVALIS_VIEW3D_OUTPUT_DIR) / "snapshot-agree.png").string()));
+        picture.save(
+            QString::fromStdString((std::filesystem::path(ORVALIS_VIEW3D_OUTPUT_DIR) / "view-agree.png").string()));
+        snapshot.save(
+            QString::fromStdString((std::filesystem::path(ORVALIS_VIEW3D_OUTPUT_DIR) / "snapshot-agree.png").string()));
     }
     EXPECT_TRUE(e2e::WithinTolerance(difference)) << e2e::Describe(difference);
 }

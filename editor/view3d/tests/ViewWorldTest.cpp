@@ -41,7 +41,7 @@ TEST(ViewWorldTest, RebuildReadsTheMembersBackWithTheViewersLoaders) {
     EXPECT_EQ(build->view.state.WorldObjects[1].x, 300.0f);
     // Ground height under (300, 40) before normalisation is 150, so 15 in world units.
     EXPECT_FLOAT_EQ(build->view.state.WorldObjects[1].y, 15.0f);
-    EXPECT_FALSE(build->tiles.has_value()); // no texture folder
+    EXPECT_FALSE(build->tiles.has_value());                     // no texture folder
     EXPECT_EQ(build->sky[0].argb.pixel(0, 0), kPlainSkyColour); // no sky files
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Log.txt"));
 }

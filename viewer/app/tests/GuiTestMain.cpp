@@ -8,8 +8,7 @@
 
 int main(int argc, char** argv) {
     bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    for (int i = 1; i < argc; ++i) listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
     std::unique_ptr<QGuiApplication> app;
     if (!listing) app = std::make_unique<QGuiApplication>(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -32,9 +32,7 @@ template <class Match> int FindLine(const std::vector<std::string>& lines, int f
     return -1;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 class MainCycleTest : public ::testing::Test {
   protected:
@@ -186,8 +184,8 @@ TEST_F(MainCycleTest, ContinueLoadsRunsFramesAndEscapeBringsTheSetupWindowBackUn
     EXPECT_EQ(lines[3], "Generating Maths Lookup tables");
     EXPECT_EQ(lines[4], "Preparing To Initialise Graphics Engine");
     const std::regex loadingTime("Loading Took [0-9]+ minutes [0-9]{2} seconds");
-    const int configured = FindLine(
-        lines, 5, [](const std::string& l) { return l == "Configured Direct3D8 Device Successfully"; });
+    const int configured =
+        FindLine(lines, 5, [](const std::string& l) { return l == "Configured Direct3D8 Device Successfully"; });
     const int loading =
         FindLine(lines, configured, [&](const std::string& l) { return std::regex_match(l, loadingTime); });
     ASSERT_GT(configured, 4);
@@ -196,8 +194,7 @@ TEST_F(MainCycleTest, ContinueLoadsRunsFramesAndEscapeBringsTheSetupWindowBackUn
     const std::vector<std::string> tail = {"Entering Main Game Loop", "Cleaning Up Class Interfaces",
                                            "Clean Up Complete. Shut down successful", kRule, "   "};
     ASSERT_EQ(lines.size(), static_cast<size_t>(loading) + 1 + tail.size());
-    for (size_t i = 0; i < tail.size(); ++i)
-        EXPECT_EQ(lines[static_cast<size_t>(loading) + 1 + i], tail[i]);
+    for (size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(lines[static_cast<size_t>(loading) + 1 + i], tail[i]);
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("rror occured"), std::string::npos) << line;
         EXPECT_FALSE(StartsWith(line, "Error")) << line;
@@ -213,10 +210,8 @@ TEST_F(MainCycleTest, ALandscapeThatCannotBeLoadedBringsTheSetupWindowBackWithTw
     const auto lines = Log();
     ASSERT_GE(lines.size(), 8u);
     const size_t n = lines.size();
-    EXPECT_TRUE(StartsWith(lines[n - 3], "Error occured in CGraphics::LoadHeightMapDataEx() "))
-        << lines[n - 3];
-    EXPECT_TRUE(StartsWith(lines[n - 2], "Error occured in CGraphics::InitialiseGraphicsEngine()0,"))
-        << lines[n - 2];
+    EXPECT_TRUE(StartsWith(lines[n - 3], "Error occured in CGraphics::LoadHeightMapDataEx() ")) << lines[n - 3];
+    EXPECT_TRUE(StartsWith(lines[n - 2], "Error occured in CGraphics::InitialiseGraphicsEngine()0,")) << lines[n - 2];
     EXPECT_EQ(lines[n - 1], "Error Detected inside main control module: 0, ");
     EXPECT_EQ(FindLine(lines, 0, [](const std::string& l) { return l == "Entering Main Game Loop"; }), -1);
 }
@@ -239,13 +234,12 @@ TEST_F(MainCycleTest, AFailedLoadIsFollowedByAFreshCycleThatRuns) {
     EXPECT_EQ(setupCalls, 3u);
     EXPECT_EQ(escapes, 1);
     const auto lines = Log();
-    const int failed = FindLine(
-        lines, 0, [](const std::string& l) { return l == "Error Detected inside main control module: 0, "; });
-    const int secondBanner = FindLine(
-        lines, failed, [](const std::string& l) { return StartsWith(l, "Orvalis Log file, opened:  "); });
-    const int cleanedUp = FindLine(lines, secondBanner, [](const std::string& l) {
-        return l == "Clean Up Complete. Shut down successful";
-    });
+    const int failed =
+        FindLine(lines, 0, [](const std::string& l) { return l == "Error Detected inside main control module: 0, "; });
+    const int secondBanner =
+        FindLine(lines, failed, [](const std::string& l) { return StartsWith(l, "Orvalis Log file, opened:  "); });
+    const int cleanedUp = FindLine(lines, secondBanner,
+                                   [](const std::string& l) { return l == "Clean Up Complete. Shut down successful"; });
     EXPECT_GE(failed, 0);
     EXPECT_GT(secondBanner, failed);
     EXPECT_GT(cleanedUp, secondBanner);
@@ -259,12 +253,10 @@ TEST_F(MainCycleTest, AnErrorWhileFramesRunIsLoggedWithItsNumberAndTheSetupWindo
     EXPECT_EQ(escapes, 0);
     const auto lines = Log();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(
-        lines.back(),
-        "Error Detected inside main control module: 91, Object variable or With block variable not set");
+    EXPECT_EQ(lines.back(),
+              "Error Detected inside main control module: 91, Object variable or With block variable not set");
     EXPECT_GE(FindLine(lines, 0, [](const std::string& l) { return l == "Entering Main Game Loop"; }), 0);
-    EXPECT_EQ(FindLine(lines, 0, [](const std::string& l) { return l == "Cleaning Up Class Interfaces"; }),
-              -1);
+    EXPECT_EQ(FindLine(lines, 0, [](const std::string& l) { return l == "Cleaning Up Class Interfaces"; }), -1);
 }
 
 TEST_F(MainCycleTest, WindowEventsAreProcessedWithEveryLogLineWhileLoading) {
@@ -293,9 +285,8 @@ TEST_F(MainCycleTest, ASecondRunStartsWithTheCameraWhereLoadingPlacesIt) {
         EXPECT_NEAR(start.z, 51.5f, 1e-3);
     }
     const auto lines = Log();
-    const auto banners = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-        return StartsWith(l, "Orvalis Log file, opened:  ");
-    });
+    const auto banners = std::count_if(
+        lines.begin(), lines.end(), [](const std::string& l) { return StartsWith(l, "Orvalis Log file, opened:  "); });
     EXPECT_EQ(banners, 2);
 }
 
@@ -308,8 +299,7 @@ TEST_F(MainCycleTest, ASetupWindowThatCannotBeShownEndsTheProgramWithAFailureSta
     EXPECT_EQ(main.Main(), 1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(main.Engine(), nullptr);
-    EXPECT_EQ(Log(), std::vector<std::string>{
-                         "Error Detected inside main control module: 75, Path/File access error"});
+    EXPECT_EQ(Log(), std::vector<std::string>{"Error Detected inside main control module: 75, Path/File access error"});
 }
 
 TEST_F(MainCycleTest, ExitAtTheFirstSetupWindowEndsWithoutTouchingTheLog) {

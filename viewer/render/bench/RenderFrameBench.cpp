@@ -60,8 +60,8 @@ constexpr QSize kSubmitSize(64, 48);
 testworld::WorldRecipe BenchWorld(bool withObjects) {
     testworld::WorldRecipe recipe = testworld::HillyWorld(withObjects ? "forest" : "bench");
     if (withObjects)
-        recipe.objects = testworld::SpreadObjects(kSpreadObjects, testworld::kBundledMeshes, 0, 0, 500, 500,
-                                                  recipe.height);
+        recipe.objects =
+            testworld::SpreadObjects(kSpreadObjects, testworld::kBundledMeshes, 0, 0, 500, 500, recipe.height);
     return recipe;
 }
 
@@ -69,9 +69,7 @@ testworld::WorldRecipe BenchWorld(bool withObjects) {
 // null stands for one that failed.
 std::map<std::tuple<int, int, bool>, std::unique_ptr<Scene>> theScenes;
 
-void ReleaseScene() {
-    theScenes.clear();
-} // GL objects go while the application still runs
+void ReleaseScene() { theScenes.clear(); } // GL objects go while the application still runs
 
 std::unique_ptr<Scene> MakeScene(QSize size, bool withObjects);
 
@@ -143,8 +141,7 @@ void RenderFrames(benchmark::State& bench, FrameDrawPath path, QSize size = kFra
     }
     clsGraphics& e = *scene->engine;
     e.DrawPath = path;
-    for (auto _ : bench)
-        e.Render();
+    for (auto _ : bench) e.Render();
     e.DrawPath = FrameDrawPath::Batched;
     ReportFrame(bench, e.D3DDevice->LastFrameStats());
     bench.counters["cells"] = e.LastFrame.cellsDrawn;
@@ -152,23 +149,13 @@ void RenderFrames(benchmark::State& bench, FrameDrawPath path, QSize size = kFra
     if (withObjects) bench.counters["objects"] = e.LastFrame.objectsDrawn;
 }
 
-void BM_RenderFrame(benchmark::State& bench) {
-    RenderFrames(bench, FrameDrawPath::Batched);
-}
-void BM_RenderFramePerCall(benchmark::State& bench) {
-    RenderFrames(bench, FrameDrawPath::PerCall);
-}
+void BM_RenderFrame(benchmark::State& bench) { RenderFrames(bench, FrameDrawPath::Batched); }
+void BM_RenderFramePerCall(benchmark::State& bench) { RenderFrames(bench, FrameDrawPath::PerCall); }
 // The same frames into a target too small for the rasteriser's fill to count: submission alone.
-void BM_RenderFrameSubmit(benchmark::State& bench) {
-    RenderFrames(bench, FrameDrawPath::Batched, kSubmitSize);
-}
-void BM_RenderFramePerCallSubmit(benchmark::State& bench) {
-    RenderFrames(bench, FrameDrawPath::PerCall, kSubmitSize);
-}
+void BM_RenderFrameSubmit(benchmark::State& bench) { RenderFrames(bench, FrameDrawPath::Batched, kSubmitSize); }
+void BM_RenderFramePerCallSubmit(benchmark::State& bench) { RenderFrames(bench, FrameDrawPath::PerCall, kSubmitSize); }
 // The objects of one mesh and level go as instances of one call per material.
-void BM_RenderFrameObjects(benchmark::State& bench) {
-    RenderFrames(bench, FrameDrawPath::Batched, kFrameSize, true);
-}
+void BM_RenderFrameObjects(benchmark::State& bench) { RenderFrames(bench, FrameDrawPath::Batched, kFrameSize, true); }
 // The same frame with one call per object and material.
 void BM_RenderFrameObjectsPerCall(benchmark::State& bench) {
     RenderFrames(bench, FrameDrawPath::PerCall, kFrameSize, true);
@@ -199,8 +186,7 @@ template <class DrawCells> void DrawCellsOnly(benchmark::State& bench, DrawCells
 void BM_DrawCellsBatched(benchmark::State& bench) {
     DrawCellsOnly(bench, [](Scene& s, RenderDevice& device) {
         s.batch->Clear();
-        for (uint32_t cell : s.visibleCells)
-            s.batch->Add(cell);
+        for (uint32_t cell : s.visibleCells) s.batch->Add(cell);
         s.batch->Draw(device, [&](int column, int row) { return s.engine->LandscapeTextures[column][row]; });
     });
 }
@@ -216,8 +202,7 @@ void BM_DrawCellsPerCall(benchmark::State& bench) {
                 lastColumn = cell.tileColumn;
                 lastRow = cell.tileRow;
             }
-            device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, cell.vertices.data(),
-                                   sizeof(TerrainVertex));
+            device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, cell.vertices.data(), sizeof(TerrainVertex));
         }
     });
 }
@@ -235,8 +220,7 @@ void BM_LoadWorldTiles(benchmark::State& bench) {
         bench.SkipWithError("no OpenGL 3.3 device or the world did not load");
         return;
     }
-    for (auto _ : bench)
-        scene->engine->LoadLandscapeTiles(scene->tileFolder);
+    for (auto _ : bench) scene->engine->LoadLandscapeTiles(scene->tileFolder);
 }
 
 // The floor of BM_LoadWorldTiles: the same 256 files read and decoded into images, nothing more.
@@ -247,13 +231,11 @@ void BM_DecodeTilesBaseline(benchmark::State& bench) {
         return;
     }
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(scene->tileFolder))
-        files.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(scene->tileFolder)) files.push_back(entry.path());
     for (auto _ : bench)
         for (const auto& file : files) {
             std::ifstream in(file, std::ios::binary);
-            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             QImage image;
             image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
             benchmark::DoNotOptimize(image.constBits());

@@ -49,8 +49,8 @@ std::unique_ptr<BatchScene> MakeBatchScene() {
     p.windowed = true;
     p.enableAutoDepthStencil = true;
     p.autoDepthStencilFormat = SurfaceFormat::D24X8;
-    auto device = scene->display->CreateDevice(0, RenderTarget{nullptr, QSize(64, 48)},
-                                               Behaviour::HardwareVertexProcessing, p);
+    auto device =
+        scene->display->CreateDevice(0, RenderTarget{nullptr, QSize(64, 48)}, Behaviour::HardwareVertexProcessing, p);
     if (!device) return nullptr;
     scene->device = std::move(*device);
     scene->context = QOpenGLContext::currentContext();
@@ -129,9 +129,7 @@ void BM_CopyTerrainVerticesBaseline(benchmark::State& bench) {
 } // namespace
 
 // GL objects go while the application still runs.
-void ReleaseTerrainBatchScene() {
-    theBatchScene.reset();
-}
+void ReleaseTerrainBatchScene() { theBatchScene.reset(); }
 
 BENCHMARK(BM_BuildTerrainBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UploadTerrainVerticesBaseline)->Unit(benchmark::kMillisecond);

@@ -51,8 +51,8 @@ std::unique_ptr<ObjectEngine> MakeObjectEngine() {
         return nullptr;
     SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
     testworld::CreateServiceObjects(made->state, made->folder.path());
-    made->engine = std::make_unique<QuietScreenEngine>(made->state, made->folder.path(),
-                                                       RenderTarget{nullptr, QSize(640, 480)});
+    made->engine =
+        std::make_unique<QuietScreenEngine>(made->state, made->folder.path(), RenderTarget{nullptr, QSize(640, 480)});
     clsGraphics& e = *made->engine;
     testworld::ChooseFullFrameOptions(e, testworld::PackagePath(made->folder.path(), recipe));
     e.WorldLoadingSequence = [](clsGraphics&) { return Result<void>{}; };
@@ -93,12 +93,8 @@ void LoadObjects(benchmark::State& bench, bool onScreen) {
     bench.counters["objects"] = count;
 }
 
-void BM_LoadWorldObjects(benchmark::State& bench) {
-    LoadObjects(bench, false);
-}
-void BM_LoadWorldObjectsOnScreen(benchmark::State& bench) {
-    LoadObjects(bench, true);
-}
+void BM_LoadWorldObjects(benchmark::State& bench) { LoadObjects(bench, false); }
+void BM_LoadWorldObjectsOnScreen(benchmark::State& bench) { LoadObjects(bench, true); }
 
 BENCHMARK(BM_LoadWorldObjects)->Arg(1)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadWorldObjectsOnScreen)->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -3,12 +3,12 @@
 #include "EngineTestSupport.h"
 #include "shared/testing/HostilePictures.h"
 #include "shared/testing/ResourceLimits.h"
-#include "viewer/render/DeviceResult.h"
 #include "viewer/render/CObject.h"
+#include "viewer/render/DeviceResult.h"
 #include "viewer/render/MeshLibrary.h"
 #include "viewer/world/LandscapeLoader.h"
-#include "viewer/world/tests/CubeMesh.h"
 #include "viewer/world/meshimport/MeshParserPath.h"
+#include "viewer/world/tests/CubeMesh.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -79,7 +79,8 @@ TEST_F(WorldObjectsTest, BrokenMeshIsTwoLinesAndTheLoaderLine) {
     const auto log = LogFileLines();
     ASSERT_GE(log.size(), 3u);
     const std::string meshPath = (folder_.path() / "obj" / "broken.x").string();
-    EXPECT_EQ(log[log.size() - 3], "An Error has occured whilst trying to load the mesh '" + meshPath + "' into Orvalis");
+    EXPECT_EQ(log[log.size() - 3],
+              "An Error has occured whilst trying to load the mesh '" + meshPath + "' into Orvalis");
     EXPECT_EQ(log[log.size() - 2].rfind("Err: ", 0), 0u) << log[log.size() - 2];
     EXPECT_EQ(log.back(), "error occured in CGraphics::LoadWorldObjects() - 0, ");
 }
@@ -103,8 +104,8 @@ TEST_P(HostileMeshTextureTest, TheMeshFailsWithTheTextureNamed) {
     ASSERT_GE(log.size(), 3u);
     const std::string& refusal = GetParam().refusal;
     const std::string invalid = DeviceResultText(DeviceResult::InvalidData);
-    EXPECT_EQ(log[log.size() - 2], "Err: " + std::to_string(DeviceResult::InvalidData) + "; " + texture.string() + ": " +
-                                       (refusal == orvalis::testing::kNotAPicture ? invalid : refusal) + " (" +
+    EXPECT_EQ(log[log.size() - 2], "Err: " + std::to_string(DeviceResult::InvalidData) + "; " + texture.string() +
+                                       ": " + (refusal == orvalis::testing::kNotAPicture ? invalid : refusal) + " (" +
                                        invalid + ")");
 }
 
@@ -140,7 +141,8 @@ TEST_F(WorldObjectsTest, NamesThatLeaveTheObjectFolderAreRefused) {
     PlaceObjects({"../tex/cube.x"});
     EXPECT_FALSE(engine_->LoadWorldObjects());
     EXPECT_EQ(LogFileLines().back(), "error occured in CGraphics::LoadWorldObjects() - " +
-                                       std::to_string(ErrorNumber::BadFileNameOrNumber) + ", Bad file name or number");
+                                         std::to_string(ErrorNumber::BadFileNameOrNumber) +
+                                         ", Bad file name or number");
 }
 
 struct VisibilityCase {

@@ -24,8 +24,7 @@ TEST_P(Dxt1TextureTest, QuadrantsKeepTheirColours) {
     QImage image(side, side, QImage::Format_ARGB32);
     const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            image.setPixel(x, y, colours[(y >= half) * 2 + (x >= half)]);
+        for (int x = 0; x < side; ++x) image.setPixel(x, y, colours[(y >= half) * 2 + (x >= half)]);
     auto texture = gl.device->CreateTexture(TextureImage{image, SurfaceFormat::DXT1});
     ASSERT_TRUE(texture.ok());
     EXPECT_EQ((*texture)->Format(), SurfaceFormat::DXT1);
@@ -51,9 +50,7 @@ TEST_P(Dxt1TextureTest, QuadrantsKeepTheirColours) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Dxt1TextureTest,
                          ::testing::Values(Dxt1Case{"whole_blocks_16", 16}, Dxt1Case{"edge_blocks_6", 6}),
-                         [](const ::testing::TestParamInfo<Dxt1Case>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<Dxt1Case>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvalis::viewer

@@ -26,40 +26,34 @@ constexpr int W = 640, H = 480;
 constexpr QRgb kLakeTile = qRgb(128, 128, 128);
 constexpr QRgb kFogColour = qRgb(0, 200, 200);
 
-bool InLake(int x, int z) {
-    return x >= 192 && x < 320 && z >= 96 && z < 224;
-}
+bool InLake(int x, int z) { return x >= 192 && x < 320 && z >= 96 && z < 224; }
 
 testworld::WorldRecipe FrameWorld() {
     testworld::WorldRecipe recipe;
     recipe.name = "frames";
     recipe.height = [](int x, int z) { return InLake(x, z) ? 20.0f : 60.0f; };
     recipe.tileColour = [](int column, int row, int, int) {
-        return column >= 6 && column <= 9 && row >= 3 && row <= 6 ? kLakeTile
-                                                                  : testworld::SolidTileColour(column, row);
+        return column >= 6 && column <= 9 && row >= 3 && row <= 6 ? kLakeTile : testworld::SolidTileColour(column, row);
     };
     return recipe;
 }
 
 int Distance(QColor a, QRgb b) {
-    return std::max(
-        {std::abs(a.red() - qRed(b)), std::abs(a.green() - qGreen(b)), std::abs(a.blue() - qBlue(b))});
+    return std::max({std::abs(a.red() - qRed(b)), std::abs(a.green() - qGreen(b)), std::abs(a.blue() - qBlue(b))});
 }
 
 // How far a pixel is from the nearest tile colour.
 int DistanceToTiles(QColor c) {
     int best = 255;
     for (int column = 0; column < 16; ++column)
-        for (int row = 0; row < 16; ++row)
-            best = std::min(best, Distance(c, testworld::SolidTileColour(column, row)));
+        for (int row = 0; row < 16; ++row) best = std::min(best, Distance(c, testworld::SolidTileColour(column, row)));
     return std::min(best, Distance(c, kLakeTile));
 }
 
 double MeanDifference(const QImage& a, const QImage& b) {
     double sum = 0;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            sum += Distance(a.pixelColor(x, y), b.pixel(x, y));
+        for (int x = 0; x < a.width(); ++x) sum += Distance(a.pixelColor(x, y), b.pixel(x, y));
     return sum / (a.width() * a.height());
 }
 
@@ -165,10 +159,8 @@ TEST_F(FrameRenderTest, TerrainWhereExpectedAndSkyOnlyWhereTerrainLeftTheFarDept
             if (Distance(image.pixelColor(x, y), sky) > 40) firstTerrain = y;
         ASSERT_GT(firstTerrain, 100) << x;
         ASSERT_LT(firstTerrain, 300) << x;
-        for (int y = 20; y < firstTerrain; ++y)
-            ASSERT_LE(Distance(image.pixelColor(x, y), sky), 6) << x << "," << y;
-        for (int y = firstTerrain; y < H; ++y)
-            ASSERT_LE(DistanceToTiles(image.pixelColor(x, y)), 8) << x << "," << y;
+        for (int y = 20; y < firstTerrain; ++y) ASSERT_LE(Distance(image.pixelColor(x, y), sky), 6) << x << "," << y;
+        for (int y = firstTerrain; y < H; ++y) ASSERT_LE(DistanceToTiles(image.pixelColor(x, y)), 8) << x << "," << y;
     }
     testing::ChangeOptions(engine(), [&](EngineOptions& o) { o.OPT_EnableSkyBox = false; });
     const QImage noSky = Frame();
@@ -224,7 +216,8 @@ TEST_F(FrameRenderTest, WaterIsBlendedOverTheLakeWithItsColourAndAlpha) {
 }
 
 TEST_F(FrameRenderTest, CompassTurnsWithTheHeading) {
-    testing::ChangeOptions(engine(), [&](EngineOptions& o) { o.OPT_EnableSkyBox = false; }); // a black background above the horizon
+    testing::ChangeOptions(
+        engine(), [&](EngineOptions& o) { o.OPT_EnableSkyBox = false; }); // a black background above the horizon
     const QRect compass(W - 64, 0, 64, 64);
     world_->PlaceCamera(60, 60, 90);
     const QImage at90 = Frame().copy(compass);
@@ -329,10 +322,10 @@ TEST_F(FrameRenderTest, StatisticsLinesWithoutObjectsHaveNoObjectsLine) {
     ASSERT_GT(drawn, 0);
     char culled[32];
     std::snprintf(culled, sizeof culled, "Culled: %04.1f%%", 100.0 - drawn / 10906.0 * 100.0);
-    EXPECT_EQ(world_->recorder->texts, (std::vector<std::string>{"FPS: 185",
-                                                                 "Tiles: " + std::to_string(drawn) + " (" +
-                                                                     std::to_string(4 * drawn) + " vertices)",
-                                                                 culled}));
+    EXPECT_EQ(
+        world_->recorder->texts,
+        (std::vector<std::string>{
+            "FPS: 185", "Tiles: " + std::to_string(drawn) + " (" + std::to_string(4 * drawn) + " vertices)", culled}));
     EXPECT_EQ(f.objectsDrawn + f.objectsCulled, 0);
 }
 
@@ -342,8 +335,7 @@ TEST_F(FrameRenderTest, BatchedAndPerCallGiveTheSamePicture) {
         o.OPT_EnableSpecularLighting = true;
     });
     state().bShowMap = true;
-    for (const auto& [x, z, heading] :
-         {std::tuple{256.0f, 150.0f, 90.0f}, std::tuple{120.0f, 120.0f, 45.0f}}) {
+    for (const auto& [x, z, heading] : {std::tuple{256.0f, 150.0f, 90.0f}, std::tuple{120.0f, 120.0f, 45.0f}}) {
         world_->PlaceCamera(x, z, heading);
         engine().DrawPath = FrameDrawPath::PerCall;
         const QImage perCall = Frame();
@@ -354,8 +346,7 @@ TEST_F(FrameRenderTest, BatchedAndPerCallGiveTheSamePicture) {
         EXPECT_LE(CountDifferent(perCall, batched, 2), 20) << heading;
         EXPECT_EQ(perCallCounts.cellsDrawn, batchedCounts.cellsDrawn);
         EXPECT_EQ(perCallCounts.waterDrawn, batchedCounts.waterDrawn);
-        EXPECT_GE(perCallCounts.drawCalls,
-                  static_cast<uint32_t>(perCallCounts.cellsDrawn + perCallCounts.waterDrawn));
+        EXPECT_GE(perCallCounts.drawCalls, static_cast<uint32_t>(perCallCounts.cellsDrawn + perCallCounts.waterDrawn));
         EXPECT_LE(batchedCounts.drawCalls, 40u);
         const auto quads = static_cast<uint32_t>(batchedCounts.cellsDrawn + batchedCounts.waterDrawn);
         EXPECT_GE(batchedCounts.triangles, 2 * quads);
@@ -374,8 +365,7 @@ TEST_F(FrameRenderTest, EveryFrameDrawsWithTheCamerasCurrentView) {
                                      KeyTargets{engine().matView, engine().Switches(), saved}));
     EXPECT_EQ(state().CamAng, 110.0f);
     engine().Render();
-    EXPECT_EQ(engine().D3DDevice->GetTransform(TransformKind::View),
-              MakeViewMatrix(state().CamPos, state().CamTarget));
+    EXPECT_EQ(engine().D3DDevice->GetTransform(TransformKind::View), MakeViewMatrix(state().CamPos, state().CamTarget));
     EXPECT_GT(CountDifferent(before, world_->Presented(), 8), W * H / 10);
 }
 
@@ -483,8 +473,8 @@ class InstancedObjectsTest : public ::testing::Test {
         recipe.name = "forest";
         recipe.objects = testworld::SpreadObjects(kObjects, testworld::kBundledMeshes, 40, 40, 100, 100, recipe.height);
         world_ = MakeWorldEngine(recipe, [](clsGraphics& e) {
-            testing::ChangeOptions(e, [](EngineOptions& o) { o.OPT_EnableSkyBox = true; });
-        }).release();
+                     testing::ChangeOptions(e, [](EngineOptions& o) { o.OPT_EnableSkyBox = true; });
+                 }).release();
         ASSERT_NE(world_, nullptr);
         ASSERT_TRUE(testworld::CopyBundledMeshes(ORVALIS_DIST_DIR, world_->folder.path()));
         world_->engine->quietScreen = true;
@@ -518,11 +508,10 @@ TEST_F(InstancedObjectsTest, ObjectsOfOneMeshFileShareOneMeshAndTheLoadingTextsS
         meshesByFile[TrimmedMeshFileName(record.meshFile)].insert(record.object->Mesh().get());
     }
     ASSERT_EQ(meshesByFile.size(), 3u);
-    for (const auto& [file, meshes] : meshesByFile)
-        EXPECT_EQ(meshes.size(), 1u) << file;
+    for (const auto& [file, meshes] : meshesByFile) EXPECT_EQ(meshes.size(), 1u) << file;
     const auto& lines = world_->engine->screenLines;
-    const auto first = std::find_if(lines.begin(), lines.end(),
-                                    [](const auto& line) { return line.text == "Loading World Objects"; });
+    const auto first =
+        std::find_if(lines.begin(), lines.end(), [](const auto& line) { return line.text == "Loading World Objects"; });
     ASSERT_NE(first, lines.end());
     ASSERT_NE(first + 1, lines.end());
     EXPECT_EQ(first[1].text, "..." + std::to_string(kObjects) + " Objects Loaded");

@@ -52,7 +52,8 @@ class GlDeviceTest : public ::testing::Test {
 
 TEST_F(GlDeviceTest, LitFlatQuadTakesItsColourFromLightAndAmbient) {
     // Looking straight down at a horizontal square lit by the engine's light.
-    device_->SetTransform(TransformKind::View, glm::lookAtLH(glm::vec3(0, 5, 0), glm::vec3(0, 0, 0), glm::vec3(0, 0, 1)));
+    device_->SetTransform(TransformKind::View,
+                          glm::lookAtLH(glm::vec3(0, 5, 0), glm::vec3(0, 0, 0), glm::vec3(0, 0, 1)));
     device_->SetTransform(TransformKind::Projection, glm::perspectiveLH_ZO(glm::pi<float>() / 4, 1.0f, 0.1f, 100.0f));
     RenderStates states = device_->GetRenderStates();
     states.ambient = 0x00C8C8C8;
@@ -67,14 +68,22 @@ TEST_F(GlDeviceTest, LitFlatQuadTakesItsColourFromLightAndAmbient) {
     device_->SetLight(light);
     device_->LightEnable(true);
     device_->SetVertexShader(VertexFormat::Terrain);
-    const std::array<TerrainVertex, 4> square = {TerrainVertex{-5, 0, 5, 0, 1, 0, 0, 0}, TerrainVertex{5, 0, 5, 0, 1, 0, 1, 0},
-                                                 TerrainVertex{-5, 0, -5, 0, 1, 0, 0, 1}, TerrainVertex{5, 0, -5, 0, 1, 0, 1, 1}};
+    const std::array<TerrainVertex, 4> square = {
+        TerrainVertex{-5, 0, 5, 0, 1, 0, 0, 0}, TerrainVertex{5, 0, 5, 0, 1, 0, 1, 0},
+        TerrainVertex{-5, 0, -5, 0, 1, 0, 0, 1}, TerrainVertex{5, 0, -5, 0, 1, 0, 1, 1}};
     device_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0);
-    device_->SetRenderStates([&] { auto s = device_->GetRenderStates(); s.cull = CullMode::None; return s; }());
+    device_->SetRenderStates([&] {
+        auto s = device_->GetRenderStates();
+        s.cull = CullMode::None;
+        return s;
+    }());
     device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, square.data(), sizeof(TerrainVertex));
     const double ambient = 200.0 / 255.0, lambert = 0.9 * 0.9284767;
-    const auto expected = [&](double m, double a) { return static_cast<int>(std::lround(255 * (a * ambient + m * lambert))); };
-    ExpectColourNear(Frame().pixelColor(kSize / 2, kSize / 2), expected(0.5, 0.2), expected(0.25, 0.2), expected(0.5, 0.4));
+    const auto expected = [&](double m, double a) {
+        return static_cast<int>(std::lround(255 * (a * ambient + m * lambert)));
+    };
+    ExpectColourNear(Frame().pixelColor(kSize / 2, kSize / 2), expected(0.5, 0.2), expected(0.25, 0.2),
+                     expected(0.5, 0.4));
 }
 
 struct FogCase {
@@ -138,8 +147,8 @@ TEST_F(GlDeviceTest, CounterClockwiseCullingDropsTrianglesWoundAgainstTheScreen)
     device_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0);
     const std::array<TLVertex, 3> clockwise = {TLVertex{0, 0, 0, 1, 0xFFFFFFFF}, TLVertex{30, 0, 0, 1, 0xFFFFFFFF},
                                                TLVertex{0, 30, 0, 1, 0xFFFFFFFF}};
-    const std::array<TLVertex, 3> counterClockwise = {TLVertex{64, 64, 0, 1, 0xFFFFFFFF}, TLVertex{64, 34, 0, 1, 0xFFFFFFFF},
-                                                      TLVertex{34, 64, 0, 1, 0xFFFFFFFF}};
+    const std::array<TLVertex, 3> counterClockwise = {
+        TLVertex{64, 64, 0, 1, 0xFFFFFFFF}, TLVertex{64, 34, 0, 1, 0xFFFFFFFF}, TLVertex{34, 64, 0, 1, 0xFFFFFFFF}};
     device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, clockwise.data(), sizeof(TLVertex));
     device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, counterClockwise.data(), sizeof(TLVertex));
     const QImage frame = Frame();
@@ -245,7 +254,7 @@ TEST_F(GlDeviceTest, ColourKeyedTexelIsTransparent) {
     const auto quad = ScreenQuad(0, 0, kSize, kSize, 0xFFFFFFFF);
     device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad.data(), sizeof(TLVertex));
     const QImage frame = Frame();
-    ExpectColourNear(frame.pixelColor(10, 10), 0, 0, 255, 0);   // the keyed texel shows the background
+    ExpectColourNear(frame.pixelColor(10, 10), 0, 0, 255, 0); // the keyed texel shows the background
     ExpectColourNear(frame.pixelColor(50, 10), 255, 255, 255, 0);
 }
 
@@ -258,8 +267,7 @@ TEST_F(GlDeviceTest, TextBlendsWithTheAlphaOfItsColour) {
         device_->DrawText(*font, "MMMM", Rect{0, 0, kSize, 15}, colours[i]);
         const QImage frame = Frame();
         for (int y = 0; y < 15; ++y)
-            for (int x = 0; x < kSize; ++x)
-                brightest[i] = std::max(brightest[i], frame.pixelColor(x, y).red());
+            for (int x = 0; x < kSize; ++x) brightest[i] = std::max(brightest[i], frame.pixelColor(x, y).red());
         EXPECT_EQ(frame.pixelColor(10, 40).red(), 0) << "nothing below the rectangle";
     }
     EXPECT_GE(brightest[1], 250);
@@ -312,8 +320,7 @@ TEST_F(GlDeviceTest, IndexedClientDrawsMatchTheUnindexedOnes) {
 
     const std::vector<uint32_t> past = {0, 1, 8};
     device_->Clear(ClearFlags::Target, 0xFF0000C8, 1.0f, 0);
-    device_->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 8, 1, past.data(), vertices.data(),
-                                    sizeof(TLVertex));
+    device_->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 8, 1, past.data(), vertices.data(), sizeof(TLVertex));
     EXPECT_EQ(device_->CurrentFrameStats().drawCalls, 0u);
     ExpectColourNear(Frame().pixelColor(3, 3), 0, 0, 200);
 }
@@ -338,8 +345,8 @@ TEST_F(GlDeviceTest, InstancedDrawsMatchOneDrawPerWorldMatrix) {
     auto indices = device_->CreateIndexBuffer(strip);
     std::vector<glm::mat4> worlds;
     for (const glm::vec3 at : {glm::vec3(-1.2f, 0.6f, 5), glm::vec3(0.4f, -0.3f, 6), glm::vec3(1.0f, 1.0f, 4)})
-        worlds.push_back(glm::rotate(glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(1.3f)), 0.4f,
-                                     glm::vec3(0, 1, 0)));
+        worlds.push_back(
+            glm::rotate(glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(1.3f)), 0.4f, glm::vec3(0, 1, 0)));
 
     device_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000040, 1.0f, 0);
     device_->DrawIndexedInstanced(*vertices, *indices, 0, 6, worlds);
@@ -360,8 +367,7 @@ TEST_F(GlDeviceTest, InstancedDrawsMatchOneDrawPerWorldMatrix) {
     EXPECT_EQ(instanced, perMatrix);
     int lit = 0;
     for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-            lit += instanced.pixelColor(x, y) != QColor(0, 0, 0x40);
+        for (int x = 0; x < kSize; ++x) lit += instanced.pixelColor(x, y) != QColor(0, 0, 0x40);
     EXPECT_GT(lit, kSize * kSize / 8);
 
     device_->DrawIndexedInstanced(*vertices, *indices, 0, 6, {});
@@ -448,7 +454,8 @@ TEST(DeviceCreationTest, RefusesWhatTheDeviceCannotTake) {
     PresentParameters multisampledCopy = windowed;
     multisampledCopy.multiSampleType = 2;
     multisampledCopy.swapEffect = SwapEffect::CopyVSync;
-    EXPECT_FALSE((*display)->CreateDevice(0, RenderTarget{}, Behaviour::HardwareVertexProcessing, multisampledCopy).ok());
+    EXPECT_FALSE(
+        (*display)->CreateDevice(0, RenderTarget{}, Behaviour::HardwareVertexProcessing, multisampledCopy).ok());
     PresentParameters multisampled = multisampledCopy;
     multisampled.swapEffect = SwapEffect::Discard;
     auto device = (*display)->CreateDevice(0, RenderTarget{}, Behaviour::PureDevice, multisampled);

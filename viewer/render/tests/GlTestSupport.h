@@ -21,8 +21,7 @@ struct OffscreenDevice {
 inline OffscreenDevice MakeOffscreenDevice(int width = 64, int height = 64, bool depth = true) {
     OffscreenDevice result;
     auto display = GlDisplay::Create();
-    if (!display)
-        return result;
+    if (!display) return result;
     result.display = std::move(*display);
     PresentParameters p;
     p.windowed = true;
@@ -32,8 +31,7 @@ inline OffscreenDevice MakeOffscreenDevice(int width = 64, int height = 64, bool
     RenderTarget target;
     target.offscreenClientSize = QSize(width, height);
     auto device = result.display->CreateDevice(0, target, Behaviour::HardwareVertexProcessing, p);
-    if (device)
-        result.device = std::move(*device);
+    if (device) result.device = std::move(*device);
     return result;
 }
 

@@ -18,9 +18,9 @@ namespace orvalis::viewer {
 namespace {
 
 using orvalis::testing::HostilePicture;
+using orvalis::testing::PictureKind;
 using orvalis::testing::TempFolder;
 using viewer::testing::MakeWorldEngine;
-using orvalis::testing::PictureKind;
 
 // A clean load of every format first, so the decoders' own set-up is not counted against a case.
 void DecodeEveryFormat() {
@@ -49,16 +49,18 @@ TEST_P(HostilePictureLoadTest, IsRefusedWithinAHundredMegabytesOfACleanLoad) {
     TempFolder folder;
     const auto file = folder.path() / "texturemap03-04.bmp";
     ASSERT_TRUE(orvalis::testing::PlaceHostilePicture(GetParam(), file));
-    const auto outcome = orvalis::testing::RunInChildWithin(100 * orvalis::testing::kMegabyte, 60, DecodeEveryFormat, [&] {
-        auto image = LoadTextureImageFile(file, 256, 256, SurfaceFormat::DXT1, 0);
-        if (image) return std::string("loaded");
-        return std::to_string(image.error().number) + " " + image.error().description;
-    });
+    const auto outcome =
+        orvalis::testing::RunInChildWithin(100 * orvalis::testing::kMegabyte, 60, DecodeEveryFormat, [&] {
+            auto image = LoadTextureImageFile(file, 256, 256, SurfaceFormat::DXT1, 0);
+            if (image) return std::string("loaded");
+            return std::to_string(image.error().number) + " " + image.error().description;
+        });
     EXPECT_TRUE(outcome.finished) << "the load was stopped by its time limit";
     EXPECT_EQ(outcome.said, std::to_string(DeviceResult::InvalidData) + " " + LoaderDescription(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, HostilePictureLoadTest, ::testing::ValuesIn(orvalis::testing::HostilePictureClasses()),
+INSTANTIATE_TEST_SUITE_P(Pictures, HostilePictureLoadTest,
+                         ::testing::ValuesIn(orvalis::testing::HostilePictureClasses()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 enum class Place { Tile, Sky, FixedTexture };
@@ -70,9 +72,12 @@ struct PlacedPicture {
 
 std::string PlaceName(Place place) {
     switch (place) {
-    case Place::Tile: return "tile";
-    case Place::Sky: return "sky";
-    case Place::FixedTexture: return "fixed_texture";
+    case Place::Tile:
+        return "tile";
+    case Place::Sky:
+        return "sky";
+    case Place::FixedTexture:
+        return "fixed_texture";
     }
     return "";
 }
@@ -128,9 +133,8 @@ TEST_P(HostilePicturesTest, InitialisationFailsWithTheLineNamingThePicture) {
                               text + " (" + reason + file.string() + ")");
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, HostilePicturesTest, ::testing::ValuesIn(PlacedPictures()), [](const auto& info) {
-    return PlaceName(info.param.place) + "_" + info.param.picture.name;
-});
+INSTANTIATE_TEST_SUITE_P(Places, HostilePicturesTest, ::testing::ValuesIn(PlacedPictures()),
+                         [](const auto& info) { return PlaceName(info.param.place) + "_" + info.param.picture.name; });
 
 } // namespace
 } // namespace orvalis::viewer

@@ -20,8 +20,7 @@ class LoadingScreenTest : public testing::EngineFixture {
     static int BrightestInLine(const QImage& frame, int f, int (QColor::*channel)() const) {
         int brightest = 0;
         for (int y = 20 * f; y < 20 * f + 15; ++y)
-            for (int x = 5; x < 300; ++x)
-                brightest = std::max(brightest, (frame.pixelColor(x, y).*channel)());
+            for (int x = 5; x < 300; ++x) brightest = std::max(brightest, (frame.pixelColor(x, y).*channel)());
         return brightest;
     }
 };
@@ -55,8 +54,7 @@ TEST_F(LoadingScreenTest, ZeroPercentDrawsNoSubBar) {
 
 TEST_F(LoadingScreenTest, NewestLinesFadeInOverFaintOlderOnes) {
     InitialiseOverBlack();
-    for (int i = 0; i < 11; ++i)
-        engine_->AppendLineToLog("MMMMMMMMMMMM");
+    for (int i = 0; i < 11; ++i) engine_->AppendLineToLog("MMMMMMMMMMMM");
     const QImage frame = Presented();
     const int alphas[11] = {32, 32, 32, 60, 88, 116, 144, 171, 199, 227, 255};
     for (int f = 0; f < 11; ++f) {
@@ -74,8 +72,7 @@ TEST_F(LoadingScreenTest, LogScrollsAndKeepsTheNewestLines) {
     });
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
     ASSERT_EQ(engine_->LogLines.size(), 23u);
-    for (int i = 1; i <= 24; ++i)
-        engine_->AppendLineToLog("line " + std::to_string(i));
+    for (int i = 1; i <= 24; ++i) engine_->AppendLineToLog("line " + std::to_string(i));
     EXPECT_EQ(engine_->LogLines.front(), "line 2");
     EXPECT_EQ(engine_->LogLines.back(), "line 24");
     engine_->AppendLineToLog("");
@@ -99,10 +96,8 @@ TEST_F(LoadingScreenTest, GammaRampScalesEachChannelByItsTopValue) {
 TEST_F(LoadingScreenTest, BarOnlyUpdatesShowWhatAWholeRedrawShows) {
     QImage gradient(64, 64, QImage::Format_RGB888);
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            gradient.setPixelColor(x, y, QColor(x * 4, y * 4, 128));
-    ASSERT_TRUE(
-        gradient.save(QString::fromStdString((folder_.path() / "tex" / "backdrop.bmp").string()), "BMP"));
+        for (int x = 0; x < 64; ++x) gradient.setPixelColor(x, y, QColor(x * 4, y * 4, 128));
+    ASSERT_TRUE(gradient.save(QString::fromStdString((folder_.path() / "tex" / "backdrop.bmp").string()), "BMP"));
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
     engine_->AppendLineToLog("MMMMMMMMMMMM");
     RenderDevice& device = *engine_->D3DDevice;
@@ -180,9 +175,7 @@ class PacedLoadingScreenTest : public LoadingScreenTest {
     }
 
     // Moves the clock on, wrapping as the system's tick does.
-    void Advance(int32_t ms) {
-        tick_ = static_cast<int32_t>(static_cast<uint32_t>(tick_) + static_cast<uint32_t>(ms));
-    }
+    void Advance(int32_t ms) { tick_ = static_cast<int32_t>(static_cast<uint32_t>(tick_) + static_cast<uint32_t>(ms)); }
     // Lit pixels from the left edge along row y.
     static int BarLength(const QImage& frame, int y) {
         int x = 0;
@@ -301,9 +294,8 @@ TEST_P(LogSizeTest, EveryWidthHasItsLogLines) {
 }
 
 const LogSizeCase kLogSizes[] = {
-    {"Below640", 320, 11},  {"Just640", 640, 23},    {"Between640And800", 720, 23},
-    {"Just800", 800, 29},   {"Between800And1024", 960, 29}, {"Just1024", 1024, 37},
-    {"Mode1280x1024", 1280, 37}, {"Mode1920x1080", 1920, 37},
+    {"Below640", 320, 11},          {"Just640", 640, 23},   {"Between640And800", 720, 23}, {"Just800", 800, 29},
+    {"Between800And1024", 960, 29}, {"Just1024", 1024, 37}, {"Mode1280x1024", 1280, 37},   {"Mode1920x1080", 1920, 37},
 };
 
 INSTANTIATE_TEST_SUITE_P(Widths, LogSizeTest, ::testing::ValuesIn(kLogSizes),
@@ -315,8 +307,8 @@ TEST_F(LoadingScreenTest, DrawingWithoutADeviceLogsItsOwnErrorLines) {
     const auto log = LogFileLines();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], "Error occured in the CGraphics::AppendLineToLog() function9,Subscript out of range");
-    EXPECT_EQ(log[1],
-              "Error occured in the CGraphics::UpdateProgressBar() function91,Object variable or With block variable not set");
+    EXPECT_EQ(log[1], "Error occured in the CGraphics::UpdateProgressBar() function91,Object variable or With block "
+                      "variable not set");
 }
 
 } // namespace

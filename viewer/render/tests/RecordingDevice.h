@@ -14,8 +14,8 @@ class RecordingDevice final : public RenderDevice {
   public:
     explicit RecordingDevice(std::unique_ptr<RenderDevice> inner) : inner_(std::move(inner)) {}
 
-    std::vector<std::string> texts;        // every DrawText since the last Forget
-    std::vector<VertexFormat> drawFormats; // the vertex format of every draw since the last Forget
+    std::vector<std::string> texts;          // every DrawText since the last Forget
+    std::vector<VertexFormat> drawFormats;   // the vertex format of every draw since the last Forget
     std::vector<TexturePtr> createdTextures; // every texture made from an image, in order
     std::vector<QRgb> createdTopLeft;        // the top-left texel of each of those images
     std::function<void()> afterPresent;      // runs after every Present, e.g. to read the picture
@@ -51,9 +51,7 @@ class RecordingDevice final : public RenderDevice {
         }
         return texture;
     }
-    Result<TexturePtr> CreateTexture(int w, int h, int32_t f) override {
-        return inner_->CreateTexture(w, h, f);
-    }
+    Result<TexturePtr> CreateTexture(int w, int h, int32_t f) override { return inner_->CreateTexture(w, h, f); }
     Result<LockedRect> LockRect(Texture& t) override { return inner_->LockRect(t); }
     Result<void> UnlockRect(Texture& t) override { return inner_->UnlockRect(t); }
     std::unique_ptr<VertexBuffer> CreateVertexBuffer(VertexFormat f, std::span<const std::byte> v) override {
@@ -62,9 +60,7 @@ class RecordingDevice final : public RenderDevice {
     std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::span<const uint32_t> i) override {
         return inner_->CreateIndexBuffer(i);
     }
-    void UpdateIndexBuffer(IndexBuffer& b, std::span<const uint32_t> i) override {
-        inner_->UpdateIndexBuffer(b, i);
-    }
+    void UpdateIndexBuffer(IndexBuffer& b, std::span<const uint32_t> i) override { inner_->UpdateIndexBuffer(b, i); }
     void DrawPrimitiveUP(PrimitiveType type, uint32_t count, const void* v, uint32_t stride) override {
         drawFormats.push_back(format_);
         inner_->DrawPrimitiveUP(type, count, v, stride);

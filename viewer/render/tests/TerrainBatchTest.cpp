@@ -13,7 +13,8 @@ constexpr int kSide = 20, kCellsPerTile = 5; // 4 × 4 tiles
 
 TerrainVertex Corner(int x, int z) {
     const float y = std::sin(x * 0.7f) * std::cos(z * 0.5f);
-    return {static_cast<float>(x), y, static_cast<float>(z), 0, 1, 0, (x % kCellsPerTile) / 5.0f, (z % kCellsPerTile) / 5.0f};
+    return {static_cast<float>(x),     y, static_cast<float>(z), 0, 1, 0, (x % kCellsPerTile) / 5.0f,
+            (z % kCellsPerTile) / 5.0f};
 }
 
 std::vector<TerrainCell> MakeCells() {
@@ -35,7 +36,8 @@ class TerrainBatchTest : public ::testing::Test {
         gl_ = testing::MakeOffscreenDevice(160, 160);
         ASSERT_NE(gl_.device, nullptr);
         RenderDevice& d = *gl_.device;
-        d.SetTransform(TransformKind::View, glm::lookAtLH(glm::vec3(10, 24, 10), glm::vec3(10, 0, 10), glm::vec3(0, 0, 1)));
+        d.SetTransform(TransformKind::View,
+                       glm::lookAtLH(glm::vec3(10, 24, 10), glm::vec3(10, 0, 10), glm::vec3(0, 0, 1)));
         d.SetTransform(TransformKind::Projection, glm::perspectiveLH_ZO(glm::pi<float>() / 4, 1.0f, 0.1f, 100.0f));
         Material m;
         m.diffuse = m.ambient = {1, 1, 1, 1};
@@ -77,8 +79,7 @@ TEST_F(TerrainBatchTest, DrawsTheSamePictureAsOneCallPerCellInADrawPerTile) {
     TerrainBatch batch(d, cells_);
     d.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0);
     batch.Clear();
-    for (uint32_t i = 0; i < cells_.size(); ++i)
-        batch.Add(i);
+    for (uint32_t i = 0; i < cells_.size(); ++i) batch.Add(i);
     EXPECT_EQ(batch.Draw(d, [&](int c, int r) { return Tile(c, r); }), 16u);
     d.Present();
     const QImage batched = d.ReadPresentedImage();
@@ -87,8 +88,7 @@ TEST_F(TerrainBatchTest, DrawsTheSamePictureAsOneCallPerCellInADrawPerTile) {
 
     int differing = 0;
     for (int y = 0; y < batched.height(); ++y)
-        for (int x = 0; x < batched.width(); ++x)
-            differing += batched.pixel(x, y) != perCall.pixel(x, y);
+        for (int x = 0; x < batched.width(); ++x) differing += batched.pixel(x, y) != perCall.pixel(x, y);
     EXPECT_EQ(differing, 0);
     EXPECT_NE(batched.pixel(80, 80), 0xFF000000u) << "the terrain fills the middle";
 }
@@ -97,12 +97,17 @@ TEST_F(TerrainBatchTest, OnlyTilesWithVisibleCellsAreDrawn) {
     RenderDevice& d = *gl_.device;
     TerrainBatch batch(d, cells_);
     batch.Clear();
-    batch.Add(0);                      // tile (0, 0)
-    batch.Add(kSide * kSide - 1);      // tile (3, 3)
-    batch.Add(kSide * kSide + 5);      // not a cell: ignored
+    batch.Add(0);                 // tile (0, 0)
+    batch.Add(kSide * kSide - 1); // tile (3, 3)
+    batch.Add(kSide * kSide + 5); // not a cell: ignored
     EXPECT_EQ(batch.CellsAdded(), 2u);
     std::vector<std::pair<int, int>> asked;
-    EXPECT_EQ(batch.Draw(d, [&](int c, int r) { asked.emplace_back(c, r); return Tile(c, r); }), 2u);
+    EXPECT_EQ(batch.Draw(d,
+                         [&](int c, int r) {
+                             asked.emplace_back(c, r);
+                             return Tile(c, r);
+                         }),
+              2u);
     EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 0}, {3, 3}}));
     EXPECT_EQ(d.CurrentFrameStats().triangles, 4u);
 }

@@ -1,9 +1,9 @@
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,7 @@ namespace {
 
 std::vector<std::filesystem::path> Files(int count) {
     std::vector<std::filesystem::path> files;
-    for (int i = 0; i < count; ++i)
-        files.emplace_back("file" + std::to_string(i));
+    for (int i = 0; i < count; ++i) files.emplace_back("file" + std::to_string(i));
     return files;
 }
 
@@ -34,10 +33,8 @@ TEST(TexturePrefetcherTest, HandsOutItemsInListOrderEvenWhenTheyFinishOutOfOrder
         Files(6),
         [&](const std::filesystem::path& file) {
             PreparedTexture item = Numbered(file);
-            if (item.fileBytes == 0)
-                second.wait();
-            if (item.fileBytes == 1)
-                secondDone.set_value();
+            if (item.fileBytes == 0) second.wait();
+            if (item.fileBytes == 1) secondDone.set_value();
             return item;
         },
         2, 4);
@@ -54,13 +51,11 @@ TEST(TexturePrefetcherTest, AFailureReachesTheTakerInItsTurn) {
     TexturePrefetcher prefetcher(
         Files(4),
         [](const std::filesystem::path& file) {
-            if (file == "file2")
-                throw std::runtime_error("undecodable");
+            if (file == "file2") throw std::runtime_error("undecodable");
             return Numbered(file);
         },
         3, 8);
-    for (size_t k = 0; k < 2; ++k)
-        EXPECT_FALSE(prefetcher.TakeNext()->failure);
+    for (size_t k = 0; k < 2; ++k) EXPECT_FALSE(prefetcher.TakeNext()->failure);
     const auto failed = prefetcher.TakeNext();
     ASSERT_TRUE(failed->failure);
     EXPECT_THROW(std::rethrow_exception(failed->failure), std::runtime_error);

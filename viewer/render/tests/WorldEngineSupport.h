@@ -76,8 +76,7 @@ struct LoadedWorld {
     }
 
     void RenderFrames(int count) {
-        for (int n = 0; n < count; ++n)
-            engine->Render();
+        for (int n = 0; n < count; ++n) engine->Render();
     }
     QImage Presented() { return engine->D3DDevice->ReadPresentedImage(); }
 };
@@ -88,8 +87,7 @@ inline std::unique_ptr<LoadedWorld> MakeWorldEngine(const testworld::WorldRecipe
                                                     const std::function<void(clsGraphics&)>& options = {},
                                                     QSize size = QSize(640, 480)) {
     auto world = std::make_unique<LoadedWorld>();
-    if (world->folder.path().empty() || !testworld::WriteGeneratedWorld(world->folder.path(), recipe))
-        return nullptr;
+    if (world->folder.path().empty() || !testworld::WriteGeneratedWorld(world->folder.path(), recipe)) return nullptr;
     ViewerState& state = world->state;
     state.Debug = std::make_shared<clsDebug>(world->folder.path());
     auto maths = std::make_shared<clsMaths>();

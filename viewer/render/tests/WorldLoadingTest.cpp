@@ -86,8 +86,8 @@ TEST_F(WorldLoadingTest, LogLinesComeInOrder) {
             std::snprintf(name, sizeof name, "TextureMap%02d-%02d.bmp", column, row);
             const auto size = std::filesystem::file_size(world_->folder.path() / "tex" / "hills" / name);
             const auto kb = static_cast<int>(std::nearbyint(static_cast<double>(size) / 1024.0));
-            expected.push_back("LoadTexture() Succeeded in loading: " + std::string(name) + "  (" +
-                               std::to_string(kb) + "kb)");
+            expected.push_back("LoadTexture() Succeeded in loading: " + std::string(name) + "  (" + std::to_string(kb) +
+                               "kb)");
         }
     for (const char* line :
          {"Landscape Texture Loading Complete", "Setting Up Sky Textures", "Sky Textures loaded successfully",
@@ -129,8 +129,7 @@ TEST_F(WorldLoadingTest, SkyBandAndWorldStateAfterLoading) {
         EXPECT_EQ(quad[0].z, 1.0f);
         EXPECT_EQ(quad[3].colour, 0x00FFFFFFu);
     }
-    for (const TexturePtr& sky : engine.SkyTextures)
-        EXPECT_NE(sky, nullptr);
+    for (const TexturePtr& sky : engine.SkyTextures) EXPECT_NE(sky, nullptr);
     EXPECT_EQ(engine.WaterPhaseStart, world_->tick);
     EXPECT_FALSE(engine.WaterRising);
     EXPECT_EQ(engine.World.TerrainCells.size(), 499u * 499u);
@@ -182,7 +181,8 @@ TEST_P(WorldLoadingFailureTest, FailsWithTheErrorLineNamingTheFile) {
     const int number = std::stoi(log.back().substr(prefix.size()));
     EXPECT_NE(number, 0);
     // A missing file is named as such; the device's own codes keep the device's text.
-    const std::string text = number == ErrorNumber::FileNotFound ? std::string("File not found") : DeviceResultText(number);
+    const std::string text =
+        number == ErrorNumber::FileNotFound ? std::string("File not found") : DeviceResultText(number);
     EXPECT_NE(log.back().find("," + text), std::string::npos) << log.back();
     const auto& lines = world->engine->screenLines;
     ASSERT_GE(lines.size(), GetParam().lastScreenLines.size());
@@ -190,37 +190,35 @@ TEST_P(WorldLoadingFailureTest, FailsWithTheErrorLineNamingTheFile) {
     for (size_t i = lines.size() - GetParam().lastScreenLines.size(); i < lines.size(); ++i)
         tail.push_back(lines[i].text);
     EXPECT_EQ(tail, GetParam().lastScreenLines);
-    EXPECT_EQ(
-        std::find(log.begin(), log.end(), "CGraphics::InitialiseGraphicsEngine processed with no errors"),
-        log.end());
+    EXPECT_EQ(std::find(log.begin(), log.end(), "CGraphics::InitialiseGraphicsEngine processed with no errors"),
+              log.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WorldLoadingFailureTest,
-    ::testing::Values(
-        FailureCase{"holes",
-                    [](testworld::WorldRecipe& s) { s.missingTile = std::make_pair(3, 4); },
-                    [](const std::filesystem::path&) {},
-                    "texturemap03-04.bmp",
-                    "File not found",
-                    {"Loading Landscape Textures"}},
-        FailureCase{"garbled",
-                    [](testworld::WorldRecipe&) {},
-                    [](const std::filesystem::path& folder) {
-                        std::ofstream(folder / "tex" / "garbled" / "texturemap03-04.bmp", std::ios::trunc)
-                            << "not a bitmap";
-                    },
-                    "texturemap03-04.bmp",
-                    "Invalid data",
-                    {"Loading Landscape Textures"}},
-        FailureCase{"nosky",
-                    [](testworld::WorldRecipe& s) { s.settings.SkyTextureNames[2] = "nosuch.bmp"; },
-                    [](const std::filesystem::path& folder) {
-                        std::filesystem::remove(folder / "tex" / "nosuch.bmp");
-                    },
-                    "nosuch.bmp",
-                    "Not found",
-                    {"Loading Sky Textures"}}),
+    ::testing::Values(FailureCase{"holes",
+                                  [](testworld::WorldRecipe& s) { s.missingTile = std::make_pair(3, 4); },
+                                  [](const std::filesystem::path&) {},
+                                  "texturemap03-04.bmp",
+                                  "File not found",
+                                  {"Loading Landscape Textures"}},
+                      FailureCase{"garbled",
+                                  [](testworld::WorldRecipe&) {},
+                                  [](const std::filesystem::path& folder) {
+                                      std::ofstream(folder / "tex" / "garbled" / "texturemap03-04.bmp", std::ios::trunc)
+                                          << "not a bitmap";
+                                  },
+                                  "texturemap03-04.bmp",
+                                  "Invalid data",
+                                  {"Loading Landscape Textures"}},
+                      FailureCase{"nosky",
+                                  [](testworld::WorldRecipe& s) { s.settings.SkyTextureNames[2] = "nosuch.bmp"; },
+                                  [](const std::filesystem::path& folder) {
+                                      std::filesystem::remove(folder / "tex" / "nosuch.bmp");
+                                  },
+                                  "nosuch.bmp",
+                                  "Not found",
+                                  {"Loading Sky Textures"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(WorldLoadingPackageTest, AMissingPackageFailsWithNumberZero) {
@@ -271,12 +269,10 @@ TEST(WorldLoadingStepsTest, AWorldFromMemoryRunsThroughTheStepsAndDraws) {
     EXPECT_GT(engine.LastFrame.waterDrawn, 0);
     // The screen lines of the steps, without those of the file loader.
     std::vector<std::string> texts;
-    for (const auto& line : world->engine->screenLines)
-        texts.push_back(line.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "Generating Map Texture", "...Complete", "Creating Landscape Geometry",
-                         "... Geometry created successfully", "Loading Landscape Textures", "...Complete",
-                         "Loading Sky Textures", "...Done"}));
+    for (const auto& line : world->engine->screenLines) texts.push_back(line.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Generating Map Texture", "...Complete", "Creating Landscape Geometry",
+                                               "... Geometry created successfully", "Loading Landscape Textures",
+                                               "...Complete", "Loading Sky Textures", "...Done"}));
 }
 
 } // namespace

@@ -46,8 +46,7 @@ LoadCost LoadWorld(int objects) {
 class WorldObjectsMemoryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!orvalis::testing::AllocationCountingAvailable())
-            GTEST_SKIP() << "no allocation counting in this build";
+        if (!orvalis::testing::AllocationCountingAvailable()) GTEST_SKIP() << "no allocation counting in this build";
         SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
     }
 };

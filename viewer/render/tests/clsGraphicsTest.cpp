@@ -26,8 +26,7 @@ TEST_F(clsGraphicsTest, GoodInitialisationLogsItsLinesInOrder) {
                                                      "16 bit Depth buffer selected"};
         EXPECT_NE(std::find(depthLines.begin(), depthLines.end(), log[0]), depthLines.end()) << log[0];
         std::vector<std::string> expected = {log[0], "Creating Direct3D8 Device", "... Successful"};
-        if (filter == 2)
-            expected.push_back("Maximum Anisotropy = " + std::to_string(engine_->Caps.maxAnisotropy));
+        if (filter == 2) expected.push_back("Maximum Anisotropy = " + std::to_string(engine_->Caps.maxAnisotropy));
         expected.push_back("Configured Direct3D8 Device Successfully");
         for (const char* name : {"backdrop.bmp", "water.bmp", "compass.bmp", "statwin.bmp"})
             expected.push_back("LoadTexture() Succeeded in loading: " + std::string(name) + "  (" +
@@ -98,8 +97,8 @@ TEST_P(MissingCompassTest, InitialisationFailsWithTheFailureLine) {
     // A missing file is named as such, with its path; the device's own codes keep the device's text.
     const std::string text = n == ErrorNumber::FileNotFound ? std::string("File not found") : DeviceResultText(n);
     const std::string file = (folder_.path() / "tex" / "compass.bmp").string();
-    EXPECT_EQ(log.back(),
-              "Error occured in CGraphics::InitialiseGraphicsEngine()" + std::to_string(n) + "," + text + " (" + file + ")");
+    EXPECT_EQ(log.back(), "Error occured in CGraphics::InitialiseGraphicsEngine()" + std::to_string(n) + "," + text +
+                              " (" + file + ")");
 }
 
 INSTANTIATE_TEST_SUITE_P(Loaders, MissingCompassTest,
@@ -138,15 +137,15 @@ TEST_F(clsGraphicsTest, LoadTextureRoundsTheFileSizeToWholeKilobytes) {
         ASSERT_TRUE(small.save(QString::fromStdString(path.string()), "BMP"));
         std::filesystem::resize_file(path, bytes);
         engine_->LoadTexture(path, 0, 0, 0, 0);
-        EXPECT_EQ(LogFileLines().back(), "LoadTexture() Succeeded in loading: sized.bmp  (" + std::to_string(kb) + "kb)");
+        EXPECT_EQ(LogFileLines().back(),
+                  "LoadTexture() Succeeded in loading: sized.bmp  (" + std::to_string(kb) + "kb)");
     }
 }
 
 TEST_F(clsGraphicsTest, GenerateMapTextureWritesGreyTexelsLowByteFirst) {
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
     engine_->World.HeightMap.assign(static_cast<size_t>(kGridSize) * kGridSize, 128.0f);
-    for (int y = 0; y < kGridSize; ++y)
-        engine_->World.HeightMap[static_cast<size_t>(499 + kGridSize * y)] = 255.0f;
+    for (int y = 0; y < kGridSize; ++y) engine_->World.HeightMap[static_cast<size_t>(499 + kGridSize * y)] = 255.0f;
     ASSERT_TRUE(engine_->GenerateMapTexture());
     ASSERT_NE(engine_->TexMap, nullptr);
     EXPECT_EQ(engine_->TexMap->Format(), SurfaceFormat::R5G6B5);
@@ -157,16 +156,15 @@ TEST_F(clsGraphicsTest, GenerateMapTextureWritesGreyTexelsLowByteFirst) {
         return static_cast<uint16_t>(p[0] | (p[1] << 8));
     };
     EXPECT_EQ(texel(0, 0), 0x7BEF);
-    EXPECT_EQ(texel(124, 60), 0x7BEF); // grid column 496
-    for (int x : {125, 126, 127})
-        EXPECT_EQ(texel(x, 127), 0xFFFF); // clamped to grid column 499
+    EXPECT_EQ(texel(124, 60), 0x7BEF);                              // grid column 496
+    for (int x : {125, 126, 127}) EXPECT_EQ(texel(x, 127), 0xFFFF); // clamped to grid column 499
 }
 
 TEST_F(clsGraphicsTest, GenerateMapTextureWithoutHeightsLogsItsErrorLine) {
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
     EXPECT_FALSE(engine_->GenerateMapTexture());
-    EXPECT_EQ(LogFileLines().back(), "Error occured in CGraphics::GenerateMapTexture()" + std::to_string(ErrorNumber::SubscriptOutOfRange) +
-                                       ", Subscript out of range");
+    EXPECT_EQ(LogFileLines().back(), "Error occured in CGraphics::GenerateMapTexture()" +
+                                         std::to_string(ErrorNumber::SubscriptOutOfRange) + ", Subscript out of range");
 }
 
 } // namespace

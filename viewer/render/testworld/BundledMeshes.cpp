@@ -20,9 +20,8 @@ bool CopyBundledMeshes(const std::filesystem::path& distFolder, const std::files
     return true;
 }
 
-std::vector<ObjectEntry> SpreadObjects(int count, const std::vector<std::string>& meshes, float x0,
-                                         float z0, float x1, float z1,
-                                         const std::function<float(int x, int y)>& height) {
+std::vector<ObjectEntry> SpreadObjects(int count, const std::vector<std::string>& meshes, float x0, float z0, float x1,
+                                       float z1, const std::function<float(int x, int y)>& height) {
     std::vector<ObjectEntry> objects;
     const int side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
     const float scales[3] = {1.0f, 1.4f, 0.6f};
@@ -30,8 +29,8 @@ std::vector<ObjectEntry> SpreadObjects(int count, const std::vector<std::string>
         const float x = x0 + (x1 - x0) * (static_cast<float>(i % side) + 0.5f) / static_cast<float>(side);
         const float z = z0 + (z1 - z0) * (static_cast<float>(i / side) + 0.5f) / static_cast<float>(side);
         const int gx = std::clamp(static_cast<int>(x), 0, 499), gz = std::clamp(static_cast<int>(z), 0, 499);
-        objects.push_back(ObjectEntry{x, height(gx, gz), z, scales[i % 3],
-                                      meshes[static_cast<size_t>(i) % meshes.size()]});
+        objects.push_back(
+            ObjectEntry{x, height(gx, gz), z, scales[i % 3], meshes[static_cast<size_t>(i) % meshes.size()]});
     }
     return objects;
 }

@@ -18,8 +18,7 @@ bool CopyBundledMeshes(const std::filesystem::path& distFolder, const std::files
 
 // `count` objects on a square grid over x0..x1, z0..z1, standing on `height` (stored heights, as the
 // package keeps them), the meshes of `meshes` taken in turn and scales 1, 1.4 and 0.6 in turn.
-std::vector<ObjectEntry> SpreadObjects(int count, const std::vector<std::string>& meshes, float x0,
-                                         float z0, float x1, float z1,
-                                         const std::function<float(int x, int y)>& height);
+std::vector<ObjectEntry> SpreadObjects(int count, const std::vector<std::string>& meshes, float x0, float z0, float x1,
+                                       float z1, const std::function<float(int x, int y)>& height);
 
 } // namespace orvalis::viewer::testworld

@@ -20,9 +20,9 @@ inline WorldRecipe HillyWorld(std::string name) {
     WorldRecipe recipe;
     recipe.name = std::move(name);
     recipe.height = [](int x, int y) {
-        return static_cast<float>(std::clamp(110.0 + 90.0 * std::sin(x * 0.031) * std::cos(y * 0.027) +
-                                                 30.0 * std::sin(x * 0.11 + y * 0.07),
-                                             0.0, 255.0));
+        return static_cast<float>(
+            std::clamp(110.0 + 90.0 * std::sin(x * 0.031) * std::cos(y * 0.027) + 30.0 * std::sin(x * 0.11 + y * 0.07),
+                       0.0, 255.0));
     };
     recipe.settings.WaterLevel = 60;
     recipe.settings.WaterRoughness = 3;

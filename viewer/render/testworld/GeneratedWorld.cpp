@@ -43,8 +43,7 @@ bool WriteTga(const std::filesystem::path& file, QRgb colour, int side) {
     out.write(reinterpret_cast<const char*>(header), sizeof header);
     const char bgr[3] = {static_cast<char>(qBlue(colour)), static_cast<char>(qGreen(colour)),
                          static_cast<char>(qRed(colour))};
-    for (int i = 0; i < side * side; ++i)
-        out.write(bgr, 3);
+    for (int i = 0; i < side * side; ++i) out.write(bgr, 3);
     return static_cast<bool>(out);
 }
 
@@ -107,8 +106,7 @@ bool WriteGeneratedWorld(const std::filesystem::path& programFolder, const World
     for (int y = 0; y < kGridSize; ++y)
         for (int x = 0; x < kGridSize; ++x) {
             const Vector3 n = NormalAt(recipe, x, y);
-            package.cells[static_cast<size_t>(x + kGridSize * y)] =
-                EncodeCell(recipe.height(x, y), n.x, n.y, n.z);
+            package.cells[static_cast<size_t>(x + kGridSize * y)] = EncodeCell(recipe.height(x, y), n.x, n.y, n.z);
         }
     package.settings = recipe.settings;
     package.objects = recipe.objects;
@@ -122,7 +120,7 @@ bool WriteGeneratedWorld(const std::filesystem::path& programFolder, const World
                 for (int px = 0; px < recipe.tileSide; ++px)
                     tile.setPixel(px, py,
                                   recipe.tileColour ? recipe.tileColour(column, row, px, py)
-                                                  : SolidTileColour(column, row));
+                                                    : SolidTileColour(column, row));
             const auto file =
                 tex / recipe.name / (recipe.tilePrefix + TwoDigits(column) + "-" + TwoDigits(row) + ".bmp");
             if (!tile.save(QString::fromStdString(file.string()), "BMP")) return false;

@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
         float x, z, angle;
         const char* name;
     };
-    for (const Shot& shot : {Shot{120, 120, 45, "diagonal.png"}, Shot{250, 60, 90, "north.png"},
-                             Shot{480, 480, 225, "corner.png"}}) {
+    for (const Shot& shot :
+         {Shot{120, 120, 45, "diagonal.png"}, Shot{250, 60, 90, "north.png"}, Shot{480, 480, 225, "corner.png"}}) {
         state.CamTarget = {shot.x, 255, shot.z}; // as high as the camera goes
         state.CamAng = shot.angle;
         // As holding Space does: the target stops 7 above the ground and the eye follows it.
@@ -57,12 +57,10 @@ int main(int argc, char** argv) {
             ReplaceCamera(state, *state.Maths);
             engine.UpdateCamera();
         }
-        for (int frame = 0; frame < 30; ++frame)
-            engine.Render();
+        for (int frame = 0; frame < 30; ++frame) engine.Render();
         engine.D3DDevice->ReadPresentedImage().save(QString::fromStdString((out / shot.name).string()));
-        std::printf("%s: %u draw calls, %u triangles, %d cells, %d water\n", shot.name,
-                    engine.LastFrame.drawCalls, engine.LastFrame.triangles, engine.LastFrame.cellsDrawn,
-                    engine.LastFrame.waterDrawn);
+        std::printf("%s: %u draw calls, %u triangles, %d cells, %d water\n", shot.name, engine.LastFrame.drawCalls,
+                    engine.LastFrame.triangles, engine.LastFrame.cellsDrawn, engine.LastFrame.waterDrawn);
     }
     engine.TerminateGraphicsEngine();
     return 0;

@@ -32,14 +32,16 @@ std::string OneCycle(const std::string& line) {
 }
 
 TEST_F(LogFileTest, TwoCyclesAppendBannersLinesAndAnEmptyLine) {
-    for (const char* line : {"Generating Maths Lookup tables", "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"}) {
+    for (const char* line : {"Generating Maths Lookup tables", "Gr\xC3\xB6\xC3\x9F"
+                                                               "e \xE2\x82\xAC"}) {
         clsDebug debug = MakeDebug(); // a fresh debug object per cycle, as the viewer makes one
         debug.INITLOGFILE();
         debug.WriteToLog("");
         debug.WriteToLog(line);
         debug.CLOSELOGFILE();
     }
-    EXPECT_EQ(Log(), OneCycle("Generating Maths Lookup tables") + OneCycle("Gr\xF6\xDF" "e \x80"));
+    EXPECT_EQ(Log(), OneCycle("Generating Maths Lookup tables") + OneCycle("Gr\xF6\xDF"
+                                                                           "e \x80"));
     EXPECT_EQ(eventPasses, 8); // every WriteToLog, the closing banner's two included; not the opening banner
 }
 
@@ -48,7 +50,8 @@ TEST_F(LogFileTest, LinesBeforeTheBannerAndEarlierRunsAreKept) {
     clsDebug debug = MakeDebug();
     debug.WriteToLog("probe failed");
     debug.INITLOGFILE();
-    EXPECT_EQ(Log(), "old run\r\nprobe failed\r\n  \r\n" + kRule + "\r\nOrvalis Log file, opened:  20/12/2026 23:35\r\n");
+    EXPECT_EQ(Log(),
+              "old run\r\nprobe failed\r\n  \r\n" + kRule + "\r\nOrvalis Log file, opened:  20/12/2026 23:35\r\n");
 }
 
 TEST_F(LogFileTest, EventHookRunsAfterTheLineIsOnDiskAndMayLogItself) {

@@ -24,19 +24,18 @@ TEST_P(FormatFixedTest, FormatsThePattern) {
     EXPECT_EQ(FormatFixed(c.value, c.integerDigits, c.decimals), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FormatFixedTest,
-    ::testing::Values(FixedCase{0.0, 2, 1, "00.0"}, FixedCase{5.5, 2, 1, "05.5"},
-                      FixedCase{100.0, 2, 1, "100.0"}, FixedCase{2008.0 / 999.0, 1, 5, "2.01001"},
-                      FixedCase{999.0, 1, 5, "999.00000"}, FixedCase{0.5, 1, 2, "0.50"},
-                      FixedCase{-3.25, 1, 2, "-3.25"},
-                      FixedCase{std::numeric_limits<double>::quiet_NaN(), 1, 2, "NaN"},
-                      FixedCase{std::numeric_limits<double>::infinity(), 1, 2, "Infinity"},
-                      FixedCase{-std::numeric_limits<double>::infinity(), 2, 1, "-Infinity"}),
-    [](const auto& info) {
-        return ::orvalis::testing::NameFrom(std::string(info.param.expected) + "_from_" +
-                                            ::orvalis::testing::NumberName(info.param.value));
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, FormatFixedTest,
+                         ::testing::Values(FixedCase{0.0, 2, 1, "00.0"}, FixedCase{5.5, 2, 1, "05.5"},
+                                           FixedCase{100.0, 2, 1, "100.0"}, FixedCase{2008.0 / 999.0, 1, 5, "2.01001"},
+                                           FixedCase{999.0, 1, 5, "999.00000"}, FixedCase{0.5, 1, 2, "0.50"},
+                                           FixedCase{-3.25, 1, 2, "-3.25"},
+                                           FixedCase{std::numeric_limits<double>::quiet_NaN(), 1, 2, "NaN"},
+                                           FixedCase{std::numeric_limits<double>::infinity(), 1, 2, "Infinity"},
+                                           FixedCase{-std::numeric_limits<double>::infinity(), 2, 1, "-Infinity"}),
+                         [](const auto& info) {
+                             return ::orvalis::testing::NameFrom(std::string(info.param.expected) + "_from_" +
+                                                                 ::orvalis::testing::NumberName(info.param.value));
+                         });
 
 TEST(FormatSingleTest, WholeNumbersHaveNoDecimals) {
     EXPECT_EQ(FormatSingle(185.0f), "185");

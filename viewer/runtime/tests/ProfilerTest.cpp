@@ -41,7 +41,8 @@ std::string SlotName(int slot) {
 const std::string kRule = " {-------------------------------------------------}";
 
 std::vector<std::string> Header() {
-    return {"", kRule, "  Profile Taken from Session finishing: 20/12/2026 23:50", " ", "Top 25 Samples (Contribution):"};
+    return {"", kRule, "  Profile Taken from Session finishing: 20/12/2026 23:50", " ",
+            "Top 25 Samples (Contribution):"};
 }
 
 TEST_F(ProfilerTest, SlotNumbersAreClampedToTheTable) {
@@ -72,16 +73,15 @@ TEST_F(ProfilerTest, SlotBegunButNeverEndedIsReportedWithEmptyStatistics) {
     Time(p, 0, "Frame", 20.0);
     p.BeginProfiler(5, "Never");
     std::vector<std::string> expected = Header();
-    expected.insert(expected.end(),
-                    {"(0) Frame  [100.00%]", "(5) Never  [0.00%]", " ", "Frame",
-                     "   Average Processing Time (Single Call): 20.00000ms",
-                     "   Lowest Processing Time (Single Call): 20.00000ms",
-                     "   Highest Processing Time (Single Call): 20.00000ms", "   Per-Frame Processing Time: 20.00ms",
-                     "   Contribution: 100.00%", "   Average Number of Calls Per Frame: 1.00", "Never",
-                     "   Average Processing Time (Single Call): 0.00000ms",
-                     "   Lowest Processing Time (Single Call): 999.00000ms",
-                     "   Highest Processing Time (Single Call): 0.00000ms", "   Per-Frame Processing Time: 0.00ms",
-                     "   Contribution: 0.00%", "   Average Number of Calls Per Frame: 1.00", kRule, ""});
+    expected.insert(
+        expected.end(),
+        {"(0) Frame  [100.00%]", "(5) Never  [0.00%]", " ", "Frame",
+         "   Average Processing Time (Single Call): 20.00000ms", "   Lowest Processing Time (Single Call): 20.00000ms",
+         "   Highest Processing Time (Single Call): 20.00000ms", "   Per-Frame Processing Time: 20.00ms",
+         "   Contribution: 100.00%", "   Average Number of Calls Per Frame: 1.00", "Never",
+         "   Average Processing Time (Single Call): 0.00000ms", "   Lowest Processing Time (Single Call): 999.00000ms",
+         "   Highest Processing Time (Single Call): 0.00000ms", "   Per-Frame Processing Time: 0.00ms",
+         "   Contribution: 0.00%", "   Average Number of Calls Per Frame: 1.00", kRule, ""});
     EXPECT_EQ(p.CloseProfiler("20/12/2026 23:50"), expected);
 }
 
@@ -196,7 +196,8 @@ TEST_F(ProfilerTest, CloseProfilerAppendsTheReportWithLineEnds) {
     clsDebug debug(folder.path(), hooks);
     debug.CloseProfiler();
     debug.CloseProfiler();
-    const std::string report = "\r\n" + kRule + "\r\n  Profile Taken from Session finishing: 20/12/2026 23:50\r\n \r\n" +
+    const std::string report = "\r\n" + kRule +
+                               "\r\n  Profile Taken from Session finishing: 20/12/2026 23:50\r\n \r\n" +
                                "Top 25 Samples (Contribution):\r\n \r\n" + kRule + "\r\n\r\n";
     EXPECT_EQ(testing::ReadBytes(folder.path() / "Profiler.txt"), report + report);
 }

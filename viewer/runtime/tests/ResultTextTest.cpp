@@ -14,9 +14,7 @@ struct NamedError {
     const char* text;
 };
 
-void PrintTo(const NamedError& e, std::ostream* os) {
-    *os << e.number << " " << e.text;
-}
+void PrintTo(const NamedError& e, std::ostream* os) { *os << e.number << " " << e.text; }
 
 class ResultTextTest : public ::testing::TestWithParam<NamedError> {};
 
@@ -32,18 +30,14 @@ TEST_P(ResultTextTest, ErrorLinesOfTheEngineNameTheRuntimeError) {
     EXPECT_EQ(debug.Direct3DError(GetParam().number), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, ResultTextTest,
-                         ::testing::Values(NamedError{9, "Subscript out of range"},
-                                           NamedError{52, "Bad file name or number"},
-                                           NamedError{53, "File not found"},
-                                           NamedError{75, "Path/File access error"},
-                                           NamedError{76, "Path not found"}, NamedError{6, "Overflow"},
-                                           NamedError{11, "Division by zero"}, NamedError{7, "Out of memory"},
-                                           NamedError{91, "Object variable or With block variable not set"},
-                                           NamedError{321, "Invalid file format"}),
-                         [](const ::testing::TestParamInfo<NamedError>& info) {
-                             return "Error" + std::to_string(info.param.number);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ResultTextTest,
+    ::testing::Values(NamedError{9, "Subscript out of range"}, NamedError{52, "Bad file name or number"},
+                      NamedError{53, "File not found"}, NamedError{75, "Path/File access error"},
+                      NamedError{76, "Path not found"}, NamedError{6, "Overflow"}, NamedError{11, "Division by zero"},
+                      NamedError{7, "Out of memory"}, NamedError{91, "Object variable or With block variable not set"},
+                      NamedError{321, "Invalid file format"}),
+    [](const ::testing::TestParamInfo<NamedError>& info) { return "Error" + std::to_string(info.param.number); });
 
 TEST(ResultTextFallback, GraphicsResultsKeepTheRegisteredText) {
     testing::TempFolder folder;

@@ -21,7 +21,8 @@ TEST_F(clsMathsTest, UnitCircleWrapsTheCallersAngle) {
         int16_t angle, wrapped;
         float x, y;
     };
-    for (const Case c : {Case{360, 0, 1, 0}, Case{-90, 270, 0, -1}, Case{90, 90, 0, 1}, Case{719, 359, 0.9998477f, -0.0174524f}}) {
+    for (const Case c :
+         {Case{360, 0, 1, 0}, Case{-90, 270, 0, -1}, Case{90, 90, 0, 1}, Case{719, 359, 0.9998477f, -0.0174524f}}) {
         int16_t angle = c.angle;
         const Vector3 v = maths.UnitCircle(angle);
         EXPECT_EQ(angle, c.wrapped) << c.angle;
@@ -94,12 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                       VisibilityCase{{0, 0}, 0, 5, 0.5f, false, false}),
     [](const auto& info) {
         const auto& c = info.param;
-        return ::orvalis::testing::NameFrom("at_" + ::orvalis::testing::NumberName(c.point.x) + "_" +
-                                            ::orvalis::testing::NumberName(c.point.y) + "_heading_" +
-                                            ::orvalis::testing::NumberName(c.camAng) + "_depth_" +
-                                            ::orvalis::testing::NumberName(c.drawDepth) + "_cos_" +
-                                            ::orvalis::testing::NumberName(c.dpGreaterThan) +
-                                            (c.isWater ? "_water" : ""));
+        return ::orvalis::testing::NameFrom(
+            "at_" + ::orvalis::testing::NumberName(c.point.x) + "_" + ::orvalis::testing::NumberName(c.point.y) +
+            "_heading_" + ::orvalis::testing::NumberName(c.camAng) + "_depth_" +
+            ::orvalis::testing::NumberName(c.drawDepth) + "_cos_" + ::orvalis::testing::NumberName(c.dpGreaterThan) +
+            (c.isWater ? "_water" : ""));
     }); // zero direction: dp 0
 
 TEST(CheckPointVisibleTest, IsTheLandTest) {

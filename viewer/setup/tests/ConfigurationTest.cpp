@@ -10,21 +10,49 @@ using testing::StoreFixture;
 class ConfigurationTest : public StoreFixture {};
 
 TEST_F(ConfigurationTest, MissingKeysGiveTheFirstStart) {
-    const Configuration firstStart{.Renderer = 0, .Resolution = 0, .DrawDepth = 25, .Landscape = 0,
-                                   .RangeFog = 0, .HiResTextures = 0, .FSAA = 0, .VSync = 1,
-                                   .TrippleBuffer = 0, .TextureBlending = 0, .RenderSky = 1, .RenderFog = 1,
-                                   .FrameBufferClear = 0, .SpecularLighting = 1, .AccurateSpecularLighting = 0,
-                                   .TextureFilter = 0, .SafeTextures = 0, .GammaCorrection = 0,
-                                   .GammaRed = 256, .GammaGreen = 256, .GammaBlue = 256};
+    const Configuration firstStart{.Renderer = 0,
+                                   .Resolution = 0,
+                                   .DrawDepth = 25,
+                                   .Landscape = 0,
+                                   .RangeFog = 0,
+                                   .HiResTextures = 0,
+                                   .FSAA = 0,
+                                   .VSync = 1,
+                                   .TrippleBuffer = 0,
+                                   .TextureBlending = 0,
+                                   .RenderSky = 1,
+                                   .RenderFog = 1,
+                                   .FrameBufferClear = 0,
+                                   .SpecularLighting = 1,
+                                   .AccurateSpecularLighting = 0,
+                                   .TextureFilter = 0,
+                                   .SafeTextures = 0,
+                                   .GammaCorrection = 0,
+                                   .GammaRed = 256,
+                                   .GammaGreen = 256,
+                                   .GammaBlue = 256};
     EXPECT_EQ(ReadConfiguration(Store()), firstStart);
 }
 
 TEST_F(ConfigurationTest, WritesTheSeventeenKeysAsDecimalText) {
     Configuration c;
-    c.Renderer = 2; c.Resolution = 6; c.DrawDepth = 100; c.Landscape = 3; c.RangeFog = 2;
-    c.HiResTextures = 1; c.FSAA = 1; c.VSync = 0; c.TrippleBuffer = 1; c.TextureBlending = 1;
-    c.RenderSky = 0; c.RenderFog = 0; c.FrameBufferClear = 1; c.SpecularLighting = 0;
-    c.AccurateSpecularLighting = 2; c.TextureFilter = 2; c.SafeTextures = 1;
+    c.Renderer = 2;
+    c.Resolution = 6;
+    c.DrawDepth = 100;
+    c.Landscape = 3;
+    c.RangeFog = 2;
+    c.HiResTextures = 1;
+    c.FSAA = 1;
+    c.VSync = 0;
+    c.TrippleBuffer = 1;
+    c.TextureBlending = 1;
+    c.RenderSky = 0;
+    c.RenderFog = 0;
+    c.FrameBufferClear = 1;
+    c.SpecularLighting = 0;
+    c.AccurateSpecularLighting = 2;
+    c.TextureFilter = 2;
+    c.SafeTextures = 1;
     c.GammaRed = 12; // not stored
     WriteConfiguration(Store(), c);
     Reopen();
@@ -91,10 +119,23 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredValueTest, ::testing::ValuesIn(kStoredVal
 // Every value the window can show for every key, set in memory, gives what the same value written
 // into the store and read back gives; what the overrides do not name stays as it was.
 TEST_F(ConfigurationTest, OverridesInMemoryReadAsTheStoreReadsThem) {
-    const char* keys[] = {"Renderer", "Resolution", "Draw Depth", "Landscape", "Range Fog", "HiRes Textures",
-                          "FSAA", "VSYNC", "TrippleBuffer", "Texture Blending", "Render Sky", "Render Fog",
-                          "Frame Buffer Clear", "Specular Lighting", "Accurate Specular Lighting",
-                          "Texture Filter", "Safe Textures"};
+    const char* keys[] = {"Renderer",
+                          "Resolution",
+                          "Draw Depth",
+                          "Landscape",
+                          "Range Fog",
+                          "HiRes Textures",
+                          "FSAA",
+                          "VSYNC",
+                          "TrippleBuffer",
+                          "Texture Blending",
+                          "Render Sky",
+                          "Render Fog",
+                          "Frame Buffer Clear",
+                          "Specular Lighting",
+                          "Accurate Specular Lighting",
+                          "Texture Filter",
+                          "Safe Textures"};
     Configuration start;
     start.DrawDepth = 40, start.Renderer = 3, start.RenderSky = BoxState::Greyed, start.GammaRed = 7;
     for (const char* key : keys) {

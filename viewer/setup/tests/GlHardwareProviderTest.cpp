@@ -28,8 +28,7 @@ QString RendererOfDefaultContext() {
     context.setFormat(format);
     QOffscreenSurface surface;
     surface.create();
-    if (!context.create() || !context.makeCurrent(&surface))
-        return {};
+    if (!context.create() || !context.makeCurrent(&surface)) return {};
     const QString text = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
     context.doneCurrent();
     return text;
@@ -38,8 +37,7 @@ QString RendererOfDefaultContext() {
 // A full-screen back buffer as the engine asks for one.
 bool RenderLayerMakes(int32_t format, bool multisample) {
     auto display = GlDisplay::Create();
-    if (!display)
-        return false;
+    if (!display) return false;
     PresentParameters p;
     p.backBufferWidth = 640;
     p.backBufferHeight = 480;
@@ -47,8 +45,8 @@ bool RenderLayerMakes(int32_t format, bool multisample) {
     p.backBufferCount = 1;
     p.swapEffect = multisample ? SwapEffect::Discard : SwapEffect::Flip;
     p.multiSampleType = multisample ? 2 : 0;
-    auto device = (*display)->CreateDevice(0, RenderTarget{nullptr, QSize(640, 480)},
-                                           Behaviour::HardwareVertexProcessing, p);
+    auto device =
+        (*display)->CreateDevice(0, RenderTarget{nullptr, QSize(640, 480)}, Behaviour::HardwareVertexProcessing, p);
     return device && (!multisample || (*device)->GetDeviceCaps().multisampleCount >= 2);
 }
 
@@ -57,22 +55,19 @@ constexpr int kExposeTimeoutMs = 60000;
 
 QImage Shot(QWidget& window, const char* name) {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window, kExposeTimeoutMs))
-        return {};
+    if (!QTest::qWaitForWindowExposed(&window, kExposeTimeoutMs)) return {};
     // The window draws itself into the picture: the screen's pixels there may belong to a window
     // of another test sharing the display.
     const QImage image = window.grab().toImage();
     const QByteArray folder = qgetenv("ORVALIS_SHOT_DIR");
-    if (!folder.isEmpty())
-        image.save(QString::fromUtf8(folder) + "/" + name + ".png");
+    if (!folder.isEmpty()) image.save(QString::fromUtf8(folder) + "/" + name + ".png");
     return image;
 }
 
 int ColourCount(const QImage& image, QRect area) {
     std::set<QRgb> colours;
     for (int y = area.top(); y <= area.bottom(); y += 2)
-        for (int x = area.left(); x <= area.right(); x += 2)
-            colours.insert(image.pixel(x, y));
+        for (int x = area.left(); x <= area.right(); x += 2) colours.insert(image.pixel(x, y));
     return static_cast<int>(colours.size());
 }
 
@@ -109,8 +104,7 @@ class GlHardwareProviderTest : public QObject {
         }
         QVERIFY(screenSizeOffered);
         for (const ProbedModeSize& size : kProbedModes) {
-            if (size.bits != 32)
-                continue;
+            if (size.bits != 32) continue;
             const bool fits = size.width <= screen.width() && size.height <= screen.height();
             const bool found = CheckResolution(provider, {}, 1, size.width, size.height, 32, false) == 22;
             QCOMPARE(found, fits);
@@ -164,8 +158,7 @@ class GlHardwareProviderTest : public QObject {
 
         frmAbout about;
         about.Timer()->stop();
-        for (int i = 0; i < 200; ++i)
-            about.ScrollStep();
+        for (int i = 0; i < 200; ++i) about.ScrollStep();
         image = Shot(about, "frmAbout");
         QCOMPARE(image.size() / image.devicePixelRatio(), QSize(312, 168));
         QCOMPARE(QColor(image.pixel(2, 2)), QColor(64, 64, 64));

@@ -83,7 +83,7 @@ TEST_F(HandOverOptionsTest, EveryChoiceReachesItsOption) {
 
 TEST_F(HandOverOptionsTest, WindowedModeHandsOverZeroSize) {
     Configuration c;
-    c.Renderer = 1; // Primary T&L
+    c.Renderer = 1;   // Primary T&L
     c.Resolution = 3; // 640x480x16, 640x480x32, 800x600x32, Windowed
     const auto handed = HandOverOptions(c, hardware_, folder_.path());
     ASSERT_TRUE(handed);
@@ -112,9 +112,19 @@ TEST_F(HandOverOptionsTest, NothingToChooseIsAnError) {
         const char* mentions;
     };
     const Case cases[] = {
-        {"no device", [](HandOverOptionsTest& t) { t.hardware_.Primary.AdapterAvailable = t.hardware_.Secondary.AdapterAvailable = false; }, "device"},
-        {"no mode", [](HandOverOptionsTest& t) { t.hardware_.Primary.Modes.fill(false); t.hardware_.Primary.Windowed = false; }, "display mode"},
-        {"empty hmp", [](HandOverOptionsTest& t) { std::filesystem::remove_all(t.folder_.path() / "hmp"); }, "landscape"},
+        {"no device",
+         [](HandOverOptionsTest& t) {
+             t.hardware_.Primary.AdapterAvailable = t.hardware_.Secondary.AdapterAvailable = false;
+         },
+         "device"},
+        {"no mode",
+         [](HandOverOptionsTest& t) {
+             t.hardware_.Primary.Modes.fill(false);
+             t.hardware_.Primary.Windowed = false;
+         },
+         "display mode"},
+        {"empty hmp", [](HandOverOptionsTest& t) { std::filesystem::remove_all(t.folder_.path() / "hmp"); },
+         "landscape"},
     };
     for (const Case& c : cases) {
         SetUp();

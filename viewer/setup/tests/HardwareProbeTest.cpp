@@ -121,17 +121,17 @@ TEST_P(AdapterNameTest, IsTrimmedOfBlanksAndNuls) {
     EXPECT_EQ(GetAdapterName(machine, 1), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, AdapterNameTest,
-    ::testing::Values(NameCase{"Plain", std::string("Card"), "Card"},
-                      NameCase{"NulPadded", std::string("Card\0\0\0\0", 8), "Card"},
-                      NameCase{"PaddedTo512", std::string("Card") + std::string(508, '\0'), "Card"},
-                      NameCase{"AllNuls", std::string(512, '\0'), ""},
-                      NameCase{"NulInside", std::string("A\0B", 3), "A B"},
-                      NameCase{"BlanksAround", std::string("  Card  X "), "Card  X"},
-                      NameCase{"LongerThanTheField", std::string(520, 'x'), std::string(512, 'x')},
-                      NameCase{"ReadFails", std::nullopt, "???"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, AdapterNameTest,
+                         ::testing::Values(NameCase{"Plain", std::string("Card"), "Card"},
+                                           NameCase{"NulPadded", std::string("Card\0\0\0\0", 8), "Card"},
+                                           NameCase{"PaddedTo512", std::string("Card") + std::string(508, '\0'),
+                                                    "Card"},
+                                           NameCase{"AllNuls", std::string(512, '\0'), ""},
+                                           NameCase{"NulInside", std::string("A\0B", 3), "A B"},
+                                           NameCase{"BlanksAround", std::string("  Card  X "), "Card  X"},
+                                           NameCase{"LongerThanTheField", std::string(520, 'x'), std::string(512, 'x')},
+                                           NameCase{"ReadFails", std::nullopt, "???"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HardwareProbeTest, MultisamplingPerFormat) {
     StandInAdapter a;
@@ -159,15 +159,13 @@ TEST_F(HardwareProbeTest, ThirteenProgressSteps) {
     machine_.adapters = {StandInAdapter{}};
     PerformHardwareTest(machine_, Store(), progress_, {});
     ASSERT_EQ(progress_.percents.size(), 13u);
-    for (int k = 0; k <= 12; ++k)
-        EXPECT_NEAR(progress_.percents[static_cast<size_t>(k)], 100.0 * k / 12.0, 1e-4) << k;
+    for (int k = 0; k <= 12; ++k) EXPECT_NEAR(progress_.percents[static_cast<size_t>(k)], 100.0 * k / 12.0, 1e-4) << k;
 }
 
 TEST_F(HardwareProbeTest, NoGraphicsAtAllRecordsEverythingFalseAndStillMarksTheTest) {
     machine_.broken = true;
-    const HardwareSection h = PerformHardwareTest(machine_, Store(), progress_, [this](const std::string& l) {
-        log_.push_back(l);
-    });
+    const HardwareSection h =
+        PerformHardwareTest(machine_, Store(), progress_, [this](const std::string& l) { log_.push_back(l); });
     EXPECT_TRUE(h.HavePerformedTest);
     Reopen();
     const HardwareSection stored = ReadHardwareSection(Store());

@@ -75,7 +75,8 @@ TEST_F(HardwareSectionTest, FlagTextsOtherProgramsMayHaveWritten) {
 }
 
 TEST_F(HardwareSectionTest, HandWrittenNameWithCommasKeepsItsText) {
-    WriteIni("[Hardware]\nPrimary_AdapterName=llvmpipe (LLVM 15.0.6, 256 bits)\nSecondary_AdapterName=\"Quoted, too\"\n");
+    WriteIni(
+        "[Hardware]\nPrimary_AdapterName=llvmpipe (LLVM 15.0.6, 256 bits)\nSecondary_AdapterName=\"Quoted, too\"\n");
     const HardwareSection h = ReadHardwareSection(Store());
     EXPECT_EQ(h.Primary.AdapterName, "llvmpipe (LLVM 15.0.6, 256 bits)");
     EXPECT_EQ(h.Secondary.AdapterName, "Quoted, too");

@@ -7,8 +7,8 @@
 
 #include <QSettings>
 
-#include "StandInMachine.h"
 #include "SettingsFileWriter.h"
+#include "StandInMachine.h"
 #include "shared/testing/TempFolder.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/clsDebug.h"
@@ -38,8 +38,7 @@ struct SetupFixture {
     }
 
     QSettings& Store() {
-        if (!store)
-            store = OpenSettingsStoreAt(IniFile());
+        if (!store) store = OpenSettingsStoreAt(IniFile());
         return *store;
     }
     std::filesystem::path IniFile() const { return folder.path() / "Orvalis.ini"; }
@@ -73,17 +72,15 @@ struct SetupFixture {
 // text for WriteIni.
 inline std::string ProbedHardware(const std::map<std::string, std::string>& changes = {}) {
     std::map<std::string, std::string> keys = {
-        {"HavePerformedTest", "True"},    {"Primary_AdapterAvailable", "True"}, {"Primary_AdapterName", "Card"},
-        {"Primary_HWTnL", "True"},        {"Primary_PureDev", "False"},         {"Primary_RangeBasedFog", "True"},
-        {"Primary_32bitFormat", "22"},    {"Primary_16bitFormat", "23"},        {"Primary_32bitFSAA", "True"},
-        {"Primary_16bitFSAA", "True"},    {"Primary_640x480x16", "True"},       {"Primary_640x480x32", "True"},
-        {"Primary_800x600x16", "True"},   {"Primary_800x600x32", "True"},       {"Primary_1024x768x16", "True"},
-        {"Primary_1024x768x32", "True"},  {"Primary_Windowed", "True"}};
-    for (const auto& [key, value] : changes)
-        keys[key] = value;
+        {"HavePerformedTest", "True"},   {"Primary_AdapterAvailable", "True"}, {"Primary_AdapterName", "Card"},
+        {"Primary_HWTnL", "True"},       {"Primary_PureDev", "False"},         {"Primary_RangeBasedFog", "True"},
+        {"Primary_32bitFormat", "22"},   {"Primary_16bitFormat", "23"},        {"Primary_32bitFSAA", "True"},
+        {"Primary_16bitFSAA", "True"},   {"Primary_640x480x16", "True"},       {"Primary_640x480x32", "True"},
+        {"Primary_800x600x16", "True"},  {"Primary_800x600x32", "True"},       {"Primary_1024x768x16", "True"},
+        {"Primary_1024x768x32", "True"}, {"Primary_Windowed", "True"}};
+    for (const auto& [key, value] : changes) keys[key] = value;
     std::string text = "[Hardware]\n";
-    for (const auto& [key, value] : keys)
-        text += key + "=" + value + "\n";
+    for (const auto& [key, value] : keys) text += key + "=" + value + "\n";
     return text;
 }
 

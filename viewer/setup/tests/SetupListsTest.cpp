@@ -60,7 +60,7 @@ TEST(SetupListsTest, SevenModeLinesInOrder) {
     const auto modes = BuildModeList(AllModes());
     std::vector<std::string> lines;
     for (const auto& m : modes) lines.push_back(ModeLineText(m));
-    const std::vector<std::string> expected = {"640x480  - 16bit", "640x480  - 32bit", "800x600  - 16bit",
+    const std::vector<std::string> expected = {"640x480  - 16bit", "640x480  - 32bit",  "800x600  - 16bit",
                                                "800x600  - 32bit", "1024x768  - 16bit", "1024x768  - 32bit",
                                                "Windowed Mode"};
     EXPECT_EQ(lines, expected);

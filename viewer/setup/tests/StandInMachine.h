@@ -14,8 +14,7 @@ namespace orvalis::viewer::testing {
 
 struct StandInAdapter {
     std::optional<std::string> description = std::string("Stand-in adapter");
-    AdapterCapabilities caps{DeviceCapBits::HwTransformAndLight, RasterCapBits::FogRange,
-                             Caps2Bits::CanRenderWindowed};
+    AdapterCapabilities caps{DeviceCapBits::HwTransformAndLight, RasterCapBits::FogRange, Caps2Bits::CanRenderWindowed};
     std::vector<AdapterMode> modes;
     int32_t desktopFormat = 22;
     std::set<int32_t> multisampleFormats;

@@ -15,8 +15,7 @@ class StoreFixture : public ::testing::Test {
   protected:
     std::filesystem::path IniFile() const { return folder_.path() / "Orvalis.ini"; }
     QSettings& Store() {
-        if (!store_)
-            store_ = OpenSettingsStoreAt(IniFile());
+        if (!store_) store_ = OpenSettingsStoreAt(IniFile());
         return *store_;
     }
     // Writes the file from text, as a user or an older program might have left it.
@@ -26,8 +25,7 @@ class StoreFixture : public ::testing::Test {
     }
     // Closes the store so the next Store() reads the file again.
     void Reopen() {
-        if (store_)
-            store_->sync();
+        if (store_) store_->sync();
         store_.reset();
     }
 

@@ -45,8 +45,7 @@ class frmAboutTest : public QObject {
         QVERIFY(!lines[12]->font().bold());
         QCOMPARE(lines[21]->text(), QString("Thank you for your interest in my work"));
         QCOMPARE(lines[22]->text(), QString("- Click To Close -"));
-        for (int k : {3, 6, 9, 13, 17, 20})
-            QVERIFY(lines[static_cast<size_t>(k)]->text().isEmpty());
+        for (int k : {3, 6, 9, 13, 17, 20}) QVERIFY(lines[static_cast<size_t>(k)]->text().isEmpty());
         for (QLabel* line : lines) {
             QVERIFY(!line->text().contains('@'));
             QVERIFY(!line->text().contains("http"));
@@ -77,7 +76,7 @@ class frmAboutTest : public QObject {
         QCOMPARE(frmAbout::LineColour(0), QColor(0, 128, 255));
         QCOMPARE(frmAbout::LineColour(168), QColor(0, 128, 255));
         QCOMPARE(frmAbout::LineColour(42), QColor(128, 64, 128)); // v = 0.5: 127.5 and 127.5 go to the even 128
-        QCOMPARE(frmAbout::LineColour(-84), QColor(0, 255, 255));  // v = 2: green 256 limited
+        QCOMPARE(frmAbout::LineColour(-84), QColor(0, 255, 255)); // v = 2: green 256 limited
     }
 
     void theRollRestartsCloserTogether() {
@@ -85,14 +84,12 @@ class frmAboutTest : public QObject {
         about.Timer()->stop();
         const auto lines = ByIndex(about);
         // Line 22 starts at 520 and must pass above -10: 531 steps.
-        for (int i = 0; i < 530; ++i)
-            about.ScrollStep();
+        for (int i = 0; i < 530; ++i) about.ScrollStep();
         QCOMPARE(lines[22]->y(), -10);
         QCOMPARE(lines[0]->y(), 168 - 530);
         QCOMPARE(TextColour(lines[22]), frmAbout::LineColour(-10));
         about.ScrollStep();
-        for (int k = 0; k < frmAbout::kLineCount; ++k)
-            QCOMPARE(lines[static_cast<size_t>(k)]->y(), 168 + 14 * k);
+        for (int k = 0; k < frmAbout::kLineCount; ++k) QCOMPARE(lines[static_cast<size_t>(k)]->y(), 168 + 14 * k);
         about.ScrollStep();
         QCOMPARE(lines[0]->y(), 167);
         // v = 83/84: red 255/84 = 3.04, green 126.48, blue 251.96

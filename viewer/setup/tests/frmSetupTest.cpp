@@ -33,18 +33,15 @@ EngineOptions FirstStartOptions(const SetupFixture& f) {
     return orvalis::viewer::testing::FirstStartOptions((f.folder.path() / "hmp" / "Alps.lnd").string());
 }
 
-template <class T>
-T* Named(QObject* root, const char* name) {
+template <class T> T* Named(QObject* root, const char* name) {
     T* child = root->findChild<T*>(name);
-    if (!child)
-        qWarning("no control %s", name);
+    if (!child) qWarning("no control %s", name);
     return child;
 }
 
 QStringList Lines(QListWidget* list) {
     QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
     return lines;
 }
 
@@ -67,7 +64,8 @@ class frmSetupTest : public QObject {
         QVERIFY(f.machine.queries > 0);
         QVERIFY(ReadHardwareSection(f.Store()).HavePerformedTest);
         QCOMPARE(Lines(Named<QListWidget>(w.get(), "lstRenderer")),
-                 QStringList({"Primary: Card (Standard Accelerator)", "Primary: Card (Transform and Lighting Accelerator)"}));
+                 QStringList(
+                     {"Primary: Card (Standard Accelerator)", "Primary: Card (Transform and Lighting Accelerator)"}));
         QCOMPARE(Named<QListWidget>(w.get(), "lstRenderer")->currentRow(), 0);
         QCOMPARE(Named<QSlider>(w.get(), "scrlDrawDepth")->value(), 25);
         QCOMPARE(Named<QLabel>(w.get(), "lblDrawDepth")->text(), QString("25m"));
@@ -105,8 +103,7 @@ class frmSetupTest : public QObject {
         QCOMPARE(tabs->count(), 5);
         const QStringList tabCaptions = {"Orvalis", "Graphics Settings", "Audio Settings", "Input Settings",
                                          "Gameplay settings"};
-        for (int i = 0; i < 5; ++i)
-            QCOMPARE(tabs->tabText(i), tabCaptions[i]);
+        for (int i = 0; i < 5; ++i) QCOMPARE(tabs->tabText(i), tabCaptions[i]);
         auto* inner = Named<QTabWidget>(w.get(), "tabOptions");
         QCOMPARE(inner->tabText(0), QString("Rendering"));
         QCOMPARE(inner->tabText(1), QString("Texture/Effects"));
@@ -116,15 +113,21 @@ class frmSetupTest : public QObject {
         const struct {
             const char* name;
             const char* caption;
-        } boxes[] = {{"chkHiResTex", "Use High detail textures"},     {"chkFSAA", "Enable full-scene anti aliasing"},
-                     {"chkVSync", "Use V-Sync"},                      {"chkTrippleBuffer", "Use Tripple Buffering"},
-                     {"chkFrameBufferClear", "Force Frame Buffer Clear"}, {"chkFog", "Enable Fog"},
-                     {"chkRangeFog", "Enable Range Based Fog"},       {"chkTexBlending", "Texture Blending"},
-                     {"chkRenderSky", "Render Sky"},                  {"chkSafeTextures", "Force Safe Texture Loading"},
-                     {"chkDynamicLighting", "Allow dynamic lighting"}, {"chkSpecular", "Specular Lighting"},
-                     {"chkAccurateSpecular", "Hi-Accuracy Specular Lighting"}, {"chkGamma", "Use Gamma Correction"}};
-        for (const auto& b : boxes)
-            QCOMPARE(Named<SetupCheckBox>(w.get(), b.name)->text(), QString(b.caption));
+        } boxes[] = {{"chkHiResTex", "Use High detail textures"},
+                     {"chkFSAA", "Enable full-scene anti aliasing"},
+                     {"chkVSync", "Use V-Sync"},
+                     {"chkTrippleBuffer", "Use Tripple Buffering"},
+                     {"chkFrameBufferClear", "Force Frame Buffer Clear"},
+                     {"chkFog", "Enable Fog"},
+                     {"chkRangeFog", "Enable Range Based Fog"},
+                     {"chkTexBlending", "Texture Blending"},
+                     {"chkRenderSky", "Render Sky"},
+                     {"chkSafeTextures", "Force Safe Texture Loading"},
+                     {"chkDynamicLighting", "Allow dynamic lighting"},
+                     {"chkSpecular", "Specular Lighting"},
+                     {"chkAccurateSpecular", "Hi-Accuracy Specular Lighting"},
+                     {"chkGamma", "Use Gamma Correction"}};
+        for (const auto& b : boxes) QCOMPARE(Named<SetupCheckBox>(w.get(), b.name)->text(), QString(b.caption));
         const QStringList buttons = {"cmdAbout|&About", "cmdExit|&Exit", "cmdContinue|&Continue"};
         for (const QString& b : buttons)
             QCOMPARE(Named<QPushButton>(w.get(), qPrintable(b.section('|', 0, 0)))->text(), b.section('|', 1, 1));
@@ -146,7 +149,9 @@ class frmSetupTest : public QObject {
             const char* slider;
             const char* label;
             const char* caption;
-        } gamma[] = {{"scrlRed", "lblRed", "RED"}, {"scrlGreen", "lblGreen", "GREEN"}, {"scrlBlue", "lblBlue", "BLUE"},
+        } gamma[] = {{"scrlRed", "lblRed", "RED"},
+                     {"scrlGreen", "lblGreen", "GREEN"},
+                     {"scrlBlue", "lblBlue", "BLUE"},
                      {"scrlAll", "lblAll", "ALL"}};
         for (const auto& g : gamma) {
             auto* s = Named<QSlider>(w.get(), g.slider);
@@ -167,9 +172,9 @@ class frmSetupTest : public QObject {
         f.WriteIni(ProbedHardware());
         auto w = f.Window();
         auto* modes = Named<QListWidget>(w.get(), "lstResolution");
-        QCOMPARE(Lines(modes), QStringList({"640x480  - 16bit", "640x480  - 32bit", "800x600  - 16bit",
-                                            "800x600  - 32bit", "1024x768  - 16bit", "1024x768  - 32bit",
-                                            "Windowed Mode"}));
+        QCOMPARE(Lines(modes),
+                 QStringList({"640x480  - 16bit", "640x480  - 32bit", "800x600  - 16bit", "800x600  - 32bit",
+                              "1024x768  - 16bit", "1024x768  - 32bit", "Windowed Mode"}));
         QCOMPARE(modes->currentRow(), 0);
         const SetupOutcome outcome = RunWith(*w, [&] {
             modes->setCurrentRow(6);
@@ -352,8 +357,9 @@ class frmSetupTest : public QObject {
         auto w = f.Window();
         QCOMPARE(RunWith(*w, [&] { QTest::keyClick(w.get(), Qt::Key_Escape); }), SetupOutcome::Exit);
         auto other = f.Window();
-        QCOMPARE(RunWith(*other, [&] { QTest::keyClick(Named<QListWidget>(other.get(), "lstRenderer"), Qt::Key_Return); }),
-                 SetupOutcome::Continue);
+        QCOMPARE(
+            RunWith(*other, [&] { QTest::keyClick(Named<QListWidget>(other.get(), "lstRenderer"), Qt::Key_Return); }),
+            SetupOutcome::Continue);
         QCOMPARE(f.engine->Options(), FirstStartOptions(f));
     }
 
@@ -424,9 +430,12 @@ class frmSetupTest : public QObject {
         QVERIFY(none.refusals[0].contains("device"));
 
         SetupFixture noModes;
-        noModes.WriteIni(ProbedHardware({{"Primary_640x480x16", "False"}, {"Primary_640x480x32", "False"},
-                                         {"Primary_800x600x16", "False"}, {"Primary_800x600x32", "False"},
-                                         {"Primary_1024x768x16", "False"}, {"Primary_1024x768x32", "False"},
+        noModes.WriteIni(ProbedHardware({{"Primary_640x480x16", "False"},
+                                         {"Primary_640x480x32", "False"},
+                                         {"Primary_800x600x16", "False"},
+                                         {"Primary_800x600x32", "False"},
+                                         {"Primary_1024x768x16", "False"},
+                                         {"Primary_1024x768x32", "False"},
                                          {"Primary_Windowed", "False"}}));
         auto modeless = noModes.Window();
         RunWith(*modeless, [&] {

@@ -29,8 +29,8 @@ TEST(SnapshotOptions, DefaultsAreThirtyFramesAndNothingElse) {
 }
 
 TEST(SnapshotOptions, EveryOptionIsRead) {
-    auto options = Parse({"--landscape", "hmp/demo.lnd", "--size", "320x200", "--camera", "120.5,80,45",
-                          "--frames", "3", "--set", "Draw Depth=60", "--set", "Render Fog=0", "--snapshot", "a.png"});
+    auto options = Parse({"--landscape", "hmp/demo.lnd", "--size", "320x200", "--camera", "120.5,80,45", "--frames",
+                          "3", "--set", "Draw Depth=60", "--set", "Render Fog=0", "--snapshot", "a.png"});
     ASSERT_TRUE(options) << options.error().description;
     EXPECT_EQ(options->output, "a.png");
     EXPECT_EQ(*options->landscape, "hmp/demo.lnd");
@@ -82,20 +82,34 @@ const Refusal kRefusals[] = {
     {"MissingValue", {"--snapshot"}, "unknown argument or missing value: --snapshot"},
     {"EmptyOutput", {"--snapshot", ""}, "--snapshot wants the name of the picture to write"},
     {"ZeroFrames", {"--snapshot", "a.png", "--frames", "0"}, "--frames wants a whole number from 1 to 100000, not 0"},
-    {"FramesNotNumber", {"--snapshot", "a.png", "--frames", "3x"}, "--frames wants a whole number from 1 to 100000, not 3x"},
+    {"FramesNotNumber",
+     {"--snapshot", "a.png", "--frames", "3x"},
+     "--frames wants a whole number from 1 to 100000, not 3x"},
     {"SizeWithoutX", {"--snapshot", "a.png", "--size", "640"}, "--size wants WIDTHxHEIGHT, each 16 to 8192, not 640"},
     {"SizeTooSmall", {"--snapshot", "a.png", "--size", "8x8"}, "--size wants WIDTHxHEIGHT, each 16 to 8192, not 8x8"},
-    {"SizeNegative", {"--snapshot", "a.png", "--size", "-640x480"}, "--size wants WIDTHxHEIGHT, each 16 to 8192, not -640x480"},
-    {"CameraTwoValues", {"--snapshot", "a.png", "--camera", "1,2"},
-     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not 1,2"},
-    {"CameraOutside", {"--snapshot", "a.png", "--camera", "600,2,0"},
-     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not 600,2,0"},
-    {"CameraNotFinite", {"--snapshot", "a.png", "--camera", "nan,2,0"},
-     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not nan,2,0"},
-    {"CameraFiveValues", {"--snapshot", "a.png", "--camera", "1,2,3,4,5"},
-     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not 1,2,3,4,5"},
-    {"CameraTooHigh", {"--snapshot", "a.png", "--camera", "1,2,3,300"},
-     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not 1,2,3,300"},
+    {"SizeNegative",
+     {"--snapshot", "a.png", "--size", "-640x480"},
+     "--size wants WIDTHxHEIGHT, each 16 to 8192, not -640x480"},
+    {"CameraTwoValues",
+     {"--snapshot", "a.png", "--camera", "1,2"},
+     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not "
+     "1,2"},
+    {"CameraOutside",
+     {"--snapshot", "a.png", "--camera", "600,2,0"},
+     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not "
+     "600,2,0"},
+    {"CameraNotFinite",
+     {"--snapshot", "a.png", "--camera", "nan,2,0"},
+     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not "
+     "nan,2,0"},
+    {"CameraFiveValues",
+     {"--snapshot", "a.png", "--camera", "1,2,3,4,5"},
+     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not "
+     "1,2,3,4,5"},
+    {"CameraTooHigh",
+     {"--snapshot", "a.png", "--camera", "1,2,3,300"},
+     "--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in 0..255, not "
+     "1,2,3,300"},
     {"SetWithoutEquals", {"--snapshot", "a.png", "--set", "FSAA"}, "--set wants KEY=VALUE, not FSAA"},
     {"SetWithoutKey", {"--snapshot", "a.png", "--set", "=1"}, "--set wants KEY=VALUE, not =1"},
 };

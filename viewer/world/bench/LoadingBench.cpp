@@ -30,12 +30,13 @@ struct BenchPackage {
         contents.cells.resize(kCellCount);
         for (int y = 0; y < kGridSize; ++y)
             for (int x = 0; x < kGridSize; ++x)
-                contents.cells[size_t(x + kGridSize * y)] =
-                    EncodeCell(static_cast<float>(127.5 + 127.5 * std::sin(x * 0.05) * std::cos(y * 0.04)),
-                               static_cast<float>(std::sin(x * 0.3) * 0.3), 0.9f, static_cast<float>(std::cos(y * 0.2) * 0.3));
+                contents.cells[size_t(x + kGridSize * y)] = EncodeCell(
+                    static_cast<float>(127.5 + 127.5 * std::sin(x * 0.05) * std::cos(y * 0.04)),
+                    static_cast<float>(std::sin(x * 0.3) * 0.3), 0.9f, static_cast<float>(std::cos(y * 0.2) * 0.3));
         contents.settings = {10, 20, 30, 1, 2, 3, 128, 12.0f, 5.0f, {"sky1.bmp", "sky2.bmp", "sky3.bmp", "sky4.bmp"}};
         for (int i = 0; i < 50; ++i)
-            contents.objects.push_back({float(i * 7 % 500), 40.0f, float(i * 13 % 500), 1.0f, "tree" + std::to_string(i) + ".x"});
+            contents.objects.push_back(
+                {float(i * 7 % 500), 40.0f, float(i * 13 % 500), 1.0f, "tree" + std::to_string(i) + ".x"});
         if (!WritePackageFile(package, contents).ok()) std::abort();
     }
 };

@@ -82,8 +82,8 @@ Error StartFailure(const std::filesystem::path& executable, int code) {
     return MakeError(number, std::move(description));
 }
 
-Result<pid_t> Spawn(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
-                    int inputFd, int outputFd) {
+Result<pid_t> Spawn(const std::filesystem::path& executable, const std::vector<std::string>& arguments, int inputFd,
+                    int outputFd) {
     SpawnFileActions actions;
     SpawnAttributes attributes;
     RouteDescriptors(actions, inputFd, outputFd);
@@ -92,13 +92,11 @@ Result<pid_t> Spawn(const std::filesystem::path& executable, const std::vector<s
     std::string program = executable.string();
     std::vector<std::string> argumentCopies(arguments);
     std::vector<char*> argv{program.data()};
-    for (auto& argument : argumentCopies)
-        argv.push_back(argument.data());
+    for (auto& argument : argumentCopies) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int code =
-        ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    const int code = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
     if (code != 0) return StartFailure(executable, code);
     return pid;
 }
@@ -135,8 +133,7 @@ ChildOutcome::End CollectOutput(int fd, Clock::time_point deadline, std::size_t 
 Result<ChildProcess> ChildProcess::Start(const std::filesystem::path& executable,
                                          const std::vector<std::string>& arguments) {
     int input[2], output[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)
-        return StartFailure(executable, errno);
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) return StartFailure(executable, errno);
     UniqueFd inputOurs(input[0]), inputTheirs(input[1]);
     if (::pipe2(output, O_CLOEXEC) != 0) return StartFailure(executable, errno);
     UniqueFd outputOurs(output[0]), outputTheirs(output[1]);
@@ -150,17 +147,15 @@ Result<ChildProcess> ChildProcess::Start(const std::filesystem::path& executable
 
 ChildProcess::ChildProcess(std::filesystem::path executable, pid_t pid, UniqueFd input, UniqueFd output)
     : executable_(std::move(executable)), started_(Clock::now()), pid_(pid),
-      pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))), input_(std::move(input)),
-      output_(std::move(output)), reaped_(false) {}
+      pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))), input_(std::move(input)), output_(std::move(output)),
+      reaped_(false) {}
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : executable_(std::move(other.executable_)), started_(other.started_), pid_(other.pid_),
       pidfd_(std::move(other.pidfd_)), input_(std::move(other.input_)), output_(std::move(other.output_)),
       reaped_(std::exchange(other.reaped_, true)), status_(other.status_) {}
 
-ChildProcess::~ChildProcess() {
-    Kill();
-}
+ChildProcess::~ChildProcess() { Kill(); }
 
 void ChildProcess::SendInput(std::string_view request) {
     std::size_t sent = 0;
@@ -184,8 +179,7 @@ ChildOutcome ChildProcess::Collect(Clock::time_point deadline, std::size_t outpu
 }
 
 void ChildProcess::WaitForEnd(Clock::time_point deadline, ChildOutcome& outcome) {
-    if (outcome.end == ChildOutcome::End::Finished && !WaitUntil(deadline))
-        outcome.end = ChildOutcome::End::TimedOut;
+    if (outcome.end == ChildOutcome::End::Finished && !WaitUntil(deadline)) outcome.end = ChildOutcome::End::TimedOut;
     Kill();
     outcome.waitStatus = status_;
 }

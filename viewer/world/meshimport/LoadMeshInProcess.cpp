@@ -21,9 +21,7 @@ constexpr unsigned kImportSteps = aiProcess_Triangulate | aiProcess_ConvertToLef
 
 constexpr int32_t kOutOfMemory = 7;
 
-Error Invalid(const std::string& what) {
-    return MakeError(ErrorNumber::InvalidFileFormat, what);
-}
+Error Invalid(const std::string& what) { return MakeError(ErrorNumber::InvalidFileFormat, what); }
 
 bool SomeMeshLacksNormals(const aiScene& scene) {
     for (unsigned i = 0; i < scene.mNumMeshes; ++i)
@@ -55,8 +53,7 @@ Result<void> AppendTriangles(const aiMesh& source, uint32_t base, MeshData& mesh
         const aiFace& face = source.mFaces[f];
         if (face.mNumIndices != 3) continue;
         for (unsigned corner = 0; corner < 3; ++corner) {
-            if (face.mIndices[corner] >= source.mNumVertices)
-                return Invalid("A face refers to a missing vertex");
+            if (face.mIndices[corner] >= source.mNumVertices) return Invalid("A face refers to a missing vertex");
             mesh.indices.push_back(base + face.mIndices[corner]);
         }
     }
@@ -64,8 +61,7 @@ Result<void> AppendTriangles(const aiMesh& source, uint32_t base, MeshData& mesh
 }
 
 Result<void> AppendMesh(const aiMesh& source, MeshData& mesh) {
-    if (mesh.vertices.size() + source.mNumVertices > UINT32_MAX)
-        return Invalid("The mesh has too many vertices");
+    if (mesh.vertices.size() + source.mNumVertices > UINT32_MAX) return Invalid("The mesh has too many vertices");
     const auto base = static_cast<uint32_t>(mesh.vertices.size());
     AppendVertices(source, mesh);
     return AppendTriangles(source, base, mesh);
@@ -101,8 +97,7 @@ Result<MeshData> ConvertScene(const aiScene& scene) {
 Result<MeshData> Import(const std::filesystem::path& file) {
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(file.string(), kImportSteps);
-    if (scene && SomeMeshLacksNormals(*scene))
-        scene = importer.ApplyPostProcessing(aiProcess_GenSmoothNormals);
+    if (scene && SomeMeshLacksNormals(*scene)) scene = importer.ApplyPostProcessing(aiProcess_GenSmoothNormals);
     if (!scene) return Invalid(std::string("Invalid file format (") + importer.GetErrorString() + ")");
     return ConvertScene(*scene);
 }

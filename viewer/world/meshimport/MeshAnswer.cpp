@@ -21,8 +21,7 @@ class AnswerWriter {
     }
     template <class T> void PutArray(const std::vector<T>& values) {
         Put(static_cast<uint32_t>(values.size()));
-        if (!values.empty())
-            bytes_.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+        if (!values.empty()) bytes_.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
     }
     void PutText(std::string_view text) {
         Put(static_cast<uint32_t>(text.size()));
@@ -67,8 +66,7 @@ class AnswerReader {
 };
 
 void PutColour(AnswerWriter& writer, const MeshColour& colour) {
-    for (float channel : {colour.r, colour.g, colour.b, colour.a})
-        writer.Put(channel);
+    for (float channel : {colour.r, colour.g, colour.b, colour.a}) writer.Put(channel);
 }
 
 bool GetColour(AnswerReader& reader, MeshColour& colour) {
@@ -78,8 +76,7 @@ bool GetColour(AnswerReader& reader, MeshColour& colour) {
 void PutMaterials(AnswerWriter& writer, const std::vector<MeshMaterial>& materials) {
     writer.Put(static_cast<uint32_t>(materials.size()));
     for (const auto& material : materials) {
-        for (const auto* colour :
-             {&material.diffuse, &material.ambient, &material.specular, &material.emissive})
+        for (const auto* colour : {&material.diffuse, &material.ambient, &material.specular, &material.emissive})
             PutColour(writer, *colour);
         writer.Put(material.power);
         writer.PutText(material.textureFile);
@@ -88,8 +85,8 @@ void PutMaterials(AnswerWriter& writer, const std::vector<MeshMaterial>& materia
 
 bool GetMaterial(AnswerReader& reader, MeshMaterial& material) {
     return GetColour(reader, material.diffuse) && GetColour(reader, material.ambient) &&
-           GetColour(reader, material.specular) && GetColour(reader, material.emissive) &&
-           reader.Get(material.power) && reader.GetText(material.textureFile);
+           GetColour(reader, material.specular) && GetColour(reader, material.emissive) && reader.Get(material.power) &&
+           reader.GetText(material.textureFile);
 }
 
 // The smallest encoded material, so a count can be checked before the list is sized.

@@ -27,9 +27,7 @@
 #ifdef ORVALIS_ADDRESS_SANITIZER
 // The sanitizer reserves far more address space than the limit below allows; bound the resident
 // memory its own way instead.
-extern "C" const char* __asan_default_options() {
-    return "hard_rss_limit_mb=512";
-}
+extern "C" const char* __asan_default_options() { return "hard_rss_limit_mb=512"; }
 #endif
 
 namespace {

@@ -105,8 +105,6 @@ Result<ChildProcess> TakeMeshParser(const std::filesystem::path& executable) {
     return ChildProcess::Start(executable, {});
 }
 
-void PrepareNextMeshParser(const std::filesystem::path& executable) {
-    TheStandby().Prepare(executable);
-}
+void PrepareNextMeshParser(const std::filesystem::path& executable) { TheStandby().Prepare(executable); }
 
 } // namespace orvalis::viewer

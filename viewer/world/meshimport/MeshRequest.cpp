@@ -24,9 +24,7 @@ bool ReadExactly(int fd, char* into, std::size_t size) {
     return true;
 }
 
-bool ReadWord(int fd, uint32_t& word) {
-    return ReadExactly(fd, reinterpret_cast<char*>(&word), sizeof word);
-}
+bool ReadWord(int fd, uint32_t& word) { return ReadExactly(fd, reinterpret_cast<char*>(&word), sizeof word); }
 
 bool WaitForInput(int fd, std::chrono::milliseconds idleLimit) {
     pollfd readable{fd, POLLIN, 0};

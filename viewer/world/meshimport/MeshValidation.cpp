@@ -17,13 +17,9 @@ bool AllFinite(std::initializer_list<float> values) {
     return true;
 }
 
-bool IsFinite(const MeshVertex& v) {
-    return AllFinite({v.x, v.y, v.z, v.nx, v.ny, v.nz, v.tu, v.tv});
-}
+bool IsFinite(const MeshVertex& v) { return AllFinite({v.x, v.y, v.z, v.nx, v.ny, v.nz, v.tu, v.tv}); }
 
-bool IsFinite(const MeshColour& c) {
-    return AllFinite({c.r, c.g, c.b, c.a});
-}
+bool IsFinite(const MeshColour& c) { return AllFinite({c.r, c.g, c.b, c.a}); }
 
 bool IsFinite(const MeshMaterial& m) {
     return IsFinite(m.diffuse) && IsFinite(m.ambient) && IsFinite(m.specular) && IsFinite(m.emissive) &&
@@ -45,8 +41,8 @@ Result<void> CheckIndices(const MeshData& mesh) {
     if (mesh.indices.size() % 3 != 0) return Invalid("index count is not a multiple of 3");
     for (std::size_t i = 0; i < mesh.indices.size(); ++i)
         if (mesh.indices[i] >= mesh.vertices.size())
-            return Invalid("index " + std::to_string(i) + " refers to vertex " +
-                           std::to_string(mesh.indices[i]) + " of " + std::to_string(mesh.vertices.size()));
+            return Invalid("index " + std::to_string(i) + " refers to vertex " + std::to_string(mesh.indices[i]) +
+                           " of " + std::to_string(mesh.vertices.size()));
     return {};
 }
 
@@ -57,8 +53,7 @@ Result<void> CheckSubsets(const MeshData& mesh) {
     std::size_t next = 0;
     for (std::size_t i = 0; i < mesh.subsets.size(); ++i) {
         const auto& subset = mesh.subsets[i];
-        if (subset.firstIndex != next || subset.indexCount % 3 != 0 ||
-            subset.indexCount > mesh.indices.size() - next)
+        if (subset.firstIndex != next || subset.indexCount % 3 != 0 || subset.indexCount > mesh.indices.size() - next)
             return Invalid("subset " + std::to_string(i) + " does not follow the one before it");
         next += subset.indexCount;
     }

@@ -16,7 +16,8 @@ class AssetNamesTest : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(AssetNamesTest, NamesWithAFolderPartFailWithTheBadNameError) {
-    for (const auto& result : {ResolveMeshPath(folder.path(), GetParam()), ResolveSkyTexturePath(folder.path(), GetParam())}) {
+    for (const auto& result :
+         {ResolveMeshPath(folder.path(), GetParam()), ResolveSkyTexturePath(folder.path(), GetParam())}) {
         ASSERT_FALSE(result.ok()) << GetParam();
         EXPECT_EQ(result.error().number, ErrorNumber::BadFileNameOrNumber);
         EXPECT_EQ(result.error().description, "Bad file name or number");

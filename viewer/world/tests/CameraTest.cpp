@@ -159,12 +159,10 @@ TEST(ViewMatrixTest, LooksAlongTheViewsZAxisFromTheEye) {
     const glm::mat4 view = MakeViewMatrix({96, 6, 200}, {100, 5, 200});
     const float r = 1.0f / std::sqrt(17.0f);
     // Column c holds component c of the x, y and z axes; the last column holds the translation.
-    const float expected[4][4] = {
-        {0, r, 4 * r, 0}, {0, 4 * r, -r, 0}, {-1, 0, 0, 0}, {200, -120 * r, -378 * r, 1}};
+    const float expected[4][4] = {{0, r, 4 * r, 0}, {0, 4 * r, -r, 0}, {-1, 0, 0, 0}, {200, -120 * r, -378 * r, 1}};
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 4; ++row)
-            EXPECT_NEAR(view[column][row], expected[column][row], 2e-5f)
-                << "column " << column << " row " << row;
+            EXPECT_NEAR(view[column][row], expected[column][row], 2e-5f) << "column " << column << " row " << row;
     // The target is straight ahead at its distance, √17.
     const glm::vec4 target = view * glm::vec4(100, 5, 200, 1);
     EXPECT_NEAR(target.x, 0.0f, 1e-4f);

@@ -51,8 +51,8 @@ void PlainAnimate(WaterTile& tile, const std::vector<WaterFrame>& frames, WaterP
     if (phase.WaterRising) t = 1.0f - t;
     if (frames.size() == size_t(kWaterGridSize) * kWaterGridSize) {
         for (WaterVertex& v : tile.vertices) {
-            const size_t index = static_cast<size_t>(PlainRecordIndex(v.position.x) +
-                                                     kWaterGridSize * PlainRecordIndex(v.position.z));
+            const size_t index =
+                static_cast<size_t>(PlainRecordIndex(v.position.x) + kWaterGridSize * PlainRecordIndex(v.position.z));
             const WaterFrame& f = frames[index];
             v.position.y = static_cast<float>((1.0 - t) * double(f.lowHeight) + double(t) * f.highHeight);
             v.normal = {f.lowNormal.x + t * (f.highNormal.x - f.lowNormal.x),
@@ -246,11 +246,11 @@ TEST(WaterAnimationAgreementTest, UnusualPeriodsTicksAndRecords) {
 TEST(WaterAnimationAgreementTest, VerticesAwayFromTheirGridPoints) {
     SharedWorld& s = Shared();
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    const float coordinates[] = {0.0f,       -0.0f,      1.0f,       3.0f,       5.0f,       -1.0f,      -3.0f,
-                                 0.999f,     1.001f,     2.5f,       498.0f,     499.0f,     500.0f,     501.0f,
-                                 -1e-40f,    1e-40f,     4194303.0f, 4194304.0f, 4194305.0f, 8388606.0f, 8388607.0f,
-                                 8388608.0f, 8388610.0f, 16777216.0f, 1e10f,     -1e10f,     3e38f,      -3e38f,
-                                 inf,        -inf,       nan,        -nan,       -4194305.0f, -8388610.0f};
+    const float coordinates[] = {0.0f,       -0.0f,      1.0f,        3.0f,       5.0f,        -1.0f,      -3.0f,
+                                 0.999f,     1.001f,     2.5f,        498.0f,     499.0f,      500.0f,     501.0f,
+                                 -1e-40f,    1e-40f,     4194303.0f,  4194304.0f, 4194305.0f,  8388606.0f, 8388607.0f,
+                                 8388608.0f, 8388610.0f, 16777216.0f, 1e10f,      -1e10f,      3e38f,      -3e38f,
+                                 inf,        -inf,       nan,         -nan,       -4194305.0f, -8388610.0f};
     std::vector<WaterTile> tiles;
     WaterTile tile = s.world.Tile(10, 20);
     for (const float a : coordinates)

@@ -90,9 +90,9 @@ TEST_F(ScreenClassifierTest, CodesInRuleOrder) {
         Vector3 point;
         int32_t code;
     };
-    for (const Case c : {Case{{0, 0, 50}, 1}, Case{{-100, 0, 10}, 3}, Case{{100, 0, 10}, 4}, Case{{0, 100, 10}, 5},
-                         Case{{0, -100, 10}, 6}, Case{{0, 0, 200}, 7}, Case{{0, 0, 0.05f}, 6},
-                         Case{{-100, 100, 10}, 3}}) {
+    for (const Case c :
+         {Case{{0, 0, 50}, 1}, Case{{-100, 0, 10}, 3}, Case{{100, 0, 10}, 4}, Case{{0, 100, 10}, 5},
+          Case{{0, -100, 10}, 6}, Case{{0, 0, 200}, 7}, Case{{0, 0, 0.05f}, 6}, Case{{-100, 100, 10}, 3}}) {
         EXPECT_EQ(classifier.ClassifyScreenPoint(c.point), c.code) << c.point.x << "," << c.point.y << "," << c.point.z;
     }
 }

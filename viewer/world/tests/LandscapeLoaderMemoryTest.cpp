@@ -18,8 +18,7 @@ using orvalis::testing::kMiB;
 size_t HeldBytes(const WorldData& world, const ViewerState& state) {
     size_t bytes = HeapBytes(world.PackedHeightMap) + HeapBytes(world.HeightMap) + HeapBytes(world.NormalMap) +
                    HeapBytes(state.WorldObjects);
-    for (const auto& record : state.WorldObjects)
-        bytes += HeapBytes(record.meshFile);
+    for (const auto& record : state.WorldObjects) bytes += HeapBytes(record.meshFile);
     return bytes;
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "viewer/runtime/tests/TempFolder.h"
 #include "shared/testing/ZipWriter.h"
+#include "viewer/runtime/tests/TempFolder.h"
 #include "viewer/world/tests/WorldTestSupport.h"
 
 namespace orvalis::viewer {
@@ -69,10 +69,10 @@ TEST_F(LandscapeLoaderTest, DecodesCellsSettingsAndObjects) {
 
 TEST_F(LandscapeLoaderTest, ReportsItsStepsOnTheLoadingScreen) {
     ASSERT_TRUE(Load(Write(SamplePackage())));
-    EXPECT_EQ(screen.lines, (std::vector<std::string>{"Loading Height Map: hills.lnd", "...Decompressing Data", "...Reading",
-                                                       "...Decoding", "...Processing General Config file",
-                                                       "...Processing World Object List",
-                                                       "...Landscape file loaded successfully."}));
+    EXPECT_EQ(screen.lines,
+              (std::vector<std::string>{"Loading Height Map: hills.lnd", "...Decompressing Data", "...Reading",
+                                        "...Decoding", "...Processing General Config file",
+                                        "...Processing World Object List", "...Landscape file loaded successfully."}));
     ASSERT_EQ(screen.progress.size(), 2u + 500u + 3u);
     EXPECT_EQ(screen.progress[0], 15.0f);
     EXPECT_EQ(screen.progress[1], 25.0f);
@@ -144,8 +144,8 @@ TEST_P(BadPackageTest, IsOneErrorLineAndFalseWithTheStateKept) {
     EXPECT_FALSE(Load(path));
     // One line: the loader's message, the error number, "," and the error's description.
     const std::string log = ReadBytes(folder.path() / "Log.txt");
-    const std::string start = "Error occured in CGraphics::LoadHeightMapDataEx() " +
-                              std::to_string(GetParam().error) + "," + GetParam().description;
+    const std::string start = "Error occured in CGraphics::LoadHeightMapDataEx() " + std::to_string(GetParam().error) +
+                              "," + GetParam().description;
     EXPECT_EQ(log.substr(0, start.size()), start) << log;
     EXPECT_EQ(log.find("\r\n"), log.size() - 2) << log;
     EXPECT_EQ(screen.lines, (std::vector<std::string>{"Loading Height Map: bad.lnd", "...Decompressing Data"}));
@@ -167,18 +167,15 @@ TEST_F(LandscapeLoaderTest, ANameWithLineBreaksIsOneScreenLineAndOneLogLine) {
     EXPECT_FALSE(Load(path));
     EXPECT_EQ(screen.lines.at(0), "Loading Height Map: two?lines?.lnd");
     const std::string log = ReadBytes(folder.path() / "Log.txt");
-    EXPECT_EQ(log,
-              "Error occured in CGraphics::LoadHeightMapDataEx() 53,File not found: the package holds no "
-              "member two?lines?.lnd\r\n");
+    EXPECT_EQ(log, "Error occured in CGraphics::LoadHeightMapDataEx() 53,File not found: the package holds no "
+                   "member two?lines?.lnd\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadPackageTest,
     ::testing::Values(
-        BadPackage{"missing", [](const std::filesystem::path&) {}, ErrorNumber::FileNotFound,
-                   "File not found"},
-        BadPackage{"not_an_archive",
-                   [](const std::filesystem::path& p) { std::ofstream(p) << "no archive here"; },
+        BadPackage{"missing", [](const std::filesystem::path&) {}, ErrorNumber::FileNotFound, "File not found"},
+        BadPackage{"not_an_archive", [](const std::filesystem::path& p) { std::ofstream(p) << "no archive here"; },
                    ErrorNumber::InvalidFileFormat, "Invalid file format"},
         BadPackage{"no_settings",
                    [](const std::filesystem::path& p) {
@@ -187,20 +184,23 @@ INSTANTIATE_TEST_SUITE_P(
                    ErrorNumber::FileNotFound, "File not found"},
         BadPackage{"value_above_255",
                    [](const std::filesystem::path& p) {
-                       WriteZip(p, {{"bad.lnd", kCells}, {"bad.lnd_CONFIG_", SettingsText(" 300 ")},
-                                        {"bad.lnd_XLIST_", " 0 \r\n"}});
+                       WriteZip(p, {{"bad.lnd", kCells},
+                                    {"bad.lnd_CONFIG_", SettingsText(" 300 ")},
+                                    {"bad.lnd_XLIST_", " 0 \r\n"}});
                    },
                    ErrorNumber::Overflow, "Overflow"},
         BadPackage{"count_not_a_number",
                    [](const std::filesystem::path& p) {
-                       WriteZip(p, {{"bad.lnd", kCells}, {"bad.lnd_CONFIG_", SettingsText(" 10 ")},
-                                        {"bad.lnd_XLIST_", "many\r\n"}});
+                       WriteZip(p, {{"bad.lnd", kCells},
+                                    {"bad.lnd_CONFIG_", SettingsText(" 10 ")},
+                                    {"bad.lnd_XLIST_", "many\r\n"}});
                    },
                    ErrorNumber::TypeMismatch, "Type mismatch"},
         BadPackage{"short_height_map",
                    [](const std::filesystem::path& p) {
-                       WriteZip(p, {{"bad.lnd", kCells.substr(0, 1000)}, {"bad.lnd_CONFIG_", SettingsText(" 10 ")},
-                                        {"bad.lnd_XLIST_", " 0 \r\n"}});
+                       WriteZip(p, {{"bad.lnd", kCells.substr(0, 1000)},
+                                    {"bad.lnd_CONFIG_", SettingsText(" 10 ")},
+                                    {"bad.lnd_XLIST_", " 0 \r\n"}});
                    },
                    ErrorNumber::InvalidFileFormat, "Invalid file format"}),
     [](const ::testing::TestParamInfo<BadPackage>& info) { return std::string(info.param.label); });

@@ -48,9 +48,9 @@ TEST(OverlaysTest, CompassTurnsWithTheHeading) {
     EXPECT_FLOAT_EQ(compass[0].y, 64.0f);
     EXPECT_FLOAT_EQ(compass[1].x, 576.0f); // K − 90
     EXPECT_NEAR(compass[1].y, 32.0f, 1e-4);
-    EXPECT_FLOAT_EQ(compass[2].x, 640.0f); // K + 90
-    EXPECT_NEAR(compass[3].y, 0.0f, 1e-4); // K + 180
-    EXPECT_EQ(compass[3].tu, 1.0f);        // the rest stays as laid out
+    EXPECT_FLOAT_EQ(compass[2].x, 640.0f);           // K + 90
+    EXPECT_NEAR(compass[3].y, 0.0f, 1e-4);           // K + 180
+    EXPECT_EQ(compass[3].tu, 1.0f);                  // the rest stays as laid out
     PlaceCompassVerts(compass, 0.0f, 640.0f, maths); // K = −46 and K + 180 = 134: both wrap once
     EXPECT_NEAR(compass[0].x, 608.0f + 32.0f * std::sin(-46 * 0.017453292), 1e-4);
 }

@@ -65,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TileCoordinateTest,
                                            TileCase{498, 498, 15, 15, 0.5625f, 0.59375f, 0.5625f, 0.59375f},
                                            TileCase{0, 31, 0, 0, 0.0f, 0.03125f, 0.96875f, 1.0f}),
                          [](const auto& info) {
-                             return "Cell_" + std::to_string(info.param.i) + "_" +
-                                    std::to_string(info.param.j);
+                             return "Cell_" + std::to_string(info.param.i) + "_" + std::to_string(info.param.j);
                          });
 
 TEST_F(TerrainGeometryTest, WaterTilesAtTheLevelCoverZeroToFiveHundred) {
@@ -88,7 +87,8 @@ TEST_F(TerrainGeometryTest, WaterTilesAtTheLevelCoverZeroToFiveHundred) {
 }
 
 TEST_F(TerrainGeometryTest, ReportsLinesProgressAndYieldsPerColumn) {
-    EXPECT_EQ(screen.lines, (std::vector<std::string>{"Creating Landscape Geometry", "... Geometry created successfully"}));
+    EXPECT_EQ(screen.lines,
+              (std::vector<std::string>{"Creating Landscape Geometry", "... Geometry created successfully"}));
     ASSERT_EQ(screen.progress.size(), 499u + 250u);
     EXPECT_EQ(screen.progress.front(), 0.0f);
     EXPECT_EQ(screen.progress[498], 50.0f);
@@ -104,8 +104,8 @@ TEST(TerrainGeometryErrorTest, MissingHeightDataIsTheErrorLine) {
     WorldData world;
     EXPECT_FALSE(CreateGeometry(world, 0.0f, screen, debug));
     EXPECT_EQ(::orvalis::viewer::testing::ReadBytes(folder.path() / "Log.txt"),
-              "Error occured in CGraphics::CreateGeometry() " +
-                  std::to_string(ErrorNumber::SubscriptOutOfRange) + ",Subscript out of range\r\n");
+              "Error occured in CGraphics::CreateGeometry() " + std::to_string(ErrorNumber::SubscriptOutOfRange) +
+                  ",Subscript out of range\r\n");
 }
 
 } // namespace

@@ -46,7 +46,8 @@ TEST_F(WaterAnimationTest, FarEdgeVerticesUseTheLastRecords) {
         WaterPhase phase{1000, false};
         WaterTile& tile = world.Tile(c.a, c.b);
         AnimateWaterTile(tile, frames, phase, 1000, 1000); // t = 0: the low shape
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(tile.vertices[k].position.y, c.expected[k]) << c.a << "," << c.b << " " << k;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(tile.vertices[k].position.y, c.expected[k]) << c.a << "," << c.b << " " << k;
     }
 }
 

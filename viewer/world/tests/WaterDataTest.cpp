@@ -89,8 +89,8 @@ TEST_F(WaterDataTest, NormalsMatchValuesWorkedOutApart) {
 TEST_F(WaterDataTest, ReportsThreePasses) {
     Generate(0.0f, 0.0f);
     EXPECT_EQ(screen.lines, (std::vector<std::string>{"Generating Water Data...", "...Generating Heights",
-                                                       "...Generating Low Height Normals",
-                                                       "...Generating High Height Normals", "Preprocessing complete."}));
+                                                      "...Generating Low Height Normals",
+                                                      "...Generating High Height Normals", "Preprocessing complete."}));
     ASSERT_EQ(screen.progress.size(), 750u);
     EXPECT_EQ(screen.progress[249], 100.0f);
     EXPECT_EQ(screen.progress[250], 0.0f);

@@ -8,8 +8,7 @@
 
 namespace {
 
-const std::filesystem::path kMesh =
-    std::filesystem::path(ORVALIS_FIXTURES_DIR) / "x" / "fromtruespace_bin32.x";
+const std::filesystem::path kMesh = std::filesystem::path(ORVALIS_FIXTURES_DIR) / "x" / "fromtruespace_bin32.x";
 
 template <class Load> void RunLoads(benchmark::State& state, Load load) {
     if (!std::filesystem::exists(kMesh)) {

@@ -8,21 +8,15 @@
 
 namespace orvalis::viewer::test {
 
-inline std::filesystem::path MeshFixturesDir() {
-    return std::filesystem::path(ORVALIS_FIXTURES_DIR) / "x";
-}
+inline std::filesystem::path MeshFixturesDir() { return std::filesystem::path(ORVALIS_FIXTURES_DIR) / "x"; }
 
-inline bool HaveMeshFixtures() {
-    return std::filesystem::is_directory(MeshFixturesDir());
-}
+inline bool HaveMeshFixtures() { return std::filesystem::is_directory(MeshFixturesDir()); }
 
-inline void UseBuiltMeshParser() {
-    SetMeshParserPath(ORVALIS_MESHPARSE_PATH);
-}
+inline void UseBuiltMeshParser() { SetMeshParserPath(ORVALIS_MESHPARSE_PATH); }
 
 } // namespace orvalis::viewer::test
 
-#define SKIP_WITHOUT_MESH_FIXTURES()                                                                         \
-    if (!::orvalis::viewer::test::HaveMeshFixtures())                                                        \
-    GTEST_SKIP() << "mesh fixtures not found at " << ::orvalis::viewer::test::MeshFixturesDir()              \
+#define SKIP_WITHOUT_MESH_FIXTURES()                                                                                   \
+    if (!::orvalis::viewer::test::HaveMeshFixtures())                                                                  \
+    GTEST_SKIP() << "mesh fixtures not found at " << ::orvalis::viewer::test::MeshFixturesDir()                        \
                  << " (the shared fixtures folder lies beside the checkout)"

@@ -31,11 +31,7 @@ const FixtureCase kFixtures[] = {
     {"test_cube_binary.x", FixtureCase::Loads, 36, {36}, {""}},
     {"test_cube_compressed.x", FixtureCase::Loads, 36, {36}, {""}},
     {"test.x", FixtureCase::Loads, 36, {36}, {"test.png"}},
-    {"kwxport_test_cubewithvcolors.x",
-     FixtureCase::Loads,
-     36,
-     {6, 6, 24},
-     {"bottom.tga", "top.tga", "updown.tga"}},
+    {"kwxport_test_cubewithvcolors.x", FixtureCase::Loads, 36, {6, 6, 24}, {"bottom.tga", "top.tga", "updown.tga"}},
     {"fromtruespace_bin32.x", FixtureCase::Loads, 19968, {19968}, {""}},
     {"OV_GetNextToken", FixtureCase::Fails},
     // A skin weight names vertex 1000000 of 24 and the importer writes out of bounds: where that lands
@@ -54,15 +50,13 @@ class MeshFixture : public ::testing::TestWithParam<FixtureCase> {
 
 std::vector<uint32_t> SubsetIndexCounts(const MeshData& mesh) {
     std::vector<uint32_t> counts;
-    for (const auto& subset : mesh.subsets)
-        counts.push_back(subset.indexCount);
+    for (const auto& subset : mesh.subsets) counts.push_back(subset.indexCount);
     return counts;
 }
 
 std::vector<std::string> TextureNames(const MeshData& mesh) {
     std::vector<std::string> names;
-    for (const auto& material : mesh.materials)
-        names.push_back(material.textureFile);
+    for (const auto& material : mesh.materials) names.push_back(material.textureFile);
     return names;
 }
 
@@ -102,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, MeshFixture, ::testing::ValuesIn(kFixtures), 
 TEST(MeshFixtures, TableCoversEveryMeshFile) {
     SKIP_WITHOUT_MESH_FIXTURES();
     std::set<std::string> listed;
-    for (const auto& fixture : kFixtures)
-        listed.insert(fixture.file);
+    for (const auto& fixture : kFixtures) listed.insert(fixture.file);
     const std::set<std::string> notMeshes = {".png", ".tga"};
     for (const auto& entry : std::filesystem::directory_iterator(MeshFixturesDir())) {
         const auto name = entry.path().filename().string();

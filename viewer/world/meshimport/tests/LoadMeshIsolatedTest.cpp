@@ -69,8 +69,7 @@ TEST_P(LoadMeshWithFakeParser, FailsWithItsDescription) {
     const auto elapsed = std::chrono::steady_clock::now() - started;
     ASSERT_FALSE(mesh.ok());
     EXPECT_EQ(mesh.error().number, GetParam().expectedNumber);
-    EXPECT_NE(mesh.error().description.find(GetParam().expectedText), std::string::npos)
-        << mesh.error().description;
+    EXPECT_NE(mesh.error().description.find(GetParam().expectedText), std::string::npos) << mesh.error().description;
     EXPECT_LT(elapsed, GetParam().timeLimit + 5s) << "the time limit did not stop the parser";
 }
 
@@ -80,18 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
         FakeParser{"Hangs", "exec sleep 30", ErrorNumber::InvalidFileFormat, "did not finish within 300 ms"},
         FakeParser{"HangsAfterClosingItsOutput", "exec >&-\nexec sleep 30", ErrorNumber::InvalidFileFormat,
                    "did not finish within 300 ms"},
-        FakeParser{"Crashes", "ulimit -c 0\nkill -SEGV $$", ErrorNumber::InvalidFileFormat,
-                   "crashed (signal 11"},
+        FakeParser{"Crashes", "ulimit -c 0\nkill -SEGV $$", ErrorNumber::InvalidFileFormat, "crashed (signal 11"},
         FakeParser{"FailsWithExitCode", "exit 3", ErrorNumber::InvalidFileFormat, "exit code 3"},
         FakeParser{"AnswersShortThenFails", "head -c 40 \"$ANSWER\"\nexit 1", ErrorNumber::InvalidFileFormat,
                    "exit code 1", EncodeMeshAnswer(Triangle())},
         FakeParser{"AnswersNothing", "exit 0", ErrorNumber::InvalidFileFormat, "malformed (empty)"},
-        FakeParser{"AnswersGarbage", "echo 'Segmentation fault'", ErrorNumber::InvalidFileFormat,
-                   "malformed"},
+        FakeParser{"AnswersGarbage", "echo 'Segmentation fault'", ErrorNumber::InvalidFileFormat, "malformed"},
         FakeParser{"AnswersShort", "head -c 40 \"$ANSWER\"", ErrorNumber::InvalidFileFormat, "malformed",
                    EncodeMeshAnswer(Triangle())},
-        FakeParser{"FloodsItsOutput", "exec cat /dev/zero", ErrorNumber::InvalidFileFormat, "too much data",
-                   "", 60s},
+        FakeParser{"FloodsItsOutput", "exec cat /dev/zero", ErrorNumber::InvalidFileFormat, "too much data", "", 60s},
         FakeParser{"AnswersIndexOutsideVertices", "cat \"$ANSWER\"", ErrorNumber::InvalidFileFormat,
                    "refers to vertex 3 of 3", EncodeMeshAnswer(TriangleWithBadIndex())},
         FakeParser{"ReportsImporterError", "cat \"$ANSWER\"", ErrorNumber::FileNotFound, "File not found",
@@ -192,9 +188,9 @@ TEST(LoadMeshIsolated, FileThatIsNoMeshFailsCleanly) {
 TEST(LoadMeshIsolated, MeshOfLinesOnlyIsRefused) {
     test::TempFolder folder;
     test::UseBuiltMeshParser();
-    const auto mesh = LoadMeshIsolated(folder.Write(
-        "fence.x", "xof 0303txt 0032\n"
-                   "Mesh fence {\n 4;\n 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;;\n 2;\n 2;0,1;, 2;2,3;;\n}\n"));
+    const auto mesh = LoadMeshIsolated(
+        folder.Write("fence.x", "xof 0303txt 0032\n"
+                                "Mesh fence {\n 4;\n 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;;\n 2;\n 2;0,1;, 2;2,3;;\n}\n"));
     ASSERT_FALSE(mesh.ok());
     EXPECT_EQ(mesh.error().number, ErrorNumber::InvalidFileFormat);
     EXPECT_EQ(mesh.error().description, "Invalid mesh data: no triangles");
@@ -216,8 +212,7 @@ TEST(LoadMeshIsolated, GeneratesMissingNormals) {
 
 TEST(MeshParserPath, DefaultsToTheProgramsFolder) {
     SetMeshParserPath({});
-    EXPECT_EQ(MeshParserPath(),
-              std::filesystem::read_symlink("/proc/self/exe").parent_path() / kMeshParserName);
+    EXPECT_EQ(MeshParserPath(), std::filesystem::read_symlink("/proc/self/exe").parent_path() / kMeshParserName);
 }
 
 } // namespace

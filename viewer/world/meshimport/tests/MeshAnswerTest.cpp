@@ -11,8 +11,7 @@ namespace {
 
 MeshData TwoMaterialMesh() {
     MeshData mesh;
-    for (int i = 0; i < 4; ++i)
-        mesh.vertices.push_back({float(i), 1.5f, -2.0f, 0, 1, 0, 0.25f * float(i), -0.5f});
+    for (int i = 0; i < 4; ++i) mesh.vertices.push_back({float(i), 1.5f, -2.0f, 0, 1, 0, 0.25f * float(i), -0.5f});
     mesh.indices = {0, 1, 2, 2, 1, 3};
     MeshMaterial wood{{0.5f, 0.25f, 0.125f, 1}, {}, {0.1f, 0.1f, 0.1f, 1}, {0, 0, 0, 1}, 31, "bark.tga"};
     MeshMaterial leaves{{0, 1, 0, 0.5f}, {0, 0, 0, 0}, {}, {}, 0, ""};
@@ -27,9 +26,7 @@ std::string Header(uint32_t tag) {
     return bytes;
 }
 
-std::string U32(uint32_t value) {
-    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
-}
+std::string U32(uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
 
 TEST(MeshAnswer, MeshComesBackUnchanged) {
     const auto decoded = DecodeMeshAnswer(EncodeMeshAnswer(TwoMaterialMesh()));
@@ -38,16 +35,16 @@ TEST(MeshAnswer, MeshComesBackUnchanged) {
 }
 
 TEST(MeshAnswer, ErrorComesBackWithNumberAndDescription) {
-    const auto decoded = DecodeMeshAnswer(
-        EncodeMeshAnswer(MakeError(ErrorNumber::InvalidFileFormat, "Opening brace expected.")));
+    const auto decoded =
+        DecodeMeshAnswer(EncodeMeshAnswer(MakeError(ErrorNumber::InvalidFileFormat, "Opening brace expected.")));
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().number, ErrorNumber::InvalidFileFormat);
     EXPECT_EQ(decoded.error().description, "Opening brace expected.");
 }
 
 TEST(MeshAnswer, ErrorDescriptionStaysOneBoundedLine) {
-    const auto decoded = DecodeMeshAnswer(EncodeMeshAnswer(
-        MakeError(ErrorNumber::InvalidFileFormat, "bad\ntoken\r\x01" + std::string(5000, 'x'))));
+    const auto decoded = DecodeMeshAnswer(
+        EncodeMeshAnswer(MakeError(ErrorNumber::InvalidFileFormat, "bad\ntoken\r\x01" + std::string(5000, 'x'))));
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().description.substr(0, 12), "bad token  x");
     EXPECT_EQ(decoded.error().description.size(), 512u);
@@ -84,8 +81,7 @@ TEST_P(MeshAnswerRejects, WithMalformedError) {
     const auto decoded = DecodeMeshAnswer(GetParam().bytes);
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().number, ErrorNumber::InvalidFileFormat);
-    EXPECT_NE(decoded.error().description.find("malformed"), std::string::npos)
-        << decoded.error().description;
+    EXPECT_NE(decoded.error().description.find("malformed"), std::string::npos) << decoded.error().description;
 }
 
 // Huge counts followed by little data must fail before anything of that size is allocated.
@@ -96,12 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAnswer{"HugeVertexCount", Header(1) + U32(0xffffffff) + std::string(64, '\0')},
                       BadAnswer{"HugeIndexCount", Header(1) + U32(0) + U32(0x40000000) + U32(0)},
                       BadAnswer{"HugeMaterialCount", Header(1) + U32(0) + U32(0) + U32(0x10000000)},
-                      BadAnswer{"HugeTextureName", Header(1) + U32(0) + U32(0) + U32(1) +
-                                                       std::string(17 * 4, '\0') + U32(0xfffffff0)},
+                      BadAnswer{"HugeTextureName",
+                                Header(1) + U32(0) + U32(0) + U32(1) + std::string(17 * 4, '\0') + U32(0xfffffff0)},
                       BadAnswer{"TrailingBytes", EncodeMeshAnswer(TwoMaterialMesh()) + "x"},
                       BadAnswer{"ErrorWithoutNumber", Header(2) + U32(0) + U32(0)},
-                      BadAnswer{"ErrorTrailingBytes",
-                                Header(2) + U32(ErrorNumber::FileNotFound) + U32(1) + "ab"}),
+                      BadAnswer{"ErrorTrailingBytes", Header(2) + U32(ErrorNumber::FileNotFound) + U32(1) + "ab"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,9 +8,7 @@
 
 namespace orvalis::viewer::test {
 
-inline bool SameBytes(const MeshColour& a, const MeshColour& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+inline bool SameBytes(const MeshColour& a, const MeshColour& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 inline void ExpectSameMesh(const MeshData& actual, const MeshData& expected) {
     ASSERT_EQ(actual.vertices.size(), expected.vertices.size());

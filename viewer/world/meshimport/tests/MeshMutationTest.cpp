@@ -91,12 +91,10 @@ TEST_P(MeshMutation, EveryRoundLoadsSoundDataOrFailsCleanly) {
     std::vector<std::thread> workers;
     for (int worker = 0; worker < kWorkers; ++worker)
         workers.emplace_back(RunWorker, std::cref(original), fixtureSeed, worker, std::ref(tally));
-    for (auto& worker : workers)
-        worker.join();
+    for (auto& worker : workers) worker.join();
 
     EXPECT_EQ(tally.loaded + tally.failed, kRoundsPerFixture);
-    if (!tally.faults.empty())
-        ADD_FAILURE() << tally.faults.size() << " faults, first: " << tally.faults.front();
+    if (!tally.faults.empty()) ADD_FAILURE() << tally.faults.size() << " faults, first: " << tally.faults.front();
     RecordProperty("loaded", tally.loaded.load());
     RecordProperty("failed", tally.failed.load());
 }

@@ -13,19 +13,15 @@ namespace {
 // Two triangles over four vertices, one subset per material.
 MeshData SoundMesh() {
     MeshData mesh;
-    mesh.vertices = {{0, 0, 0, 0, 1, 0, 0, 0},
-                     {1, 0, 0, 0, 1, 0, 1, 0},
-                     {0, 0, 1, 0, 1, 0, 0, 1},
-                     {1, 0, 1, 0, 1, 0, 1, 1}};
+    mesh.vertices = {
+        {0, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 1, 0}, {0, 0, 1, 0, 1, 0, 0, 1}, {1, 0, 1, 0, 1, 0, 1, 1}};
     mesh.indices = {0, 2, 1, 1, 2, 3};
     mesh.materials = {MeshMaterial{{1, 1, 1, 1}, {}, {}, {}, 8, "bark.tga"}, MeshMaterial{}};
     mesh.subsets = {{0, 3}, {3, 3}};
     return mesh;
 }
 
-TEST(ValidateMeshData, AcceptsSoundMesh) {
-    EXPECT_TRUE(ValidateMeshData(SoundMesh()).ok());
-}
+TEST(ValidateMeshData, AcceptsSoundMesh) { EXPECT_TRUE(ValidateMeshData(SoundMesh()).ok()); }
 
 TEST(ValidateMeshData, AcceptsMaterialWithoutTriangles) {
     auto mesh = SoundMesh();
@@ -68,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         Corruption{"IndexPastLastVertex", [](MeshData& m) { m.indices[4] = 4; }},
         Corruption{"HugeIndex", [](MeshData& m) { m.indices[0] = 0xffffffff; }},
-        Corruption{"IndexCountNotTriangles",
-                   [](MeshData& m) { m.indices.push_back(0), m.subsets[1].indexCount = 4; }},
+        Corruption{"IndexCountNotTriangles", [](MeshData& m) { m.indices.push_back(0), m.subsets[1].indexCount = 4; }},
         Corruption{"NaNPosition", [](MeshData& m) { m.vertices[1].y = kNaN; }},
         Corruption{"InfiniteNormal", [](MeshData& m) { m.vertices[2].nz = -kInfinity; }},
         Corruption{"NaNTextureCoordinate", [](MeshData& m) { m.vertices[3].tv = kNaN; }},
@@ -84,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"UncoveredIndices", [](MeshData& m) { m.subsets[1].indexCount = 0; }},
         Corruption{"TextureWithFolder", [](MeshData& m) { m.materials[0].textureFile = "..\\bark.tga"; }},
         Corruption{"TextureParentFolder", [](MeshData& m) { m.materials[0].textureFile = ".."; }},
-        Corruption{"TextureWithNul",
-                   [](MeshData& m) { m.materials[0].textureFile = std::string("a\0b", 3); }}),
+        Corruption{"TextureWithNul", [](MeshData& m) { m.materials[0].textureFile = std::string("a\0b", 3); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
