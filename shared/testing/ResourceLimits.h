@@ -15,6 +15,8 @@
 #include <new>
 #include <string>
 
+#include "shared/testing/BoundedProcess.h"
+
 namespace orvalis::testing {
 
 // AddressSanitizer maps terabytes of writable shadow memory: no memory limit can hold there.
@@ -47,9 +49,9 @@ inline std::uint64_t DataMemoryInUse() {
 
 // For the life of the object: at most `extraBytes` more writable private memory than the process
 // holds when it is made, and SIGALRM (which ends the process) after `seconds`. Both are put back.
-class ProcessLimits {
+class ScopedMemoryLimit {
   public:
-    ProcessLimits(std::uint64_t extraBytes, unsigned seconds) {
+    ScopedMemoryLimit(std::uint64_t extraBytes, unsigned seconds) {
         ::getrlimit(RLIMIT_DATA, &saved_);
         if (kMemoryCanBeLimited) {
             rlimit limit = saved_;
@@ -58,12 +60,12 @@ class ProcessLimits {
         }
         ::alarm(seconds);
     }
-    ~ProcessLimits() {
+    ~ScopedMemoryLimit() {
         ::alarm(0);
         ::setrlimit(RLIMIT_DATA, &saved_);
     }
-    ProcessLimits(const ProcessLimits&) = delete;
-    ProcessLimits& operator=(const ProcessLimits&) = delete;
+    ScopedMemoryLimit(const ScopedMemoryLimit&) = delete;
+    ScopedMemoryLimit& operator=(const ScopedMemoryLimit&) = delete;
 
   private:
     rlimit saved_{};
@@ -79,40 +81,20 @@ struct ChildOutcome {
 // nothing the parent sees but the pipe its answer comes back through.
 inline ChildOutcome RunInChildWithin(std::uint64_t extraBytes, unsigned seconds, const std::function<void()>& warmUp,
                                      const std::function<std::string()>& work) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {};
-    const pid_t child = ::fork();
-    if (child < 0) return {};
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        ::alarm(seconds);
-        std::string said;
-        try {
-            if (warmUp) warmUp();
-            ProcessLimits limits(extraBytes, seconds);
-            said = work();
-        } catch (const std::bad_alloc&) {
-            said = "out of memory";
-        }
-        for (size_t done = 0; done < said.size();) {
-            const ssize_t n = ::write(pipeFds[1], said.data() + done, said.size() - done);
-            if (n <= 0) break;
-            done += size_t(n);
-        }
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    ChildOutcome outcome;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0) break;
-        outcome.said.append(buffer, size_t(n));
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    outcome.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return outcome;
+    // Only the alarm before the warm-up: the memory limit is measured from the warmed-up child.
+    const ProcessLimits unlimitedSpace{RLIM_INFINITY, seconds};
+    const BoundedOutcome outcome = RunBoundedCall(
+        [&] {
+            try {
+                if (warmUp) warmUp();
+                ScopedMemoryLimit limits(extraBytes, seconds);
+                return work();
+            } catch (const std::bad_alloc&) {
+                return std::string("out of memory");
+            }
+        },
+        unlimitedSpace);
+    return {outcome.exited && outcome.status == 0, outcome.out};
 }
 
 } // namespace orvalis::testing

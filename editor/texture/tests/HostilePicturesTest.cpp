@@ -61,7 +61,7 @@ TEST_P(HostileTileTargetTest, IsRefusedAndLeftAsItIs) {
     test::TempFolder folder;
     const auto file = folder.path() / TileFileName(3, 4);
     ASSERT_TRUE(orvalis::testing::PlaceHostilePicture(GetParam(), file));
-    orvalis::testing::ProcessLimits limits(100 * orvalis::testing::kMegabyte, 60);
+    orvalis::testing::ScopedMemoryLimit limits(100 * orvalis::testing::kMegabyte, 60);
     EXPECT_FALSE(TileBitmap().SaveTo(file));
     struct stat info {};
     ASSERT_EQ(::lstat(file.c_str(), &info), 0);

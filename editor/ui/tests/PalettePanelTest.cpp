@@ -105,7 +105,7 @@ class PalettePanelTest : public QObject {
     // A picture that claims more than it holds, is cut short or is no file: refused with the
     // decoder's reason, the slot kept, and no more memory taken than a picture of the slot's size.
     void hostilePictureIsRefusedWithItsReason() {
-        const orvalis::testing::ProcessLimits limits(200 * orvalis::testing::kMegabyte, 120);
+        const orvalis::testing::ScopedMemoryLimit limits(200 * orvalis::testing::kMegabyte, 120);
         for (const auto& picture : orvalis::testing::HostilePictureClasses()) {
             if (picture.kind == orvalis::testing::PictureKind::Folder) continue; // the dialog opens it
             const QString name = QString("hostile-%1.bmp").arg(picture.name);

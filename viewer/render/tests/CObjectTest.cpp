@@ -96,7 +96,7 @@ TEST_P(HostileMeshTextureTest, TheMeshFailsWithTheTextureNamed) {
     PlaceObjects({"cube.x"});
     bool loaded = true;
     {
-        const orvalis::testing::ProcessLimits limits(1024 * orvalis::testing::kMegabyte, 120);
+        const orvalis::testing::ScopedMemoryLimit limits(1024 * orvalis::testing::kMegabyte, 120);
         loaded = engine_->LoadWorldObjects();
     }
     EXPECT_FALSE(loaded);

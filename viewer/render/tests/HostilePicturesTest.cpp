@@ -116,7 +116,7 @@ TEST_P(HostilePicturesTest, InitialisationFailsWithTheLineNamingThePicture) {
     {
         // The GL device and its threads allocate as it starts: the bound here is against a
         // gigabyte; the 100 MB one is the load test's above.
-        orvalis::testing::ProcessLimits limits(1024 * orvalis::testing::kMegabyte, 120);
+        orvalis::testing::ScopedMemoryLimit limits(1024 * orvalis::testing::kMegabyte, 120);
         initialised = world->engine->InitialiseGraphicsEngine();
     }
     EXPECT_FALSE(initialised);
