@@ -9,13 +9,10 @@
 #include "viewer/render/CObject.h"
 #include "viewer/render/FixedTextureArt.h"
 #include "viewer/render/KeyMapping.h"
-#include "viewer/render/MeshLibrary.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/RuntimeError.h"
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
-#include "viewer/world/AssetNames.h"
-#include "viewer/world/Overlays.h"
 
 namespace orvalis::editor {
 
@@ -25,6 +22,10 @@ constexpr int kStartWidth = 640, kStartHeight = 480;
 // water's height shows, as the preview colours it, ground one step lower stays under the water,
 // and the water's own pattern does not move on the screen.
 constexpr float kWaterBelowEqualGround = 0.005f;
+
+ObjectKey KeyOf(const viewer::WorldObjectRecord& record) {
+    return {record.meshFile, record.x, record.y, record.z, record.scale};
+}
 
 bool HasFixedTextures(const std::filesystem::path& folder) {
     for (const char* name : {"backdrop.bmp", "water.bmp", "compass.bmp", "statwin.bmp"})
@@ -103,23 +104,25 @@ void View3DWindow::install(std::shared_ptr<ViewBuild> build) {
 }
 
 void View3DWindow::installNow(ViewBuild& build) {
-    viewer::clsGraphics& engine = *engine_;
-    engine.World = std::move(build.view.world);
-    engine.RebuildTerrainBatch();
+    viewer::WorldInstallation installation;
+    installation.world = std::move(build.view.world);
     viewer::ViewerState& loaded = build.view.state;
-    state_.Settings = loaded.Settings;
-    state_.WaterLevel = loaded.WaterLevel;
-    state_.WaterFrames = std::move(loaded.WaterFrames);
+    installation.settings = loaded.Settings;
+    installation.waterLevel = loaded.WaterLevel;
+    installation.waterFrames = std::move(loaded.WaterFrames);
     // Water a hair below ground at the same height: the two never fight over the same depth.
-    for (viewer::WaterFrame& frame : state_.WaterFrames) {
+    for (viewer::WaterFrame& frame : installation.waterFrames) {
         frame.lowHeight -= kWaterBelowEqualGround;
         frame.highHeight -= kWaterBelowEqualGround;
     }
-    installObjects(loaded);
-    engine.ApplyFogColour();
-    engine.GenerateMapTexture();
-    uploadTiles(build);
-    uploadSky(build);
+    installation.assetFolder = programFolder_;
+    installation.objects = std::move(loaded.WorldObjects);
+    reuseObjects(installation.objects);
+    chooseTiles(build, installation.tiles);
+    installation.sky = std::move(build.sky);
+    viewer::clsGraphics& engine = *engine_;
+    engine.InstallWorld(std::move(installation));
+    keepObjects();
     if (!cameraPlaced_) {
         engine.StartWaterPhase();
         setView(camera_->StartAboveTheMiddle(state_, engine.World));
@@ -131,13 +134,9 @@ void View3DWindow::installNow(ViewBuild& build) {
     requestUpdate();
 }
 
-void View3DWindow::uploadTiles(ViewBuild& build) {
-    viewer::RenderDevice& device = *engine_->D3DDevice;
+void View3DWindow::chooseTiles(ViewBuild& build, TileUploads& uploads) {
     if (build.tiles) {
-        for (size_t i = 0; i < kTileCount; ++i) {
-            auto texture = device.CreateTexture((*build.tiles)[i]);
-            Tile(i) = texture ? *texture : nullptr;
-        }
+        for (size_t i = 0; i < kTileCount; ++i) uploads[i] = std::move((*build.tiles)[i]);
         showsTiles_ = true;
         shownFallback_ = {};
         return;
@@ -148,40 +147,17 @@ void View3DWindow::uploadTiles(ViewBuild& build) {
     // Most edits change a few tiles; the others keep the texture they have.
     for (size_t i = 0; i < kTileCount; ++i) {
         QImage& image = build.view.fallbackTiles[i];
-        if (Tile(i) && image == shownFallback_[i]) continue;
-        auto texture = device.CreateTexture(viewer::TextureImage{image, viewer::SurfaceFormat::A8R8G8B8});
-        Tile(i) = texture ? *texture : nullptr;
+        if (tileTexture(static_cast<int>(i / kViewTiles), static_cast<int>(i % kViewTiles)) &&
+            image == shownFallback_[i])
+            continue;
+        uploads[i] = viewer::TextureImage{image, viewer::SurfaceFormat::A8R8G8B8};
         shownFallback_[i] = std::move(image);
     }
-}
-
-void View3DWindow::uploadSky(ViewBuild& build) {
-    viewer::clsGraphics& engine = *engine_;
-    viewer::EngineOptions noSky = engine.Options();
-    noSky.OPT_EnableSkyBox = false;
-    engine.SetOptions(noSky);
-    engine.SkyTextures = {};
-    for (size_t k = 0; k < engine.SkyTextures.size(); ++k) {
-        auto texture = engine.D3DDevice->CreateTexture(build.sky[k]);
-        if (!texture) {
-            engine.SkyTextures = {};
-            return;
-        }
-        engine.SkyTextures[k] = *texture;
-    }
-    engine.SkyVerts =
-        viewer::LayoutSkyVerts(static_cast<float>(noSky.OPT_lWidth), static_cast<float>(noSky.OPT_lHeight));
-    noSky.OPT_EnableSkyBox = true;
-    engine.SetOptions(noSky);
 }
 
 viewer::TexturePtr View3DWindow::tileTexture(int column, int row) const {
     if (!engine_ || column < 0 || row < 0 || column >= kViewTiles || row >= kViewTiles) return nullptr;
     return engine_->LandscapeTextures[static_cast<size_t>(column)][static_cast<size_t>(row)];
-}
-
-viewer::TexturePtr& View3DWindow::Tile(size_t index) {
-    return engine_->LandscapeTextures[index / kViewTiles][index % kViewTiles];
 }
 
 void View3DWindow::setTickSource(std::function<int32_t()> tick) {
@@ -194,9 +170,7 @@ void View3DWindow::replaceCamera() {
 }
 
 void View3DWindow::setView(const glm::mat4& view) {
-    if (!engine_) return;
-    engine_->matView = view;
-    engine_->D3DDevice->SetTransform(viewer::TransformKind::View, view);
+    if (engine_) engine_->SetViewTransform(view);
 }
 
 bool View3DWindow::drawFrame() {
@@ -289,49 +263,22 @@ void View3DWindow::wheelEvent(QWheelEvent* event) {
 
 namespace orvalis::editor {
 
-void View3DWindow::installObjects(viewer::ViewerState& loaded) {
-    viewer::clsGraphics& engine = *engine_;
-    std::map<ObjectKey, std::shared_ptr<viewer::CObject>> kept;
-    // Objects of one mesh file share it: a file is parsed once per change, not once per object, and
-    // not again for a name the objects kept from the last world already show.
-    viewer::MeshLibrary meshes(ResolveIgnoringCase(programFolder_, "tex"), false);
-    for (const auto& [key, object] : loadedObjects_)
-        if (object->Mesh() && !meshes.FindByName(std::get<0>(key)))
-            meshes.RememberName(std::get<0>(key), object->Mesh());
-    for (size_t i = 1; i < loaded.WorldObjects.size(); ++i) {
-        viewer::WorldObjectRecord& record = loaded.WorldObjects[i];
-        const ObjectKey key{record.meshFile, record.x, record.y, record.z, record.scale};
-        if (auto found = loadedObjects_.find(key); found != loadedObjects_.end()) {
+// Objects already made stay with the view while what the viewer reads of them stays the same, so a
+// rebuild makes only the new ones.
+void View3DWindow::reuseObjects(std::vector<viewer::WorldObjectRecord>& objects) const {
+    for (size_t i = 1; i < objects.size(); ++i) {
+        viewer::WorldObjectRecord& record = objects[i];
+        if (auto found = loadedObjects_.find(KeyOf(record)); found != loadedObjects_.end())
             record.object = found->second;
-        } else {
-            auto object = std::make_shared<viewer::CObject>(state_.Maths, state_.Debug);
-            viewer::MeshAssetPtr shown = meshes.FindByName(record.meshFile);
-            if (!shown) {
-                // An object whose mesh is missing or unreadable is left out; the rest still show.
-                auto mesh = viewer::ResolveMeshPath(programFolder_, record.meshFile);
-                if (!mesh || !std::filesystem::is_regular_file(*mesh)) continue;
-                const bool triedBefore = meshes.Tried(*mesh);
-                auto fromFile = meshes.Get(*engine.D3DDevice, *mesh);
-                if (!fromFile) {
-                    if (!triedBefore) object->ReportLoadFailure(*mesh, fromFile.error()); // once per file
-                    continue;
-                }
-                shown = std::move(*fromFile);
-                meshes.RememberName(record.meshFile, shown);
-            }
-            object->UseMesh(std::move(shown));
-            const auto s = static_cast<float>(record.scale * 0.045);
-            object->SetObjectScale(s, s, s);
-            object->SetObjectPosition(record.x, record.y, record.z);
-            object->DrawDepth = engine.Options().OPT_DrawDepth;
-            object->EnableViewCulling = true;
-            record.object = std::move(object);
-        }
-        kept.emplace(key, record.object);
     }
+}
+
+void View3DWindow::keepObjects() {
+    std::map<ObjectKey, std::shared_ptr<viewer::CObject>> kept;
+    const auto& objects = state_.WorldObjects;
+    for (size_t i = 1; i < objects.size(); ++i)
+        if (objects[i].object) kept.emplace(KeyOf(objects[i]), objects[i].object);
     loadedObjects_ = std::move(kept);
-    state_.WorldObjectCount = loaded.WorldObjectCount;
-    state_.WorldObjects = std::move(loaded.WorldObjects);
 }
 
 } // namespace orvalis::editor

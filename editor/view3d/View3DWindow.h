@@ -12,12 +12,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "editor/view3d/OrbitCamera.h"
 #include "editor/view3d/ViewRebuilder.h"
 #include "viewer/render/RenderDevice.h"
+#include "viewer/render/WorldInstallation.h"
 #include "viewer/runtime/ViewerState.h"
 
 namespace orvalis::viewer {
@@ -34,7 +37,7 @@ class View3DWindow final : public QWindow {
   public:
     static constexpr int kFrameIntervalMs = 40;
     static constexpr int kResizeSettleMs = 200;
-    static constexpr size_t kTileCount = 256;
+    static constexpr size_t kTileCount = viewer::kLandscapeTileCount;
 
     // `programFolder` holds tex/ (fixed textures, sky textures, texture folders) and obj/.
     explicit View3DWindow(std::filesystem::path programFolder, QWindow* parent = nullptr);
@@ -91,10 +94,10 @@ class View3DWindow final : public QWindow {
     void createEngine();
     void releaseEngine();
     void installNow(ViewBuild& build);
-    void uploadTiles(ViewBuild& build);
-    void uploadSky(ViewBuild& build);
-    void installObjects(viewer::ViewerState& loaded);
-    viewer::TexturePtr& Tile(size_t index); // column · 16 + row
+    using TileUploads = std::array<std::optional<viewer::TextureImage>, viewer::kLandscapeTileCount>;
+    void chooseTiles(ViewBuild& build, TileUploads& uploads);
+    void reuseObjects(std::vector<viewer::WorldObjectRecord>& objects) const;
+    void keepObjects();
     void setView(const glm::mat4& view);
     bool hasWorld() const { return installedBuild_ != 0; }
 

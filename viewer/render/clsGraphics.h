@@ -19,6 +19,7 @@
 #include "viewer/render/ObjectInstances.h"
 #include "viewer/render/RenderDevice.h"
 #include "viewer/render/TexturePrefetcher.h"
+#include "viewer/render/WorldInstallation.h"
 #include "viewer/runtime/LoadingScreen.h"
 #include "viewer/runtime/ViewerState.h"
 #include "viewer/world/Camera.h"
@@ -75,6 +76,12 @@ class clsGraphics : public LoadingScreen {
     // Ground corrections of eye and target, then the view transform, kept in matView and set on
     // the device. Harmless before the terrain exists.
     void UpdateCamera();
+    // A view transform placed by the caller, kept and set as UpdateCamera sets its own.
+    void SetViewTransform(const glm::mat4& view);
+
+    // A world made outside the loading sequence, installed in one piece on the initialised engine:
+    // landscape and terrain batch, settings and water, objects, fog colour, map, tiles and sky.
+    void InstallWorld(WorldInstallation installation);
 
     // The world loading sequence, step by step. RunWorldLoadingSequence is the default
     // WorldLoadingSequence and runs them all in order with the screen lines, waits and master
@@ -127,6 +134,12 @@ class clsGraphics : public LoadingScreen {
                                        uint32_t colourKey);
 
     bool LoadWorldObjects();
+    // Gives a record its object: made and stored in the record, showing the mesh its name gives in
+    // `assetFolder`/obj (from `meshes`, so each file is parsed and uploaded once), scaled, placed
+    // and culled at the draw depth. Throws RuntimeError for a name outside obj/, and MeshLoadFailed once the mesh's
+    // failure lines are logged (the first time a file fails).
+    struct MeshLoadFailed {};
+    void MakeWorldObject(WorldObjectRecord& record, MeshLibrary& meshes, const std::filesystem::path& assetFolder);
     bool GenerateMapTexture();
 
     // Stage 0's filters from OPT_TextureFilter; at initialisation it also logs and keeps the
@@ -197,7 +210,9 @@ class clsGraphics : public LoadingScreen {
     LoadingScreenContent CurrentLoadingScreenContent() const;
     bool BackBufferShowsLoadingScreen(const LoadingScreenContent& content) const;
     void LogFileLine(const std::string& text);
-    void LoadOneWorldObject(WorldObjectRecord& record, MeshLibrary& meshes);
+    void InstallObjects(std::vector<WorldObjectRecord> objects, const std::filesystem::path& assetFolder);
+    void InstallTiles(std::array<std::optional<TextureImage>, kLandscapeTileCount>& tiles);
+    void InstallSky(const std::array<TextureImage, 4>& sky);
     void ReleaseWorldResources();
     // Frame passes.
     void DrawTerrain(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts);

@@ -12,7 +12,6 @@
 namespace orvalis::viewer {
 
 namespace {
-struct LoadMeshFailed {};
 constexpr std::string_view kLoadWorldObjectsFailed = "error occured in CGraphics::LoadWorldObjects() - ";
 } // namespace
 
@@ -25,13 +24,13 @@ bool clsGraphics::LoadWorldObjects() {
         // Objects of one mesh file share what the file holds: it is parsed and uploaded once.
         MeshLibrary meshes(ProgramFile("tex"), false);
         for (int32_t i = 1; i <= count; ++i) {
-            LoadOneWorldObject(state_.WorldObjects[static_cast<size_t>(i)], meshes);
+            MakeWorldObject(state_.WorldObjects[static_cast<size_t>(i)], meshes, programFolder_);
             UpdateProgressBar(static_cast<float>(static_cast<double>(i) / count * 100));
         }
         AppendLineToLog("..." + std::to_string(count) + " Objects Loaded");
         return true;
-    } catch (const LoadMeshFailed&) {
-        // LoadMesh has logged its own lines; no error was raised.
+    } catch (const MeshLoadFailed&) {
+        // MakeWorldObject has logged its own lines; no error was raised.
         WriteErrorLine([this](const std::string& line) { LogFileLine(line); }, kLoadWorldObjectsFailed, Error{}, ", ");
     } catch (const RuntimeError& e) {
         WriteErrorLine([this](const std::string& line) { LogFileLine(line); }, kLoadWorldObjectsFailed, e.error(),
@@ -40,19 +39,21 @@ bool clsGraphics::LoadWorldObjects() {
     return false;
 }
 
-void clsGraphics::LoadOneWorldObject(WorldObjectRecord& record, MeshLibrary& meshes) {
+void clsGraphics::MakeWorldObject(WorldObjectRecord& record, MeshLibrary& meshes,
+                                  const std::filesystem::path& assetFolder) {
     if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     auto object = std::make_shared<CObject>(state_.Maths, state_.Debug);
     record.object = object;
     MeshAssetPtr shown = meshes.FindByName(record.meshFile);
     if (!shown) {
         // Names stay inside obj/: a folder part or ".." never reaches the file system.
-        auto mesh = ResolveMeshPath(programFolder_, record.meshFile);
+        auto mesh = ResolveMeshPath(assetFolder, record.meshFile);
         if (!mesh) Raise(mesh.error());
+        const bool triedBefore = meshes.Tried(*mesh);
         auto loaded = meshes.Get(*D3DDevice, *mesh);
         if (!loaded) {
-            object->ReportLoadFailure(*mesh, loaded.error());
-            throw LoadMeshFailed{};
+            if (!triedBefore) object->ReportLoadFailure(*mesh, loaded.error());
+            throw MeshLoadFailed{};
         }
         shown = std::move(*loaded);
         meshes.RememberName(record.meshFile, shown);

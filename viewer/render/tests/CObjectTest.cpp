@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 
 #include "EngineTestSupport.h"
@@ -214,6 +215,74 @@ TEST_F(WorldObjectsTest, MeshLibraryLoadsEachFileOnceAndKeepsAFailure) {
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().number, failed.error().number);
     EXPECT_EQ(again.error().description, failed.error().description);
+}
+
+// A world installed in one piece (as the editor's 3D view does) makes the objects it can, sharing
+// a file's mesh, and leaves out those whose mesh is missing, logging a missing file once.
+TEST_F(WorldObjectsTest, AnInstalledWorldLeavesOutObjectsWithoutAMeshAndKeepsThoseItHas) {
+    PlaceObjects({"cube.x", "missing.x", "missing.x", "cube.x", "../Log.txt"});
+    WorldInstallation installation;
+    installation.assetFolder = folder_.path();
+    installation.objects = state_.WorldObjects;
+    engine_->InstallWorld(std::move(installation));
+    ASSERT_EQ(state_.WorldObjectCount, 5);
+    ASSERT_NE(Object(1), nullptr);
+    ASSERT_NE(Object(4), nullptr);
+    EXPECT_EQ(Object(1)->Mesh(), Object(4)->Mesh());
+    EXPECT_EQ(Object(1)->DrawDepth, 50.0f);
+    EXPECT_TRUE(Object(1)->EnableViewCulling);
+    EXPECT_EQ(Object(4)->GetObjectPosition(), (Vector3{20, 1, 30}));
+    EXPECT_EQ(Object(2), nullptr);
+    EXPECT_EQ(Object(3), nullptr);
+    EXPECT_EQ(Object(5), nullptr);
+    const auto log = LogFileLines();
+    const std::string missing = "An Error has occured whilst trying to load the mesh '" +
+                                (folder_.path() / "obj" / "missing.x").string() + "' into Orvalis";
+    EXPECT_EQ(std::count(log.begin(), log.end(), missing), 1);
+
+    // The next world keeps an object its record already holds.
+    const std::shared_ptr<CObject> kept = Object(1);
+    std::vector<WorldObjectRecord> next = state_.WorldObjects;
+    next[4].object.reset();
+    WorldInstallation again;
+    again.assetFolder = folder_.path();
+    again.objects = std::move(next);
+    engine_->InstallWorld(std::move(again));
+    EXPECT_EQ(Object(1), kept);
+    ASSERT_NE(Object(4), nullptr);
+    EXPECT_NE(Object(4), kept);
+    EXPECT_EQ(Object(4)->Mesh(), kept->Mesh());
+}
+
+// Tiles left empty keep the texture they have; the sky is all four textures or none.
+TEST_F(WorldObjectsTest, AnInstalledWorldReplacesOnlyTheTilesItGivesAndTheSkyWhole) {
+    QImage plain(8, 8, QImage::Format_ARGB32);
+    plain.fill(Qt::darkGreen);
+    WorldInstallation first;
+    for (auto& tile : first.tiles) tile = TextureImage{plain};
+    for (auto& side : first.sky) side = TextureImage{plain};
+    engine_->InstallWorld(std::move(first));
+    const auto tiles = engine_->LandscapeTextures;
+    for (const auto& column : tiles)
+        for (const TexturePtr& tile : column) ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(engine_->Options().OPT_EnableSkyBox);
+    EXPECT_NE(engine_->SkyTextures[3], nullptr);
+
+    WorldInstallation second;
+    second.tiles[5 * 16 + 7] = TextureImage{plain};
+    second.sky[0] = TextureImage{plain};
+    second.sky[1] = TextureImage{plain};
+    second.sky[2] = TextureImage{QImage()}; // no picture: no texture
+    second.sky[3] = TextureImage{plain};
+    engine_->InstallWorld(std::move(second));
+    for (size_t column = 0; column < 16; ++column)
+        for (size_t row = 0; row < 16; ++row) {
+            const bool replaced = column == 5 && row == 7;
+            EXPECT_EQ(engine_->LandscapeTextures[column][row] == tiles[column][row], !replaced)
+                << column << ", " << row;
+        }
+    EXPECT_FALSE(engine_->Options().OPT_EnableSkyBox);
+    for (const TexturePtr& side : engine_->SkyTextures) EXPECT_EQ(side, nullptr);
 }
 
 } // namespace
