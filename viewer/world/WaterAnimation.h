@@ -1,6 +1,7 @@
 #pragma once
 // The water's swing between its two surface shapes, one visible tile at a time.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "viewer/runtime/ViewerState.h"
@@ -27,7 +28,12 @@ class WaterAnimator {
 
     void Animate(WaterTile& tile, int32_t now);
 
+    // Animate(*tiles[k], ticks[k]) for each k in turn, with the same results.
+    void Animate(std::span<WaterTile* const> tiles, std::span<const int32_t> ticks);
+
   private:
+    float Advance(int32_t now);
+
     struct Blend {
         int32_t now = 0, phaseStart = 0;
         bool rising = false, valid = false;
