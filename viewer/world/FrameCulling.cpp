@@ -219,22 +219,25 @@ void TransposeFlags(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
             __m128i a[16], b[16];
             for (size_t k = 0; k < 16; ++k)
                 a[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k * srcStride));
-            for (size_t k = 0; k < 8; ++k) {
-                b[k] = _mm_unpacklo_epi8(a[2 * k], a[2 * k + 1]);
-                b[k + 8] = _mm_unpackhi_epi8(a[2 * k], a[2 * k + 1]);
-            }
-            for (size_t k = 0; k < 8; ++k) {
-                a[k] = _mm_unpacklo_epi16(b[2 * k], b[2 * k + 1]);
-                a[k + 8] = _mm_unpackhi_epi16(b[2 * k], b[2 * k + 1]);
-            }
-            for (size_t k = 0; k < 8; ++k) {
-                b[k] = _mm_unpacklo_epi32(a[2 * k], a[2 * k + 1]);
-                b[k + 8] = _mm_unpackhi_epi32(a[2 * k], a[2 * k + 1]);
-            }
-            for (size_t k = 0; k < 8; ++k) {
-                a[k] = _mm_unpacklo_epi64(b[2 * k], b[2 * k + 1]);
-                a[k + 8] = _mm_unpackhi_epi64(b[2 * k], b[2 * k + 1]);
-            }
+            // Each round interleaves neighbouring registers in units twice as wide as the last.
+            const auto round = [](__m128i(&to)[16], const __m128i(&from)[16], auto low, auto high) {
+                for (size_t k = 0; k < 8; ++k) {
+                    to[k] = low(from[2 * k], from[2 * k + 1]);
+                    to[k + 8] = high(from[2 * k], from[2 * k + 1]);
+                }
+            };
+            round(
+                b, a, [](__m128i x, __m128i y) { return _mm_unpacklo_epi8(x, y); },
+                [](__m128i x, __m128i y) { return _mm_unpackhi_epi8(x, y); });
+            round(
+                a, b, [](__m128i x, __m128i y) { return _mm_unpacklo_epi16(x, y); },
+                [](__m128i x, __m128i y) { return _mm_unpackhi_epi16(x, y); });
+            round(
+                b, a, [](__m128i x, __m128i y) { return _mm_unpacklo_epi32(x, y); },
+                [](__m128i x, __m128i y) { return _mm_unpackhi_epi32(x, y); });
+            round(
+                a, b, [](__m128i x, __m128i y) { return _mm_unpacklo_epi64(x, y); },
+                [](__m128i x, __m128i y) { return _mm_unpackhi_epi64(x, y); });
             // After the four rounds register k holds the column whose index has k's bits reversed.
             for (size_t k = 0; k < 16; ++k) {
                 const size_t column = ((k & 1) << 3) | ((k & 2) << 1) | ((k & 4) >> 1) | ((k & 8) >> 3);
