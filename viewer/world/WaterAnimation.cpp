@@ -181,10 +181,24 @@ void WaterAnimator::Animate(std::span<WaterTile* const> tiles, std::span<const i
     constexpr size_t kChunk = 64;
     float weights[kChunk], xs[4 * kChunk], zs[4 * kChunk];
     int32_t indices[4 * kChunk];
+    // A tile at the tick of the one before, when that one left the phase as it was, gets the same
+    // weight and leaves the phase alone too: nothing Advance reads has changed.
+    float weight = 0.0f;
+    bool repeatable = false;
+    int32_t lastTick = 0;
     for (size_t first = 0; first < count; first += kChunk) {
         const size_t n = std::min(kChunk, count - first);
         WaterTile* const* chunk = tiles.data() + first;
-        for (size_t k = 0; k < n; ++k) weights[k] = Advance(ticks[first + k]);
+        for (size_t k = 0; k < n; ++k) {
+            const int32_t tick = ticks[first + k];
+            if (!repeatable || tick != lastTick) {
+                const bool rising = phase_.WaterRising; // every switch of the half-period flips it
+                weight = Advance(tick);
+                repeatable = phase_.WaterRising == rising;
+                lastTick = tick;
+            }
+            weights[k] = weight;
+        }
         if (!records) continue;
         for (size_t k = 0; k < n; ++k)
             for (size_t v = 0; v < 4; ++v) {
