@@ -36,42 +36,12 @@ size_t FrameIndex(const WaterVertex& v) {
     return static_cast<size_t>(RecordIndex(v.position.x) + kWaterGridSize * RecordIndex(v.position.z));
 }
 
-#if defined(__SSE2__)
-// The records of the tile's four vertices, as FrameIndex gives them, one lane each.
-__m128i FrameIndices(const WaterTile& tile) {
-    const auto& v = tile.vertices;
-    // RecordIndex four lanes at a time while every half is below 2^22; the clamp is done on the
-    // whole-number floats, which are exact there.
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 hx = _mm_mul_ps(_mm_setr_ps(v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x), half);
-    const __m128 hz = _mm_mul_ps(_mm_setr_ps(v[0].position.z, v[1].position.z, v[2].position.z, v[3].position.z), half);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 limit = _mm_set1_ps(4194304.0f);
-    const __m128 small =
-        _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(hx, magnitude), limit), _mm_cmplt_ps(_mm_and_ps(hz, magnitude), limit));
-    if (_mm_movemask_ps(small) == 15) {
-        const __m128 rounder = _mm_set1_ps(12582912.0f), zero = _mm_setzero_ps();
-        const __m128 last = _mm_set1_ps(static_cast<float>(kWaterGridSize - 1));
-        const __m128 rx = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_add_ps(hx, rounder), rounder), zero), last);
-        const __m128 rz = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_add_ps(hz, rounder), rounder), zero), last);
-        const __m128 index = _mm_add_ps(_mm_mul_ps(rz, _mm_set1_ps(static_cast<float>(kWaterGridSize))), rx);
-        return _mm_cvttps_epi32(index);
-    }
-    return _mm_setr_epi32(static_cast<int32_t>(FrameIndex(v[0])), static_cast<int32_t>(FrameIndex(v[1])),
-                          static_cast<int32_t>(FrameIndex(v[2])), static_cast<int32_t>(FrameIndex(v[3])));
-}
-#else
-// The records of the tile's four vertices, as FrameIndex gives them.
-void FrameIndices(const WaterTile& tile, int32_t (&indices)[4]) {
-    for (size_t k = 0; k < 4; ++k) indices[k] = static_cast<int32_t>(FrameIndex(tile.vertices[k]));
-}
-#endif
-
 #if !defined(__SSE2__)
 Vector3 Lerp(Vector3 a, Vector3 b, float t) {
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
 }
 #endif
+
 // The blend of one vertex by t: the height in double precision, the normal in single.
 struct VertexBlend {
     float t;
@@ -101,26 +71,6 @@ struct VertexBlend {
 #endif
     }
 };
-
-// The tile's vertex heights and normals blended by t between the records at their grid points.
-void BlendTile(WaterTile& tile, const WaterFrame* frames, float t) {
-    const VertexBlend blend(t);
-#if defined(__SSE2__)
-    // The indices leave the register lane by lane: read back through memory, each would wait
-    // for the whole store.
-    const __m128i indices = FrameIndices(tile);
-    const auto lowPair = static_cast<uint64_t>(_mm_cvtsi128_si64(indices));
-    const auto highPair = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(indices, indices)));
-    blend(tile.vertices[0], frames[lowPair & 0xFFFFFFFFu]);
-    blend(tile.vertices[1], frames[lowPair >> 32]);
-    blend(tile.vertices[2], frames[highPair & 0xFFFFFFFFu]);
-    blend(tile.vertices[3], frames[highPair >> 32]);
-#else
-    int32_t indices[4];
-    FrameIndices(tile, indices);
-    for (size_t k = 0; k < 4; ++k) blend(tile.vertices[k], frames[indices[k]]);
-#endif
-}
 
 // FrameIndex for `count` vertices given by their x and z, or -1 where a coordinate needs the
 // general path; true when any does. The quick path of RecordIndex with the clamp on whole numbers.
@@ -169,8 +119,8 @@ inline float WaterAnimator::Advance(int32_t now) {
 }
 
 void WaterAnimator::Animate(WaterTile& tile, int32_t now) {
-    const float t = Advance(now);
-    if (frames_.size() == size_t(kWaterGridSize) * kWaterGridSize) BlendTile(tile, frames_.data(), t);
+    WaterTile* const one = &tile;
+    Animate(std::span(&one, 1), std::span(&now, 1));
 }
 
 void WaterAnimator::Animate(std::span<WaterTile* const> tiles, std::span<const int32_t> ticks) {
