@@ -294,6 +294,29 @@ TEST(WaterAnimationAgreementTest, AllAtOnceWithATickPerTile) {
     }
 }
 
+// Tiles listed out of memory order, some of them twice at different weights: each ends as its
+// last listing left it.
+TEST(WaterAnimationAgreementTest, AllAtOnceInAnyOrderAndTwice) {
+    SharedWorld& s = Shared();
+    std::vector<WaterTile> plain = s.world.WaterTiles, batched = s.world.WaterTiles;
+    std::vector<size_t> listed;
+    for (size_t k = 0; k < 5000; ++k) listed.push_back((k * 7919) % 3001 + 250 * (k % 5));
+    std::vector<WaterTile*> tiles;
+    std::vector<int32_t> ticks;
+    WaterPhase plainPhase, phase;
+    for (size_t k = 0; k < listed.size(); ++k) {
+        ticks.push_back(static_cast<int32_t>(k) / 4);
+        tiles.push_back(&batched[listed[k]]);
+        PlainAnimate(plain[listed[k]], s.state.WaterFrames, plainPhase, 300, ticks.back());
+    }
+    WaterAnimator(s.state.WaterFrames, phase, 300).Animate(tiles, ticks);
+    size_t differing = 0;
+    for (size_t k = 0; k < plain.size(); ++k) differing += !SameBits(batched[k], plain[k]);
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(phase.WaterPhaseStart, plainPhase.WaterPhaseStart);
+    EXPECT_EQ(phase.WaterRising, plainPhase.WaterRising);
+}
+
 TEST(WaterAnimationAgreementTest, VerticesAwayFromTheirGridPoints) {
     SharedWorld& s = Shared();
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
