@@ -242,6 +242,8 @@ class clsGraphics : public LoadingScreen {
     std::optional<BarValues> unshownBars_;
     std::optional<int32_t> lastScreenPresentTick_;
     ObjectInstances objectInstances_;      // the frame's visible objects by mesh and level
+    std::vector<WaterTile*> waterTiles_;   // the frame's visible water tiles in visiting order
+    std::vector<int32_t> waterTicks_;      // the tick each of them is animated at
     std::vector<WaterVertex> waterStream_; // the frame's visible water tiles, four vertices each
     std::vector<uint32_t> waterIndices_;   // their triangles
     std::string failedFile_;               // named in the failure line when a file could not be loaded

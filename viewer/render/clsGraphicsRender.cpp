@@ -196,36 +196,38 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         device.SetMaterial(material);
         device.SetTexture(TexWater);
 
+        // The visible tiles in visiting order, each with the tick it is animated at, so a
+        // half-period switch lands on the same tile; then all of them animated in one pass (a
+        // tile's screen test came before, and no tile's animation reads another's vertices).
+        waterTiles_.clear();
+        waterTicks_.clear();
+        ForEachVisibleWaterTile(classifier, World, ranges, [&](WaterTile& tile) {
+            waterTiles_.push_back(&tile);
+            waterTicks_.push_back(TickCount ? TickCount() : 0);
+        });
         WaterPhase phase{WaterPhaseStart, WaterRising};
-        WaterAnimator animator(state_.WaterFrames, phase, World.WaterPeriod);
-        auto animate = [&](WaterTile& tile) {
-            ++counts.waterDrawn;
-            animator.Animate(tile, TickCount ? TickCount() : 0);
-        };
+        WaterAnimator(state_.WaterFrames, phase, World.WaterPeriod).Animate(waterTiles_, waterTicks_);
+        WaterPhaseStart = phase.WaterPhaseStart;
+        WaterRising = phase.WaterRising;
+        counts.waterDrawn += static_cast<int32_t>(waterTiles_.size());
         if (DrawPath == FrameDrawPath::Batched) {
-            // Visiting order as tile by tile, so a half-period switch lands on the same tile; then
-            // every visible tile's four vertices and its strip's two triangles go to the device
-            // in one call.
+            // Every visible tile's four vertices and its strip's two triangles go to the device in
+            // one call.
             waterStream_.clear();
             waterIndices_.clear();
-            ForEachVisibleWaterTile(classifier, World, ranges, [&](WaterTile& tile) {
-                animate(tile);
+            for (const WaterTile* tile : waterTiles_) {
                 const auto first = static_cast<uint32_t>(waterStream_.size());
-                waterStream_.insert(waterStream_.end(), tile.vertices.begin(), tile.vertices.end());
+                waterStream_.insert(waterStream_.end(), tile->vertices.begin(), tile->vertices.end());
                 waterIndices_.insert(waterIndices_.end(),
                                      {first, first + 1, first + 2, first + 2, first + 1, first + 3});
-            });
+            }
             device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, static_cast<uint32_t>(waterStream_.size()),
                                           static_cast<uint32_t>(waterIndices_.size() / 3), waterIndices_.data(),
                                           waterStream_.data(), sizeof(WaterVertex));
         } else {
-            ForEachVisibleWaterTile(classifier, World, ranges, [&](WaterTile& tile) {
-                animate(tile);
-                device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, tile.vertices.data(), sizeof(WaterVertex));
-            });
+            for (const WaterTile* tile : waterTiles_)
+                device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, tile->vertices.data(), sizeof(WaterVertex));
         }
-        WaterPhaseStart = phase.WaterPhaseStart;
-        WaterRising = phase.WaterRising;
     }
     SetStates(device, [](RenderStates& s) {
         s.specularEnable = false;

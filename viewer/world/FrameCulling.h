@@ -94,11 +94,6 @@ class ScreenClassifier {
     // The frame classifies thousands of corners this way; the loop has no branches and vectorises.
     void ClassifyInside(const float* xs, const float* ys, const float* zs, uint8_t* inside, size_t count) const;
 
-    // IsInside for the grid points (x, heights[x − firstX + (z − firstZ)·heightStride], z) with
-    // firstX ≤ x < firstX + width and firstZ ≤ z < firstZ + depth, written row by row (z outer).
-    void ClassifyGridPoints(const float* heights, size_t heightStride, int firstX, size_t width, int firstZ,
-                            size_t depth, uint8_t* inside) const;
-
     // matrix × (point, 1), each component summed left to right; the batch sums in the same order,
     // so both give the same bits.
     static glm::vec4 Transform(const glm::mat4& m, Vector3 p) {
@@ -106,6 +101,9 @@ class ScreenClassifier {
         for (int row = 0; row < 4; ++row) r[row] = m[0][row] * p.x + m[1][row] * p.y + m[2][row] * p.z + m[3][row];
         return r;
     }
+
+    // One flag per candidate terrain cell, as ClassifyTerrainCells.
+    VisibilityGrid ClassifyCells(const WorldData& world, const CullingRanges& ranges) const;
 
     // One flag per candidate water tile, as ClassifyWaterTiles.
     VisibilityGrid ClassifyTiles(const WorldData& world, const CullingRanges& ranges) const;

@@ -1,6 +1,7 @@
 #pragma once
-// The water's swing between its two surface shapes, one visible tile at a time.
+// The water's swing between its two surface shapes, over the visible tiles.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "viewer/runtime/ViewerState.h"
@@ -18,8 +19,8 @@ struct WaterPhase {
 void AnimateWaterTile(WaterTile& tile, const std::vector<WaterFrame>& WaterFrames, WaterPhase& phase,
                       int32_t WaterPeriod, int32_t now);
 
-// AnimateWaterTile for the tiles of one frame, one call per tile in visiting order. The blend
-// weights are worked out again only when the tick or the phase has changed since the last tile.
+// AnimateWaterTile for the tiles of one frame in visiting order. The blend weights are worked out
+// again only when the tick or the phase has changed since the last tile.
 class WaterAnimator {
   public:
     WaterAnimator(const std::vector<WaterFrame>& WaterFrames, WaterPhase& phase, int32_t WaterPeriod)
@@ -27,7 +28,15 @@ class WaterAnimator {
 
     void Animate(WaterTile& tile, int32_t now);
 
+    // Animate(*tiles[k], ticks[k]) for k = 0, 1, … in turn, with the same results: the frame's
+    // way, all of its visible tiles in one call. The weights and the phase are followed tile by
+    // tile; the records of many vertices are found in one vector loop, then blended.
+    void Animate(std::span<WaterTile* const> tiles, std::span<const int32_t> ticks);
+
   private:
+    // The weight of the high shape at tick `now`; switches the half-period once it is over.
+    float Advance(int32_t now);
+
     struct Blend {
         int32_t now = 0, phaseStart = 0;
         bool rising = false, valid = false;

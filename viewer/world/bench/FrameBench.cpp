@@ -65,6 +65,8 @@ void BM_FrameLogic(benchmark::State& bench) {
     FrameScene& s = Scene();
     WaterPhase phase;
     int32_t tick = 0, drawn = 0, candidates = 0;
+    std::vector<WaterTile*> visibleTiles;
+    std::vector<int32_t> ticks;
     for (auto _ : bench) {
         const CullingCone cone = ComputeCullingCone(s.state.CamPos, s.state.CamAng, kDrawDepth, s.maths);
         const CullingRanges ranges = ComputeCullingRanges(cone);
@@ -72,11 +74,15 @@ void BM_FrameLogic(benchmark::State& bench) {
         int32_t cells = 0, tiles = 0;
         ForEachVisibleTerrainCell(classifier, s.world, ranges, [&](const TerrainCell&) { ++cells; });
         tick += 16;
-        WaterAnimator animator(s.state.WaterFrames, phase, s.world.WaterPeriod);
+        // As the frame does: the visible tiles and the tick each is animated at, then all animated.
+        visibleTiles.clear();
+        ticks.clear();
         ForEachVisibleWaterTile(classifier, s.world, ranges, [&](WaterTile& tile) {
             ++tiles;
-            animator.Animate(tile, tick);
+            visibleTiles.push_back(&tile);
+            ticks.push_back(tick);
         });
+        WaterAnimator(s.state.WaterFrames, phase, s.world.WaterPeriod).Animate(visibleTiles, ticks);
         FrameCounts counts;
         counts.cellsDrawn = cells;
         counts.waterDrawn = tiles;

@@ -146,24 +146,33 @@ TEST_P(FrameAgreementTest, VisitsAndAnimatesLikeThePlainFrame) {
     }
     const std::vector<WaterTile> plainResult = world.WaterTiles;
 
-    world.WaterTiles = original;
-    WaterPhase phase;
-    size_t frame = 0, anyVisible = 0;
-    for (const int32_t tick : ticks) {
-        std::vector<const void*> visited;
-        ForEachVisibleWaterTile(classifier, world, ranges, [&](WaterTile& tile) {
-            visited.push_back(&tile);
-            AnimateWaterTile(tile, s.state.WaterFrames, phase, world.WaterPeriod, tick);
-        });
-        EXPECT_EQ(visited, plainTiles[frame]) << "tick " << tick;
-        EXPECT_EQ(phase.WaterPhaseStart, plainPhases[frame].WaterPhaseStart) << "tick " << tick;
-        EXPECT_EQ(phase.WaterRising, plainPhases[frame].WaterRising) << "tick " << tick;
-        anyVisible += visited.size();
-        ++frame;
+    // Tile by tile while visiting, and as the frame does it: the visible tiles first, then all
+    // of them animated in one call.
+    size_t anyVisible = 0;
+    for (const bool afterVisiting : {false, true}) {
+        world.WaterTiles = original;
+        WaterPhase phase;
+        size_t frame = 0;
+        for (const int32_t tick : ticks) {
+            std::vector<WaterTile*> visited;
+            ForEachVisibleWaterTile(classifier, world, ranges, [&](WaterTile& tile) {
+                visited.push_back(&tile);
+                if (!afterVisiting) AnimateWaterTile(tile, s.state.WaterFrames, phase, world.WaterPeriod, tick);
+            });
+            if (afterVisiting)
+                WaterAnimator(s.state.WaterFrames, phase, world.WaterPeriod)
+                    .Animate(visited, std::vector<int32_t>(visited.size(), tick));
+            EXPECT_EQ(std::vector<const void*>(visited.begin(), visited.end()), plainTiles[frame]) << "tick " << tick;
+            EXPECT_EQ(phase.WaterPhaseStart, plainPhases[frame].WaterPhaseStart) << "tick " << tick;
+            EXPECT_EQ(phase.WaterRising, plainPhases[frame].WaterRising) << "tick " << tick;
+            anyVisible += visited.size();
+            ++frame;
+        }
+        size_t differing = 0;
+        for (size_t k = 0; k < world.WaterTiles.size(); ++k)
+            differing += !SameBits(world.WaterTiles[k], plainResult[k]);
+        EXPECT_EQ(differing, 0u) << (afterVisiting ? "after visiting" : "while visiting");
     }
-    size_t differing = 0;
-    for (size_t k = 0; k < world.WaterTiles.size(); ++k) differing += !SameBits(world.WaterTiles[k], plainResult[k]);
-    EXPECT_EQ(differing, 0u);
     world.WaterTiles = original;
     // The cases must exercise something: inward-looking cameras see cells, central ones water too.
     if (GetParam().name.find("Out") == std::string::npos) {
@@ -207,10 +216,18 @@ INSTANTIATE_TEST_SUITE_P(Cameras, FrameAgreementTest, ::testing::ValuesIn(Camera
 
 // --- Animation of every tile -------------------------------------------------------------------------
 
+std::vector<WaterTile*> PointersTo(std::vector<WaterTile>& tiles) {
+    std::vector<WaterTile*> pointers;
+    for (WaterTile& tile : tiles) pointers.push_back(&tile);
+    return pointers;
+}
+
+// Tile by tile and all tiles in one call of the animator, each against the plain version.
 void ExpectAnimationAgrees(std::vector<WaterTile> tiles, const std::vector<WaterFrame>& frames, int32_t period,
                            const std::vector<int32_t>& ticks, WaterPhase start) {
-    std::vector<WaterTile> plain = tiles;
-    WaterPhase phase = start, plainPhase = start;
+    std::vector<WaterTile> plain = tiles, batched = tiles;
+    const std::vector<WaterTile*> batchedTiles = PointersTo(batched);
+    WaterPhase phase = start, plainPhase = start, batchedPhase = start;
     for (const int32_t tick : ticks) {
         size_t differing = 0;
         for (size_t k = 0; k < tiles.size(); ++k) {
@@ -222,6 +239,13 @@ void ExpectAnimationAgrees(std::vector<WaterTile> tiles, const std::vector<Water
             ASSERT_EQ(phase.WaterRising, plainPhase.WaterRising) << "tile " << k << " tick " << tick;
         }
         ASSERT_EQ(differing, 0u) << "tick " << tick;
+        WaterAnimator(frames, batchedPhase, period).Animate(batchedTiles, std::vector<int32_t>(tiles.size(), tick));
+        for (size_t k = 0; k < tiles.size(); ++k)
+            if (!SameBits(batched[k], plain[k]) && differing++ < 3)
+                ADD_FAILURE() << "all at once: tile " << k << " tick " << tick << " period " << period;
+        ASSERT_EQ(differing, 0u) << "all at once, tick " << tick;
+        ASSERT_EQ(batchedPhase.WaterPhaseStart, plainPhase.WaterPhaseStart) << "all at once, tick " << tick;
+        ASSERT_EQ(batchedPhase.WaterRising, plainPhase.WaterRising) << "all at once, tick " << tick;
     }
 }
 
@@ -241,6 +265,56 @@ TEST(WaterAnimationAgreementTest, UnusualPeriodsTicksAndRecords) {
     ExpectAnimationAgrees(some, s.state.WaterFrames, 7, {big - 3, big, -big, -big + 9}, WaterPhase{big - 5, false});
     ExpectAnimationAgrees(some, s.state.WaterFrames, big, {1, big / 2, big}, WaterPhase{0, true});
     ExpectAnimationAgrees(some, {}, 910, {0, 500, 1000}, WaterPhase{0, false}); // no records: phase only
+}
+
+// One call with a tick of its own for each tile, rising through several half-periods, so that the
+// phase switches part-way through the list, more than once and on tiles at any place in it.
+TEST(WaterAnimationAgreementTest, AllAtOnceWithATickPerTile) {
+    SharedWorld& s = Shared();
+    struct Case {
+        int32_t period, step;
+        WaterPhase start;
+        bool records;
+    };
+    for (const Case c : {Case{910, 1, {0, false}, true}, Case{97, 3, {5, true}, true}, Case{1, 1, {0, false}, true},
+                         Case{0, 2, {0, false}, true}, Case{-20, 7, {3, true}, true}, Case{50, 1, {0, false}, false}}) {
+        std::vector<WaterTile> plain = s.world.WaterTiles, batched = s.world.WaterTiles;
+        std::vector<int32_t> ticks;
+        for (size_t k = 0; k < batched.size(); ++k) ticks.push_back(static_cast<int32_t>(k / 3) * c.step);
+        const std::vector<WaterFrame> none;
+        const std::vector<WaterFrame>& frames = c.records ? s.state.WaterFrames : none;
+        WaterPhase plainPhase = c.start, phase = c.start;
+        for (size_t k = 0; k < plain.size(); ++k) PlainAnimate(plain[k], frames, plainPhase, c.period, ticks[k]);
+        WaterAnimator(frames, phase, c.period).Animate(PointersTo(batched), ticks);
+        size_t differing = 0;
+        for (size_t k = 0; k < plain.size(); ++k) differing += !SameBits(batched[k], plain[k]);
+        EXPECT_EQ(differing, 0u) << "period " << c.period;
+        EXPECT_EQ(phase.WaterPhaseStart, plainPhase.WaterPhaseStart) << "period " << c.period;
+        EXPECT_EQ(phase.WaterRising, plainPhase.WaterRising) << "period " << c.period;
+    }
+}
+
+// Tiles listed out of memory order, some of them twice at different weights: each ends as its
+// last listing left it.
+TEST(WaterAnimationAgreementTest, AllAtOnceInAnyOrderAndTwice) {
+    SharedWorld& s = Shared();
+    std::vector<WaterTile> plain = s.world.WaterTiles, batched = s.world.WaterTiles;
+    std::vector<size_t> listed;
+    for (size_t k = 0; k < 5000; ++k) listed.push_back((k * 7919) % 3001 + 250 * (k % 5));
+    std::vector<WaterTile*> tiles;
+    std::vector<int32_t> ticks;
+    WaterPhase plainPhase, phase;
+    for (size_t k = 0; k < listed.size(); ++k) {
+        ticks.push_back(static_cast<int32_t>(k) / 4);
+        tiles.push_back(&batched[listed[k]]);
+        PlainAnimate(plain[listed[k]], s.state.WaterFrames, plainPhase, 300, ticks.back());
+    }
+    WaterAnimator(s.state.WaterFrames, phase, 300).Animate(tiles, ticks);
+    size_t differing = 0;
+    for (size_t k = 0; k < plain.size(); ++k) differing += !SameBits(batched[k], plain[k]);
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(phase.WaterPhaseStart, plainPhase.WaterPhaseStart);
+    EXPECT_EQ(phase.WaterRising, plainPhase.WaterRising);
 }
 
 TEST(WaterAnimationAgreementTest, VerticesAwayFromTheirGridPoints) {
