@@ -51,8 +51,10 @@ package: build
 
 test: test-main test-asan test-fuzz
 
+# Tests that draw start X servers of their own (scripts/run_on_own_display.sh); none uses the
+# caller's display, so a desktop session and a machine without one run the same suite.
 test-main: build
-	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD) && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The core libraries once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps

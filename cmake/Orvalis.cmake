@@ -13,8 +13,27 @@ function(orvalis_add_library name)
     orvalis_warnings(${name})
 endfunction()
 
+# Tests that draw on the xcb platform run under this launcher, which starts an X server of their
+# own for each run and ends it after (so no test depends on a DISPLAY other servers may take or
+# drop): `add_test(... COMMAND ${ORVALIS_OWN_DISPLAY} [--screen WxHxD] program ...)`.
+set(ORVALIS_OWN_DISPLAY ${CMAKE_SOURCE_DIR}/scripts/run_on_own_display.sh)
+
+# The main of the GoogleTest binaries that open windows or draw: a source of theirs, linked with
+# Qt6::Widgets (it replaces gtest_main's).
+set(ORVALIS_GUI_TEST_MAIN ${CMAKE_SOURCE_DIR}/shared/testing/GuiTestMain.cpp)
+
+function(_orvalis_launch_on_own_display target)
+    if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.29)
+        set_target_properties(${target} PROPERTIES TEST_LAUNCHER ${ORVALIS_OWN_DISPLAY})
+    else()
+        # Before TEST_LAUNCHER, the emulator property is what test discovery runs the tests with.
+        set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${ORVALIS_OWN_DISPLAY})
+    endif()
+endfunction()
+
 # orvalis_add_gtest(name LABELS ... SOURCES ... LIBS ... [ENVIRONMENT ...] [FIXTURES ...]): a GoogleTest
-# binary; FIXTURES names ctest fixtures whose set-up tests run before any of its tests.
+# binary; FIXTURES names ctest fixtures whose set-up tests run before any of its tests. With
+# QT_QPA_PLATFORM=xcb in ENVIRONMENT every test runs on an X server of its own.
 function(orvalis_add_gtest name)
     cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS;ENVIRONMENT;FIXTURES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -24,6 +43,9 @@ function(orvalis_add_gtest name)
         ORVALIS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         ORVALIS_DIST_DIR="${ORVALIS_DIST_DIR}")
     orvalis_warnings(${name})
+    if("QT_QPA_PLATFORM=xcb" IN_LIST ARG_ENVIRONMENT)
+        _orvalis_launch_on_own_display(${name})
+    endif()
     # Discovered when ctest runs, so binaries that need a display list their tests under Xvfb too.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
@@ -61,7 +83,8 @@ function(orvalis_program target)
 endfunction()
 
 # orvalis_add_qtest(name LIBS ... PLATFORM offscreen|xcb LABELS ... FUNCTIONS ...): a Qt Test binary
-# built from name.cpp; every test function is its own ctest test, so they run in parallel.
+# built from name.cpp; every test function is its own ctest test, so they run in parallel. On the
+# xcb platform each runs on an X server of its own.
 function(orvalis_add_qtest name)
     cmake_parse_arguments(ARG "" "PLATFORM" "LIBS;LABELS;FUNCTIONS" ${ARGN})
     add_executable(${name} ${name}.cpp)
@@ -73,8 +96,12 @@ function(orvalis_add_qtest name)
         ORVALIS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         ORVALIS_DIST_DIR="${ORVALIS_DIST_DIR}")
     orvalis_warnings(${name})
+    set(launcher "")
+    if(ARG_PLATFORM STREQUAL "xcb")
+        set(launcher ${ORVALIS_OWN_DISPLAY})
+    endif()
     foreach(function IN LISTS ARG_FUNCTIONS)
-        add_test(NAME ${name}.${function} COMMAND ${name} ${function})
+        add_test(NAME ${name}.${function} COMMAND ${launcher} $<TARGET_FILE:${name}> ${function})
         set_tests_properties(${name}.${function} PROPERTIES
             LABELS "${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=${ARG_PLATFORM}" TIMEOUT 300)
     endforeach()

@@ -1,5 +1,6 @@
-// The window tests need a widget application; listing the tests (as test discovery does, possibly
-// without a display) needs none.
+// The main of the test binaries that open windows or draw with OpenGL: they need an application
+// for the window system and fonts (a widget one, which serves the GL tests as well); listing the
+// tests, as test discovery does without a display, needs none.
 #include <cstring>
 #include <memory>
 
