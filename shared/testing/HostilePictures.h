@@ -87,6 +87,22 @@ inline std::string TgaClaiming(int width, int height, bool runLength, size_t fil
     return b;
 }
 
+// An 8-bit colour-mapped TGA of width × height with a map of 256 24-bit colours, padded or cut to
+// `fileBytes`; whole at 18 + 768 + width × height bytes.
+inline std::string ColourMappedTgaClaiming(int width, int height, size_t fileBytes) {
+    std::string b(fileBytes, '\0');
+    b[1] = 1; // a colour map
+    b[2] = 1; // colour-mapped pixels
+    PutLe(b, 5, 256, 2);
+    b[7] = 24;
+    PutLe(b, 12, uint32_t(width), 2);
+    PutLe(b, 14, uint32_t(height), 2);
+    b[16] = 8;
+    for (size_t at = 18; at < 18 + 768 && at < fileBytes; ++at) b[at] = char(at * 7);
+    return b;
+}
+inline size_t WholeColourMappedTgaBytes(int width, int height) { return 18 + 768 + size_t(width) * size_t(height); }
+
 // A sound PNG whose header is made to claim width × height.
 inline std::string PngClaiming(int width, int height) {
     std::string b = Encoded(Noise(8), "PNG");
@@ -148,6 +164,9 @@ inline std::vector<HostilePicture> HostilePictureClasses() {
          "declares 16384 x 16384 pixels, more than 8192 on a side"},
         {"tga_beyond_its_bytes", K::Bytes, [] { return TgaClaiming(8000, 8000, false, 118); },
          "holds 118 bytes, fewer than the 192000018 its 8000 x 8000 pixels need"},
+        {"colour_mapped_tga_beyond_its_bytes", K::Bytes,
+         [] { return ColourMappedTgaClaiming(64, 64, WholeColourMappedTgaBytes(64, 64) - 100); },
+         "holds 4782 bytes, fewer than the 4882 its 64 x 64 pixels need"},
         {"rle_tga_beyond_its_bytes", K::Bytes, [] { return TgaClaiming(8000, 8000, true, 118); },
          "declares 8000 x 8000 pixels, more than its 118 bytes can hold"},
         {"png_side_beyond_limit", K::Bytes, [] { return PngClaiming(16384, 16384); },

@@ -1,9 +1,12 @@
 #include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <QBuffer>
 
 #include "GlTestSupport.h"
+#include "shared/testing/HostilePictures.h"
 #include "viewer/render/DeviceResult.h"
 #include "viewer/render/TextureImageLoader.h"
 
@@ -110,31 +113,55 @@ TEST(TextureImageLoaderTest, DecodesSixteenBitPng) {
     EXPECT_EQ(png->argb.pixel(512, 512), qRgb(10, 200, 30));
 }
 
-// Every picture the bundled content and the fixtures hold loads through the shared decoder:
-// the sky's four formats (JPEG, BMP, a TGA without footer), the mesh fixtures' TGA, a PNG.
-struct ShippedPicture {
+// Every picture the bundled content and the fixtures hold loads through the shared decoder at its
+// own size: the sky's four formats (JPEG, BMP, a TGA without footer), the mesh fixtures' TGA, a
+// PNG; and so do made pictures whose header the size check must read rightly.
+struct SoundPicture {
     const char* name;
-    std::filesystem::path file;
+    std::filesystem::path file; // made from `bytes` in a temporary folder when they are given
     QSize size;
+    std::function<std::string()> bytes = {};
 };
 
-class ShippedPictureTest : public ::testing::TestWithParam<ShippedPicture> {};
+const std::filesystem::path kDistTex = std::filesystem::path(ORVALIS_DIST_DIR) / "tex";
+const std::filesystem::path kFixtures = ORVALIS_FIXTURES_DIR;
 
-TEST_P(ShippedPictureTest, LoadsAtItsOwnSize) {
-    auto image = LoadTextureImageFile(GetParam().file, 0, 0, SurfaceFormat::Unknown, 0);
-    ASSERT_TRUE(image.ok()) << image.error().description;
-    EXPECT_EQ(image->argb.size(), GetParam().size);
+// A 24-bit bitmap of 3 × 2 whose negative height says its rows run top-down.
+std::string TopDownBitmap() { return orvalis::testing::hostile::BmpClaiming(3, -2, 54 + 2 * 12); }
+
+std::string ColourMappedTga() {
+    using namespace orvalis::testing::hostile;
+    return ColourMappedTgaClaiming(64, 64, WholeColourMappedTgaBytes(64, 64));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Content, ShippedPictureTest,
-    ::testing::Values(
-        ShippedPicture{"sky_jpeg", std::filesystem::path(ORVALIS_DIST_DIR) / "tex" / "sky0090.jpg", QSize(512, 512)},
-        ShippedPicture{"sky_bmp", std::filesystem::path(ORVALIS_DIST_DIR) / "tex" / "sky180270.bmp", QSize(512, 512)},
-        ShippedPicture{"sky_tga", std::filesystem::path(ORVALIS_DIST_DIR) / "tex" / "sky270360.tga", QSize(512, 512)},
-        ShippedPicture{"fixture_tga", std::filesystem::path(ORVALIS_FIXTURES_DIR) / "x" / "top.tga", QSize(256, 256)},
-        ShippedPicture{"fixture_png", std::filesystem::path(ORVALIS_FIXTURES_DIR) / "x" / "test.png", QSize(512, 512)}),
-    [](const auto& info) { return std::string(info.param.name); });
+class SoundPictureTest : public ::testing::TestWithParam<SoundPicture> {};
+
+TEST_P(SoundPictureTest, LoadsAtItsOwnSize) {
+    const SoundPicture& picture = GetParam();
+    testing::TempFolder folder;
+    std::filesystem::path file = picture.file;
+    if (picture.bytes) {
+        file = folder.path() / picture.file;
+        std::ofstream(file, std::ios::binary) << picture.bytes();
+    } else if (file.string().starts_with(kFixtures.string()) && !std::filesystem::is_directory(kFixtures)) {
+        GTEST_SKIP() << "shared fixtures not found at " << kFixtures
+                     << " (the shared fixtures folder lies beside the checkout)";
+    }
+    auto image = LoadTextureImageFile(file, 0, 0, SurfaceFormat::Unknown, 0);
+    ASSERT_TRUE(image.ok()) << image.error().description;
+    EXPECT_EQ(image->argb.size(), picture.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, SoundPictureTest,
+                         ::testing::Values(SoundPicture{"sky_jpeg", kDistTex / "sky0090.jpg", QSize(512, 512)},
+                                           SoundPicture{"sky_bmp", kDistTex / "sky180270.bmp", QSize(512, 512)},
+                                           SoundPicture{"sky_tga", kDistTex / "sky270360.tga", QSize(512, 512)},
+                                           SoundPicture{"fixture_tga", kFixtures / "x" / "top.tga", QSize(256, 256)},
+                                           SoundPicture{"fixture_png", kFixtures / "x" / "test.png", QSize(512, 512)},
+                                           SoundPicture{"top_down_bmp", "top-down.bmp", QSize(3, 2), TopDownBitmap},
+                                           SoundPicture{"colour_mapped_tga", "mapped.tga", QSize(64, 64),
+                                                        ColourMappedTga}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvalis::viewer
