@@ -2,8 +2,14 @@
 // home from the environment, and the user folder's set-up, also by starts at the same moment.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -197,6 +203,8 @@ struct DataHomeCase {
     const char* xdgDataHome;
     const char* home;
     const char* expected;
+    // A started program without a usable HOME takes the home folder of the password database.
+    bool startedFromPasswordHome = false;
 };
 
 class DataHomeFromVariables : public ::testing::TestWithParam<DataHomeCase> {};
@@ -206,14 +214,46 @@ TEST_P(DataHomeFromVariables, FollowsTheBaseDirectoryRules) {
     EXPECT_EQ(DataHome(c.xdgDataHome, c.home), fs::path(c.expected));
 }
 
+// Sets (or, for nothing, removes) an environment variable while it lives.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* before = std::getenv(name)) before_ = before;
+        Put(value);
+    }
+    ~ScopedVariable() { Put(before_ ? before_->c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    void Put(const char* value) {
+        if (value)
+            ::setenv(name_, value, 1);
+        else
+            ::unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+TEST_P(DataHomeFromVariables, IsWhereTheStartedProgramLooks) {
+    const DataHomeCase& c = GetParam();
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const fs::path expected = c.startedFromPasswordHome ? DataHome(nullptr, entry->pw_dir) : fs::path(c.expected);
+    ScopedVariable xdg("XDG_DATA_HOME", c.xdgDataHome);
+    ScopedVariable home("HOME", c.home);
+    EXPECT_EQ(RunningProgramLocation().dataHome, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, DataHomeFromVariables,
                          ::testing::Values(DataHomeCase{"XdgSet", "/data/u", "/home/u", "/data/u"},
                                            DataHomeCase{"XdgUnset", nullptr, "/home/u", "/home/u/.local/share"},
                                            DataHomeCase{"XdgEmpty", "", "/home/u", "/home/u/.local/share"},
                                            DataHomeCase{"XdgRelative", "data", "/home/u", "/home/u/.local/share"},
                                            DataHomeCase{"XdgSetWithoutHome", "/data/u", nullptr, "/data/u"},
-                                           DataHomeCase{"Neither", nullptr, nullptr, ""},
-                                           DataHomeCase{"HomeEmpty", nullptr, "", ""}),
+                                           DataHomeCase{"Neither", nullptr, nullptr, "", true},
+                                           DataHomeCase{"HomeEmpty", nullptr, "", "", true}),
                          testing::ByNameMember());
 
 TEST(HelperExecutable, IsFoundBesideTheProgramFirstThenInTheInstalledHelperFolder) {
