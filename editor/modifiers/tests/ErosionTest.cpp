@@ -303,6 +303,38 @@ TEST(ErosionSettings, LimitedKeepsEveryNumberInItsRange) {
     }
 }
 
+// A whole-number setting keeps the given value rounded, halves to even, as the dialog's and the
+// batch's fields are; a decimal one keeps it as given.
+struct SettingValueCase {
+    const char* name;
+    const char* key;
+    double given;
+    double kept;
+};
+
+class ErosionSettingValue : public ::testing::TestWithParam<SettingValueCase> {};
+
+TEST_P(ErosionSettingValue, IsKeptRounded) {
+    const SettingValueCase& c = GetParam();
+    const auto& settings = ErosionSettings();
+    const auto s = std::find_if(settings.begin(), settings.end(), [&](const auto& s) { return s.key == c.key; });
+    ASSERT_NE(s, settings.end()) << c.key;
+    ErosionParameters p;
+    s->set(p, c.given);
+    EXPECT_EQ(s->get(p), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ErosionSettingValue,
+                         ::testing::Values(SettingValueCase{"DropletsUp", "droplets", 1234.6, 1235},
+                                           SettingValueCase{"DropletsDown", "droplets", 1234.4, 1234},
+                                           SettingValueCase{"RadiusUp", "radius", 2.7, 3},
+                                           SettingValueCase{"LifetimeHalfToEvenUp", "lifetime", 41.5, 42},
+                                           SettingValueCase{"LifetimeHalfToEvenDown", "lifetime", 40.5, 40},
+                                           SettingValueCase{"IterationsUp", "iterations", 9.9, 10},
+                                           SettingValueCase{"SeedHalfToEvenUp", "seed", 7.5, 8},
+                                           SettingValueCase{"DecimalAsGiven", "strength", 0.25, 0.25}),
+                         orvalis::testing::ByNameMember());
+
 // --- Determinism ----------------------------------------------------------------------------
 
 std::vector<float> ErodedRugged(unsigned threads, uint32_t seed = 7) {
