@@ -189,15 +189,18 @@ class PacedLoadingScreenTest : public LoadingScreenTest {
     std::vector<Shown> shown_;
 };
 
-TEST_F(PacedLoadingScreenTest, BarUpdatesInsideAStepPresentAtASteadyRateAndEachStepEndsOnItsLastState) {
+// Updates some milliseconds apart within one step of 750 ms; 8 ms divides the interval, so one
+// update lands exactly on it and is shown.
+class PacedUpdatesTest : public PacedLoadingScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PacedUpdatesTest, BarUpdatesInsideAStepPresentAtASteadyRateAndEachStepEndsOnItsLastState) {
     InitialiseOverBlack();
     RecordPresents();
     engine_->MasterPercentage = 20;
     engine_->AppendLineToLog("Step one");
     ASSERT_EQ(shown_.size(), 1u) << "a line is presented at once";
 
-    // 250 updates 3 ms apart: 750 ms of one step.
-    constexpr int kUpdates = 250, kStep = 3;
+    const int kStep = GetParam(), kUpdates = 750 / kStep;
     events_ = 0;
     for (int i = 1; i <= kUpdates; ++i) {
         Advance(kStep);
@@ -234,6 +237,9 @@ TEST_F(PacedLoadingScreenTest, BarUpdatesInsideAStepPresentAtASteadyRateAndEachS
     EXPECT_NEAR(shown_.back().master, Share(40), 1);
     EXPECT_EQ(engine_->LogLines.back(), "Step two done");
 }
+
+INSTANTIATE_TEST_SUITE_P(Apart, PacedUpdatesTest, ::testing::Values(3, 8),
+                         [](const auto& info) { return std::to_string(info.param) + "ms"; });
 
 TEST_F(PacedLoadingScreenTest, TheLoadingSequenceEndsOnItsLastBars) {
     engine_->WorldLoadingSequence = [this](clsGraphics& engine) -> Result<void> {
