@@ -153,6 +153,14 @@ const SaveCase kSaveCases[] = {
      kSaveHead + "52\r• Bad file name or number: object 1: the mesh file name \"tree.x??7\" holds a line break"},
     {"MeshNameWithAFolder", [](LandscapeDocument& doc) { PlaceObject(doc, "../tree.x", 10, 10); },
      kSaveHead + "52\r• Bad file name or number: object 1: the mesh file name \"../tree.x\" is not a bare file name"},
+    // The world settings dialog refuses such a name; a document holding one anyway is not saved.
+    {"SkyNameWithAFolder",
+     [](LandscapeDocument& doc) {
+         WorldSettings settings = doc.Settings;
+         settings.SkyTextureNames[1] = "../sky.bmp";
+         doc.setSettings(settings);
+     },
+     kSaveHead + "321\r• Invalid file format: sky texture \"../sky.bmp\" is not a bare file name"},
     // Heights near the float range: the plane through the last cells, extended to the field's edge,
     // leaves the range.
     {"GroundHeightBeyondTheFloatRange",
