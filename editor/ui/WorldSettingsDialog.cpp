@@ -10,6 +10,7 @@
 
 #include "editor/ui/Prompts.h"
 #include "editor/ui/UiText.h"
+#include "shared/FileName.h"
 
 namespace orvalis::editor {
 
@@ -184,7 +185,23 @@ void WorldSettingsDialog::browse(QLineEdit* box) {
     box->setText(QFileInfo(path).fileName());
 }
 
+// The viewer looks each sky texture up in its own texture folder: a name with a folder in it would
+// lead out of it, and the package it is saved in could not be opened again.
+bool WorldSettingsDialog::skyNamesAreBare() {
+    for (QLineEdit* box : sky_) {
+        const std::string name = box->text().toStdString();
+        if (name.empty() || IsBareFileName(name)) continue;
+        ShowNotice(this, QString("The sky texture \"%1\" is not a file name without a folder.").arg(box->text()),
+                   kProgramTitle, QMessageBox::Warning);
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void WorldSettingsDialog::apply() {
+    if (!skyNamesAreBare()) return; // the dialog stays open with the name to mend
     WorldSettings updated = settings_;
     updated.fogRed = Byte(fog_[0]);
     updated.fogGreen = Byte(fog_[1]);

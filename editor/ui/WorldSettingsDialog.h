@@ -22,6 +22,7 @@ class WorldSettingsDialog final : public QDialog {
   private:
     void load();
     void apply();
+    bool skyNamesAreBare();
     void browse(QLineEdit* box);
     void refreshFogSwatch();
     void refreshWaterSwatch();

@@ -164,6 +164,30 @@ class WorldSettingsDialogTest : public QObject {
         QCOMPARE(f->document().Settings.SkyTextureNames[0], std::string("north.bmp"));
         QCOMPARE(f->document().Settings.SkyTextureNames[1], std::string("cloudy.tga"));
     }
+
+    // A name with a folder in it would lead out of the viewer's texture folder: Apply refuses it
+    // and the dialog stays open with the box to mend.
+    void skyNameWithAFolderIsRefused() {
+        ModalScript script;
+        script
+            .then([](QWidget* w) {
+                Named<QLineEdit>(w, "txt90180")->setText("../sky.bmp");
+                Named<QPushButton>(w, "Command2")->click();
+            })
+            .answerBox(QMessageBox::Ok)
+            .then([](QWidget* w) {
+                QVERIFY(w->isVisible());
+                QCOMPARE(Named<QLineEdit>(w, "txt90180")->text(), QString("../sky.bmp"));
+                Named<QLineEdit>(w, "txt90180")->setText("sky.bmp");
+                Named<QPushButton>(w, "Command2")->click();
+            });
+        withScript(script);
+        QCOMPARE(script.boxes().size(), size_t(1));
+        QCOMPARE(script.boxes().at(0).text,
+                 QString("The sky texture \"../sky.bmp\" is not a file name without a folder."));
+        QCOMPARE(script.boxes().at(0).icon, QMessageBox::Warning);
+        QCOMPARE(f->document().Settings.SkyTextureNames[1], std::string("sky.bmp"));
+    }
 };
 
 QTEST_MAIN(WorldSettingsDialogTest)
