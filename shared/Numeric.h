@@ -1,6 +1,6 @@
 #pragma once
 // Rounding and blending as both programs use them. "Rounded" is to nearest with halves to even
-// (the default floating-point rounding mode); the integer part rounds down.
+// (the default floating-point rounding mode); the integer part is std::floor.
 #include <cmath>
 #include <cstdint>
 
@@ -19,7 +19,6 @@ inline double RoundHalfEven(double v) {
 // of branches.
 inline int RoundNonNegative(double v) { return static_cast<int>((v + kWholeFromHere) - kWholeFromHere); }
 inline int32_t RoundToInt32(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-inline double IntegerPart(double v) { return std::floor(v); }
 
 // (1 - t)·a + t·b in 64-bit floats.
 inline double Blend(double a, double b, double t) { return (1.0 - t) * a + t * b; }

@@ -73,12 +73,6 @@ void FillFallbackTiles(const viewer::WorldData& world, float editorWaterLevel, F
 
 } // namespace
 
-FallbackTiles MakeFallbackTiles(const viewer::WorldData& world, float editorWaterLevel) {
-    FallbackTiles tiles;
-    FillFallbackTiles(world, editorWaterLevel, tiles, 0, kViewTiles);
-    return tiles;
-}
-
 Result<ViewWorld> BuildViewWorld(const viewer::LandscapeMemberBytes& members, const std::filesystem::path& logFolder,
                                  const WaterShapes* previousWater) {
     ViewWorld view;

@@ -47,7 +47,4 @@ struct WaterShapes {
 Result<ViewWorld> BuildViewWorld(const viewer::LandscapeMemberBytes& members, const std::filesystem::path& logFolder,
                                  const WaterShapes* previousWater = nullptr);
 
-// The preview colour of every grid point, cut into the 16 × 16 tiles the terrain cells use.
-FallbackTiles MakeFallbackTiles(const viewer::WorldData& world, float editorWaterLevel);
-
 } // namespace orvalis::editor

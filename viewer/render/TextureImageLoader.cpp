@@ -23,12 +23,6 @@ Error InvalidData(const Error& decoding) {
 
 } // namespace
 
-Result<QImage> DecodeTextureBytes(std::span<const uint8_t> bytes) {
-    auto image = DecodePicture(bytes);
-    if (!image) return InvalidData(image.error());
-    return image->convertToFormat(QImage::Format_ARGB32);
-}
-
 Result<TextureImage> PrepareTextureImage(std::span<const uint8_t> bytes, int width, int height, int32_t format,
                                          uint32_t colourKey) {
     auto decoded = DecodePicture(bytes);

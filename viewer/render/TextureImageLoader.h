@@ -12,10 +12,9 @@
 
 namespace orvalis::viewer {
 
-// The image in memory as 32-bit ARGB. Errors: InvalidData for bytes no decoder understands or a
+// The image in memory as 32-bit ARGB, scaled to width × height (0: the picture's own side), with
+// the colour key made transparent. Errors: InvalidData for bytes no decoder understands or a
 // picture that claims more than it holds (its description says which, to follow the file's name).
-Result<QImage> DecodeTextureBytes(std::span<const uint8_t> bytes);
-
 Result<TextureImage> PrepareTextureImage(std::span<const uint8_t> bytes, int width, int height, int32_t format,
                                          uint32_t colourKey);
 
