@@ -1,7 +1,7 @@
 #pragma once
 // The machine as the render layer sees it. The default OpenGL 3.3 core context is the primary
 // adapter, named by its renderer text; a second hardware GL device that EGL lists is the
-// secondary adapter. See docs/architecture.md for how each question is answered.
+// secondary adapter. See docs/hardware-probe.md for how each question is answered.
 #include <optional>
 #include <set>
 #include <string>
