@@ -64,7 +64,7 @@ test-asan: deps
 
 bench: build
 	@set -e; for b in $(BUILD)/bench/*; do echo "== $$(basename $$b)"; \
-	  if [ -n "$$DISPLAY" ]; then $$b; else xvfb-run -a -s "-screen 0 1280x1024x24" $$b; fi; done
+	  if [ -n "$$DISPLAY" ]; then $$b; else scripts/run_on_own_display.sh $$b; fi; done
 
 # libFuzzer targets (clang, own build): `make fuzz FUZZ_SECONDS=600`; `make test` runs each briefly.
 FUZZ_SECONDS ?= 60
