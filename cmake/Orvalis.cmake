@@ -46,7 +46,7 @@ function(orvalis_add_gtest name)
     if("QT_QPA_PLATFORM=xcb" IN_LIST ARG_ENVIRONMENT)
         _orvalis_launch_on_own_display(${name})
     endif()
-    # Discovered when ctest runs, so binaries that need a display list their tests under Xvfb too.
+    # Discovered when ctest runs; listing the tests needs no display, so the launcher runs it bare.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
