@@ -87,16 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         const LandscapeDocument& doc = session.document();
-        fuzz::Require(doc.Objects.empty() ? doc.ObjectCount == 0
-                                          : doc.ObjectCount == static_cast<int32_t>(doc.Objects.size()) - 1,
+        fuzz::Require(doc.Objects().empty() ? doc.ObjectCount() == 0
+                                            : doc.ObjectCount() == static_cast<int32_t>(doc.Objects().size()) - 1,
                       "slots 0..ObjectCount");
     }
     // The save costs a whole height-map encoding; a document without objects or sky names writes
     // the text members of a new landscape, which the seeds already cover.
     const LandscapeDocument& doc = session.document();
     const bool namesSomething =
-        doc.ObjectCount > 0 || std::any_of(doc.Settings.SkyTextureNames.begin(), doc.Settings.SkyTextureNames.end(),
-                                           [](const std::string& name) { return !name.empty(); });
+        doc.ObjectCount() > 0 ||
+        std::any_of(doc.Settings().SkyTextureNames.begin(), doc.Settings().SkyTextureNames.end(),
+                    [](const std::string& name) { return !name.empty(); });
     if (namesSomething) RequireSaveOpensAgain(session.document(), host);
     (void)host.takeMessages();
     return 0;

@@ -16,12 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto path = fuzz::ScratchFolder() / (png ? "f.png" : "f.r32");
     fuzz::WriteFile(path, input.ConsumeRemainingBytesAsString());
 
-    for (auto& cell : doc.Landscape) cell.height = -1.5f; // a marker a failed import keeps
+    {
+        auto changes = doc.beginChanges();
+        for (auto& cell : changes.heights()) cell.height = -1.5f; // a marker a failed import keeps
+    }
     if (!ImportHeights(doc, path)) {
-        for (int i = 0; i < kCells; i += 997) fuzz::Require(doc.Landscape[i].height == -1.5f, "failed import keeps");
+        for (int i = 0; i < kCells; i += 997) fuzz::Require(doc.Landscape()[i].height == -1.5f, "failed import keeps");
         return 0;
     }
-    for (const auto& cell : doc.Landscape) {
+    for (const auto& cell : doc.Landscape()) {
         fuzz::Require(std::isfinite(cell.height), "imported heights are finite");
         if (png) fuzz::Require(cell.height >= 0.0f && cell.height <= 255.0f, "PNG heights are 0..255");
     }

@@ -47,15 +47,15 @@ Result<ModifierParameters> ReadSliders(const CommandArguments& args) {
 }
 
 float HighestHeight(const LandscapeDocument& doc) {
-    const auto highest = std::max_element(doc.Landscape.begin(), doc.Landscape.end(),
+    const auto highest = std::max_element(doc.Landscape().begin(), doc.Landscape().end(),
                                           [](const auto& a, const auto& b) { return a.height < b.height; });
     return highest->height;
 }
 
 int32_t PlacedObjects(const LandscapeDocument& doc) {
     int32_t placed = 0;
-    for (int32_t i = 1; i <= doc.ObjectCount && i < static_cast<int32_t>(doc.Objects.size()); ++i)
-        placed += doc.Objects[i].isPlaced() ? 1 : 0;
+    for (int32_t i = 1; i <= doc.ObjectCount() && i < static_cast<int32_t>(doc.Objects().size()); ++i)
+        placed += doc.Objects()[i].isPlaced() ? 1 : 0;
     return placed;
 }
 } // namespace
@@ -105,7 +105,6 @@ Result<void> Apply(BatchSession& session, const CommandArguments& args) {
     if (!index) return index.error();
     auto sliders = ReadSliders(args);
     if (!sliders) return sliders.error();
-    const auto changes = session.document().beginChanges(DocumentChange::Heights);
     ApplyModifier(session.document(), *index, *sliders, session.host());
     return {};
 }
@@ -131,8 +130,8 @@ Result<void> Info(BatchSession& session, const CommandArguments&) {
     const LandscapeDocument& doc = session.document();
     PrintLine(session, "max height: " + FormatFloat(HighestHeight(doc)));
     PrintLine(session, "objects: " + std::to_string(PlacedObjects(doc)));
-    PrintLine(session, "water level: " + FormatFloat(doc.Settings.WaterLevel));
-    PrintLine(session, "water roughness: " + FormatFloat(doc.Settings.WaterRoughness));
+    PrintLine(session, "water level: " + FormatFloat(doc.Settings().WaterLevel));
+    PrintLine(session, "water roughness: " + FormatFloat(doc.Settings().WaterRoughness));
     return {};
 }
 

@@ -132,7 +132,7 @@ Result<void> OpenForSaving(QSaveFile& file, const std::filesystem::path& path) {
 Result<void> WriteRaw32(const LandscapeDocument& doc, const std::filesystem::path& path) {
     QByteArray bytes(kRawBytes, '\0');
     for (int i = 0; i < kCells; ++i)
-        PutLittleEndianWord(bytes.data() + 4 * i, std::bit_cast<uint32_t>(doc.Landscape[i].height));
+        PutLittleEndianWord(bytes.data() + 4 * i, std::bit_cast<uint32_t>(doc.Landscape()[i].height));
     QSaveFile file(QtPath(path));
     if (auto opened = OpenForSaving(file, path); !opened) return opened;
     if (file.write(bytes) != bytes.size()) file.cancelWriting();
@@ -170,8 +170,9 @@ Result<void> ImportHeights(LandscapeDocument& doc, const std::filesystem::path& 
     if (!heights) return heights.error();
     // Only a fully read file touches the document, and Undo brings back what was there before.
     doc.TakeUndoSnapshot();
-    const auto changes = doc.beginChanges(DocumentChange::Heights);
-    for (int i = 0; i < kCells; ++i) doc.Landscape[i].height = (*heights)[i];
+    auto changes = doc.beginChanges();
+    const GridCells cells = changes.heights();
+    for (int i = 0; i < kCells; ++i) cells[i].height = (*heights)[i];
     return {};
 }
 

@@ -78,9 +78,9 @@ Result<void> ObjectAdd(BatchSession& session, const CommandArguments& args) {
                       ReadMesh(args, entry.meshFile)})
         if (!read) return read;
     LandscapeDocument& doc = session.document();
-    const auto changes = doc.beginChanges(DocumentChange::Objects);
+    auto changes = doc.beginChanges();
     const int32_t number = doc.AddObject();
-    ObjectEntry& added = doc.Objects[number];
+    ObjectEntry& added = changes.object(number);
     added.x = entry.x;
     added.y = entry.y;
     added.scale = entry.scale;

@@ -22,7 +22,7 @@ float DrawCoordinate(RandomSource& random) {
 
 bool Acceptable(const LandscapeDocument& doc, const SpreadChoices& choices, float height) {
     if (!(choices.lower <= height && height <= choices.upper)) return false;
-    return !choices.neverBelowSeaLevel || height / 10.0f >= doc.Settings.WaterLevel / 5.0f;
+    return !choices.neverBelowSeaLevel || height / 10.0f >= doc.Settings().WaterLevel / 5.0f;
 }
 
 std::optional<Placement> FindPlacement(LandscapeDocument& doc, const SpreadChoices& choices, int32_t attempts) {
@@ -50,11 +50,11 @@ Result<int32_t> SpreadObjects(LandscapeDocument& doc, const SpreadChoices& choic
     if (choices.lower >= choices.upper) return MakeError(ErrorNumber::Unnumbered, kSpreadLimitMessage);
     if (const auto fault = MeshNameRefusal(choices.meshFile)) return *fault;
     int32_t placed = 0;
-    const auto changes = doc.beginChanges(DocumentChange::Objects);
+    auto changes = doc.beginChanges();
     for (; placed < choices.count; ++placed) {
         const auto placement = FindPlacement(doc, choices, attemptsPerObject);
         if (!placement) break;
-        ObjectEntry& entry = doc.Objects[doc.AddObject()];
+        ObjectEntry& entry = changes.object(doc.AddObject());
         entry.meshFile = choices.meshFile;
         entry.x = placement->x;
         entry.y = placement->y;

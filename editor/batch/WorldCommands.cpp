@@ -54,7 +54,7 @@ Result<void> ReadSky(const CommandArguments& args, WorldSettings& settings) {
 
 Result<void> World(BatchSession& session, const CommandArguments& args) {
     // Like the dialog, every field changes at once or none does.
-    WorldSettings settings = session.document().Settings;
+    WorldSettings settings = session.document().Settings();
     for (auto read : {ReadFog(args, settings), ReadWater(args, settings), ReadLevelAndRoughness(args, settings),
                       ReadSky(args, settings)})
         if (!read) return read;

@@ -2,39 +2,53 @@
 
 #include <algorithm>
 
+#include "editor/document/LandscapeDocument.h"
+
 namespace orvalis::editor {
 
-void DocumentNotifier::add(DocumentObserver& observer) {
-    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) observers_.push_back(&observer);
+GridRegion GridRegion::Clipped(int x0, int y0, int x1, int y1) {
+    auto clip = [](int v) { return std::clamp(v, 0, kGrid - 1); };
+    return {clip(std::min(x0, x1)), clip(std::min(y0, y1)), clip(std::max(x0, x1)), clip(std::max(y0, y1))};
 }
 
-void DocumentNotifier::remove(DocumentObserver& observer) {
-    observers_.erase(std::remove(observers_.begin(), observers_.end(), &observer), observers_.end());
+GridRegion GridRegion::united(const GridRegion& other) const {
+    return {std::min(xMin, other.xMin), std::min(yMin, other.yMin), std::max(xMax, other.xMax),
+            std::max(yMax, other.yMax)};
 }
 
-void DocumentNotifier::notify(DocumentChanges changes) {
-    held_ |= changes;
-    if (openScopes_ == 0) deliver();
-}
-
-void DocumentNotifier::deliver() {
-    if (held_.empty()) return;
-    const DocumentChanges changes = held_;
-    held_ = {};
-    // A copy: an observer may stop observing while it is told.
-    const std::vector<DocumentObserver*> told = observers_;
-    for (DocumentObserver* observer : told)
-        if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end())
-            observer->documentChanged(changes);
-}
-
-DocumentChangeScope::DocumentChangeScope(DocumentNotifier& notifier, DocumentChanges changes) : notifier_(notifier) {
-    ++notifier_.openScopes_;
-    notifier_.held_ |= changes;
-}
+DocumentChangeScope::DocumentChangeScope(LandscapeDocument& doc) : doc_(doc) { ++doc_.openScopes_; }
 
 DocumentChangeScope::~DocumentChangeScope() {
-    if (--notifier_.openScopes_ == 0) notifier_.deliver();
+    if (--doc_.openScopes_ == 0) doc_.deliverPendingChanges();
+}
+
+GridCells DocumentChangeScope::heights(GridRegion region) & {
+    auto& touched = doc_.pending_.heights;
+    touched = touched ? touched->united(region) : region;
+    return GridCells(doc_.landscape_.data());
+}
+
+bool DocumentChangeScope::replaceCells(std::vector<LandscapeCell> cells) & {
+    if (cells.size() != doc_.landscape_.size()) return false;
+    doc_.landscape_ = std::move(cells);
+    doc_.pending_.heights = GridRegion::Whole();
+    return true;
+}
+
+ObjectEntry& DocumentChangeScope::object(int32_t n) & {
+    doc_.pending_.objects = true;
+    return doc_.objects_.at(static_cast<size_t>(n));
+}
+
+void DocumentChangeScope::replaceObjects(std::vector<ObjectEntry> slots, int32_t count) & {
+    doc_.pending_.objects = true;
+    doc_.objects_ = std::move(slots);
+    doc_.objectCount_ = count;
+}
+
+WorldSettings& DocumentChangeScope::settings() & {
+    doc_.pending_.settings = true;
+    return doc_.settings_;
 }
 
 } // namespace orvalis::editor

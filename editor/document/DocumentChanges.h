@@ -1,84 +1,85 @@
 #pragma once
-// How the document tells others what changed: observers hear of every change once it is made,
-// with what it touched. A run of changes (a modifier, an open, a spread of objects) can be held in
-// a `DocumentChangeScope`; its observers then hear of the whole run once, when the outermost
-// scope ends, so a burst of changes costs a watcher one look instead of many.
+// How the document's data is changed: only through a `DocumentChangeScope`, the one way to a
+// writable view of the heights, the objects or the settings. Asking the scope for a view records
+// what it touches; when the outermost open scope ends the document tells its observers once, with
+// what the whole run touched, on every way out.
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "editor/document/Landscape.h"
 
 namespace orvalis::editor {
 
-enum class DocumentChange : uint8_t {
-    Heights = 1,  // the height field (normals follow the heights and are not told apart)
-    Objects = 2,  // the object list or any object's fields
-    Settings = 4, // the world settings
+class LandscapeDocument;
+
+// A rectangle of grid points, both corners included.
+struct GridRegion {
+    int xMin = 0;
+    int yMin = 0;
+    int xMax = kGrid - 1;
+    int yMax = kGrid - 1;
+
+    static constexpr GridRegion Whole() { return {}; }
+    // The square of points from (x0, y0) to (x1, y1), cut to the grid.
+    static GridRegion Clipped(int x0, int y0, int x1, int y1);
+    GridRegion united(const GridRegion& other) const;
+    bool isWhole() const { return *this == Whole(); }
+    friend bool operator==(const GridRegion&, const GridRegion&) = default;
 };
 
-// A set of DocumentChange values.
-class DocumentChanges {
+// The cells of the whole grid, writable while the scope that gave them is open. It can be
+// neither copied nor kept: it lives in the scope's block.
+class GridCells {
   public:
-    constexpr DocumentChanges() = default;
-    constexpr DocumentChanges(DocumentChange change) : bits_(static_cast<uint8_t>(change)) {}
-    static constexpr DocumentChanges All() {
-        return DocumentChanges(DocumentChange::Heights) | DocumentChange::Objects | DocumentChange::Settings;
-    }
+    GridCells(const GridCells&) = delete;
+    GridCells& operator=(const GridCells&) = delete;
 
-    constexpr bool has(DocumentChange change) const { return (bits_ & static_cast<uint8_t>(change)) != 0; }
-    constexpr bool empty() const { return bits_ == 0; }
-    constexpr DocumentChanges& operator|=(DocumentChanges other) {
-        bits_ = static_cast<uint8_t>(bits_ | other.bits_);
-        return *this;
-    }
-    friend constexpr DocumentChanges operator|(DocumentChanges a, DocumentChanges b) { return a |= b; }
-    friend constexpr bool operator==(DocumentChanges a, DocumentChanges b) = default;
-
-  private:
-    uint8_t bits_ = 0;
-};
-
-class DocumentObserver {
-  public:
-    virtual ~DocumentObserver() = default;
-    // Called on the thread that changed the document, after the change. An observer must not
-    // change the document from here; it looks at it later, or copies what it needs now.
-    virtual void documentChanged(DocumentChanges changes) = 0;
-};
-
-// The observers of one document and the changes held for them. It belongs to the document object
-// it lives in: moving a document's contents elsewhere carries no observers along.
-class DocumentNotifier {
-  public:
-    DocumentNotifier() = default;
-    DocumentNotifier(const DocumentNotifier&) = delete;
-    DocumentNotifier& operator=(const DocumentNotifier&) = delete;
-    DocumentNotifier(DocumentNotifier&&) noexcept {}
-    DocumentNotifier& operator=(DocumentNotifier&&) noexcept { return *this; }
-
-    void add(DocumentObserver& observer);
-    void remove(DocumentObserver& observer);
-    // Tells the observers now, or when the outermost scope ends while one is open.
-    void notify(DocumentChanges changes);
+    LandscapeCell* data() const { return cells_; }
+    LandscapeCell* begin() const { return cells_; }
+    LandscapeCell* end() const { return cells_ + kCells; }
+    static constexpr size_t size() { return kCells; }
+    LandscapeCell& operator[](size_t i) const { return cells_[i]; }
+    LandscapeCell& cell(int x, int y) const { return cells_[CellIndex(x, y)]; }
+    float& height(int x, int y) const { return cells_[CellIndex(x, y)].height; }
 
   private:
     friend class DocumentChangeScope;
-    void deliver();
-
-    std::vector<DocumentObserver*> observers_;
-    int openScopes_ = 0;
-    DocumentChanges held_;
+    explicit GridCells(LandscapeCell* cells) : cells_(cells) {}
+    LandscapeCell* cells_;
 };
 
-// Holds a document's notifications while it lives; `changes` are added for the code it spans,
-// which may then write the document's members directly and still be heard of, on every way out.
+// What a run of changes touched, gathered until the outermost scope ends.
+struct PendingChanges {
+    std::optional<GridRegion> heights; // heights and normals
+    bool objects = false;
+    bool settings = false;
+    bool textureFolder = false;
+};
+
+// Opened by `LandscapeDocument::beginChanges`. Its views are only given to a named scope (the
+// member functions need an lvalue), so a view can never outlast the scope it came from.
 class DocumentChangeScope {
   public:
-    DocumentChangeScope(DocumentNotifier& notifier, DocumentChanges changes);
     ~DocumentChangeScope();
     DocumentChangeScope(const DocumentChangeScope&) = delete;
     DocumentChangeScope& operator=(const DocumentChangeScope&) = delete;
 
+    // Heights and normals; observers hear that `region` of them changed.
+    GridCells heights(GridRegion region = GridRegion::Whole()) &;
+    // Replaces every cell; a grid of any other size than the document's is refused.
+    bool replaceCells(std::vector<LandscapeCell> cells) &;
+    // Object slot `n` (0..ObjectCount).
+    ObjectEntry& object(int32_t n) &;
+    // Replaces the object list with `slots`, numbered 0..count.
+    void replaceObjects(std::vector<ObjectEntry> slots, int32_t count) &;
+    WorldSettings& settings() &;
+
   private:
-    DocumentNotifier& notifier_;
+    friend class LandscapeDocument;
+    explicit DocumentChangeScope(LandscapeDocument& doc);
+
+    LandscapeDocument& doc_;
 };
 
 } // namespace orvalis::editor

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "shared/Numeric.h"
 
@@ -32,33 +33,48 @@ uint32_t PreviewColourOf(float height, bool land) {
 uint32_t PreviewColour(float height, float waterLevel) { return PreviewColourOf(height, IsLand(height, waterLevel)); }
 
 LandscapeDocument::LandscapeDocument()
-    : Landscape(kCells), UndoHeights(kCells, 0.0f), random_(std::make_unique<EditorRandom>()) {}
+    : landscape_(kCells), undoHeights_(kCells, 0.0f), random_(std::make_unique<EditorRandom>()) {}
+
+void LandscapeDocument::deliverPendingChanges() {
+    const PendingChanges changes = std::exchange(pending_, {});
+    if (changes.heights) heightsDidChangeNotifier.notify(*changes.heights);
+    if (changes.objects) objectsDidChangeNotifier.notify();
+    if (changes.settings) settingsDidChangeNotifier.notify();
+    if (changes.textureFolder) textureFolderDidChangeNotifier.notify(textureFolder_);
+}
 
 void LandscapeDocument::TakeUndoSnapshot() {
-    for (int i = 0; i < kCells; ++i) UndoHeights[i] = Landscape[i].height;
+    for (int i = 0; i < kCells; ++i) undoHeights_[i] = landscape_[i].height;
 }
 
 void LandscapeDocument::setSettings(const WorldSettings& settings) {
-    Settings = settings;
-    notifyChanged(DocumentChange::Settings);
+    auto changes = beginChanges();
+    changes.settings() = settings;
+}
+
+void LandscapeDocument::setTextureFolder(std::string folder) {
+    const auto changes = beginChanges();
+    textureFolder_ = std::move(folder);
+    pending_.textureFolder = true;
 }
 
 void LandscapeDocument::RestoreUndoSnapshot() {
-    for (int i = 0; i < kCells; ++i) Landscape[i].height = UndoHeights[i];
-    notifyChanged(DocumentChange::Heights);
+    auto changes = beginChanges();
+    const GridCells cells = changes.heights();
+    for (int i = 0; i < kCells; ++i) cells[i].height = undoHeights_[i];
 }
 
 void LandscapeDocument::NewLandscape(EditorHost& host) {
     // Told once, after the redraw: the columns are cleared while the window breathes.
-    const auto changes = beginChanges(DocumentChanges(DocumentChange::Heights) | DocumentChange::Objects);
+    auto changes = beginChanges();
+    const GridCells cells = changes.heights();
     for (int x = 0; x < kGrid; ++x) {
-        for (int y = 0; y < kGrid; ++y) cell(x, y) = LandscapeCell{};
+        for (int y = 0; y < kGrid; ++y) cells.cell(x, y) = LandscapeCell{};
         host.setProgressWidth(static_cast<float>(x));
         host.processEvents();
     }
-    ObjectCount = 0;
-    Objects.assign(1, ObjectEntry{});
-    Objects[0].inUse = kFalse;
+    changes.replaceObjects(std::vector<ObjectEntry>(1), 0);
+    changes.object(0).inUse = kFalse;
     RefreshObjectList(host);
     RenderHeightMap(host);
     host.setProgressWidth(0);
@@ -68,11 +84,11 @@ float LandscapeDocument::GetMaxHeight() const {
     // Four running maxima instead of one chain: each starts at 0 and only takes a strictly larger
     // value (never a NaN), so combining them gives exactly the single chain's result.
     float highest[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    const size_t count = Landscape.size();
+    const size_t count = landscape_.size();
     size_t i = 0;
     for (; i + 4 <= count; i += 4)
-        for (size_t lane = 0; lane < 4; ++lane) highest[lane] = std::max(highest[lane], Landscape[i + lane].height);
-    for (; i < count; ++i) highest[0] = std::max(highest[0], Landscape[i].height);
+        for (size_t lane = 0; lane < 4; ++lane) highest[lane] = std::max(highest[lane], landscape_[i + lane].height);
+    for (; i < count; ++i) highest[0] = std::max(highest[0], landscape_[i].height);
     const float result = std::max(std::max(highest[0], highest[1]), std::max(highest[2], highest[3]));
     return result != 0.0f ? result : 0.00001f;
 }
@@ -86,8 +102,8 @@ float LandscapeDocument::NormalisedHeight(float height, double highest) {
 
 void LandscapeDocument::NormaliseHeights() {
     const double highest = GetMaxHeight();
-    for (auto& c : Landscape) c.height = NormalisedHeight(c.height, highest);
-    notifyChanged(DocumentChange::Heights);
+    auto changes = beginChanges();
+    for (auto& c : changes.heights()) c.height = NormalisedHeight(c.height, highest);
 }
 
 std::vector<std::string> LandscapeDocument::ObjectListLines(const std::vector<ObjectEntry>& objects, int32_t count) {
@@ -99,48 +115,51 @@ std::vector<std::string> LandscapeDocument::ObjectListLines(const std::vector<Ob
 }
 
 void LandscapeDocument::RefreshObjectList(EditorHost& host) const {
-    host.setObjectListLines(ObjectListLines(Objects, ObjectCount));
+    host.setObjectListLines(ObjectListLines(objects_, objectCount_));
 }
 
 int32_t LandscapeDocument::AddObject() {
-    if (Objects.empty()) {
-        Objects.emplace_back();
-        Objects[0].inUse = kFalse;
+    auto changes = beginChanges();
+    if (objects_.empty()) {
+        objects_.emplace_back();
+        objects_[0].inUse = kFalse;
     }
-    ++ObjectCount;
-    Objects.resize(ObjectCount + 1);
-    Objects[ObjectCount] = ObjectEntry{};
-    notifyChanged(DocumentChange::Objects);
-    return ObjectCount;
+    ++objectCount_;
+    objects_.resize(objectCount_ + 1);
+    changes.object(objectCount_) = ObjectEntry{};
+    return objectCount_;
 }
 
 bool LandscapeDocument::DeleteObject(int32_t n) {
-    if (n < 1 || n > ObjectCount || Objects[n].inUse != kTrue) return false;
-    Objects[n].inUse = kFalse;
-    notifyChanged(DocumentChange::Objects);
+    if (n < 1 || n > objectCount_ || objects_[n].inUse != kTrue) return false;
+    auto changes = beginChanges();
+    changes.object(n).inUse = kFalse;
     return true;
 }
 
 void LandscapeDocument::RenderHeightMap(EditorHost& host) {
-    const double highest = GetMaxHeight();
-    const LandThreshold isLand(Settings.WaterLevel);
-    ForEachCellByColumn(
-        [&](int x, int y) {
-            const float h = NormalisedHeight(height(x, y), highest);
-            height(x, y) = h;
-            preview_.setPixel(x, y, PreviewColourOf(h, isLand(h)));
-            return true;
-        },
-        [&](int x) { host.setProgressWidth(static_cast<float>(x)); });
-    host.setProgressWidth(0);
+    {
+        // The heights are normalised; whatever follows them hears of it before the window breathes.
+        auto changes = beginChanges();
+        const double highest = GetMaxHeight();
+        const LandThreshold isLand(settings_.WaterLevel);
+        const GridCells cells = changes.heights();
+        ForEachCellByColumn(
+            [&](int x, int y) {
+                const float h = NormalisedHeight(cells.height(x, y), highest);
+                cells.height(x, y) = h;
+                preview_.setPixel(x, y, PreviewColourOf(h, isLand(h)));
+                return true;
+            },
+            [&](int x) { host.setProgressWidth(static_cast<float>(x)); });
+        host.setProgressWidth(0);
 
-    std::vector<PreviewMarker> markers;
-    for (int32_t i = 1; i <= ObjectCount && i < static_cast<int32_t>(Objects.size()); ++i) {
-        if (Objects[i].isPlaced()) markers.push_back({Objects[i].x, Objects[i].y});
+        std::vector<PreviewMarker> markers;
+        for (int32_t i = 1; i <= objectCount_ && i < static_cast<int32_t>(objects_.size()); ++i) {
+            if (objects_[i].isPlaced()) markers.push_back({objects_[i].x, objects_[i].y});
+        }
+        preview_.setMarkers(std::move(markers));
     }
-    preview_.setMarkers(std::move(markers));
-    // The heights were normalised; whatever follows them hears of it before the window breathes.
-    notifyChanged(DocumentChange::Heights);
     host.presentPreview(preview_);
     host.processEvents();
 }

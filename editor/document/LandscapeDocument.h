@@ -1,8 +1,8 @@
 #pragma once
 // The one landscape the editor keeps in memory: height field with normals, one step of undo,
-// the world objects, the world settings and the shared random source. Its own calls tell its
-// observers what they changed; code that writes the public members directly does so inside a
-// change scope (`beginChanges`) or tells them with `notifyChanged`.
+// the world objects, the world settings, the texture folder its tiles are in and the shared
+// random source. Its data is read through const accessors and changed only through its own calls
+// or a change scope (`beginChanges`), so its observers hear of every change by construction.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "editor/document/DocumentChanges.h"
 #include "editor/document/EditorHost.h"
 #include "editor/document/Landscape.h"
+#include "editor/document/Notifier.h"
 #include "editor/document/PreviewImage.h"
 #include "editor/document/Random.h"
 
@@ -18,33 +19,38 @@ namespace orvalis::editor {
 class LandscapeDocument {
   public:
     LandscapeDocument();
+    LandscapeDocument(LandscapeDocument&&) = default;
+    LandscapeDocument& operator=(LandscapeDocument&&) = default;
 
-    std::vector<LandscapeCell> Landscape; // kCells, element x + 500·y
-    std::vector<float> UndoHeights;       // kCells, heights only
-    std::vector<ObjectEntry> Objects;     // slots 0..ObjectCount, slot 0 unused
-    int32_t ObjectCount = 0;
-    WorldSettings Settings;
+    const std::vector<LandscapeCell>& Landscape() const { return landscape_; } // kCells, element x + 500·y
+    const std::vector<float>& UndoHeights() const { return undoHeights_; }     // kCells, heights only
+    const std::vector<ObjectEntry>& Objects() const { return objects_; }       // slots 0..ObjectCount, slot 0 unused
+    int32_t ObjectCount() const { return objectCount_; }
+    const WorldSettings& Settings() const { return settings_; }
+    // The folder below tex/ that the landscape's tiles are in, once one was named.
+    const std::string& TextureFolder() const { return textureFolder_; }
 
-    float& height(int x, int y) { return Landscape[CellIndex(x, y)].height; }
-    float height(int x, int y) const { return Landscape[CellIndex(x, y)].height; }
-    LandscapeCell& cell(int x, int y) { return Landscape[CellIndex(x, y)]; }
-    const LandscapeCell& cell(int x, int y) const { return Landscape[CellIndex(x, y)]; }
+    float height(int x, int y) const { return landscape_[CellIndex(x, y)].height; }
+    const LandscapeCell& cell(int x, int y) const { return landscape_[CellIndex(x, y)]; }
 
     RandomSource& random() { return *random_; }
     void setRandomSource(std::unique_ptr<RandomSource> source) { random_ = std::move(source); }
 
-    // Observing is not part of the document's value: a const document can be watched.
-    void addObserver(DocumentObserver& observer) const { notifier_.add(observer); }
-    void removeObserver(DocumentObserver& observer) const { notifier_.remove(observer); }
-    // Observers hear of `changes` now, or with the rest of a run when a change scope is open.
-    void notifyChanged(DocumentChanges changes) { notifier_.notify(changes); }
-    // Opens a change scope for a run of changes (`changes` being those its code makes itself):
-    // observers hear of the whole run once, when the outermost scope ends.
-    [[nodiscard]] DocumentChangeScope beginChanges(DocumentChanges changes = {}) {
-        return DocumentChangeScope(notifier_, changes);
-    }
+    // Told once per run of changes, after the outermost change scope ends, in this order. Observing
+    // is not part of the document's value: a const document can be watched.
+    Notifier<const GridRegion&> heightsDidChangeNotifier; // heights and normals
+    Notifier<> objectsDidChangeNotifier;                  // the object list or any object's fields
+    Notifier<> settingsDidChangeNotifier;
+    Notifier<const std::string&> textureFolderDidChangeNotifier; // named again, or its tiles rendered
+
+    // Opens a change scope: the only way to write the heights, objects or settings. Scopes nest;
+    // observers hear of the whole run once, when the outermost one ends.
+    [[nodiscard]] DocumentChangeScope beginChanges() { return DocumentChangeScope(*this); }
     // Replaces the world settings and tells the observers.
     void setSettings(const WorldSettings& settings);
+    // The landscape's tiles are now those of tex/`folder` (it was opened or saved under that
+    // name, or its tiles were just rendered there); told even when the name stays the same.
+    void setTextureFolder(std::string folder);
 
     // Copies the heights into the undo copy; the heights themselves stay as they are.
     void TakeUndoSnapshot();
@@ -79,9 +85,19 @@ class LandscapeDocument {
     float GroundHeight(float x, float y) const;
 
   private:
+    friend class DocumentChangeScope;
+    void deliverPendingChanges();
+
+    std::vector<LandscapeCell> landscape_;
+    std::vector<float> undoHeights_;
+    std::vector<ObjectEntry> objects_;
+    int32_t objectCount_ = 0;
+    WorldSettings settings_;
+    std::string textureFolder_;
     std::unique_ptr<RandomSource> random_;
     PreviewImage preview_;
-    mutable DocumentNotifier notifier_;
+    int openScopes_ = 0;
+    PendingChanges pending_;
 };
 
 } // namespace orvalis::editor

@@ -37,23 +37,24 @@ float FiniteHeight(float height) {
 }
 
 // Every existing object with a mesh gets the ground height under it, before normalisation.
-void UpdateObjectHeights(LandscapeDocument& doc) {
-    const int32_t last = std::min<int32_t>(doc.ObjectCount, static_cast<int32_t>(doc.Objects.size()) - 1);
+void UpdateObjectHeights(DocumentChangeScope& changes, const LandscapeDocument& doc) {
+    const int32_t last = std::min<int32_t>(doc.ObjectCount(), static_cast<int32_t>(doc.Objects().size()) - 1);
     for (int32_t i = 1; i <= last; ++i) {
-        ObjectEntry& object = doc.Objects[i];
+        const ObjectEntry& object = doc.Objects()[i];
         if (!object.meshFile.empty() && object.inUse != 0)
-            object.height = FiniteHeight(doc.GroundHeight(SamplePosition(object.x), SamplePosition(object.y)));
+            changes.object(i).height =
+                FiniteHeight(doc.GroundHeight(SamplePosition(object.x), SamplePosition(object.y)));
     }
 }
 
 // Normalises the heights with `highest` column by column, writing them back, and packs every
 // cell into the height-map member's bytes.
-Result<std::string> NormaliseAndPack(LandscapeDocument& doc, double highest, EditorHost& host) {
+Result<std::string> NormaliseAndPack(const GridCells& cells, double highest, EditorHost& host) {
     std::string bytes(kHeightMapMemberBytes, '\0');
     Error failure;
     const bool packed = ForEachCellByColumn(
         [&](int x, int y) {
-            LandscapeCell& cell = doc.cell(x, y);
+            LandscapeCell& cell = cells.cell(x, y);
             cell.height = LandscapeDocument::NormalisedHeight(cell.height, highest);
             auto encoded = EncodeCellChecked(cell.height, cell.normalX, cell.normalY, cell.normalZ);
             if (!encoded) {
@@ -84,9 +85,9 @@ Error NotFinite(int32_t number, const ObjectEntry& o) {
 // that cannot be opened again: finite numbers, and a mesh name that reads back as itself.
 Result<std::vector<ObjectEntry>> PlacedObjects(const LandscapeDocument& doc) {
     std::vector<ObjectEntry> placed;
-    const int32_t last = std::min<int32_t>(doc.ObjectCount, static_cast<int32_t>(doc.Objects.size()) - 1);
+    const int32_t last = std::min<int32_t>(doc.ObjectCount(), static_cast<int32_t>(doc.Objects().size()) - 1);
     for (int32_t i = 1; i <= last; ++i) {
-        const ObjectEntry& o = doc.Objects[i];
+        const ObjectEntry& o = doc.Objects()[i];
         if (!o.isPlaced()) continue;
         for (float value : {o.x, o.height, o.y, o.scale})
             if (!std::isfinite(value)) return NotFinite(i, o);
@@ -116,7 +117,7 @@ const std::vector<float>& NormalTable() {
     return table;
 }
 
-void DecodeCells(const std::vector<PackedCell>& packed, std::vector<LandscapeCell>& cells, EditorHost& host) {
+void DecodeCells(const std::vector<PackedCell>& packed, const GridCells& cells, EditorHost& host) {
     const float* normal = NormalTable().data();
     auto decode = [normal](int16_t v) { return normal[static_cast<uint16_t>(v)]; };
     ForEachCellByColumn(
@@ -133,15 +134,15 @@ void DecodeCells(const std::vector<PackedCell>& packed, std::vector<LandscapeCel
 
 Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHost& host) {
     // Normalised heights, new normals and the objects' ground heights, told once.
-    const auto changes = doc.beginChanges(DocumentChanges(DocumentChange::Heights) | DocumentChange::Objects);
+    auto changes = doc.beginChanges();
     const double highest = doc.GetMaxHeight();
     (void)doc.GenerateNormals(host);
-    UpdateObjectHeights(doc);
-    auto heightMap = NormaliseAndPack(doc, highest, host);
+    UpdateObjectHeights(changes, doc);
+    auto heightMap = NormaliseAndPack(changes.heights(), highest, host);
     if (!heightMap) return heightMap.error();
     const auto placed = PlacedObjects(doc);
     if (!placed) return placed.error();
-    LandscapeMembers members{std::move(*heightMap), EncodeSettingsMember(doc.Settings),
+    LandscapeMembers members{std::move(*heightMap), EncodeSettingsMember(doc.Settings()),
                              EncodeObjectListMember(*placed)};
     if (auto readable = CheckReadsBack(members.settings, members.objectList); !readable) return readable.error();
     return members;
@@ -173,14 +174,12 @@ bool OpenLandscape(LandscapeDocument& doc, const std::filesystem::path& path, Ed
     }
     // The whole package has been read and checked; from here on nothing can fail, so the
     // document is replaced in one go, and its observers hear of it once.
-    const auto changes = doc.beginChanges(DocumentChanges::All());
+    auto changes = doc.beginChanges();
     const auto count = static_cast<int32_t>(package->objects.size());
     std::vector<ObjectEntry> objects = NumberedObjectSlots(std::move(package->objects));
-    doc.Landscape.resize(kCells);
-    DecodeCells(package->cells, doc.Landscape, host);
-    doc.Settings = std::move(package->settings);
-    doc.ObjectCount = count;
-    doc.Objects = std::move(objects);
+    DecodeCells(package->cells, changes.heights(), host);
+    changes.settings() = std::move(package->settings);
+    changes.replaceObjects(std::move(objects), count);
     doc.RenderHeightMap(host);
     // The opened heights become the undo copy: an undo must never bring back heights from before
     // the open under the opened package's objects and settings.

@@ -67,7 +67,8 @@ void StoreNormal(LandscapeCell& cell, Vector3 n) {
 } // namespace
 
 bool LandscapeDocument::GenerateNormals(EditorHost& host) {
-    const auto changes = beginChanges(DocumentChange::Heights);
+    auto changes = beginChanges();
+    const GridCells cells = changes.heights();
     // Heights column by column, so the three columns a point needs are contiguous.
     std::vector<float> columns(kCells);
     for (int y = 0; y < kGrid; ++y)
@@ -76,13 +77,13 @@ bool LandscapeDocument::GenerateNormals(EditorHost& host) {
     std::array<float, kGrid> nx{}, ny{}, nz{};
     for (int x = 0; x < kGrid; ++x) {
         if (x == 0 || x == kGrid - 1) {
-            for (int y = 0; y < kGrid; ++y) StoreNormal(cell(x, y), PointNormal(*this, x, y));
+            for (int y = 0; y < kGrid; ++y) StoreNormal(cells.cell(x, y), PointNormal(*this, x, y));
         } else {
             const float* c = columns.data() + x * kGrid;
             InteriorColumn(c - kGrid, c, c + kGrid, nx.data(), ny.data(), nz.data());
-            StoreNormal(cell(x, 0), PointNormal(*this, x, 0));
-            for (int y = 1; y < kGrid - 1; ++y) StoreNormal(cell(x, y), {nx[y], ny[y], nz[y]});
-            StoreNormal(cell(x, kGrid - 1), PointNormal(*this, x, kGrid - 1));
+            StoreNormal(cells.cell(x, 0), PointNormal(*this, x, 0));
+            for (int y = 1; y < kGrid - 1; ++y) StoreNormal(cells.cell(x, y), {nx[y], ny[y], nz[y]});
+            StoreNormal(cells.cell(x, kGrid - 1), PointNormal(*this, x, kGrid - 1));
         }
         host.setProgressWidth(static_cast<float>(x));
         host.processEvents();

@@ -111,11 +111,13 @@ void ApplySmoothStep(LandscapeCell* cells, const LineRows& line, const FaultLine
 
 template <class Apply>
 void RunFaultLines(LandscapeDocument& doc, int32_t iterations, double amount, EditorHost& host, Apply apply) {
+    auto changes = doc.beginChanges();
+    LandscapeCell* const cells = changes.heights().data(); // a fault line crosses the whole grid
     LineRows line;
     for (int32_t i = 0; i < iterations; ++i) {
         const FaultLine fault = DrawFaultLine(doc.random(), amount);
         TraceLine(fault, line);
-        apply(doc.Landscape.data(), line, fault);
+        apply(cells, line, fault);
         host.setProgressWidth(detail::IterationProgress(i, iterations));
         host.processEvents();
     }

@@ -88,11 +88,14 @@ ErosionTotals ErodeHeights(std::span<float> heights, const ErosionParameters& pa
 ErosionTotals Erode(LandscapeDocument& doc, const ErosionParameters& parameters, EditorHost& host, unsigned threads) {
     doc.TakeUndoSnapshot();
     // The droplets hop between cells at random: a dense copy of the heights keeps them in cache.
-    std::vector<float> heights(doc.Landscape.size());
-    std::transform(doc.Landscape.begin(), doc.Landscape.end(), heights.begin(),
+    std::vector<float> heights(doc.Landscape().size());
+    std::transform(doc.Landscape().begin(), doc.Landscape().end(), heights.begin(),
                    [](const LandscapeCell& c) { return c.height; });
     const ErosionTotals totals = ErodeHeights(heights, parameters, host, threads);
-    for (size_t i = 0; i < heights.size(); ++i) doc.Landscape[i].height = heights[i];
+    // The eroded heights and their redraw are told of once, when the redraw is done.
+    auto changes = doc.beginChanges();
+    const GridCells cells = changes.heights();
+    for (size_t i = 0; i < heights.size(); ++i) cells[i].height = heights[i];
     doc.RenderHeightMap(host);
     return totals;
 }

@@ -113,11 +113,13 @@ int16_t GridCoordinate(float v) { return static_cast<int16_t>(RoundToInt32(v)); 
 void IslandGeneration(LandscapeDocument& doc, int32_t iterations, float moveChance, float deposit, EditorHost& host) {
     // Half a deposit is exact in float except for the tiniest subnormal deposits.
     const bool halfIsExact = double(deposit * 0.5f) == double(deposit) / 2.0;
+    auto changes = doc.beginChanges();
+    LandscapeCell* const cells = changes.heights().data();
     detail::WithRandom(doc.random(), [&](auto& random) {
         if (halfIsExact)
-            WalkAndDeposit<float>(doc.Landscape.data(), random, iterations, moveChance, deposit, host);
+            WalkAndDeposit<float>(cells, random, iterations, moveChance, deposit, host);
         else
-            WalkAndDeposit<double>(doc.Landscape.data(), random, iterations, moveChance, deposit, host);
+            WalkAndDeposit<double>(cells, random, iterations, moveChance, deposit, host);
     });
 }
 
@@ -152,11 +154,14 @@ bool AddCone(LandscapeDocument& doc, ConePoint centre, ConePoint low, ConePoint 
     const int16_t cy = GridCoordinate(centre.y);
     const double radius = GetGridDistance(cx, cy, GridCoordinate(low.x), cy);
     if (radius == 0.0) return false;
+    auto changes = doc.beginChanges();
+    const GridCells cells = changes.heights(GridRegion::Clipped(GridCoordinate(low.x), GridCoordinate(low.y),
+                                                                GridCoordinate(high.x), GridCoordinate(high.y)));
     for (int16_t x = GridCoordinate(low.x); x <= GridCoordinate(high.x); ++x) {
         for (int16_t y = GridCoordinate(low.y); y <= GridCoordinate(high.y); ++y) {
             const double t = (radius - GetGridDistance(x, y, cx, cy)) / radius;
             const double v = BLEND(0.0, coneHeight, t);
-            if (v > 0.0) doc.height(x, y) = static_cast<float>(double(doc.height(x, y)) + v);
+            if (v > 0.0) cells.height(x, y) = static_cast<float>(double(cells.height(x, y)) + v);
         }
     }
     return true;

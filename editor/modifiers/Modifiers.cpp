@@ -67,6 +67,8 @@ void RunModifier(LandscapeDocument& doc, ModifierType type, const ModifierParame
 void ApplyModifier(LandscapeDocument& doc, int type, const ModifierParameters& parameters, EditorHost& host) {
     if (type < 0 || type >= kModifierCount) return;
     doc.TakeUndoSnapshot();
+    // The modifier changes the heights while the window breathes; they are told of once.
+    const auto changes = doc.beginChanges();
     RunModifier(doc, static_cast<ModifierType>(type), parameters, host);
 }
 

@@ -39,7 +39,8 @@ struct ModifierParameters {
 };
 
 // Takes the undo snapshot and runs modifier `type` (the list's selected index; -1 when nothing is
-// selected). An index outside 0..12 does nothing at all. Does not redraw the preview.
+// selected). An index outside 0..12 does nothing at all. Does not redraw the preview. Observers
+// hear of the whole run once, when it ends.
 void ApplyModifier(LandscapeDocument& doc, int type, const ModifierParameters& parameters, EditorHost& host);
 
 } // namespace orvalis::editor

@@ -57,15 +57,17 @@ void FilterBothPasses(LandscapeCell* cells, float k, EditorHost& host) {
 } // namespace
 
 void RaiseWaterEdges(LandscapeDocument& doc, float amount, EditorHost& host) {
-    const float waterLevel = doc.Settings.WaterLevel;
+    const float waterLevel = doc.Settings().WaterLevel;
     const double lift = amount;
-    detail::SweepAllColumns(doc.Landscape.data(), host, false, [waterLevel, lift](float h, int, int) {
+    auto changes = doc.beginChanges();
+    detail::SweepAllColumns(changes.heights().data(), host, false, [waterLevel, lift](float h, int, int) {
         return IsLand(h, waterLevel) ? static_cast<float>(double(h) + lift) : h;
     });
 }
 
 void FIRSmooth(LandscapeDocument& doc, float k, EditorHost& host) {
-    FilterBothPasses(doc.Landscape.data(), k, host);
+    auto changes = doc.beginChanges();
+    FilterBothPasses(changes.heights().data(), k, host);
     host.setProgressWidth(0.0f);
 }
 
@@ -74,7 +76,8 @@ void CreateCaldera(LandscapeDocument& doc, float level, EditorHost& host) {
     // (2·level exact, or infinite) is exactly where the folded height would fall below 0.
     const double rim = level;
     const float floorLevel = 2.0f * level;
-    detail::SweepAllColumns(doc.Landscape.data(), host, true, [rim, level, floorLevel](float h, int, int) {
+    auto changes = doc.beginChanges();
+    detail::SweepAllColumns(changes.heights().data(), host, true, [rim, level, floorLevel](float h, int, int) {
         const float folded = static_cast<float>(rim - double(h - level));
         return h > level ? (h > floorLevel ? 0.0f : folded) : h;
     });

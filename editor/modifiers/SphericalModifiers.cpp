@@ -81,8 +81,11 @@ void RaiseDome(LandscapeCell* cells, const Disc& disc, std::array<float, kGrid>&
 template <class Raise>
 void RunDiscs(LandscapeDocument& doc, int32_t iterations, double amount, int32_t radius, EditorHost& host,
               Raise raise) {
+    auto changes = doc.beginChanges();
     for (int32_t i = 0; i < iterations; ++i) {
-        raise(doc.Landscape.data(), DrawDisc(doc.random(), amount, radius));
+        const Disc disc = DrawDisc(doc.random(), amount, radius);
+        const Box box = ClippedBox(disc);
+        raise(changes.heights({box.x0, box.y0, box.x1, box.y1}).data(), disc);
         host.setProgressWidth(detail::IterationProgress(i, iterations));
         host.processEvents();
     }

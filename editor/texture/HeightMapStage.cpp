@@ -25,7 +25,7 @@ GridSpan SpanOf(int sample) {
 
 bool TextureGenerator::GenerateHeightMap(const LandscapeDocument& doc, EditorHost& host) {
     auto& grid = buffers_->gridHeights;
-    for (int k = 0; k < kCells; ++k) grid[size_t(k)] = doc.Landscape[size_t(k)].height;
+    for (int k = 0; k < kCells; ++k) grid[size_t(k)] = doc.Landscape()[size_t(k)].height;
     RunColumnBlocks(
         kStageLayout, ResolveThreadCount(threadCount_), [this](int block) { SampleHeightBlock(block); },
         [&](int i) {

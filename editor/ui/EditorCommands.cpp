@@ -39,12 +39,17 @@ void EditorWindow::newLandscape() {
 void EditorWindow::openLandscape() {
     const QString path =
         AskForFile(this, {"Load", landscapeFolder(), kLandscapeFilters, "lnd", FileDialogMode::OpenExisting});
-    if (!path.isEmpty() && OpenLandscape(document_, ToPath(path), *this)) view3d_->landscapeNamed(ToPath(path));
+    if (!path.isEmpty() && OpenLandscape(document_, ToPath(path), *this)) nameTextureFolderAfter(ToPath(path));
 }
 
 void EditorWindow::saveLandscape() {
     const QString path = AskForFile(this, {"Save", landscapeFolder(), kLandscapeFilters, "lnd", FileDialogMode::Save});
-    if (!path.isEmpty() && SaveLandscape(document_, ToPath(path), *this)) view3d_->landscapeNamed(ToPath(path));
+    if (!path.isEmpty() && SaveLandscape(document_, ToPath(path), *this)) nameTextureFolderAfter(ToPath(path));
+}
+
+// The viewer takes a package's tiles from the folder of the package's name.
+void EditorWindow::nameTextureFolderAfter(const std::filesystem::path& package) {
+    document_.setTextureFolder(package.stem().string());
 }
 
 void EditorWindow::importHeights() {
@@ -88,7 +93,7 @@ void EditorWindow::undoLastDeformation() {
 
 void EditorWindow::showWorldSettings() {
     const std::filesystem::path textures = programFolder_ / "tex";
-    WorldSettings edited = document_.Settings;
+    WorldSettings edited = document_.Settings();
     WorldSettingsDialog dialog(edited, std::filesystem::is_directory(textures) ? textures : programFolder_, this);
     if (dialog.exec() == QDialog::Accepted) document_.setSettings(edited);
 }
@@ -116,7 +121,7 @@ void EditorWindow::renderTextureMap() {
     textures_->PaletteFiles = palettePanel_->paletteFiles();
     if (textures_->RenderTextureMap(document_, folder.toStdString(), programFolder_, *this) ==
         TextureOutcome::Generated)
-        view3d_->texturesRendered(folder.toStdString());
+        document_.setTextureFolder(folder.toStdString());
 }
 
 void EditorWindow::addRandomSpread() {
@@ -134,8 +139,6 @@ void EditorWindow::addRandomSpread() {
 }
 
 void EditorWindow::applyModifier() {
-    // The modifier writes the heights directly while the window breathes; they are told of once.
-    const auto changes = document_.beginChanges(DocumentChange::Heights);
     ApplyModifier(document_, modifierPanel_->selectedType(), modifierPanel_->parameters(), *this);
 }
 

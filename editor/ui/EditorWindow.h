@@ -83,6 +83,7 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     void show3DView();
     void applyModifier();
     QString askTextureFolder();
+    void nameTextureFolderAfter(const std::filesystem::path& package);
     QString landscapeFolder() const;
 
     std::filesystem::path programFolder_;

@@ -133,8 +133,9 @@ int32_t ObjectPanel::selectedObject() const {
     const QModelIndexList chosen = lstObjects_->selectionModel()->selectedIndexes();
     if (chosen.isEmpty()) return 0;
     // The number is read back from the line, after "Object: ".
-    const int32_t n = RoundedWithin(chosen.constFirst().data().toString().mid(8).toDouble(), 0, document_.ObjectCount);
-    return n < static_cast<int32_t>(document_.Objects.size()) ? n : 0;
+    const int32_t n =
+        RoundedWithin(chosen.constFirst().data().toString().mid(8).toDouble(), 0, document_.ObjectCount());
+    return n < static_cast<int32_t>(document_.Objects().size()) ? n : 0;
 }
 
 void ObjectPanel::addObject() {
@@ -152,7 +153,7 @@ void ObjectPanel::deleteSelected() {
 void ObjectPanel::showSelected() {
     const int32_t n = selectedObject();
     if (n == 0) return;
-    const ObjectEntry& entry = document_.Objects[n];
+    const ObjectEntry& entry = document_.Objects()[n];
     // Showing an object must not change it: values outside the sliders' steps or ranges stay as
     // they are until the user moves a slider.
     showingSelection_ = true;
@@ -173,16 +174,16 @@ void ObjectPanel::chooseMesh() {
     txtObjFileName_->setText(QString::fromStdString(name));
     const int32_t n = selectedObject();
     if (n == 0) return;
-    document_.Objects[n].meshFile = name;
-    document_.notifyChanged(DocumentChange::Objects);
+    auto changes = document_.beginChanges();
+    changes.object(n).meshFile = name;
 }
 
 void ObjectPanel::storeIntoSelected(void (*store)(ObjectEntry&, int), int value) {
     if (showingSelection_) return;
     const int32_t n = selectedObject();
     if (n == 0) return;
-    store(document_.Objects[n], value);
-    document_.notifyChanged(DocumentChange::Objects);
+    auto changes = document_.beginChanges();
+    store(changes.object(n), value);
 }
 
 } // namespace orvalis::editor

@@ -21,11 +21,18 @@ QScreen* ScreenOf(const QRect& editor) {
 
 View3D::View3D(const LandscapeDocument& document, std::filesystem::path programFolder, QObject* parent)
     : QObject(parent), document_(document), programFolder_(std::move(programFolder)) {
-    document_.addObserver(*this);
+    documentConnection_ +=
+        document_.heightsDidChangeNotifier.connect([this](const GridRegion&) { schedule({.heights = true}); });
+    documentConnection_ +=
+        document_.objectsDidChangeNotifier.connect([this] { schedule({.objectsOrSettings = true}); });
+    documentConnection_ +=
+        document_.settingsDidChangeNotifier.connect([this] { schedule({.objectsOrSettings = true}); });
+    documentConnection_ +=
+        document_.textureFolderDidChangeNotifier.connect([this](const std::string&) { schedule({.tiles = true}); });
 }
 
 View3D::~View3D() {
-    document_.removeObserver(*this);
+    documentConnection_.disconnect();
     rebuilder_.reset(); // waits for a running build before the window goes
     window_.reset();
 }
@@ -51,7 +58,6 @@ void View3D::open(const QRect& beside, const QMargins& frame) {
     connect(shown, &View3DWindow::worldNeeded, this, [this] { rebuild(true); });
     snapshot_ = std::make_unique<DocumentSnapshot>(TakeSnapshot(document_));
     waiting_ = {};
-    tilesWaiting_ = false;
     rebuild(true);
     window_->show();
 }
@@ -59,25 +65,16 @@ void View3D::open(const QRect& beside, const QMargins& frame) {
 void View3D::close() {
     settleTimer_.stop();
     waiting_ = {};
-    tilesWaiting_ = false;
     rebuilder_.reset();
     window_.reset();
     snapshot_.reset();
 }
 
-void View3D::documentChanged(DocumentChanges changes) { schedule(changes, false); }
-
-void View3D::texturesRendered(const std::string& folder) {
-    textureFolder_ = folder;
-    schedule({}, true);
-}
-
-void View3D::landscapeNamed(const std::filesystem::path& package) { texturesRendered(package.stem().string()); }
-
-void View3D::schedule(DocumentChanges changes, bool tiles) {
+void View3D::schedule(Waiting changes) {
     if (!window_) return;
-    waiting_ |= changes;
-    tilesWaiting_ = tilesWaiting_ || tiles;
+    waiting_.heights = waiting_.heights || changes.heights;
+    waiting_.objectsOrSettings = waiting_.objectsOrSettings || changes.objectsOrSettings;
+    waiting_.tiles = waiting_.tiles || changes.tiles;
     // The first change of a burst starts the wait; the burst's others join it.
     if (!settleTimer_.isActive()) settleTimer_.start(kSettleMs, this);
 }
@@ -94,15 +91,13 @@ void View3D::timerEvent(QTimerEvent* event) {
 }
 
 void View3D::takeWaitingChanges() {
-    if (waiting_.has(DocumentChange::Heights)) snapshot_->landscape = document_.Landscape;
-    if (waiting_.has(DocumentChange::Objects) || waiting_.has(DocumentChange::Settings))
-        TakeObjectsAndSettings(*snapshot_, document_);
-    const bool tiles = tilesWaiting_;
+    if (waiting_.heights) snapshot_->landscape = document_.Landscape();
+    if (waiting_.objectsOrSettings) TakeObjectsAndSettings(*snapshot_, document_);
+    const bool tiles = waiting_.tiles;
     waiting_ = {};
-    tilesWaiting_ = false;
     rebuild(tiles);
 }
 
-void View3D::rebuild(bool decodeTiles) { rebuilder_->request({*snapshot_, textureFolder_, decodeTiles}); }
+void View3D::rebuild(bool decodeTiles) { rebuilder_->request({*snapshot_, document_.TextureFolder(), decodeTiles}); }
 
 } // namespace orvalis::editor

@@ -1,9 +1,9 @@
 #pragma once
 // The editor's side of the 3D view: opens the "3D View" window on demand, follows the document
-// while the window is open and hands it rebuilt worlds. It observes the document: what a change
-// touched is noted, and once the changes have paused for a moment the touched parts are copied,
-// on the window thread, into a snapshot that the rebuild works on. With the window closed nothing
-// here does any work.
+// while the window is open and hands it rebuilt worlds. It listens to the document's notifiers:
+// what a change touched (heights, objects, settings, the texture folder's tiles) is noted, and once the changes have
+// paused for a moment the touched parts are copied, on the window thread, into a snapshot that the rebuild works on.
+// With the window closed nothing here does any work.
 #include <QBasicTimer>
 #include <QMargins>
 #include <QObject>
@@ -20,7 +20,7 @@ class View3DWindow;
 class ViewRebuilder;
 struct DocumentSnapshot;
 
-class View3D final : public QObject, private DocumentObserver {
+class View3D final : public QObject {
     Q_OBJECT
   public:
     // Changes heard of this close together are taken in one rebuild.
@@ -38,11 +38,6 @@ class View3D final : public QObject, private DocumentObserver {
     void close();
     View3DWindow* window() const { return window_.get(); }
 
-    // A texture map was rendered into tex/FOLDER.
-    void texturesRendered(const std::string& folder);
-    // The document was opened from or saved as `package`: the viewer takes its tiles from the
-    // folder of the package's name, so the view does too.
-    void landscapeNamed(const std::filesystem::path& package);
     // True when no change waits to be taken and no rebuild runs or waits.
     bool idle() const;
     // Rebuilds asked for since the window opened.
@@ -52,21 +47,24 @@ class View3D final : public QObject, private DocumentObserver {
     void timerEvent(QTimerEvent* event) override;
 
   private:
-    void documentChanged(DocumentChanges changes) override;
-    // Asks for a rebuild once the changes have settled; `tiles` when the tiles are to be read again.
-    void schedule(DocumentChanges changes, bool tiles);
+    struct Waiting {
+        bool heights = false;
+        bool objectsOrSettings = false;
+        bool tiles = false; // the texture folder's tiles are to be read again
+    };
+    // Asks for a rebuild once the changes have settled.
+    void schedule(Waiting changes);
     void takeWaitingChanges();
     void rebuild(bool decodeTiles);
 
     const LandscapeDocument& document_;
     std::filesystem::path programFolder_;
-    std::string textureFolder_;
     std::unique_ptr<DocumentSnapshot> snapshot_;
     std::unique_ptr<View3DWindow> window_;
     std::unique_ptr<ViewRebuilder> rebuilder_;
-    DocumentChanges waiting_; // heard of, not yet taken into the snapshot
-    bool tilesWaiting_ = false;
+    Waiting waiting_; // heard of, not yet taken into the snapshot
     QBasicTimer settleTimer_;
+    NotifierConnection documentConnection_;
 };
 
 } // namespace orvalis::editor

@@ -8,6 +8,7 @@
 
 #include "BatchRun.h"
 #include "editor/document/LandscapeFile.h"
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/document/tests/RecordingHost.h"
 #include "shared/Package.h"
 #include "shared/testing/BoundedProcess.h"
@@ -135,12 +136,12 @@ struct SaveCase {
     std::string message; // the save's message box text, exactly
 };
 
-ObjectEntry& PlaceObject(LandscapeDocument& doc, std::string mesh, float x, float y) {
-    ObjectEntry& object = doc.Objects[doc.AddObject()];
+void PlaceObject(LandscapeDocument& doc, std::string mesh, float x, float y) {
+    auto changes = doc.beginChanges();
+    ObjectEntry& object = changes.object(doc.AddObject());
     object.meshFile = std::move(mesh);
     object.x = x;
     object.y = y;
-    return object;
 }
 
 const std::string kSaveHead = "An error occured whilst saving, corrupt or invalid data may have been written.\r• ";
@@ -156,7 +157,7 @@ const SaveCase kSaveCases[] = {
     // The world settings dialog refuses such a name; a document holding one anyway is not saved.
     {"SkyNameWithAFolder",
      [](LandscapeDocument& doc) {
-         WorldSettings settings = doc.Settings;
+         WorldSettings settings = doc.Settings();
          settings.SkyTextureNames[1] = "../sky.bmp";
          doc.setSettings(settings);
      },
@@ -166,7 +167,8 @@ const SaveCase kSaveCases[] = {
     {"GroundHeightBeyondTheFloatRange",
      [](LandscapeDocument& doc) {
          for (int y = 0; y < kGrid; ++y)
-             for (int x = 0; x < kGrid; ++x) doc.cell(x, y).height = x < kGrid - 1 ? 3.0e38f : 3.4e38f;
+             for (int x = 0; x < kGrid; ++x)
+                 WriteCell(doc, x, y, [&](LandscapeCell& c) { c.height = x < kGrid - 1 ? 3.0e38f : 3.4e38f; });
          PlaceObject(doc, "tree.x", 500, 500);
      },
      kSaveHead +

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "TempFolder.h"
+#include "editor/document/tests/DocumentEdits.h"
 
 namespace orvalis::editor {
 namespace {
@@ -49,7 +50,7 @@ TEST(HeightmapInterchange, ImportLeavesNormalsAlone) {
     TempFolder folder;
     WriteBytes(folder / "in.r32", RawBytes(AwkwardHeights()));
     LandscapeDocument doc;
-    doc.cell(7, 9).normalY = 0.5f;
+    WriteCell(doc, 7, 9, [&](LandscapeCell& c) { c.normalY = 0.5f; });
     ASSERT_TRUE(ImportHeights(doc, folder / "in.r32").ok());
     EXPECT_EQ(doc.cell(7, 9).normalY, 0.5f);
 }
@@ -58,12 +59,12 @@ TEST(HeightmapInterchange, UndoAfterImportBringsBackTheHeightsBefore) {
     TempFolder folder;
     WriteBytes(folder / "in.r32", RawBytes(AwkwardHeights()));
     LandscapeDocument doc;
-    for (int i = 0; i < kCells; ++i) doc.Landscape[i].height = float(i % 256);
-    doc.UndoHeights.assign(kCells, 99.0f); // an older snapshot, from an earlier Apply
+    for (int i = 0; i < kCells; ++i) WriteHeightAt(doc, i, float(i % 256));
+    WriteUndoHeights(doc, std::vector<float>(kCells, 99.0f)); // an older snapshot, from an earlier Apply
     ASSERT_TRUE(ImportHeights(doc, folder / "in.r32").ok());
     EXPECT_EQ(doc.height(3, 0), AwkwardHeights()[3]);
     doc.RestoreUndoSnapshot();
-    for (int i = 0; i < kCells; ++i) ASSERT_EQ(doc.Landscape[i].height, float(i % 256)) << i;
+    for (int i = 0; i < kCells; ++i) ASSERT_EQ(doc.Landscape()[i].height, float(i % 256)) << i;
 }
 
 struct BadRaw {
@@ -77,14 +78,15 @@ TEST_P(RawSizeTest, RefusesAnyOtherSizeAndKeepsTheHeights) {
     TempFolder folder;
     WriteBytes(folder / "bad.r32", std::string(GetParam().bytes, '\0'));
     LandscapeDocument doc;
-    doc.height(1, 1) = 42.0f;
-    doc.UndoHeights[CellIndex(1, 1)] = 7.0f;
+    WriteHeight(doc, 1, 1, 7.0f);
+    doc.TakeUndoSnapshot();
+    WriteHeight(doc, 1, 1, 42.0f);
     auto imported = ImportHeights(doc, folder / "bad.r32");
     ASSERT_FALSE(imported.ok());
     EXPECT_EQ(imported.error().description,
               "A .r32 heightmap holds 1000000 bytes (500 x 500 32-bit floats); bad.r32 does not");
     EXPECT_EQ(doc.height(1, 1), 42.0f);
-    EXPECT_EQ(doc.UndoHeights[CellIndex(1, 1)], 7.0f); // a refused file keeps the undo copy
+    EXPECT_EQ(doc.UndoHeights()[CellIndex(1, 1)], 7.0f); // a refused file keeps the undo copy
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RawSizeTest,
@@ -149,10 +151,10 @@ TEST(HeightmapInterchange, RefusesColourAndWrongSizes) {
 TEST(HeightmapInterchange, ExportsClampedSixteenBitLevels) {
     TempFolder folder;
     LandscapeDocument doc;
-    doc.height(0, 0) = -5.0f;
-    doc.height(1, 0) = 300.0f;
-    doc.height(2, 0) = 127.5f;
-    doc.height(0, 1) = 1.0f;
+    WriteHeight(doc, 0, 0, -5.0f);
+    WriteHeight(doc, 1, 0, 300.0f);
+    WriteHeight(doc, 2, 0, 127.5f);
+    WriteHeight(doc, 0, 1, 1.0f);
     ASSERT_TRUE(ExportHeights(doc, folder / "out.png").ok());
     QImage back(QString::fromStdString((folder / "out.png").string()));
     ASSERT_EQ(back.format(), QImage::Format_Grayscale16);

@@ -13,6 +13,7 @@
 #include "editor/batch/BatchSession.h"
 #include "editor/batch/HeightmapInterchange.h"
 #include "editor/batch/ScriptRunner.h"
+#include "editor/document/tests/DocumentEdits.h"
 #include "shared/testing/HostilePictures.h"
 #include "shared/testing/ResourceLimits.h"
 
@@ -73,9 +74,9 @@ TEST_P(HostilePicturesTest, HeightmapImportRefusesItNamingTheFile) {
     ASSERT_TRUE(orvalis::testing::PlaceHostilePicture(GetParam(), file));
     const std::string said = RunInChild([&] {
         LandscapeDocument doc;
-        doc.Landscape[1234].height = 42.5f;
+        WriteHeightAt(doc, 1234, 42.5f);
         auto imported = ImportHeights(doc, file);
-        if (doc.Landscape[1234].height != 42.5f) return std::string("the document changed");
+        if (doc.Landscape()[1234].height != 42.5f) return std::string("the document changed");
         return imported ? std::string("imported") : imported.error().description;
     });
     const HostilePicture& p = GetParam();

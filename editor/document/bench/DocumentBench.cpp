@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/document/LandscapeFile.h"
+#include "editor/document/tests/DocumentEdits.h"
 #include "shared/Package.h"
 #include "shared/testing/TempFolder.h"
 #include "shared/testing/ZipReader.h"
@@ -21,16 +22,15 @@ LandscapeDocument SampleDocument() {
     LandscapeDocument doc;
     std::mt19937 engine(3);
     std::uniform_real_distribution<float> noise(0.0f, 2.0f);
-    for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x)
-            doc.height(x, y) = 100.0f + 60.0f * std::sin(x * 0.03f) * std::cos(y * 0.021f) + noise(engine);
-    doc.Settings.WaterLevel = 12;
-    doc.Settings.SkyTextureNames = {"n.bmp", "e.bmp", "s.bmp", "w.bmp"};
+    WriteHeights(
+        doc, [&](int x, int y) { return 100.0f + 60.0f * std::sin(x * 0.03f) * std::cos(y * 0.021f) + noise(engine); });
+    WriteSettings(doc, [&](WorldSettings& s) { s.WaterLevel = 12; });
+    WriteSettings(doc, [&](WorldSettings& s) { s.SkyTextureNames = {"n.bmp", "e.bmp", "s.bmp", "w.bmp"}; });
     for (int i = 1; i <= 50; ++i) {
         doc.AddObject();
-        doc.Objects[i].meshFile = "tree.x";
-        doc.Objects[i].x = float(i * 9);
-        doc.Objects[i].y = float(i * 7);
+        WriteObject(doc, i, [&](ObjectEntry& o) { o.meshFile = "tree.x"; });
+        WriteObject(doc, i, [&](ObjectEntry& o) { o.x = float(i * 9); });
+        WriteObject(doc, i, [&](ObjectEntry& o) { o.y = float(i * 7); });
     }
     return doc;
 }
@@ -108,7 +108,7 @@ void BM_GenerateNormals(benchmark::State& state) {
     NullEditorHost host;
     for (auto _ : state) {
         doc.GenerateNormals(host);
-        benchmark::DoNotOptimize(doc.Landscape.data());
+        benchmark::DoNotOptimize(doc.Landscape().data());
     }
 }
 BENCHMARK(BM_GenerateNormals)->Unit(benchmark::kMicrosecond);
@@ -117,8 +117,8 @@ BENCHMARK(BM_GenerateNormals)->Unit(benchmark::kMicrosecond);
 void BM_PlainPass(benchmark::State& state) {
     LandscapeDocument doc = SampleDocument();
     for (auto _ : state) {
-        for (auto& cell : doc.Landscape) cell.height += 1.0f;
-        benchmark::DoNotOptimize(doc.Landscape.data());
+        WriteCells(doc, [&](LandscapeCell& cell) { cell.height += 1.0f; });
+        benchmark::DoNotOptimize(doc.Landscape().data());
         benchmark::ClobberMemory();
     }
 }

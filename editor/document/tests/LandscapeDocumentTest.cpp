@@ -7,6 +7,7 @@
 #include <random>
 
 #include "editor/document/LandThreshold.h"
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/document/tests/RecordingHost.h"
 
 namespace orvalis::editor {
@@ -17,19 +18,19 @@ using testing::RecordingHost;
 TEST(GetMaxHeight, IsTinyForALandscapeAtOrBelowZero) {
     LandscapeDocument doc;
     EXPECT_EQ(doc.GetMaxHeight(), 0.00001f);
-    doc.height(3, 4) = -20.0f;
+    WriteHeight(doc, 3, 4, -20.0f);
     EXPECT_EQ(doc.GetMaxHeight(), 0.00001f);
-    doc.height(7, 8) = 12.5f;
+    WriteHeight(doc, 7, 8, 12.5f);
     EXPECT_EQ(doc.GetMaxHeight(), 12.5f);
 }
 
 TEST(GetMaxHeight, IgnoresNotANumberAndFindsTheLargestAnywhere) {
     LandscapeDocument doc;
-    doc.height(0, 0) = NAN;
+    WriteHeight(doc, 0, 0, NAN);
     for (int i : {0, 1, 2, 3, 4, kCells - 1}) {
-        doc.Landscape[i].height = 42.0f;
+        WriteHeightAt(doc, i, 42.0f);
         EXPECT_EQ(doc.GetMaxHeight(), 42.0f) << i;
-        doc.Landscape[i].height = i == 0 ? NAN : 0.0f;
+        WriteHeightAt(doc, i, i == 0 ? NAN : 0.0f);
     }
     EXPECT_EQ(doc.GetMaxHeight(), 0.00001f);
 }
@@ -37,15 +38,15 @@ TEST(GetMaxHeight, IgnoresNotANumberAndFindsTheLargestAnywhere) {
 TEST(NormaliseHeights, LeavesAllZeroAtZero) {
     LandscapeDocument doc;
     doc.NormaliseHeights();
-    for (const auto& c : doc.Landscape) ASSERT_EQ(c.height, 0.0f);
+    for (const auto& c : doc.Landscape()) ASSERT_EQ(c.height, 0.0f);
 }
 
 TEST(NormaliseHeights, ScalesHighestTo255AndClearsNegatives) {
     LandscapeDocument doc;
-    doc.height(10, 10) = 510.0f;
-    doc.height(11, 10) = 100.0f;
-    doc.height(12, 10) = -3.0f;
-    doc.cell(11, 10).normalY = 0.5f;
+    WriteHeight(doc, 10, 10, 510.0f);
+    WriteHeight(doc, 11, 10, 100.0f);
+    WriteHeight(doc, 12, 10, -3.0f);
+    WriteCell(doc, 11, 10, [&](LandscapeCell& c) { c.normalY = 0.5f; });
     doc.NormaliseHeights();
     EXPECT_EQ(doc.height(10, 10), 255.0f);
     EXPECT_EQ(doc.height(11, 10), 50.0f);
@@ -55,9 +56,9 @@ TEST(NormaliseHeights, ScalesHighestTo255AndClearsNegatives) {
 
 TEST(NormaliseHeights, AllNegativeBecomesZero) {
     LandscapeDocument doc;
-    for (auto& c : doc.Landscape) c.height = -5.0f;
+    WriteCells(doc, [&](LandscapeCell& c) { c.height = -5.0f; });
     doc.NormaliseHeights();
-    for (const auto& c : doc.Landscape) ASSERT_EQ(c.height, 0.0f);
+    for (const auto& c : doc.Landscape()) ASSERT_EQ(c.height, 0.0f);
 }
 
 TEST(NormalisedHeight, AgainstHighest255EqualsTheFullFormula) {
@@ -98,20 +99,20 @@ TEST(LandThreshold, AgreesWithTheDivisionForEveryKindOfHeight) {
 
 TEST(Undo, RightAfterStartRestoresZeroAndRepeatsTheSame) {
     LandscapeDocument doc;
-    doc.height(1, 2) = 9.0f;
-    doc.cell(1, 2).normalX = 0.25f;
+    WriteHeight(doc, 1, 2, 9.0f);
+    WriteCell(doc, 1, 2, [&](LandscapeCell& c) { c.normalX = 0.25f; });
     doc.RestoreUndoSnapshot();
     EXPECT_EQ(doc.height(1, 2), 0.0f);
     EXPECT_EQ(doc.cell(1, 2).normalX, 0.25f); // heights only
 
-    doc.height(5, 5) = 4.0f;
+    WriteHeight(doc, 5, 5, 4.0f);
     doc.TakeUndoSnapshot();
-    doc.height(5, 5) = 80.0f;
+    WriteHeight(doc, 5, 5, 80.0f);
     doc.RestoreUndoSnapshot();
-    const auto once = doc.Landscape;
+    const auto once = doc.Landscape();
     doc.RestoreUndoSnapshot();
     EXPECT_EQ(doc.height(5, 5), 4.0f);
-    for (int i = 0; i < kCells; ++i) ASSERT_EQ(doc.Landscape[i].height, once[i].height);
+    for (int i = 0; i < kCells; ++i) ASSERT_EQ(doc.Landscape()[i].height, once[i].height);
 }
 
 TEST(ObjectList, KeepsNumbersAcrossDeletions) {
@@ -125,43 +126,42 @@ TEST(ObjectList, KeepsNumbersAcrossDeletions) {
     EXPECT_EQ(doc.AddObject(), 4);
     doc.RefreshObjectList(host);
     EXPECT_EQ(host.objectLines, (std::vector<std::string>{"Object: 1", "Object: 3", "Object: 4"}));
-    EXPECT_EQ(doc.Objects[4].scale, 1.0f);
+    EXPECT_EQ(doc.Objects()[4].scale, 1.0f);
 }
 
 TEST(NewLandscape, ClearsGridAndObjectsButKeepsWorldSettingsAndUndo) {
     LandscapeDocument doc;
     RecordingHost host;
-    doc.Settings.fogRed = 10;
-    doc.Settings.waterBlue = 200;
-    doc.Settings.WaterLevel = 12;
-    doc.Settings.SkyTextureNames[2] = "south.bmp";
-    doc.height(4, 4) = 30.0f;
+    WriteSettings(doc, [&](WorldSettings& s) { s.fogRed = 10; });
+    WriteSettings(doc, [&](WorldSettings& s) { s.waterBlue = 200; });
+    WriteSettings(doc, [&](WorldSettings& s) { s.WaterLevel = 12; });
+    WriteSettings(doc, [&](WorldSettings& s) { s.SkyTextureNames[2] = "south.bmp"; });
+    WriteHeight(doc, 4, 4, 30.0f);
     doc.TakeUndoSnapshot();
-    doc.cell(6, 6) = {50.0f, 0.1f, 0.2f, 0.3f};
+    WriteCell(doc, 6, 6, [](LandscapeCell& c) { c = {50.0f, 0.1f, 0.2f, 0.3f}; });
     doc.AddObject();
     doc.NewLandscape(host);
 
-    for (const auto& c : doc.Landscape) {
+    for (const auto& c : doc.Landscape()) {
         ASSERT_EQ(c.height, 0.0f);
         ASSERT_EQ(c.normalX, 0.0f);
         ASSERT_EQ(c.normalZ, 0.0f);
     }
-    EXPECT_EQ(doc.ObjectCount, 0);
-    EXPECT_EQ(doc.Objects.size(), 1u);
+    EXPECT_EQ(doc.ObjectCount(), 0);
+    EXPECT_EQ(doc.Objects().size(), 1u);
     EXPECT_TRUE(host.objectLines.empty());
     EXPECT_EQ(host.previews, 1);
     EXPECT_EQ(host.progress.back(), 0.0f);
-    EXPECT_EQ(doc.Settings.fogRed, 10);
-    EXPECT_EQ(doc.Settings.waterBlue, 200);
-    EXPECT_EQ(doc.Settings.WaterLevel, 12.0f);
-    EXPECT_EQ(doc.Settings.SkyTextureNames[2], "south.bmp");
-    EXPECT_EQ(doc.UndoHeights[CellIndex(4, 4)], 30.0f);
+    EXPECT_EQ(doc.Settings().fogRed, 10);
+    EXPECT_EQ(doc.Settings().waterBlue, 200);
+    EXPECT_EQ(doc.Settings().WaterLevel, 12.0f);
+    EXPECT_EQ(doc.Settings().SkyTextureNames[2], "south.bmp");
+    EXPECT_EQ(doc.UndoHeights()[CellIndex(4, 4)], 30.0f);
 }
 
 TEST(GroundHeight, UsesTheClampedSquareAndItsExtendedPlane) {
     LandscapeDocument doc;
-    for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x) doc.height(x, y) = float(x);
+    WriteHeights(doc, [](int x, int) { return float(x); });
     EXPECT_FLOAT_EQ(doc.GroundHeight(10.25f, 20.5f), 10.25f);
     EXPECT_FLOAT_EQ(doc.GroundHeight(499.5f, 3.0f), 499.5f); // square 498, pX = 1.5
     EXPECT_FLOAT_EQ(doc.GroundHeight(-2.0f, 3.0f), -2.0f);   // square 0, pX = -2

@@ -16,9 +16,9 @@ using orvalis::testing::kMiB;
 
 // The document after the open, and the object list lines the window was handed.
 size_t HeldBytes(const LandscapeDocument& doc, const testing::RecordingHost& host) {
-    size_t bytes =
-        HeapBytes(doc.Landscape) + HeapBytes(doc.UndoHeights) + HeapBytes(doc.Objects) + HeapBytes(host.objectLines);
-    for (const auto& object : doc.Objects) bytes += HeapBytes(object.meshFile);
+    size_t bytes = HeapBytes(doc.Landscape()) + HeapBytes(doc.UndoHeights()) + HeapBytes(doc.Objects()) +
+                   HeapBytes(host.objectLines);
+    for (const auto& object : doc.Objects()) bytes += HeapBytes(object.meshFile);
     for (const auto& line : host.objectLines) bytes += HeapBytes(line);
     return bytes;
 }
@@ -31,7 +31,7 @@ TEST_P(OpenMemory, StaysNearWhatTheDocumentHolds) {
     AllocationPeak peak;
     ASSERT_TRUE(OpenLandscape(doc, path(), host));
     const size_t peakBytes = peak.bytes();
-    EXPECT_EQ(doc.ObjectCount, GetParam().objectCount);
+    EXPECT_EQ(doc.ObjectCount(), GetParam().objectCount);
     const size_t held = HeldBytes(doc, host);
     // The package's objects, the slots they move into and the list box lines overlap for a while.
     EXPECT_LE(peakBytes, 2 * held + 8 * kMiB) << "held " << held;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/document/tests/RecordingHost.h"
 #include "editor/document/tests/SampleDocument.h"
 #include "shared/Package.h"
@@ -55,8 +56,8 @@ TEST(SaveLandscape, WritesMembersByteForByte) {
 TEST(SaveLandscape, ReportsSuccessAndNormalisesTheDocument) {
     TempFolder folder;
     LandscapeDocument doc;
-    doc.height(3, 3) = 127.5f;
-    doc.height(4, 3) = 10.0f;
+    WriteHeight(doc, 3, 3, 127.5f);
+    WriteHeight(doc, 4, 3, 10.0f);
     RecordingHost host;
     ASSERT_TRUE(SaveLandscape(doc, folder / "a.lnd", host));
     ASSERT_EQ(host.messages.size(), 1u);
@@ -88,20 +89,20 @@ TEST(OpenLandscape, ReadsBackWhatWasSaved) {
     EXPECT_NEAR(saved.cell(250, 7).normalX, -0.70710677f, 1e-6f);
     EXPECT_EQ(doc.cell(250, 7).normalX, -0.7071f);
     EXPECT_EQ(doc.cell(250, 7).normalY, 0.7071f);
-    EXPECT_EQ(doc.Settings.WaterLevel, 12.0f);
-    EXPECT_EQ(doc.Settings.WaterRoughness, 2.0f);
-    EXPECT_EQ(doc.Settings.waterAlpha, 128);
-    EXPECT_EQ(doc.Settings.fogBlue, 33);
-    EXPECT_EQ(doc.Settings.SkyTextureNames[3], "w.bmp");
+    EXPECT_EQ(doc.Settings().WaterLevel, 12.0f);
+    EXPECT_EQ(doc.Settings().WaterRoughness, 2.0f);
+    EXPECT_EQ(doc.Settings().waterAlpha, 128);
+    EXPECT_EQ(doc.Settings().fogBlue, 33);
+    EXPECT_EQ(doc.Settings().SkyTextureNames[3], "w.bmp");
 
-    ASSERT_EQ(doc.ObjectCount, 2);
-    ASSERT_EQ(doc.Objects.size(), 3u);
-    EXPECT_EQ(doc.Objects[1].meshFile, "tree.x");
-    EXPECT_EQ(doc.Objects[2].meshFile, "hut.x");
-    EXPECT_EQ(doc.Objects[2].x, 499.5f);
-    EXPECT_EQ(doc.Objects[2].height, 499.5f);
-    EXPECT_EQ(doc.Objects[2].scale, 0.5f);
-    EXPECT_EQ(doc.Objects[2].inUse, kTrue);
+    ASSERT_EQ(doc.ObjectCount(), 2);
+    ASSERT_EQ(doc.Objects().size(), 3u);
+    EXPECT_EQ(doc.Objects()[1].meshFile, "tree.x");
+    EXPECT_EQ(doc.Objects()[2].meshFile, "hut.x");
+    EXPECT_EQ(doc.Objects()[2].x, 499.5f);
+    EXPECT_EQ(doc.Objects()[2].height, 499.5f);
+    EXPECT_EQ(doc.Objects()[2].scale, 0.5f);
+    EXPECT_EQ(doc.Objects()[2].inUse, kTrue);
     EXPECT_EQ(openHost.objectLines, (std::vector<std::string>{"Object: 1", "Object: 2"}));
     EXPECT_EQ(openHost.previews, 1);
 }
@@ -113,7 +114,7 @@ TEST(OpenLandscape, UndoRightAfterOpenChangesNothing) {
     ASSERT_TRUE(SaveLandscape(saved, folder / "hills.lnd", host));
 
     LandscapeDocument doc;
-    for (auto& cell : doc.Landscape) cell.height = 77.0f;
+    WriteCells(doc, [&](LandscapeCell& cell) { cell.height = 77.0f; });
     doc.TakeUndoSnapshot(); // heights from before the open, which must not come back
     ASSERT_TRUE(OpenLandscape(doc, folder / "hills.lnd", host));
     doc.RestoreUndoSnapshot();
@@ -141,12 +142,12 @@ TEST(SaveLandscape, ReplacesAnExistingPackage) {
     LandscapeDocument doc = SampleDocument();
     RecordingHost host;
     ASSERT_TRUE(SaveLandscape(doc, package, host));
-    doc.Settings.fogRed = 99;
+    WriteSettings(doc, [&](WorldSettings& s) { s.fogRed = 99; });
     ASSERT_TRUE(SaveLandscape(doc, package, host));
     EXPECT_EQ(folder.entries(), std::set<std::string>{"hills.lnd"});
     LandscapeDocument reopened;
     ASSERT_TRUE(OpenLandscape(reopened, package, host));
-    EXPECT_EQ(reopened.Settings.fogRed, 99);
+    EXPECT_EQ(reopened.Settings().fogRed, 99);
 }
 
 class FailingSave : public ::testing::TestWithParam<PackageWriteStep> {
@@ -162,7 +163,7 @@ TEST_P(FailingSave, ReportsTheErrorAndKeepsTheOldPackage) {
     ASSERT_TRUE(SaveLandscape(doc, package, host));
     const std::string before = ReadBytes(package);
 
-    doc.Settings.fogRed = 99;
+    WriteSettings(doc, [&](WorldSettings& s) { s.fogRed = 99; });
     SetPackageWriteFault(GetParam());
     RecordingHost failing;
     EXPECT_FALSE(SaveLandscape(doc, package, failing));
@@ -254,11 +255,11 @@ TEST_P(OpenBadPackage, ShowsTheOpenErrorAndChangesNothing) {
     const std::string before = ReadBytes(package);
 
     LandscapeDocument doc = SampleDocument();
-    doc.UndoHeights.assign(kCells, 5.0f);
+    WriteUndoHeights(doc, std::vector<float>(kCells, 5.0f));
     const LandscapeDocument original = SampleDocument();
     RecordingHost host;
     EXPECT_FALSE(OpenLandscape(doc, package, host));
-    EXPECT_EQ(doc.UndoHeights, std::vector<float>(kCells, 5.0f));
+    EXPECT_EQ(doc.UndoHeights(), std::vector<float>(kCells, 5.0f));
 
     ASSERT_EQ(host.messages.size(), 1u);
     const std::string expectedStart = kOpenError + std::to_string(GetParam().error) + "\r• Description: ";
@@ -268,11 +269,11 @@ TEST_P(OpenBadPackage, ShowsTheOpenErrorAndChangesNothing) {
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
     EXPECT_EQ(host.previews, 0);
 
-    for (int i = 0; i < kCells; ++i) ASSERT_EQ(doc.Landscape[i].height, original.Landscape[i].height);
-    EXPECT_EQ(doc.Settings.WaterRoughness, 2.5f);
-    EXPECT_EQ(doc.Settings.SkyTextureNames, original.Settings.SkyTextureNames);
-    EXPECT_EQ(doc.ObjectCount, 3);
-    EXPECT_EQ(doc.Objects[2].inUse, kFalse);
+    for (int i = 0; i < kCells; ++i) ASSERT_EQ(doc.Landscape()[i].height, original.Landscape()[i].height);
+    EXPECT_EQ(doc.Settings().WaterRoughness, 2.5f);
+    EXPECT_EQ(doc.Settings().SkyTextureNames, original.Settings().SkyTextureNames);
+    EXPECT_EQ(doc.ObjectCount(), 3);
+    EXPECT_EQ(doc.Objects()[2].inUse, kFalse);
     EXPECT_EQ(ReadBytes(package), before);
     EXPECT_EQ(folder.entries(), std::set<std::string>{"hills.lnd"});
 }
@@ -303,29 +304,28 @@ TEST_P(SaveExtremePosition, RoundTripsAndKeepsHeightsFinite) {
     TempFolder folder;
     LandscapeDocument doc = SampleDocument();
     // Slopes steeper than 1, so the plane extended to a position near the float range overflows.
-    for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x) doc.height(x, y) = float(2 * x + 3 * y);
-    doc.Objects[1].x = GetParam().x;
-    doc.Objects[1].y = GetParam().y;
-    doc.Objects[1].scale = GetParam().scale;
+    WriteHeights(doc, [&](int x, int y) { return float(2 * x + 3 * y); });
+    WriteObject(doc, 1, [&](ObjectEntry& o) { o.x = GetParam().x; });
+    WriteObject(doc, 1, [&](ObjectEntry& o) { o.y = GetParam().y; });
+    WriteObject(doc, 1, [&](ObjectEntry& o) { o.scale = GetParam().scale; });
     RecordingHost host;
     EXPECT_TRUE(SaveLandscape(doc, folder / "far.lnd", host));
     ASSERT_EQ(host.messages.size(), 1u);
     ASSERT_EQ(host.messages[0].text, kSaved);
-    EXPECT_TRUE(std::isfinite(doc.Objects[1].height));
-    EXPECT_TRUE(std::isfinite(doc.Objects[3].height));
+    EXPECT_TRUE(std::isfinite(doc.Objects()[1].height));
+    EXPECT_TRUE(std::isfinite(doc.Objects()[3].height));
 
     LandscapeDocument back;
     RecordingHost openHost;
     ASSERT_TRUE(OpenLandscape(back, folder / "far.lnd", openHost))
         << (openHost.messages.empty() ? "" : openHost.messages[0].text);
-    ASSERT_EQ(back.ObjectCount, 2);
+    ASSERT_EQ(back.ObjectCount(), 2);
     // Seven significant digits travel.
     auto near = [](float expected) { return std::fabs(expected) * 1e-6f; };
-    EXPECT_NEAR(back.Objects[1].x, GetParam().x, near(GetParam().x));
-    EXPECT_NEAR(back.Objects[1].y, GetParam().y, near(GetParam().y));
-    EXPECT_NEAR(back.Objects[1].scale, GetParam().scale, near(GetParam().scale));
-    EXPECT_NEAR(back.Objects[1].height, doc.Objects[1].height, near(doc.Objects[1].height));
+    EXPECT_NEAR(back.Objects()[1].x, GetParam().x, near(GetParam().x));
+    EXPECT_NEAR(back.Objects()[1].y, GetParam().y, near(GetParam().y));
+    EXPECT_NEAR(back.Objects()[1].scale, GetParam().scale, near(GetParam().scale));
+    EXPECT_NEAR(back.Objects()[1].height, doc.Objects()[1].height, near(doc.Objects()[1].height));
     // And the package saved again from what was opened opens once more.
     RecordingHost againHost;
     ASSERT_TRUE(SaveLandscape(back, folder / "far.lnd", againHost));
@@ -339,21 +339,21 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveExtremePosition, ::testing::ValuesIn(kExtrem
 TEST(SaveLandscape, PositionsOutsideTheFieldTakeTheNearestEdgeOfThePlane) {
     TempFolder folder;
     LandscapeDocument doc = SampleDocument(); // height = x
-    doc.Objects[1].x = 1e30f;
-    doc.Objects[1].y = 7.0f;
-    doc.Objects[3].x = -1e30f;
+    WriteObject(doc, 1, [&](ObjectEntry& o) { o.x = 1e30f; });
+    WriteObject(doc, 1, [&](ObjectEntry& o) { o.y = 7.0f; });
+    WriteObject(doc, 3, [&](ObjectEntry& o) { o.x = -1e30f; });
     RecordingHost host;
     ASSERT_TRUE(SaveLandscape(doc, folder / "a.lnd", host));
     // Worked out by hand on the plane h = x: at x = 500 it is 500, at x = 0 it is 0, before the
     // save scales heights by 255 / 499.
-    EXPECT_FLOAT_EQ(doc.Objects[1].height, 500.0f);
-    EXPECT_FLOAT_EQ(doc.Objects[3].height, 0.0f);
+    EXPECT_FLOAT_EQ(doc.Objects()[1].height, 500.0f);
+    EXPECT_FLOAT_EQ(doc.Objects()[3].height, 0.0f);
 }
 
 TEST(SaveLandscape, ANumberTheReaderWouldRefuseIsTheSaveError) {
     TempFolder folder;
     LandscapeDocument doc = SampleDocument();
-    doc.Objects[3].scale = std::numeric_limits<float>::infinity();
+    WriteObject(doc, 3, [&](ObjectEntry& o) { o.scale = std::numeric_limits<float>::infinity(); });
     RecordingHost host;
     EXPECT_FALSE(SaveLandscape(doc, folder / "a.lnd", host));
     ASSERT_EQ(host.messages.size(), 1u);
@@ -371,7 +371,7 @@ TEST(SaveLandscape, ARefusedReadOnlyPackageShowsTheSaveErrorAndStays) {
     ASSERT_TRUE(SaveLandscape(doc, path, host));
     const std::string before = ReadBytes(path);
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-    doc.Settings.fogRed = 99;
+    WriteSettings(doc, [&](WorldSettings& s) { s.fogRed = 99; });
     RecordingHost second;
     EXPECT_FALSE(SaveLandscape(doc, path, second));
     ASSERT_EQ(second.messages.size(), 1u);
@@ -392,7 +392,7 @@ TEST(SaveLandscape, ThroughALinkKeepsTheLinkAndOpensThroughIt) {
     LandscapeDocument back;
     EXPECT_TRUE(OpenLandscape(back, folder / "hills.lnd", host));
     EXPECT_TRUE(OpenLandscape(back, folder / "elsewhere" / "hills.lnd", host));
-    EXPECT_EQ(back.Settings.fogRed, 11);
+    EXPECT_EQ(back.Settings().fogRed, 11);
 }
 
 TEST(OpenLandscape, MissingPackageIsFileNotFound) {

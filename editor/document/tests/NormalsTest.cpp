@@ -4,6 +4,7 @@
 #include <random>
 
 #include "editor/document/LandscapeDocument.h"
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/document/tests/RecordingHost.h"
 #include "shared/Geometry.h"
 
@@ -24,7 +25,7 @@ void Generate(LandscapeDocument& doc) {
 
 TEST(GenerateNormals, FlatGroundIsUpExceptTheFirstAndLastRows) {
     LandscapeDocument doc;
-    for (auto& c : doc.Landscape) c.height = 7.0f;
+    WriteCells(doc, [&](LandscapeCell& c) { c.height = 7.0f; });
     Generate(doc);
     for (int y = 0; y < kGrid; ++y) {
         for (int x = 0; x < kGrid; ++x) {
@@ -36,8 +37,7 @@ TEST(GenerateNormals, FlatGroundIsUpExceptTheFirstAndLastRows) {
 
 TEST(GenerateNormals, SlopeTwoAlongXTiltsTheNormal) {
     LandscapeDocument doc;
-    for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x) doc.height(x, y) = 2.0f * float(x);
+    WriteHeights(doc, [](int x, int) { return 2.0f * float(x); });
     Generate(doc);
     for (auto [x, y] : {std::pair{1, 1}, {250, 250}, {498, 3}}) {
         const Vector3 n = NormalAt(doc, x, y);
@@ -85,8 +85,8 @@ TEST(GenerateNormals, MatchesTheDefinitionBitForBit) {
     LandscapeDocument doc;
     std::mt19937 engine(11);
     std::uniform_real_distribution<float> height(-50.0f, 300.0f);
-    for (auto& c : doc.Landscape) c.height = height(engine);
-    for (int x = 100; x < 140; ++x) doc.height(x, 7) = 0.0f; // flat patches, where zero faces appear
+    WriteCells(doc, [&](LandscapeCell& c) { c.height = height(engine); });
+    for (int x = 100; x < 140; ++x) WriteHeight(doc, x, 7, 0.0f); // flat patches, where zero faces appear
     Generate(doc);
     for (int y = 0; y < kGrid; ++y) {
         for (int x = 0; x < kGrid; ++x) {

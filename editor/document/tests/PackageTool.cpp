@@ -31,13 +31,14 @@ int Read(const char* path) {
     std::printf("height 250 7 %g\n", doc.height(250, 7));
     std::printf("normal 250 7 %.4f %.4f %.4f\n", doc.cell(250, 7).normalX, doc.cell(250, 7).normalY,
                 doc.cell(250, 7).normalZ);
-    std::printf("fog %d %d %d\n", doc.Settings.fogRed, doc.Settings.fogGreen, doc.Settings.fogBlue);
-    std::printf("water %d %d %d %d %g %g\n", doc.Settings.waterAlpha, doc.Settings.waterRed, doc.Settings.waterGreen,
-                doc.Settings.waterBlue, doc.Settings.WaterLevel, doc.Settings.WaterRoughness);
-    std::printf("sky %s\n", doc.Settings.SkyTextureNames[0].c_str());
-    std::printf("objects %d\n", doc.ObjectCount);
-    for (int i = 1; i <= doc.ObjectCount; ++i) {
-        const ObjectEntry& o = doc.Objects[i];
+    std::printf("fog %d %d %d\n", doc.Settings().fogRed, doc.Settings().fogGreen, doc.Settings().fogBlue);
+    std::printf("water %d %d %d %d %g %g\n", doc.Settings().waterAlpha, doc.Settings().waterRed,
+                doc.Settings().waterGreen, doc.Settings().waterBlue, doc.Settings().WaterLevel,
+                doc.Settings().WaterRoughness);
+    std::printf("sky %s\n", doc.Settings().SkyTextureNames[0].c_str());
+    std::printf("objects %d\n", doc.ObjectCount());
+    for (int i = 1; i <= doc.ObjectCount(); ++i) {
+        const ObjectEntry& o = doc.Objects()[i];
         std::printf("object %d %s %g %g %g %g\n", i, o.meshFile.c_str(), o.x, o.height, o.y, o.scale);
     }
     return 0;

@@ -10,6 +10,7 @@
 
 #include "editor/document/LandscapeDocument.h"
 #include "editor/document/LandscapeFile.h"
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/modifiers/Erosion.h"
 #include "editor/modifiers/ModifierOperations.h"
 #include "editor/modifiers/SphericalDiscs.h"
@@ -25,10 +26,8 @@ struct Bench {
     NullEditorHost host;
     Bench() {
         doc.setRandomSource(std::make_unique<EditorRandom>(kSeed));
-        for (int y = 0; y < kGrid; ++y)
-            for (int x = 0; x < kGrid; ++x)
-                doc.height(x, y) = static_cast<float>((x * 7 + y * 13 + x * y) % 401) * 0.5f;
-        doc.Settings.WaterLevel = 50.0f;
+        WriteHeights(doc, [&](int x, int y) { return static_cast<float>((x * 7 + y * 13 + x * y) % 401) * 0.5f; });
+        WriteSettings(doc, [&](WorldSettings& s) { s.WaterLevel = 50.0f; });
     }
     void reseed() { doc.setRandomSource(std::make_unique<EditorRandom>(kSeed)); }
 };
@@ -37,8 +36,10 @@ struct Bench {
 // every height, in double as the modifiers compute.
 void BM_PlainPass(benchmark::State& state) {
     Bench b;
+    auto changes = b.doc.beginChanges();
+    const GridCells cells = changes.heights();
     for (auto _ : state) {
-        for (auto& c : b.doc.Landscape) c.height = static_cast<float>(double(c.height) + 0.25);
+        for (auto& c : cells) c.height = static_cast<float>(double(c.height) + 0.25);
         benchmark::ClobberMemory();
     }
 }
@@ -165,12 +166,14 @@ void BM_CosBaseline(benchmark::State& state) {
     const std::vector<DomeWork> domes = DomesOfTheBenchmark(values, cells);
     Bench b;
     std::vector<float> dome(kGrid + 1);
+    auto changes = b.doc.beginChanges();
+    LandscapeCell* const grid = changes.heights().data();
     for (auto _ : state) {
         for (const DomeWork& d : domes) {
             for (const DomeRows& r : d.rows) {
                 for (int k = r.nearest; k <= r.farthest; ++k) dome[size_t(k)] = DomeValue(k, r.dy, d.disc);
                 for (int n = 0; n < r.rowCount; ++n) {
-                    LandscapeCell* row = b.doc.Landscape.data() + CellIndex(0, r.rows[n]);
+                    LandscapeCell* row = grid + CellIndex(0, r.rows[n]);
                     for (int x = r.from; x <= r.to; ++x)
                         row[x].height = GetLarger(dome[size_t(std::abs(x - d.disc.cx))], row[x].height);
                 }
@@ -199,7 +202,7 @@ std::vector<float> DemoWorldHeights() {
     NullEditorHost host;
     if (!OpenLandscape(doc, std::filesystem::path(ORVALIS_DIST_DIR) / "hmp" / "demo.lnd", host)) return {};
     std::vector<float> heights;
-    for (const LandscapeCell& c : doc.Landscape) heights.push_back(c.height);
+    for (const LandscapeCell& c : doc.Landscape()) heights.push_back(c.height);
     return heights;
 }
 

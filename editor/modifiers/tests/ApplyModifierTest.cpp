@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/modifiers/ModifierOperations.h"
 #include "editor/modifiers/Modifiers.h"
 #include "editor/modifiers/tests/ModifierTestSupport.h"
@@ -31,11 +32,11 @@ TEST(ApplyModifier, IndexOutsideTheListDoesNothing) {
         LandscapeDocument doc;
         FillRugged(doc);
         const std::vector<float> before = Heights(doc);
-        doc.UndoHeights.assign(kCells, 7.0f);
+        WriteUndoHeights(doc, std::vector<float>(kCells, 7.0f));
         RecordingHost host;
         ApplyModifier(doc, type, {5, 500, 50, 100}, host);
         EXPECT_EQ(Heights(doc), before) << type;
-        EXPECT_EQ(doc.UndoHeights, std::vector<float>(kCells, 7.0f)) << type;
+        EXPECT_EQ(doc.UndoHeights(), std::vector<float>(kCells, 7.0f)) << type;
         EXPECT_TRUE(host.calls.empty()) << type;
     }
 }
@@ -49,12 +50,12 @@ class EachModifier : public ::testing::TestWithParam<int> {};
 TEST_P(EachModifier, UndoRestoresEveryHeightExactly) {
     LandscapeDocument doc;
     FillRugged(doc);
-    doc.Settings.WaterLevel = 20.0f;
+    WriteSettings(doc, [&](WorldSettings& s) { s.WaterLevel = 20.0f; });
     UseSeed(doc, 21);
     const std::vector<float> before = Heights(doc);
     RecordingHost host;
     ApplyModifier(doc, GetParam(), kTypical, host);
-    EXPECT_EQ(doc.UndoHeights, before);
+    EXPECT_EQ(doc.UndoHeights(), before);
     EXPECT_NE(Heights(doc), before);
     EXPECT_EQ(host.previews, 0);
     doc.RestoreUndoSnapshot();
@@ -82,7 +83,7 @@ TEST_P(EachModifier, ExtremeSlidersLeaveOnlyFiniteHeights) {
         UseSeed(doc, 4);
         RecordingHost host;
         ApplyModifier(doc, GetParam(), p, host);
-        for (const auto& c : doc.Landscape) ASSERT_TRUE(std::isfinite(c.height));
+        for (const auto& c : doc.Landscape()) ASSERT_TRUE(std::isfinite(c.height));
         for (float w : host.widths()) ASSERT_TRUE(w >= 0.0f && w <= 500.0f);
         EXPECT_EQ(host.widths().back(), 0.0f);
     }
@@ -123,7 +124,7 @@ class ArgumentTable : public ::testing::TestWithParam<ArgumentCase> {};
 TEST_P(ArgumentTable, ApplyPassesTheScaledSliders) {
     auto prepare = [](LandscapeDocument& doc) {
         FillRugged(doc);
-        doc.Settings.WaterLevel = 30.0f;
+        WriteSettings(doc, [&](WorldSettings& s) { s.WaterLevel = 30.0f; });
         UseSeed(doc, 99);
     };
     LandscapeDocument applied, direct;

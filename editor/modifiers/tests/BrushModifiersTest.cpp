@@ -187,9 +187,9 @@ TEST(SphericalBrushes, NeverLowerACellAndStayFinite) {
             brush.run(doc, 12, 150.0, radius, host);
             bool raised = false;
             for (int i = 0; i < kCells; ++i) {
-                ASSERT_TRUE(std::isfinite(doc.Landscape[i].height)) << brush.name << " radius " << radius;
-                ASSERT_GE(doc.Landscape[i].height, before[i]) << brush.name << " radius " << radius;
-                raised = raised || doc.Landscape[i].height > before[i];
+                ASSERT_TRUE(std::isfinite(doc.Landscape()[i].height)) << brush.name << " radius " << radius;
+                ASSERT_GE(doc.Landscape()[i].height, before[i]) << brush.name << " radius " << radius;
+                raised = raised || doc.Landscape()[i].height > before[i];
             }
             if (radius > 0) {
                 EXPECT_TRUE(raised) << brush.name << " radius " << radius;

@@ -12,6 +12,7 @@
 #include <numeric>
 #include <thread>
 
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/modifiers/Erosion.h"
 #include "editor/modifiers/tests/ModifierTestSupport.h"
 #include "shared/testing/ParamNames.h"
@@ -239,8 +240,8 @@ void SetEvery(ErosionParameters& p, const std::function<double(const ErosionSett
 TEST_P(ErosionExtremes, HeightsStayFinite) {
     LandscapeDocument doc;
     FillRugged(doc);
-    doc.height(0, 0) = 5000.0f; // a needle at the corner
-    doc.height(499, 250) = -300.0f;
+    WriteHeight(doc, 0, 0, 5000.0f); // a needle at the corner
+    WriteHeight(doc, 499, 250, -300.0f);
     ErosionParameters p;
     p.hydraulic.droplets = 3000;
     p.thermal.iterations = 30;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/modifiers/ModifierOperations.h"
 #include "editor/modifiers/tests/ModifierTestSupport.h"
 
@@ -30,8 +31,8 @@ TEST_P(FieldResult, EveryCellAsDefined) {
     const FieldCase& c = GetParam();
     LandscapeDocument doc;
     FillRugged(doc);
-    doc.height(0, 7) = -5.0f;
-    doc.height(9, 0) = -0.5f;
+    WriteHeight(doc, 0, 7, -5.0f);
+    WriteHeight(doc, 9, 0, -0.5f);
     const std::vector<float> before = Heights(doc);
     RecordingHost host;
     c.run(doc, host);
@@ -55,7 +56,7 @@ TEST(SineWave, RaisesToTheEggCrateAndNeverLowers) {
     for (const float a : {3.0f, 0.5f}) {
         LandscapeDocument doc;
         FillRugged(doc);
-        for (auto& c : doc.Landscape) c.height -= 60.0f;
+        WriteCells(doc, [&](LandscapeCell& c) { c.height -= 60.0f; });
         const std::vector<float> before = Heights(doc);
         RecordingHost host;
         const float f = 0.5f;
@@ -77,8 +78,8 @@ TEST(SineWave, RaisesToTheEggCrateAndNeverLowers) {
 TEST(SineWave, RowAndColumnZeroOnlyLoseNegativeHeights) {
     LandscapeDocument doc;
     FillRugged(doc);
-    doc.height(0, 300) = -4.0f;
-    doc.height(300, 0) = -0.25f;
+    WriteHeight(doc, 0, 300, -4.0f);
+    WriteHeight(doc, 300, 0, -0.25f);
     const std::vector<float> before = Heights(doc);
     RecordingHost host;
     SineWave(doc, 3.0f, 2.0f, host);
@@ -108,8 +109,8 @@ TEST(RandomNoise, SmallestVariationRaisesEachCellByLessThanAQuarter) {
     RecordingHost host;
     RandomNoise(doc, 0.25, host);
     for (int i = 0; i < kCells; ++i) {
-        ASSERT_GE(doc.Landscape[i].height, before[i]);
-        ASSERT_LT(doc.Landscape[i].height, before[i] + 0.25f);
+        ASSERT_GE(doc.Landscape()[i].height, before[i]);
+        ASSERT_LT(doc.Landscape()[i].height, before[i] + 0.25f);
     }
 }
 

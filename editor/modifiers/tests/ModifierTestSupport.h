@@ -59,19 +59,22 @@ class RecordingHost final : public EditorHost {
 };
 
 inline void Fill(LandscapeDocument& doc, float value) {
-    for (auto& c : doc.Landscape) c.height = value;
+    auto changes = doc.beginChanges();
+    for (auto& c : changes.heights()) c.height = value;
 }
 
 // Heights 0..200 in steps of 0.5 with no regular pattern along either axis.
 inline void FillRugged(LandscapeDocument& doc) {
+    auto changes = doc.beginChanges();
+    const GridCells cells = changes.heights();
     for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x) doc.height(x, y) = static_cast<float>((x * 7 + y * 13 + x * y) % 401) * 0.5f;
+        for (int x = 0; x < kGrid; ++x) cells.height(x, y) = static_cast<float>((x * 7 + y * 13 + x * y) % 401) * 0.5f;
 }
 
 inline std::vector<float> Heights(const LandscapeDocument& doc) {
     std::vector<float> h;
-    h.reserve(doc.Landscape.size());
-    for (const auto& c : doc.Landscape) h.push_back(c.height);
+    h.reserve(doc.Landscape().size());
+    for (const auto& c : doc.Landscape()) h.push_back(c.height);
     return h;
 }
 

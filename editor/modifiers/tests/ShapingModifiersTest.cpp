@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/modifiers/ModifierOperations.h"
 #include "editor/modifiers/Modifiers.h"
 #include "editor/modifiers/tests/ModifierTestSupport.h"
@@ -33,7 +34,7 @@ class WaterEdges : public ::testing::TestWithParam<CellCase> {};
 TEST_P(WaterEdges, RaisesLandOnly) {
     const CellCase c = GetParam();
     LandscapeDocument doc;
-    doc.Settings.WaterLevel = c.setting;
+    WriteSettings(doc, [&](WorldSettings& s) { s.WaterLevel = c.setting; });
     Fill(doc, c.before);
     RecordingHost host;
     RaiseWaterEdges(doc, 2.5f, host);
@@ -77,7 +78,7 @@ TEST(CreateCaldera, MatchesTheFoldOnEveryCell) {
     for (float level : {0.25f, 60.3f, 99.99f}) {
         LandscapeDocument doc;
         FillRugged(doc);
-        for (auto& c : doc.Landscape) c.height = c.height * 1.37f + 0.001f;
+        WriteCells(doc, [&](LandscapeCell& c) { c.height = c.height * 1.37f + 0.001f; });
         const std::vector<float> before = Heights(doc);
         RecordingHost host;
         CreateCaldera(doc, level, host);
@@ -85,7 +86,7 @@ TEST(CreateCaldera, MatchesTheFoldOnEveryCell) {
             const double h = before[i];
             const double folded = double(level) - (h - double(level));
             const float expected = h > level ? static_cast<float>(folded < 0.0 ? 0.0 : folded) : before[i];
-            ASSERT_EQ(doc.Landscape[i].height, expected) << "level " << level << " cell " << i;
+            ASSERT_EQ(doc.Landscape()[i].height, expected) << "level " << level << " cell " << i;
         }
     }
 }
@@ -134,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(FIR, FilterStrength, ::testing::Values(0.001f, 0.25f, 0
 TEST(FIRSmooth, FullStrengthMakesTheGridEqualToTheFirstCell) {
     LandscapeDocument doc;
     FillRugged(doc);
-    doc.height(0, 0) = 42.5f;
+    WriteHeight(doc, 0, 0, 42.5f);
     RecordingHost host;
     FIRSmooth(doc, 1.0f, host);
-    for (const auto& c : doc.Landscape) ASSERT_EQ(c.height, 42.5f);
+    for (const auto& c : doc.Landscape()) ASSERT_EQ(c.height, 42.5f);
 }
 
 TEST(FIRSmooth, SmallStrengthKeepsTheFirstCellAndMovesOthersSlightly) {
@@ -147,7 +148,7 @@ TEST(FIRSmooth, SmallStrengthKeepsTheFirstCellAndMovesOthersSlightly) {
     RecordingHost host;
     FIRSmooth(doc, 0.001f, host);
     EXPECT_EQ(doc.height(0, 0), before[0]);
-    for (int i = 0; i < kCells; ++i) ASSERT_NEAR(doc.Landscape[i].height, before[i], 0.5f);
+    for (int i = 0; i < kCells; ++i) ASSERT_NEAR(doc.Landscape()[i].height, before[i], 0.5f);
 }
 
 TEST(FIRSmooth, ProgressRunsOverBothPassesWithoutEvents) {
@@ -190,10 +191,10 @@ TEST(IslandGeneration, DepositsThreeTimesTheDepositPerStepAwayFromTheCorners) {
         RecordingHost host;
         IslandGeneration(doc, 2, moveChance, 1.0f, host);
         double total = 0.0;
-        for (const auto& c : doc.Landscape) total += c.height;
+        for (const auto& c : doc.Landscape()) total += c.height;
         EXPECT_EQ(total, 3.0 * 2001) << moveChance;
         for (int corner : {CellIndex(0, 0), CellIndex(499, 0), CellIndex(0, 499), CellIndex(499, 499)})
-            EXPECT_EQ(doc.Landscape[corner].height, 0.0f);
+            EXPECT_EQ(doc.Landscape()[corner].height, 0.0f);
     }
 }
 
@@ -276,7 +277,7 @@ TEST(AddCone, RadiusShrinksToTheClampedLowEdge) {
 TEST(AddCone, OnColumnZeroAddsNothing) {
     LandscapeDocument doc;
     EXPECT_FALSE(AddCone(doc, {0, 100}, {-2, 98}, {2, 102}, 5.0f));
-    for (const auto& c : doc.Landscape) ASSERT_EQ(c.height, 0.0f);
+    for (const auto& c : doc.Landscape()) ASSERT_EQ(c.height, 0.0f);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/texture/TextureGenerator.h"
 #include "editor/texture/TileFiles.h"
 #include "shared/testing/TempFolder.h"
@@ -30,7 +31,8 @@ class TempProgramFolder {
 void ShapeHills(LandscapeDocument& doc) {
     for (int y = 0; y < kGrid; ++y)
         for (int x = 0; x < kGrid; ++x)
-            doc.height(x, y) = float(127.5 + 127.5 * std::sin(x / 37.0) * std::cos(y / 23.0) + (x * 31 + y * 17) % 9);
+            WriteHeight(doc, x, y,
+                        float(127.5 + 127.5 * std::sin(x / 37.0) * std::cos(y / 23.0) + (x * 31 + y * 17) % 9));
 }
 
 // Resident memory figures of this process in KiB ("VmRSS", "VmHWM").

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/texture/TextureGenerator.h"
 #include "editor/texture/tests/TestSupport.h"
 
@@ -11,7 +12,7 @@ class HeightMapTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         doc_ = new LandscapeDocument;
-        auto set = [](int x, int y, float h) { doc_->height(x, y) = h; };
+        auto set = [](int x, int y, float h) { WriteHeight(*doc_, x, y, h); };
         // A level square at (10, 10).
         for (int x = 10; x <= 11; ++x)
             for (int y = 10; y <= 11; ++y) set(x, y, 42.0f);

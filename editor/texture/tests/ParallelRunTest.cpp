@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/texture/TextureGenerator.h"
 #include "editor/texture/tests/TestSupport.h"
 
@@ -15,9 +16,9 @@ namespace {
 void ShapeRoughGround(LandscapeDocument& doc) {
     std::mt19937 random(1234);
     std::uniform_real_distribution<float> height(-60.0f, 300.0f);
-    for (auto& cell : doc.Landscape) cell.height = height(random);
+    WriteCells(doc, [&](LandscapeCell& cell) { cell.height = height(random); });
     for (int x = 101; x <= 140; ++x)
-        for (int y = 0; y < kGrid; ++y) doc.height(x, y) = -1.0f - float((x + y) % 7);
+        for (int y = 0; y < kGrid; ++y) WriteHeight(doc, x, y, -1.0f - float((x + y) % 7));
 }
 
 PaletteSet OddSizedPalettes() {

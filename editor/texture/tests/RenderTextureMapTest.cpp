@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/texture/TextureGenerator.h"
 #include "editor/texture/TileFiles.h"
 #include "editor/texture/tests/TestSupport.h"
@@ -20,9 +21,9 @@ constexpr const char* kFailure = "The Texture Could not be generated successfull
 
 // Flat at 100 with a rough patch over the tiles X 3..6, Y 1..4.
 void ShapeLandscape(LandscapeDocument& doc) {
-    for (auto& cell : doc.Landscape) cell.height = 100.0f;
+    WriteCells(doc, [&](LandscapeCell& cell) { cell.height = 100.0f; });
     for (int x = 100; x <= 200; ++x)
-        for (int y = 50; y <= 150; ++y) doc.height(x, y) = float((x * 7 + y * 13) % 256);
+        for (int y = 50; y <= 150; ++y) WriteHeight(doc, x, y, float((x * 7 + y * 13) % 256));
 }
 
 std::set<std::string> FileNames(const fs::path& folder) {

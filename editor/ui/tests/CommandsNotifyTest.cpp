@@ -1,4 +1,4 @@
-// Every command of the window that changes the landscape tells the document's observers what it
+// Every command of the window that changes the landscape tells the document's listeners what it
 // changed, so whatever follows the document (the 3D view) sees it without being told by hand.
 #include <QComboBox>
 #include <QDir>
@@ -7,13 +7,17 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ModalScript.h"
 #include "WindowFixture.h"
 #include "editor/document/LandscapeFile.h"
+#include "editor/document/tests/ChangeLog.h"
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/ui/ObjectPanel.h"
 
 using namespace orvalis::editor;
@@ -21,16 +25,22 @@ using namespace orvalis::editor::testing;
 
 namespace {
 
-class RecordingObserver final : public DocumentObserver {
-  public:
-    void documentChanged(DocumentChanges changes) override { told.push_back(changes); }
-    DocumentChanges all() const {
-        DocumentChanges sum;
-        for (DocumentChanges c : told) sum |= c;
-        return sum;
-    }
-    std::vector<DocumentChanges> told;
-};
+using Lines = std::vector<std::string>;
+
+// What each line told of, without the heights' region (a brush touches only part of the grid).
+Lines Kinds(const Lines& lines) {
+    Lines kinds;
+    for (const std::string& line : lines) kinds.push_back(line.starts_with("heights ") ? "heights" : line);
+    return kinds;
+}
+
+// The lines once each, in the order first told.
+Lines Distinct(const Lines& lines) {
+    Lines distinct;
+    for (const std::string& line : lines)
+        if (std::find(distinct.begin(), distinct.end(), line) == distinct.end()) distinct.push_back(line);
+    return distinct;
+}
 
 void SelectLine(QListWidget* list, const QString& text) {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
@@ -44,12 +54,11 @@ struct Command {
     const char* name;
     // Runs the command through the window, with the script answering its boxes and dialogs.
     std::function<void(WindowFixture&, ModalScript&)> run;
-    DocumentChanges told;
-    bool once; // told in one notification, however long the command ran
+    Lines told; // what the listeners hear, each once, in this order
+    bool once;  // each told in one notification, however long the command ran
 };
 
-const DocumentChanges kHeights = DocumentChange::Heights, kObjects = DocumentChange::Objects,
-                      kSettings = DocumentChange::Settings;
+const std::string kHeights = "heights", kObjects = "objects", kSettings = "settings";
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
@@ -59,39 +68,47 @@ const std::vector<Command>& Commands() {
              Named<QSlider>(&f.window(), "sldIterations")->setValue(200);
              Named<QPushButton>(&f.window(), "cmdApply")->click();
          },
-         kHeights, true},
+         {kHeights},
+         true},
         {"undo",
          [](WindowFixture& f, ModalScript& script) {
              script.answerBox(QMessageBox::Yes);
              f.action("&Undo Last Deformation")->trigger();
          },
-         kHeights, false},
+         {kHeights},
+         false},
         {"new",
          [](WindowFixture& f, ModalScript& script) {
              script.answerBox(QMessageBox::Yes);
              f.action("&New")->trigger();
          },
-         kHeights | kObjects, true},
+         {kHeights, kObjects},
+         true},
         {"open",
          [](WindowFixture& f, ModalScript& script) {
              script.chooseFile("kept.lnd");
              f.action("&Open")->trigger();
          },
-         DocumentChanges::All(), true},
+         {kHeights, kObjects, kSettings, "texture folder kept"},
+         true},
         {"save",
          [](WindowFixture& f, ModalScript& script) {
              script.chooseFile("again.lnd").answerBox(QMessageBox::Ok);
              f.action("&Save")->trigger();
          },
-         kHeights | kObjects, true},
+         {kHeights, kObjects, "texture folder again"},
+         true},
         {"import_heightmap",
          [](WindowFixture& f, ModalScript& script) {
              script.chooseFile("level.r32");
              f.action("&Import Heightmap...")->trigger();
          },
-         kHeights, false},
-        {"render_height_map", [](WindowFixture& f, ModalScript&) { f.action("&Render Height Map")->trigger(); },
-         kHeights, true},
+         {kHeights},
+         false},
+        {"render_height_map",
+         [](WindowFixture& f, ModalScript&) { f.action("&Render Height Map")->trigger(); },
+         {kHeights},
+         true},
         {"world_settings",
          [](WindowFixture& f, ModalScript& script) {
              script.then([](QWidget* w) {
@@ -100,7 +117,8 @@ const std::vector<Command>& Commands() {
              });
              f.action("World Settings")->trigger();
          },
-         kSettings, true},
+         {kSettings},
+         true},
         {"world_settings_cancelled",
          [](WindowFixture& f, ModalScript& script) {
              script.then([](QWidget* w) { Named<QPushButton>(w, "Command1")->click(); });
@@ -108,26 +126,31 @@ const std::vector<Command>& Commands() {
          },
          {},
          true},
-        {"object_new", [](WindowFixture& f, ModalScript&) { Named<QPushButton>(&f.window(), "cmdObjNew")->click(); },
-         kObjects, true},
+        {"object_new",
+         [](WindowFixture& f, ModalScript&) { Named<QPushButton>(&f.window(), "cmdObjNew")->click(); },
+         {kObjects},
+         true},
         {"object_delete",
          [](WindowFixture& f, ModalScript&) {
              SelectLine(Named<QListView>(&f.window(), "lstObjects"), "Object: 1");
              Named<QPushButton>(&f.window(), "cmdObjDelete")->click();
          },
-         kObjects, true},
+         {kObjects},
+         true},
         {"object_slider",
          [](WindowFixture& f, ModalScript&) {
              SelectLine(Named<QListView>(&f.window(), "lstObjects"), "Object: 1");
              Named<QSlider>(&f.window(), "sldObjPosX")->setValue(321);
          },
-         kObjects, true},
+         {kObjects},
+         true},
         {"object_mesh",
          [](WindowFixture& f, ModalScript&) {
              SelectLine(Named<QListView>(&f.window(), "lstObjects"), "Object: 1");
              SelectLine(Named<QListWidget>(&f.window(), "File1"), "rock.x");
          },
-         kObjects, true},
+         {kObjects},
+         true},
         {"random_spread",
          [](WindowFixture& f, ModalScript& script) {
              script.then([](QWidget* w) {
@@ -137,7 +160,8 @@ const std::vector<Command>& Commands() {
              });
              f.action("&Add Random Spread")->trigger();
          },
-         kHeights | kObjects, false},
+         {kObjects, kHeights},
+         false},
     };
     return commands;
 }
@@ -163,9 +187,8 @@ class CommandsNotifyTest : public QObject {
         QVERIFY(mesh.open(QIODevice::WriteOnly));
         mesh.close();
         f.window().findChild<ObjectPanel*>()->showMeshFolder(f.path("obj"));
-        for (int y = 0; y < kGrid; ++y)
-            for (int x = 0; x < kGrid; ++x) f.document().height(x, y) = static_cast<float>((x + y) % 200);
-        f.document().Objects[f.document().AddObject()].meshFile = "tree.x";
+        WriteHeights(f.document(), [](int x, int y) { return static_cast<float>((x + y) % 200); });
+        WriteObject(f.document(), f.document().AddObject(), [](ObjectEntry& o) { o.meshFile = "tree.x"; });
         f.document().RefreshObjectList(f.window());
         NullEditorHost quiet;
         QVERIFY(SaveLandscape(f.document(), f.path("kept.lnd"), quiet));
@@ -174,14 +197,14 @@ class CommandsNotifyTest : public QObject {
         level.write(QByteArray(kCells * 4, '\0'));
         level.close();
 
-        RecordingObserver observer;
-        f.document().addObserver(observer);
+        ChangeLog log(f.document());
         ModalScript script;
         command.run(f, script);
         ORVALIS_WAIT_FOR_SCRIPT(script);
-        f.document().removeObserver(observer);
-        QVERIFY2(observer.all() == command.told, command.name);
-        if (command.once && !command.told.empty()) QCOMPARE(observer.told.size(), size_t(1));
+        log.stop();
+        const Lines told = Kinds(log.lines);
+        QCOMPARE(Distinct(told), command.told);
+        if (command.once) QCOMPARE(told, command.told);
     }
 };
 

@@ -13,6 +13,7 @@
 
 #include "ModalScript.h"
 #include "WindowFixture.h"
+#include "editor/document/tests/DocumentEdits.h"
 
 using namespace orvalis::editor;
 using namespace orvalis::editor::testing;
@@ -184,9 +185,9 @@ class EditorWindowTest : public QObject {
     }
 
     void readoutClampsToTheGrid() {
-        f->document().height(0, 0) = 12.5f;
-        f->document().height(499, 499) = 1.0f / 3.0f;
-        f->document().height(10, 20) = 1e-5f;
+        WriteHeight(f->document(), 0, 0, 12.5f);
+        WriteHeight(f->document(), 499, 499, 1.0f / 3.0f);
+        WriteHeight(f->document(), 10, 20, 1e-5f);
         auto* picture = Named<QWidget>(&f->window(), "Picture1");
         const struct {
             QPointF at;
@@ -281,32 +282,32 @@ class EditorWindowTest : public QObject {
 
     void newAsksAndKeepsWorldSettings() {
         RaiseSomeTerrain(*f);
-        f->document().Settings.WaterLevel = 12;
-        f->document().Settings.fogRed = 200;
-        f->document().Settings.SkyTextureNames[2] = "dusk.bmp";
+        WriteSettings(f->document(), [&](WorldSettings& s) { s.WaterLevel = 12; });
+        WriteSettings(f->document(), [&](WorldSettings& s) { s.fogRed = 200; });
+        WriteSettings(f->document(), [&](WorldSettings& s) { s.SkyTextureNames[2] = "dusk.bmp"; });
         Named<QPushButton>(&f->window(), "cmdObjNew")->click();
 
         ModalScript script;
         script.answerBox(QMessageBox::No).answerBox(QMessageBox::Yes);
         f->action("&New")->trigger();
-        QCOMPARE(f->document().ObjectCount, 1);
+        QCOMPARE(f->document().ObjectCount(), 1);
         QVERIFY(f->document().GetMaxHeight() > 1.0f);
         f->action("&New")->trigger();
         ORVALIS_WAIT_FOR_SCRIPT(script);
         QCOMPARE(script.boxes().at(1).title, QString("Confirm"));
         QCOMPARE(script.boxes().at(1).text,
                  QString("Are you sure you want to create a new landscape? All data will be lost"));
-        QCOMPARE(f->document().ObjectCount, 0);
+        QCOMPARE(f->document().ObjectCount(), 0);
         QCOMPARE(Named<QListView>(&f->window(), "lstObjects")->model()->rowCount(), 0);
         QCOMPARE(f->document().GetMaxHeight(), 0.00001f);
-        QCOMPARE(f->document().Settings.WaterLevel, 12.0f);
-        QCOMPARE(f->document().Settings.fogRed, uint8_t(200));
-        QCOMPARE(f->document().Settings.SkyTextureNames[2], std::string("dusk.bmp"));
+        QCOMPARE(f->document().Settings().WaterLevel, 12.0f);
+        QCOMPARE(f->document().Settings().fogRed, uint8_t(200));
+        QCOMPARE(f->document().Settings().SkyTextureNames[2], std::string("dusk.bmp"));
     }
 
     void saveAndOpenThroughTheFileDialogs() {
         RaiseSomeTerrain(*f);
-        f->document().Settings.WaterLevel = 20;
+        WriteSettings(f->document(), [&](WorldSettings& s) { s.WaterLevel = 20; });
         ModalScript script;
         script.chooseFile("hills").answerBox(QMessageBox::Ok);
         f->action("&Save")->trigger();
@@ -316,14 +317,14 @@ class EditorWindowTest : public QObject {
         QCOMPARE(script.fileDialogs().at(0),
                  "Save|" + QDir(f->folder()).absolutePath() + "|Landscape Files (*.lnd);;All Files (*)");
         std::vector<float> saved(orvalis::editor::kCells);
-        for (int i = 0; i < kCells; ++i) saved[i] = f->document().Landscape[i].height;
+        for (int i = 0; i < kCells; ++i) saved[i] = f->document().Landscape()[i].height;
 
         ModalScript reset;
         reset.answerBox(QMessageBox::Yes).cancelDialog();
         f->action("&New")->trigger();
         f->action("&Open")->trigger(); // cancelled: nothing changes
         ORVALIS_WAIT_FOR_SCRIPT(reset);
-        f->document().Settings.WaterLevel = 0;
+        WriteSettings(f->document(), [&](WorldSettings& s) { s.WaterLevel = 0; });
         QCOMPARE(f->document().GetMaxHeight(), 0.00001f);
 
         ModalScript open;
@@ -331,8 +332,8 @@ class EditorWindowTest : public QObject {
         f->action("&Open")->trigger();
         ORVALIS_WAIT_FOR_SCRIPT(open);
         QVERIFY(open.fileDialogs().at(0).startsWith("Load|"));
-        QCOMPARE(f->document().Settings.WaterLevel, 20.0f);
-        for (int i = 0; i < kCells; i += 997) QCOMPARE(f->document().Landscape[i].height, std::nearbyint(saved[i]));
+        QCOMPARE(f->document().Settings().WaterLevel, 20.0f);
+        for (int i = 0; i < kCells; i += 997) QCOMPARE(f->document().Landscape()[i].height, std::nearbyint(saved[i]));
         QVERIFY(!Uniform(f->window().previewImage(), kStartColour));
     }
 
@@ -425,8 +426,8 @@ class EditorWindowTest : public QObject {
     }
 
     void heightmapExportAndImport() {
-        f->document().height(3, 4) = 100.0f;
-        f->document().height(7, 8) = 255.0f;
+        WriteHeight(f->document(), 3, 4, 100.0f);
+        WriteHeight(f->document(), 7, 8, 255.0f);
         ModalScript out;
         out.chooseFile("terrain.r32");
         f->action("&Export Heightmap...")->trigger();
@@ -434,7 +435,7 @@ class EditorWindowTest : public QObject {
         QVERIFY(std::filesystem::exists(f->path("terrain.r32")));
         QVERIFY(out.fileDialogs().at(0).endsWith("|Heightmaps (*.png *.r32)"));
 
-        f->document().height(3, 4) = 0.0f;
+        WriteHeight(f->document(), 3, 4, 0.0f);
         ModalScript in;
         in.chooseFile("terrain.r32");
         f->action("&Import Heightmap...")->trigger();

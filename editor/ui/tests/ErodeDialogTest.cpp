@@ -103,13 +103,13 @@ class ErodeDialogTest : public QObject {
         SharpSphericalLandscape(*f);
         f->document().TakeUndoSnapshot();
         const std::vector<float> before = HeightsOf(f->document());
-        const std::vector<float> undo = f->document().UndoHeights;
+        const std::vector<float> undo = f->document().UndoHeights();
         withDialog([](QWidget* w) {
             Whole(w, "droplets")->setValue(5000);
             Named<QPushButton>(w, "CancelButton")->click();
         });
         QVERIFY(HeightsOf(f->document()) == before);
-        QVERIFY(f->document().UndoHeights == undo);
+        QVERIFY(f->document().UndoHeights() == undo);
         // Cancelled values are not kept.
         withDialog([](QWidget* w) {
             QCOMPARE(Whole(w, "droplets")->value(), ErosionParameters{}.hydraulic.droplets);

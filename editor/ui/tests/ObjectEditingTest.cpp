@@ -13,6 +13,7 @@
 #include "ModalScript.h"
 #include "WindowFixture.h"
 #include "editor/batch/RandomSpread.h"
+#include "editor/document/tests/DocumentEdits.h"
 
 using namespace orvalis::editor;
 using namespace orvalis::editor::testing;
@@ -54,7 +55,7 @@ void Touch(const QString& path) {
 // Columns from 250 on are raised to 100, the rest stays at 0.
 void HalfRaised(LandscapeDocument& doc) {
     for (int y = 0; y < kGrid; ++y)
-        for (int x = 250; x < kGrid; ++x) doc.height(x, y) = 100.0f;
+        for (int x = 250; x < kGrid; ++x) WriteHeight(doc, x, y, 100.0f);
 }
 } // namespace
 
@@ -80,7 +81,7 @@ class ObjectEditingTest : public QObject {
         QCOMPARE(Lines(objects()), QStringList({"Object: 1", "Object: 3"}));
         clickNew(1);
         QCOMPARE(Lines(objects()), QStringList({"Object: 1", "Object: 3", "Object: 4"}));
-        QCOMPARE(f->document().Objects[2].inUse, kFalse);
+        QCOMPARE(f->document().Objects()[2].inUse, kFalse);
     }
 
     void deleteWithoutSelectionDoesNothing() {
@@ -92,10 +93,12 @@ class ObjectEditingTest : public QObject {
 
     void selectingShowsTheObjectAndSlidersEditIt() {
         clickNew(2);
-        ObjectEntry& entry = f->document().Objects[2];
-        entry.x = 12.25f;
-        entry.y = 3.0f;
-        entry.meshFile = "tree.x";
+        WriteObject(f->document(), 2, [](ObjectEntry& entry) {
+            entry.x = 12.25f;
+            entry.y = 3.0f;
+            entry.meshFile = "tree.x";
+        });
+        const ObjectEntry& entry = f->document().Objects()[2];
         Select(objects(), "Object: 2");
         QCOMPARE(Named<QSlider>(&f->window(), "sldObjPosX")->value(), 49);
         QCOMPARE(Named<QSlider>(&f->window(), "sldObjPosY")->value(), 12);
@@ -117,9 +120,11 @@ class ObjectEditingTest : public QObject {
 
     void selectingDoesNotChangeValuesOutsideTheSliders() {
         clickNew(1);
-        ObjectEntry& entry = f->document().Objects[1];
-        entry.x = 12.3f;
-        entry.scale = 3.0f;
+        WriteObject(f->document(), 1, [](ObjectEntry& entry) {
+            entry.x = 12.3f;
+            entry.scale = 3.0f;
+        });
+        const ObjectEntry& entry = f->document().Objects()[1];
         Select(objects(), "Object: 1");
         QCOMPARE(Named<QSlider>(&f->window(), "sldObjScale")->value(), 9);
         QCOMPARE(entry.x, 12.3f);
@@ -142,11 +147,11 @@ class ObjectEditingTest : public QObject {
         Named<QPushButton>(&window, "cmdObjNew")->click();
         Select(meshes, "rock.x"); // no object selected: only the box changes
         QCOMPARE(Named<QLineEdit>(&window, "txtObjFileName")->text(), QString("rock.x"));
-        QVERIFY(window.document().Objects[1].meshFile.empty());
+        QVERIFY(window.document().Objects()[1].meshFile.empty());
 
         Select(Named<QListView>(&window, "lstObjects"), "Object: 1");
         Select(meshes, "tree.x");
-        QCOMPARE(window.document().Objects[1].meshFile, std::string("tree.x"));
+        QCOMPARE(window.document().Objects()[1].meshFile, std::string("tree.x"));
         auto* box = Named<QLineEdit>(&window, "txtObjFileName");
         QVERIFY(box->isReadOnly());
         QCOMPARE(box->alignment(), Qt::AlignCenter);
@@ -168,14 +173,14 @@ class ObjectEditingTest : public QObject {
                  QString("The mesh file name \"tr?ee.x\" holds a line break; the object cannot be saved with it."));
         QCOMPARE(script.boxes().at(0).title, QString("ridgewright"));
         QCOMPARE(script.boxes().at(0).icon, QMessageBox::Critical);
-        QVERIFY(window.document().Objects[1].meshFile.empty());
+        QVERIFY(window.document().Objects()[1].meshFile.empty());
         QCOMPARE(Named<QLineEdit>(&window, "txtObjFileName")->text(), QString());
     }
 
     void refreshDisplayDrawsMarkers() {
         clickNew(2);
-        f->document().Objects[1] = {100.0f, 0.0f, 200.0f, 1.0f, "tree.x", kTrue};
-        f->document().Objects[2] = {300.0f, 0.0f, 300.0f, 1.0f, "", kTrue}; // no mesh: no marker
+        WriteObject(f->document(), 1, [](ObjectEntry& o) { o = {100.0f, 0.0f, 200.0f, 1.0f, "tree.x", kTrue}; });
+        WriteObject(f->document(), 2, [](ObjectEntry& o) { o = {300.0f, 0.0f, 300.0f, 1.0f, "", kTrue}; }); // no mesh
         Named<QPushButton>(&f->window(), "cmdObjRefresh")->click();
         const QImage& picture = f->window().previewImage();
         for (QPoint p : {QPoint(99, 199), QPoint(100, 200), QPoint(101, 201)})
@@ -206,7 +211,7 @@ class ObjectEditingTest : public QObject {
         });
         f->action("&Add Random Spread")->trigger();
         ORVALIS_WAIT_FOR_SCRIPT(script);
-        QCOMPARE(f->document().ObjectCount, 0);
+        QCOMPARE(f->document().ObjectCount(), 0);
     }
 
     void spreadRefusesLimitsInTheWrongOrder() {
@@ -221,12 +226,12 @@ class ObjectEditingTest : public QObject {
                                                     "upper limit. Please Correct this."));
         QCOMPARE(script.boxes().at(0).title, QString("ridgewright"));
         QCOMPARE(script.boxes().at(0).icon, QMessageBox::Critical);
-        QCOMPARE(f->document().ObjectCount, 0);
+        QCOMPARE(f->document().ObjectCount(), 0);
     }
 
     void spreadPlacesObjectsWithinTheLimits() {
         HalfRaised(f->document());
-        f->document().Settings.WaterLevel = 10; // land from height 20
+        WriteSettings(f->document(), [&](WorldSettings& s) { s.WaterLevel = 10; }); // land from height 20
         ModalScript script;
         script.then([](QWidget* w) {
             Named<QComboBox>(w, "Combo1")->setCurrentText("40");
@@ -235,10 +240,10 @@ class ObjectEditingTest : public QObject {
         });
         f->action("&Add Random Spread")->trigger();
         ORVALIS_WAIT_FOR_SCRIPT(script);
-        QCOMPARE(f->document().ObjectCount, 40);
+        QCOMPARE(f->document().ObjectCount(), 40);
         QCOMPARE(objects()->model()->rowCount(), 40);
         for (int i = 1; i <= 40; ++i) {
-            const ObjectEntry& e = f->document().Objects[i];
+            const ObjectEntry& e = f->document().Objects()[i];
             QVERIFY(e.height / 10.0f >= 2.0f);
             QCOMPARE(e.x * 4.0f, std::nearbyint(e.x * 4.0f));
         }
@@ -258,7 +263,7 @@ class ObjectEditingTest : public QObject {
         script.answerBox(QMessageBox::Ok);
         f->action("&Add Random Spread")->trigger();
         ORVALIS_WAIT_FOR_SCRIPT(script);
-        QCOMPARE(f->document().ObjectCount, 0);
+        QCOMPARE(f->document().ObjectCount(), 0);
         QCOMPARE(script.boxes().at(0).title, QString("ridgewright"));
         QVERIFY(script.boxes().at(0).text.startsWith("Only 0 of the 5 objects could be placed"));
         QCOMPARE(counter->draws, 2L * kSpreadAttemptsPerObject); // it gave up on the first object

@@ -81,7 +81,7 @@ class ObjectListScaleTest : public QObject {
         QCOMPARE(lines.first(), QString("Object: 2"));
         QCOMPARE(lines.last(), QString("Object: 9999"));
         QVERIFY(!lines.contains("Object: 5000"));
-        QCOMPARE(f.document().Objects[5000].inUse, kFalse);
+        QCOMPARE(f.document().Objects()[5000].inUse, kFalse);
 
         Named<QPushButton>(&f.window(), "cmdObjNew")->click();
         QCOMPARE(ViewLines(list).last(), QString("Object: 10001"));

@@ -42,7 +42,9 @@ class WindowScreenshotTest : public QObject {
             window.findChild<QSlider*>("sldRadius")->setValue(s.radius);
             window.findChild<QPushButton*>("cmdApply")->click();
         }
-        window.document().Settings.WaterLevel = 40;
+        WorldSettings settings = window.document().Settings();
+        settings.WaterLevel = 40;
+        window.document().setSettings(settings);
         window.document().RenderHeightMap(window);
 
         // The new picture reaches the screen with the window's next paint: wait for it, within a limit.

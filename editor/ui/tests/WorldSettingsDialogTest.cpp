@@ -10,6 +10,7 @@
 
 #include "ModalScript.h"
 #include "WindowFixture.h"
+#include "editor/document/tests/DocumentEdits.h"
 
 using namespace orvalis::editor;
 using namespace orvalis::editor::testing;
@@ -57,7 +58,7 @@ class WorldSettingsDialogTest : public QObject {
   private slots:
     void init() {
         f.emplace();
-        f->document().Settings = Sample();
+        f->document().setSettings(Sample());
     }
     void cleanup() { f.reset(); }
 
@@ -91,12 +92,12 @@ class WorldSettingsDialogTest : public QObject {
             Named<QLineEdit>(w, "txt0090")->setText("typed.bmp");
             Named<QPushButton>(w, "Command1")->click();
         });
-        QVERIFY(Same(f->document().Settings, Sample()));
+        QVERIFY(Same(f->document().Settings(), Sample()));
         withDialog([](QWidget* w) {
             Slider(w, "sldFogBlue")->setValue(200);
             QTest::keyClick(w, Qt::Key_Escape);
         });
-        QVERIFY(Same(f->document().Settings, Sample()));
+        QVERIFY(Same(f->document().Settings(), Sample()));
     }
 
     void applyStoresEveryField() {
@@ -114,31 +115,31 @@ class WorldSettingsDialogTest : public QObject {
         expected.WaterLevel = 254;
         expected.WaterRoughness = 3.7f;
         expected.SkyTextureNames[3] = "typed by hand.tga";
-        QVERIFY(Same(f->document().Settings, expected));
+        QVERIFY(Same(f->document().Settings(), expected));
     }
 
     void enterAppliesUntouchedValues() {
-        f->document().Settings.WaterRoughness = 2.46f;
+        WriteSettings(f->document(), [&](WorldSettings& s) { s.WaterRoughness = 2.46f; });
         withDialog([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
         WorldSettings expected = Sample();
         expected.WaterRoughness = 2.5f; // back to the slider's tenths
-        QVERIFY(Same(f->document().Settings, expected));
+        QVERIFY(Same(f->document().Settings(), expected));
     }
 
     void valuesOutsideTheSlidersAreKeptUnlessApplied() {
-        f->document().Settings.WaterLevel = 300;
-        f->document().Settings.WaterRoughness = 20;
+        WriteSettings(f->document(), [&](WorldSettings& s) { s.WaterLevel = 300; });
+        WriteSettings(f->document(), [&](WorldSettings& s) { s.WaterRoughness = 20; });
         withDialog([](QWidget* w) {
             QCOMPARE(Slider(w, "sldWaterLevel")->value(), 254);
             QCOMPARE(Named<QLabel>(w, "lblSeaLevel")->text(), QString("254m"));
             QCOMPARE(Slider(w, "sldWaterRough")->value(), 100);
             static_cast<QDialog*>(w)->reject();
         });
-        QCOMPARE(f->document().Settings.WaterLevel, 300.0f);
-        QCOMPARE(f->document().Settings.WaterRoughness, 20.0f);
+        QCOMPARE(f->document().Settings().WaterLevel, 300.0f);
+        QCOMPARE(f->document().Settings().WaterRoughness, 20.0f);
         withDialog([](QWidget* w) { Named<QPushButton>(w, "Command2")->click(); });
-        QCOMPARE(f->document().Settings.WaterLevel, 254.0f);
-        QCOMPARE(f->document().Settings.WaterRoughness, 10.0f);
+        QCOMPARE(f->document().Settings().WaterLevel, 254.0f);
+        QCOMPARE(f->document().Settings().WaterRoughness, 10.0f);
     }
 
     void browsePutsTheBareNameAndCancelKeepsTheBox() {
@@ -161,8 +162,8 @@ class WorldSettingsDialogTest : public QObject {
         withScript(script);
         QCOMPARE(script.fileDialogs().at(0),
                  "Load a Texture|" + f->folder() + "/tex|JPEG (*.jpg);;TGA (*.tga);;Bitmap (*.bmp)");
-        QCOMPARE(f->document().Settings.SkyTextureNames[0], std::string("north.bmp"));
-        QCOMPARE(f->document().Settings.SkyTextureNames[1], std::string("cloudy.tga"));
+        QCOMPARE(f->document().Settings().SkyTextureNames[0], std::string("north.bmp"));
+        QCOMPARE(f->document().Settings().SkyTextureNames[1], std::string("cloudy.tga"));
     }
 
     // A name with a folder in it would lead out of the viewer's texture folder: Apply refuses it
@@ -186,7 +187,7 @@ class WorldSettingsDialogTest : public QObject {
         QCOMPARE(script.boxes().at(0).text,
                  QString("The sky texture \"../sky.bmp\" is not a file name without a folder."));
         QCOMPARE(script.boxes().at(0).icon, QMessageBox::Warning);
-        QCOMPARE(f->document().Settings.SkyTextureNames[1], std::string("sky.bmp"));
+        QCOMPARE(f->document().Settings().SkyTextureNames[1], std::string("sky.bmp"));
     }
 };
 

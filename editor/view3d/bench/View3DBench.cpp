@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/view3d/ViewRebuilder.h"
 #include "shared/testing/TempFolder.h"
 #include "viewer/runtime/clsDebug.h"
@@ -18,16 +19,17 @@ namespace {
 const LandscapeDocument& Hills() {
     static const LandscapeDocument* doc = [] {
         auto* d = new LandscapeDocument();
-        for (int y = 0; y < kGrid; ++y)
-            for (int x = 0; x < kGrid; ++x)
-                d->height(x, y) = static_cast<float>(127.5 + 127.5 * std::sin(x * 0.05) * std::cos(y * 0.04));
-        d->Settings.WaterLevel = 40.0f;
-        d->Settings.WaterRoughness = 3.0f;
+        WriteHeights(*d, [&](int x, int y) {
+            return static_cast<float>(127.5 + 127.5 * std::sin(x * 0.05) * std::cos(y * 0.04));
+        });
+        auto changes = d->beginChanges();
+        changes.settings().WaterLevel = 40.0f;
+        changes.settings().WaterRoughness = 3.0f;
         for (int i = 0; i < 5; ++i) {
-            d->AddObject();
-            d->Objects[static_cast<size_t>(i + 1)].meshFile = "tree.x";
-            d->Objects[static_cast<size_t>(i + 1)].x = static_cast<float>(50 + 80 * i);
-            d->Objects[static_cast<size_t>(i + 1)].y = 200.0f;
+            ObjectEntry& entry = changes.object(d->AddObject());
+            entry.meshFile = "tree.x";
+            entry.x = static_cast<float>(50 + 80 * i);
+            entry.y = 200.0f;
         }
         NullEditorHost host;
         d->RenderHeightMap(host);

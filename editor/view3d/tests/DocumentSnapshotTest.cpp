@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "editor/document/LandscapeFile.h"
+#include "editor/document/tests/DocumentEdits.h"
 #include "shared/Package.h"
 #include "shared/testing/TempFolder.h"
 
@@ -15,36 +16,35 @@ namespace {
 // Heights up to 127.5 (not normalised), normals never generated, object heights stale: a save
 // would change all three.
 void MakeUnsavedDocument(LandscapeDocument& doc) {
-    for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x)
-            doc.height(x, y) = static_cast<float>(63.75 + 63.75 * std::sin(x * 0.05) * std::cos(y * 0.03));
-    doc.UndoHeights.assign(kCells, 3.0f);
+    WriteHeights(
+        doc, [&](int x, int y) { return static_cast<float>(63.75 + 63.75 * std::sin(x * 0.05) * std::cos(y * 0.03)); });
+    WriteUndoHeights(doc, std::vector<float>(kCells, 3.0f));
     doc.AddObject();
     doc.AddObject();
     doc.AddObject();
-    doc.Objects[1].meshFile = "tree.x";
-    doc.Objects[1].x = 100.0f, doc.Objects[1].y = 200.0f, doc.Objects[1].height = -1.0f;
-    doc.Objects[2].meshFile = "rock.x"; // deleted below: not written
-    doc.Objects[3].meshFile = "hut.x";
-    doc.Objects[3].x = 400.5f, doc.Objects[3].y = 20.25f, doc.Objects[3].scale = 2.0f;
+    WriteObject(doc, 1, [&](ObjectEntry& o) { o.meshFile = "tree.x"; });
+    WriteObject(doc, 1, [&](ObjectEntry& o) { o.x = 100.0f, o.y = 200.0f, o.height = -1.0f; });
+    WriteObject(doc, 2, [&](ObjectEntry& o) { o.meshFile = "rock.x"; }); // deleted below: not written
+    WriteObject(doc, 3, [&](ObjectEntry& o) { o.meshFile = "hut.x"; });
+    WriteObject(doc, 3, [&](ObjectEntry& o) { o.x = 400.5f, o.y = 20.25f, o.scale = 2.0f; });
     doc.DeleteObject(2);
-    doc.Settings.fogRed = 200, doc.Settings.waterAlpha = 128, doc.Settings.waterBlue = 250;
-    doc.Settings.WaterLevel = 12.0f;
-    doc.Settings.WaterRoughness = 3.0f;
-    doc.Settings.SkyTextureNames = {"a.bmp", "b.bmp", "c.bmp", "d.bmp"};
+    WriteSettings(doc, [&](WorldSettings& s) { s.fogRed = 200, s.waterAlpha = 128, s.waterBlue = 250; });
+    WriteSettings(doc, [&](WorldSettings& s) { s.WaterLevel = 12.0f; });
+    WriteSettings(doc, [&](WorldSettings& s) { s.WaterRoughness = 3.0f; });
+    WriteSettings(doc, [&](WorldSettings& s) { s.SkyTextureNames = {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}; });
 }
 
 std::string Bytes(const void* data, size_t size) { return std::string(static_cast<const char*>(data), size); }
 
 // Every byte the document holds that a save or the view could change.
 std::string DocumentBytes(const LandscapeDocument& doc) {
-    std::string bytes = Bytes(doc.Landscape.data(), doc.Landscape.size() * sizeof(LandscapeCell));
-    bytes += Bytes(doc.UndoHeights.data(), doc.UndoHeights.size() * sizeof(float));
-    for (const ObjectEntry& o : doc.Objects) {
+    std::string bytes = Bytes(doc.Landscape().data(), doc.Landscape().size() * sizeof(LandscapeCell));
+    bytes += Bytes(doc.UndoHeights().data(), doc.UndoHeights().size() * sizeof(float));
+    for (const ObjectEntry& o : doc.Objects()) {
         bytes += Bytes(&o.x, sizeof o.x) + Bytes(&o.height, sizeof o.height) + Bytes(&o.y, sizeof o.y) +
                  Bytes(&o.scale, sizeof o.scale) + o.meshFile + Bytes(&o.inUse, sizeof o.inUse) + "|";
     }
-    bytes += std::to_string(doc.ObjectCount) + EncodeSettingsMember(doc.Settings);
+    bytes += std::to_string(doc.ObjectCount()) + EncodeSettingsMember(doc.Settings());
     return bytes;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "editor/document/Random.h"
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/modifiers/Modifiers.h"
 #include "editor/ui/EditorWindow.h"
 #include "editor/view3d/View3D.h"
@@ -91,9 +92,9 @@ void WriteSolidBmp(const std::filesystem::path& path, int size, const QColor& co
 // Rolling hills between 20 and 255 (all above the water at level 0), rendered once.
 void MakeHills(EditorWindow& window) {
     LandscapeDocument& doc = window.document();
-    for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x)
-            doc.height(x, y) = static_cast<float>(137.5 + 117.5 * std::sin(x * 0.031) * std::cos(y * 0.027));
+    WriteHeights(doc, [&](int x, int y) {
+        return static_cast<float>(137.5 + 117.5 * std::sin(x * 0.031) * std::cos(y * 0.027));
+    });
 }
 
 class View3DWindowTest : public ::testing::Test {
@@ -128,7 +129,9 @@ class View3DWindowTest : public ::testing::Test {
     void UseSkyTextures() {
         for (const char* name : {"s0.bmp", "s1.bmp", "s2.bmp", "s3.bmp"})
             WriteSolidBmp(programFolder() / "tex" / name, 64, kSky);
-        editor->document().Settings.SkyTextureNames = {"s0.bmp", "s1.bmp", "s2.bmp", "s3.bmp"};
+        WriteSettings(editor->document(), [&](WorldSettings& s) {
+            s.SkyTextureNames = {"s0.bmp", "s1.bmp", "s2.bmp", "s3.bmp"};
+        });
     }
 
     QTemporaryDir folder;
@@ -161,7 +164,7 @@ TEST_F(View3DWindowTest, ALocalEditUploadsOnlyTheTilesItChanges) {
     ASSERT_NE(far, nullptr);
     // Below the highest point, so the redraw's normalisation leaves every other height as it is.
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) editor->document().height(x, y) = 200.0f;
+        for (int x = 0; x < 8; ++x) WriteHeight(editor->document(), x, y, 200.0f);
     const uint64_t first = view().installedBuild();
     action("&Render Height Map")->trigger();
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
@@ -213,13 +216,13 @@ TEST_F(View3DWindowTest, PictureChangesAfterApplyAndRenderHeightMap) {
 
 std::string DocumentBytes(const LandscapeDocument& doc) {
     auto bytes = [](const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); };
-    std::string all = bytes(doc.Landscape.data(), doc.Landscape.size() * sizeof(LandscapeCell)) +
-                      bytes(doc.UndoHeights.data(), doc.UndoHeights.size() * sizeof(float));
-    for (const ObjectEntry& o : doc.Objects)
+    std::string all = bytes(doc.Landscape().data(), doc.Landscape().size() * sizeof(LandscapeCell)) +
+                      bytes(doc.UndoHeights().data(), doc.UndoHeights().size() * sizeof(float));
+    for (const ObjectEntry& o : doc.Objects())
         all += bytes(&o.x, 16) + o.meshFile + bytes(&o.inUse, sizeof o.inUse) + "|";
-    const WorldSettings& s = doc.Settings;
+    const WorldSettings& s = doc.Settings();
     all +=
-        bytes(&s.fogRed, 7) + bytes(&s.WaterLevel, 4) + bytes(&s.WaterRoughness, 4) + std::to_string(doc.ObjectCount);
+        bytes(&s.fogRed, 7) + bytes(&s.WaterLevel, 4) + bytes(&s.WaterRoughness, 4) + std::to_string(doc.ObjectCount());
     for (const std::string& name : s.SkyTextureNames) all += name + "|";
     return all;
 }
@@ -231,16 +234,16 @@ TEST_F(View3DWindowTest, DocumentStaysByteIdenticalWhileViewedAndRefreshed) {
     LandscapeDocument& doc = editor->document();
     doc.TakeUndoSnapshot();
     // Heights a save would normalise, normals it would recompute, an object height it would update.
-    for (int x = 0; x < kGrid; ++x) doc.height(x, 10) = 400.0f + static_cast<float>(x);
+    for (int x = 0; x < kGrid; ++x) WriteHeight(doc, x, 10, 400.0f + static_cast<float>(x));
     doc.AddObject();
-    doc.Objects[1].meshFile = "tree.x";
-    doc.Objects[1].x = 250.0f, doc.Objects[1].y = 250.0f, doc.Objects[1].height = -5.0f;
-    doc.Settings.WaterLevel = 17.0f;
+    WriteObject(doc, 1, [&](ObjectEntry& o) { o.meshFile = "tree.x"; });
+    WriteObject(doc, 1, [&](ObjectEntry& o) { o.x = 250.0f, o.y = 250.0f, o.height = -5.0f; });
+    WriteSettings(doc, [&](WorldSettings& s) { s.WaterLevel = 17.0f; });
     const std::string before = DocumentBytes(doc);
 
     OpenView();
     const uint64_t first = view().installedBuild();
-    editor->document().notifyChanged(DocumentChanges::All());
+    TellEverythingChanged(editor->document());
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
     EXPECT_FLOAT_EQ(view().state().WaterLevel, 17.0f / 5.0f);
     view().renderFrame();
@@ -253,7 +256,7 @@ TEST_F(View3DWindowTest, FollowsObjectAndSettingsEditsWithoutARedraw) {
     editor->show();
     OpenView();
     const uint64_t first = view().installedBuild();
-    WorldSettings settings = editor->document().Settings;
+    WorldSettings settings = editor->document().Settings();
     settings.WaterLevel = 40.0f;
     settings.WaterRoughness = 4.0f;
     editor->document().setSettings(settings);
@@ -267,8 +270,8 @@ TEST_F(View3DWindowTest, ClosedViewDoesNothingAndOpensAgainFresh) {
     OpenView();
     view().close();
     ASSERT_TRUE(WaitUntil([&] { return !editor->view3d().isOpen(); }));
-    editor->document().notifyChanged(DocumentChanges::All());
-    editor->view3d().texturesRendered("hills");
+    TellEverythingChanged(editor->document());
+    editor->document().setTextureFolder("hills");
     EXPECT_FALSE(editor->view3d().isOpen());
     EXPECT_TRUE(editor->view3d().idle());
     OpenView();
@@ -289,7 +292,7 @@ TEST_F(View3DWindowTest, OpenedOrSavedPackageNamesTheTextureFolder) {
     OpenView();
     WriteTiles(programFolder() / "tex" / "isles", QColor(10, 200, 10));
     const uint64_t first = view().installedBuild();
-    editor->view3d().landscapeNamed(programFolder() / "hmp" / "isles.lnd");
+    editor->document().setTextureFolder("isles");
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
     EXPECT_TRUE(view().showsTextureTiles());
 }
@@ -312,7 +315,7 @@ TEST_F(View3DWindowTest, RenderedTextureTilesReplaceThePreviewColours) {
     const QColor tile(200, 60, 40);
     WriteTiles(programFolder() / "Tex" / "hills", tile);
     const uint64_t first = view().installedBuild();
-    editor->view3d().texturesRendered("hills");
+    editor->document().setTextureFolder("hills");
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
     EXPECT_TRUE(view().showsTextureTiles());
     const QImage frame = view().renderFrame();
@@ -457,9 +460,9 @@ class View3DFlatTest : public View3DWindowTest, public ::testing::WithParamInter
 TEST_P(View3DFlatTest, AFlatLandscapeAtTheWaterLevelLooksRight) {
     const FlatCase& c = GetParam();
     LandscapeDocument& doc = editor->document();
-    for (LandscapeCell& cell : doc.Landscape) cell.height = c.height;
-    doc.height(0, 0) = 255.0f; // the highest point, far from the eye: the others keep their height
-    WorldSettings settings = doc.Settings;
+    WriteCells(doc, [&](LandscapeCell& cell) { cell.height = c.height; });
+    WriteHeight(doc, 0, 0, 255.0f); // the highest point, far from the eye: the others keep their height
+    WorldSettings settings = doc.Settings();
     settings.WaterLevel = c.waterLevel;
     settings.fogRed = c.fog[0], settings.fogGreen = c.fog[1], settings.fogBlue = c.fog[2];
     settings.waterRed = c.water[0], settings.waterGreen = c.water[1], settings.waterBlue = c.water[2];
@@ -583,9 +586,10 @@ class ViewObjectsTest : public View3DWindowTest {
             std::filesystem::copy_file(std::filesystem::path(ORVALIS_DIST_DIR) / "tex" / texture,
                                        programFolder() / "tex" / texture, copy);
         LandscapeDocument& doc = editor->document();
+        auto changes = doc.beginChanges();
         for (int i = 0; i < objects; ++i) {
             const int32_t n = doc.AddObject() - 1; // each object on a place of its own
-            ObjectEntry& entry = doc.Objects[static_cast<size_t>(n + 1)];
+            ObjectEntry& entry = changes.object(n + 1);
             entry.meshFile = "tree.x";
             entry.x = static_cast<float>(n % 100) * 5.0f;
             entry.y = static_cast<float>(n / 100) * 5.0f;

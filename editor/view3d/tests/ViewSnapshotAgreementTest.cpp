@@ -13,6 +13,7 @@
 #include "ImageComparison.h"
 #include "ProgramFolder.h"
 #include "editor/document/LandscapeFile.h"
+#include "editor/document/tests/DocumentEdits.h"
 #include "editor/ui/EditorWindow.h"
 #include "editor/view3d/View3D.h"
 #include "editor/view3d/View3DWindow.h"
@@ -43,15 +44,16 @@ void WriteTiles(const std::filesystem::path& folder) {
 }
 
 void MakeWorld(LandscapeDocument& doc) {
-    for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x)
-            doc.height(x, y) = static_cast<float>(120.0 + 110.0 * std::sin(x * 0.04) * std::cos(y * 0.05));
-    doc.Settings.WaterLevel = 30.0f;
-    doc.Settings.WaterRoughness = 0.0f; // still water: the picture does not depend on the time
-    doc.Settings.waterRed = 40, doc.Settings.waterGreen = 80, doc.Settings.waterBlue = 160,
-    doc.Settings.waterAlpha = 160;
-    doc.Settings.fogRed = 150, doc.Settings.fogGreen = 170, doc.Settings.fogBlue = 200;
-    doc.Settings.SkyTextureNames = {"sky0.bmp", "sky1.bmp", "sky2.bmp", "sky3.bmp"};
+    WriteHeights(
+        doc, [&](int x, int y) { return static_cast<float>(120.0 + 110.0 * std::sin(x * 0.04) * std::cos(y * 0.05)); });
+    WriteSettings(doc, [&](WorldSettings& s) { s.WaterLevel = 30.0f; });
+    WriteSettings(doc, [&](WorldSettings& s) {
+        s.WaterRoughness = 0.0f;
+    }); // still water: the picture does not depend on the time
+    WriteSettings(doc,
+                  [&](WorldSettings& s) { s.waterRed = 40, s.waterGreen = 80, s.waterBlue = 160, s.waterAlpha = 160; });
+    WriteSettings(doc, [&](WorldSettings& s) { s.fogRed = 150, s.fogGreen = 170, s.fogBlue = 200; });
+    WriteSettings(doc, [&](WorldSettings& s) { s.SkyTextureNames = {"sky0.bmp", "sky1.bmp", "sky2.bmp", "sky3.bmp"}; });
 }
 
 // The view's own options, as the viewer's setup window names them.
@@ -95,7 +97,7 @@ TEST(ViewSnapshotAgreement, ViewAndSnapshotShowTheSameLandscapeFromTheSameCamera
     View3D& view3d = editor.view3d();
     view3d.open();
     View3DWindow& view = *view3d.window();
-    view3d.texturesRendered("agree");
+    editor.document().setTextureFolder("agree");
     view.resize(320, 240);
     ASSERT_TRUE(WaitUntil([&] {
         return view.frameSize() == QSize(320, 240) && view3d.idle() && view.installedBuild() != 0 &&

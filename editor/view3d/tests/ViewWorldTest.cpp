@@ -5,6 +5,7 @@
 #include <QColor>
 
 #include "editor/document/PreviewImage.h"
+#include "editor/document/tests/DocumentEdits.h"
 #include "shared/testing/ParamNames.h"
 #include "shared/testing/TempFolder.h"
 
@@ -13,13 +14,12 @@ namespace {
 
 DocumentSnapshot SlopeSnapshot() {
     LandscapeDocument doc;
-    for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x) doc.height(x, y) = static_cast<float>(x) * 0.5f; // 0 .. 249.5
-    doc.Settings.WaterLevel = 50.0f; // world height 10: cells below 100 are water
-    doc.Settings.WaterRoughness = 2.0f;
+    WriteHeights(doc, [](int x, int) { return static_cast<float>(x) * 0.5f; }); // 0 .. 249.5
+    WriteSettings(doc, [&](WorldSettings& s) { s.WaterLevel = 50.0f; }); // world height 10: cells below 100 are water
+    WriteSettings(doc, [&](WorldSettings& s) { s.WaterRoughness = 2.0f; });
     doc.AddObject();
-    doc.Objects[1].meshFile = "tree.x";
-    doc.Objects[1].x = 300.0f, doc.Objects[1].y = 40.0f;
+    WriteObject(doc, 1, [&](ObjectEntry& o) { o.meshFile = "tree.x"; });
+    WriteObject(doc, 1, [&](ObjectEntry& o) { o.x = 300.0f, o.y = 40.0f; });
     return TakeSnapshot(doc);
 }
 
