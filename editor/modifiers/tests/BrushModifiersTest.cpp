@@ -4,6 +4,7 @@
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "editor/modifiers/ModifierOperations.h"
 #include "editor/modifiers/tests/ModifierTestSupport.h"
@@ -238,6 +239,32 @@ TEST_P(SingleDisc, MatchesTheDiscCellByCell) {
             }
         }
     }
+}
+
+// The heights' listeners hear of a region that holds every raised cell and reaches no more than
+// two cells past the disc's square.
+TEST_P(SingleDisc, TellsARegionThatHoldsTheDisc) {
+    const DiscCase c = GetParam();
+    LandscapeDocument doc;
+    UseScript(doc, DiscDraws(c.cxDraw, c.cyDraw, c.radiusDraw));
+    std::vector<GridRegion> told;
+    const NotifierConnection listening =
+        doc.heightsDidChangeNotifier.connect([&](const GridRegion& region) { told.push_back(region); });
+    RecordingHost host;
+    SharpSpherical(doc, 1, 10.0, c.radius, host);
+    ASSERT_EQ(told.size(), 1u);
+    const GridRegion& r = told[0];
+    for (int y = 0; y < kGrid; ++y) {
+        for (int x = 0; x < kGrid; ++x) {
+            if (doc.height(x, y) == 0.0f) continue;
+            ASSERT_TRUE(x >= r.xMin && x <= r.xMax && y >= r.yMin && y <= r.yMax) << "x " << x << " y " << y;
+        }
+    }
+    const int reach = static_cast<int>(std::ceil(c.r)) + 2;
+    EXPECT_GE(r.xMin, std::max(c.cx - reach, 0));
+    EXPECT_LE(r.xMax, std::min(c.cx + reach, kGrid - 1));
+    EXPECT_GE(r.yMin, std::max(c.cy - reach, 0));
+    EXPECT_LE(r.yMax, std::min(c.cy + reach, kGrid - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Spherical, SingleDisc,

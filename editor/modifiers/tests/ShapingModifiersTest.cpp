@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "editor/document/tests/ChangeLog.h"
 #include "editor/document/tests/DocumentEdits.h"
 #include "editor/modifiers/ModifierOperations.h"
 #include "editor/modifiers/Modifiers.h"
@@ -256,7 +259,9 @@ INSTANTIATE_TEST_SUITE_P(IslandSmooth, SmallIslands,
 
 TEST(AddCone, PeaksAtTheCentreAndFallsToZeroAtTheRadius) {
     LandscapeDocument doc;
+    ChangeLog log(doc);
     EXPECT_TRUE(AddCone(doc, {10, 20}, {7, 17}, {13, 23}, 6.0f));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"heights 7,17 to 13,23"}); // the square it spans
     EXPECT_EQ(doc.height(10, 20), 6.0f);
     EXPECT_EQ(doc.height(11, 20), 4.0f);
     EXPECT_EQ(doc.height(10, 22), 2.0f);
@@ -267,7 +272,9 @@ TEST(AddCone, PeaksAtTheCentreAndFallsToZeroAtTheRadius) {
 
 TEST(AddCone, RadiusShrinksToTheClampedLowEdge) {
     LandscapeDocument doc;
+    ChangeLog log(doc);
     EXPECT_TRUE(AddCone(doc, {2, 20}, {-3, 15}, {7, 25}, 4.0f));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"heights 0,15 to 7,25"}); // cut to the grid
     EXPECT_EQ(doc.height(2, 20), 4.0f);
     EXPECT_EQ(doc.height(3, 20), 2.0f);
     EXPECT_EQ(doc.height(4, 20), 0.0f);
@@ -276,7 +283,9 @@ TEST(AddCone, RadiusShrinksToTheClampedLowEdge) {
 
 TEST(AddCone, OnColumnZeroAddsNothing) {
     LandscapeDocument doc;
+    ChangeLog log(doc);
     EXPECT_FALSE(AddCone(doc, {0, 100}, {-2, 98}, {2, 102}, 5.0f));
+    EXPECT_TRUE(log.lines.empty());
     for (const auto& c : doc.Landscape()) ASSERT_EQ(c.height, 0.0f);
 }
 
