@@ -1,32 +1,18 @@
 #pragma once
 // How the document's data is changed: only through a `DocumentChangeScope`, the one way to a
 // writable view of the heights, the objects or the settings. Asking the scope for a view records
-// what it touches; when the outermost open scope ends the document tells its observers once, with
+// what it touches; when the outermost open scope ends the document tells its listeners once, with
 // what the whole run touched, on every way out.
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "editor/document/GridRegion.h"
 #include "editor/document/Landscape.h"
 
 namespace orvalis::editor {
 
 class LandscapeDocument;
-
-// A rectangle of grid points, both corners included.
-struct GridRegion {
-    int xMin = 0;
-    int yMin = 0;
-    int xMax = kGrid - 1;
-    int yMax = kGrid - 1;
-
-    static constexpr GridRegion Whole() { return {}; }
-    // The square of points from (x0, y0) to (x1, y1), cut to the grid.
-    static GridRegion Clipped(int x0, int y0, int x1, int y1);
-    GridRegion united(const GridRegion& other) const;
-    bool isWhole() const { return *this == Whole(); }
-    friend bool operator==(const GridRegion&, const GridRegion&) = default;
-};
 
 // The cells of the whole grid, writable while the scope that gave them is open. It can be
 // neither copied nor kept: it lives in the scope's block.
@@ -65,7 +51,7 @@ class DocumentChangeScope {
     DocumentChangeScope(const DocumentChangeScope&) = delete;
     DocumentChangeScope& operator=(const DocumentChangeScope&) = delete;
 
-    // Heights and normals; observers hear that `region` of them changed.
+    // Heights and normals; listeners hear that `region` of them changed.
     GridCells heights(GridRegion region = GridRegion::Whole()) &;
     // Replaces every cell; a grid of any other size than the document's is refused.
     bool replaceCells(std::vector<LandscapeCell> cells) &;

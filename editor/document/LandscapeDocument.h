@@ -2,7 +2,7 @@
 // The one landscape the editor keeps in memory: height field with normals, one step of undo,
 // the world objects, the world settings, the texture folder its tiles are in and the shared
 // random source. Its data is read through const accessors and changed only through its own calls
-// or a change scope (`beginChanges`), so its observers hear of every change by construction.
+// or a change scope (`beginChanges`), so its listeners hear of every change by construction.
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,17 +36,19 @@ class LandscapeDocument {
     RandomSource& random() { return *random_; }
     void setRandomSource(std::unique_ptr<RandomSource> source) { random_ = std::move(source); }
 
-    // Told once per run of changes, after the outermost change scope ends, in this order. Observing
-    // is not part of the document's value: a const document can be watched.
+    // Told once per run of changes, after the outermost change scope ends, in this order, on the
+    // thread that made the changes. A listener looks at the document (or copies what it needs) and
+    // does not change it from there. Listening is not part of the document's value: a const
+    // document can be listened to.
     Notifier<const GridRegion&> heightsDidChangeNotifier; // heights and normals
     Notifier<> objectsDidChangeNotifier;                  // the object list or any object's fields
     Notifier<> settingsDidChangeNotifier;
     Notifier<const std::string&> textureFolderDidChangeNotifier; // named again, or its tiles rendered
 
     // Opens a change scope: the only way to write the heights, objects or settings. Scopes nest;
-    // observers hear of the whole run once, when the outermost one ends.
+    // listeners hear of the whole run once, when the outermost one ends.
     [[nodiscard]] DocumentChangeScope beginChanges() { return DocumentChangeScope(*this); }
-    // Replaces the world settings and tells the observers.
+    // Replaces the world settings and tells the listeners.
     void setSettings(const WorldSettings& settings);
     // The landscape's tiles are now those of tex/`folder` (it was opened or saved under that
     // name, or its tiles were just rendered there); told even when the name stays the same.

@@ -173,7 +173,7 @@ bool OpenLandscape(LandscapeDocument& doc, const std::filesystem::path& path, Ed
         return false;
     }
     // The whole package has been read and checked; from here on nothing can fail, so the
-    // document is replaced in one go, and its observers hear of it once.
+    // document is replaced in one go, and its listeners hear of it once.
     auto changes = doc.beginChanges();
     const auto count = static_cast<int32_t>(package->objects.size());
     std::vector<ObjectEntry> objects = NumberedObjectSlots(std::move(package->objects));

@@ -1,4 +1,4 @@
-// What the document tells its observers: each of its own changing calls once, with what it
+// What the document tells its listeners: each of its own changing calls once, with what it
 // touched; a run of changes inside a scope once at the end, however the scope is left.
 #include "editor/document/DocumentChanges.h"
 

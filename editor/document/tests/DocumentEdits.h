@@ -46,7 +46,7 @@ template <class Edit> void WriteObject(LandscapeDocument& doc, int32_t n, Edit e
     edit(changes.object(n));
 }
 
-// Tells the observers that the heights, objects and settings all changed, changing nothing.
+// Tells the listeners that the heights, objects and settings all changed, changing nothing.
 inline void TellEverythingChanged(LandscapeDocument& doc) {
     auto changes = doc.beginChanges();
     (void)changes.heights();
