@@ -317,6 +317,9 @@ void GlDevice::ApplySampler() {
     };
     gl_->glSamplerParameteri(sampler_.name(), GL_TEXTURE_MAG_FILTER, filter(stage_.magFilter));
     gl_->glSamplerParameteri(sampler_.name(), GL_TEXTURE_MIN_FILTER, filter(stage_.minFilter));
+    const GLint wrap = stage_.address == TextureAddress::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    gl_->glSamplerParameteri(sampler_.name(), GL_TEXTURE_WRAP_S, wrap);
+    gl_->glSamplerParameteri(sampler_.name(), GL_TEXTURE_WRAP_T, wrap);
     if (anisotropyOffered_) {
         const bool anisotropic =
             stage_.magFilter == TextureFilter::Anisotropic || stage_.minFilter == TextureFilter::Anisotropic;

@@ -33,6 +33,28 @@ void SetStates(RenderDevice& device, const auto& change) {
     device.SetRenderStates(states);
 }
 
+// Texture addressing for one pass, given back as it was when the pass ends.
+class SamplerAddressScope {
+  public:
+    SamplerAddressScope(RenderDevice& device, TextureAddress address)
+        : device_(device), saved_(device.GetTextureStage().address) {
+        SetAddress(address);
+    }
+    ~SamplerAddressScope() { SetAddress(saved_); }
+    SamplerAddressScope(const SamplerAddressScope&) = delete;
+    SamplerAddressScope& operator=(const SamplerAddressScope&) = delete;
+
+  private:
+    void SetAddress(TextureAddress address) {
+        TextureStageState stage = device_.GetTextureStage();
+        if (stage.address == address) return;
+        stage.address = address;
+        device_.SetTextureStage(stage);
+    }
+    RenderDevice& device_;
+    TextureAddress saved_;
+};
+
 } // namespace
 
 bool clsGraphics::Render() {
@@ -99,6 +121,9 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
     auto textureOf = [this](int column, int row) {
         return LandscapeTextures[static_cast<size_t>(column % 16)][static_cast<size_t>(row % 16)];
     };
+    // A cell on a tile's far edge reaches texture coordinate 1.0; sampled there with wrapping, the
+    // tile's last texels would blend with its first ones and draw a line along every tile border.
+    const SamplerAddressScope clampTiles(device, TextureAddress::Clamp);
 
     if (DrawPath == FrameDrawPath::Batched) {
         if (!terrainBatch_) RebuildTerrainBatch();
