@@ -74,6 +74,8 @@ void View3D::texturesRendered(const std::string& folder) {
 
 void View3D::landscapeNamed(const std::filesystem::path& package) { texturesRendered(package.stem().string()); }
 
+void View3D::landscapeCleared() { texturesRendered({}); }
+
 void View3D::schedule(DocumentChanges changes, bool tiles) {
     if (!window_) return;
     waiting_ |= changes;

@@ -43,6 +43,9 @@ class View3D final : public QObject, private DocumentObserver {
     // The document was opened from or saved as `package`: the viewer takes its tiles from the
     // folder of the package's name, so the view does too.
     void landscapeNamed(const std::filesystem::path& package);
+    // The document was made new: it has no texture folder until a render or a save names one, so
+    // the view shows its own colours again, not the tiles of the landscape before.
+    void landscapeCleared();
     // True when no change waits to be taken and no rebuild runs or waits.
     bool idle() const;
     // Rebuilds asked for since the window opened.

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
 #include <cstring>
@@ -292,6 +295,63 @@ TEST_F(View3DWindowTest, OpenedOrSavedPackageNamesTheTextureFolder) {
     editor->view3d().landscapeNamed(programFolder() / "hmp" / "isles.lnd");
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
     EXPECT_TRUE(view().showsTextureTiles());
+}
+
+// Answers Yes to the next confirmation box the editor shows, within the test's patience.
+void AnswerNextQuestionYes() {
+    auto* poll = new QTimer(qApp);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, clock] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
+        if (box || clock->elapsed() > kPatienceMs) {
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+        }
+    });
+    poll->start(10);
+}
+
+// The share of the ground (lower half) showing the magenta of the old island's tiles.
+double MagentaShare(const QImage& frame) {
+    return Share(frame, 0.5, 1.0, [](QRgb p) { return qRed(p) > 60 && qBlue(p) > 60 && qGreen(p) * 3 < qRed(p); });
+}
+
+TEST_F(View3DWindowTest, NewOrATilelessLandscapeShowsNoTilesOfTheOneBefore) {
+    MakeHills(*editor);
+    WriteTiles(programFolder() / "tex" / "island", QColor(250, 0, 250));
+    editor->show();
+    OpenView();
+    auto shownAfter = [&](const std::function<void()>& change) {
+        const uint64_t shown = view().installedBuild();
+        change();
+        EXPECT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > shown; }));
+        return SettledFrame(view());
+    };
+    const QImage island = shownAfter([&] { editor->view3d().landscapeNamed(programFolder() / "hmp" / "island.lnd"); });
+    ASSERT_TRUE(view().showsTextureTiles());
+    ASSERT_GT(MagentaShare(island), 0.9);
+
+    const QImage fresh = shownAfter([&] {
+        AnswerNextQuestionYes();
+        action("&New")->trigger();
+    });
+    EXPECT_FALSE(view().showsTextureTiles());
+    EXPECT_EQ(MagentaShare(fresh), 0.0);
+    view().close();
+    ASSERT_TRUE(WaitUntil([&] { return !editor->view3d().isOpen(); }));
+    OpenView();
+    EXPECT_FALSE(view().showsTextureTiles());
+    EXPECT_EQ(MagentaShare(SettledFrame(view())), 0.0);
+
+    // The island's tiles once more, then a landscape whose folder has no tiles.
+    shownAfter([&] { editor->view3d().landscapeNamed(programFolder() / "hmp" / "island.lnd"); });
+    ASSERT_TRUE(view().showsTextureTiles());
+    const QImage tileless = shownAfter([&] { editor->view3d().landscapeNamed(programFolder() / "hmp" / "plain.lnd"); });
+    EXPECT_FALSE(view().showsTextureTiles());
+    EXPECT_EQ(MagentaShare(tileless), 0.0);
 }
 
 TEST_F(View3DWindowTest, ClosingTheEditorClosesTheView) {
