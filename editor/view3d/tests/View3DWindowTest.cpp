@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -352,6 +353,32 @@ TEST_F(View3DWindowTest, NewOrATilelessLandscapeShowsNoTilesOfTheOneBefore) {
     const QImage tileless = shownAfter([&] { editor->view3d().landscapeNamed(programFolder() / "hmp" / "plain.lnd"); });
     EXPECT_FALSE(view().showsTextureTiles());
     EXPECT_EQ(MagentaShare(tileless), 0.0);
+}
+
+// A slider dragged for a while: a change every 20 ms, 60 of them. The view keeps following while
+// the changes go on, taking them in at least every 25 changes (half a second of them), rather
+// than waiting for the stream to end.
+TEST_F(View3DWindowTest, ChangesArrivingEvery20MsStillRebuildWhileTheyGoOn) {
+    editor->show();
+    OpenView();
+    constexpr int kChanges = 60, kMostChangesBetweenBuilds = 25;
+    std::vector<uint64_t> requestedAtChange;
+    QTimer drag;
+    QObject::connect(&drag, &QTimer::timeout, &drag, [&] {
+        requestedAtChange.push_back(editor->view3d().requestedBuilds());
+        editor->document().notifyChanged(DocumentChange::Objects);
+        if (requestedAtChange.size() == kChanges) drag.stop();
+    });
+    drag.start(20);
+    ASSERT_TRUE(WaitUntil([&] { return !drag.isActive(); }));
+    int sinceLastBuild = 0, longestWithoutBuild = 0;
+    for (size_t k = 1; k < requestedAtChange.size(); ++k) {
+        sinceLastBuild = requestedAtChange[k] > requestedAtChange[k - 1] ? 0 : sinceLastBuild + 1;
+        longestWithoutBuild = std::max(longestWithoutBuild, sinceLastBuild);
+    }
+    EXPECT_LE(longestWithoutBuild, kMostChangesBetweenBuilds);
+    EXPECT_GE(requestedAtChange.back() - requestedAtChange.front(), uint64_t(kChanges / kMostChangesBetweenBuilds));
+    ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle(); }));
 }
 
 TEST_F(View3DWindowTest, ClosingTheEditorClosesTheView) {
