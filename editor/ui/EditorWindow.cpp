@@ -156,8 +156,12 @@ void EditorWindow::presentPreview(const PreviewImage& image) { preview_->present
 void EditorWindow::show3DView() {
     // The view's frame will be like the editor's.
     const QRect outer = frameGeometry(), inner = geometry();
-    view3d_->open(outer, QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                                  outer.bottom() - inner.bottom()));
+    // The preview is a picture, no control: on a small screen the view may cover it.
+    const QRect preview(preview_->mapToGlobal(QPoint(0, 0)), preview_->size());
+    view3d_->open(outer,
+                  QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                           outer.bottom() - inner.bottom()),
+                  preview);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

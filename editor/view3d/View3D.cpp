@@ -30,7 +30,7 @@ View3D::~View3D() {
     window_.reset();
 }
 
-void View3D::open(const QRect& beside, const QMargins& frame) {
+void View3D::open(const QRect& beside, const QMargins& frame, const QRect& spare) {
     if (window_) {
         window_->requestActivate();
         window_->raise();
@@ -38,7 +38,7 @@ void View3D::open(const QRect& beside, const QMargins& frame) {
     }
     window_ = std::make_unique<View3DWindow>(programFolder_);
     if (QScreen* screen = ScreenOf(beside))
-        window_->setGeometry(PlaceBeside(beside, window_->size(), frame, screen->availableGeometry()));
+        window_->setGeometry(PlaceBeside(beside, window_->size(), frame, screen->availableGeometry(), spare));
     rebuilder_ = std::make_unique<ViewRebuilder>(programFolder_, window_->scratchFolder(), this);
     // The window is deleted once its close event has been handled.
     connect(window_.get(), &View3DWindow::closed, this, [this] {

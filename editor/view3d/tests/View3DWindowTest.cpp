@@ -607,11 +607,24 @@ TEST_F(View3DWindowTest, OpensWhollyOnTheScreenBesideTheEditorWhereThereIsRoom) 
     EXPECT_TRUE(screen.contains(view().frameGeometry())) << "screen " << screen.width() << " x " << screen.height();
     if (screen.right() - editorFrame.right() - kViewGap >= kSmallestViewBeside.width()) {
         EXPECT_GT(view().geometry().left(), editorFrame.right());
+    } else {
+        // No room beside: the editor's menus and controls stay uncovered.
+        auto globalRect = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        EXPECT_FALSE(view().frameGeometry().intersects(globalRect(editor->menuBar())));
+        for (const char* control : {"lstType", "sldIterations", "sldRadius", "cmdApply"}) {
+            const auto* widget = editor->findChild<QWidget*>(control);
+            ASSERT_NE(widget, nullptr) << control;
+            EXPECT_FALSE(view().frameGeometry().intersects(globalRect(widget))) << control;
+        }
+        EXPECT_GE(view().width(), kSmallestViewBeside.width());
     }
     const QImage frame = SettledFrame(view());
     EXPECT_EQ(frame.size(), view().size());
-    if (const char* keep = std::getenv("ORVALIS_VIEW3D_SHOT"))
+    if (const char* keep = std::getenv("ORVALIS_VIEW3D_SHOT")) {
         frame.save(QString("%1-placed-%2x%3.png").arg(keep).arg(screen.width()).arg(screen.height()));
+        view().screen()->grabWindow(0).save(
+            QString("%1-screen-%2x%3.png").arg(keep).arg(screen.width()).arg(screen.height()));
+    }
 }
 
 } // namespace
