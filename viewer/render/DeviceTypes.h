@@ -122,6 +122,10 @@ struct RenderStates {
     FillMode fill = FillMode::Solid;
     BlendFactor srcBlend = BlendFactor::One;
     BlendFactor destBlend = BlendFactor::Zero;
+    // Pushes filled polygons back in depth: `depthBias` steps of the depth buffer's resolution
+    // plus `slopeScaleDepthBias` times the polygon's depth slope. Zero for both: no offset.
+    float depthBias = 0.0f;
+    float slopeScaleDepthBias = 0.0f;
 };
 
 // Texture stage 0, the only stage the viewer uses.

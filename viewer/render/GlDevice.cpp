@@ -307,6 +307,9 @@ void GlDevice::ApplyGlState() {
     toggle(GL_BLEND, states_.alphaBlendEnable);
     gl_->glBlendFunc(GlBlendFactor(states_.srcBlend), GlBlendFactor(states_.destBlend));
     toggle(GL_MULTISAMPLE, states_.multisampleAntialias);
+    const bool offset = states_.depthBias != 0.0f || states_.slopeScaleDepthBias != 0.0f;
+    toggle(GL_POLYGON_OFFSET_FILL, offset);
+    if (offset) gl_->glPolygonOffset(states_.slopeScaleDepthBias, states_.depthBias);
     gl_->glDisable(GL_SCISSOR_TEST);
     glStateDirty_ = false;
 }

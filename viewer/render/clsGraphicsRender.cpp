@@ -1,6 +1,8 @@
 // One frame of the 3D view: culled terrain, world objects, the sky band at the far depth, the
 // animated water and the overlays with the statistics text. Nothing here catches: a device or
 // object error reaches the caller.
+#include <algorithm>
+
 #include "viewer/render/CObject.h"
 #include "viewer/render/EngineErrors.h"
 #include "viewer/render/TerrainBatch.h"
@@ -69,7 +71,11 @@ bool clsGraphics::Render() {
 
     const CullingCone cone =
         ComputeCullingCone(state_.CamPos, state_.CamAng, static_cast<float>(options_.OPT_DrawDepth), *state_.Maths);
-    const CullingRanges ranges = ComputeCullingRanges(cone);
+    CullingRanges ranges = ComputeCullingRanges(cone);
+    if (CullWithViewFrustum) {
+        SelectInViewFrustum();
+        ranges = frustumSelection_.ranges;
+    }
     if (options_.OPT_EnableSkyBox)
         PositionSky(SkyVerts, 360.0f - state_.CamAng, static_cast<float>(options_.OPT_lWidth));
 
@@ -110,6 +116,10 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
     // Corners are classified once per grid point when the heights the cells were built from are there.
     const bool heightsPresent = World.TerrainHeights.size() == static_cast<size_t>(kGridSize) * kGridSize;
     auto forEachVisible = [&](auto&& visit) {
+        if (CullWithViewFrustum) {
+            for (uint32_t cell : frustumSelection_.cells) visit(World.TerrainCells[cell]);
+            return;
+        }
         if (heightsPresent) {
             ForEachVisibleTerrainCell(classifier, World, ranges, visit);
             return;
@@ -209,6 +219,12 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
             s.alphaBlendEnable = true;
             if (specular) s.specularEnable = true;
             if (specular && options_.OPT_EnableAccurateSpecular) s.localViewer = true;
+            if (WaterBehindEqualGround) {
+                // A step of the depth buffer's resolution plus the water's own depth slope:
+                // enough at every distance and angle, where a fixed height gap is not.
+                s.depthBias = 2.0f;
+                s.slopeScaleDepthBias = 1.0f;
+            }
         });
         const WorldSettings& c = state_.Settings;
         Material material;
@@ -226,10 +242,14 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         // tile's screen test came before, and no tile's animation reads another's vertices).
         waterTiles_.clear();
         waterTicks_.clear();
-        ForEachVisibleWaterTile(classifier, World, ranges, [&](WaterTile& tile) {
+        auto visible = [&](WaterTile& tile) {
             waterTiles_.push_back(&tile);
             waterTicks_.push_back(TickCount ? TickCount() : 0);
-        });
+        };
+        if (CullWithViewFrustum)
+            for (uint32_t tile : frustumSelection_.tiles) visible(World.WaterTiles[tile]);
+        else
+            ForEachVisibleWaterTile(classifier, World, ranges, visible);
         WaterPhase phase{WaterPhaseStart, WaterRising};
         WaterAnimator(state_.WaterFrames, phase, World.WaterPeriod).Animate(waterTiles_, waterTicks_);
         WaterPhaseStart = phase.WaterPhaseStart;
@@ -259,6 +279,7 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         s.cull = CullMode::CounterClockwise;
         s.alphaBlendEnable = false;
         s.fogEnable = false;
+        s.depthBias = s.slopeScaleDepthBias = 0.0f;
     });
 }
 
@@ -321,6 +342,16 @@ void clsGraphics::DrawStatistics(const CullingRanges& ranges, const FrameCounter
     draw(stats.tiles);
     draw(stats.culled);
     if (stats.objects) draw(*stats.objects);
+}
+
+void clsGraphics::SelectInViewFrustum() {
+    // The heights the water's animation reaches: every tile stays between its two shapes.
+    float lowest = state_.WaterLevel, highest = state_.WaterLevel;
+    for (const WaterFrame& frame : state_.WaterFrames) {
+        lowest = std::min({lowest, frame.lowHeight, frame.highHeight});
+        highest = std::max({highest, frame.lowHeight, frame.highHeight});
+    }
+    SelectInFrustum(ViewFrustum::Of(matProj * matView), World, lowest, highest, frustumSelection_);
 }
 
 } // namespace orvalis::viewer
