@@ -63,8 +63,7 @@ void SelectInFrustum(const ViewFrustum& frustum, const WorldData& world, float w
                         block.Add(cell.lowest);
                         block.Add(cell.highest);
                     }
-                if (!frustum.ReachesInto({float(x0), block.lowest, float(z0)},
-                                         {float(x1), block.highest, float(z1)}))
+                if (!frustum.ReachesInto({float(x0), block.lowest, float(z0)}, {float(x1), block.highest, float(z1)}))
                     continue;
                 for (int z = z0; z < z1; ++z)
                     for (int x = x0; x < x1; ++x) {
