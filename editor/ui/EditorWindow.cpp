@@ -129,7 +129,10 @@ void EditorWindow::buildLandscapeMenu() {
     addCommand(landscape, "&Render Height Map", QKeySequence("Ctrl+R"), &EditorWindow::renderHeightMap);
     addCommand(landscape, "Render &Texture Map", QKeySequence("Ctrl+T"), &EditorWindow::renderTextureMap);
     addCommand(landscape, "&Erode...", QKeySequence("Ctrl+E"), &EditorWindow::erode);
-    addCommand(landscape, "3D &View", QKeySequence("F5"), &EditorWindow::show3DView);
+    QAction* view = addCommand(landscape, "3D &View", QKeySequence("F5"), &EditorWindow::show3DView);
+    view->setToolTip(QString::fromUtf8(kViewControls));
+    view->setStatusTip(QString::fromUtf8(kViewControls));
+    landscape->setToolTipsVisible(true);
 }
 
 const QImage& EditorWindow::previewImage() const { return preview_->backingImage(); }

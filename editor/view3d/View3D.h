@@ -20,6 +20,11 @@ class View3DWindow;
 class ViewRebuilder;
 struct DocumentSnapshot;
 
+// The view's keys and mouse, for the menu item's tooltip and status tip.
+inline constexpr char kViewControls[] =
+    "Drag: orbit · Middle or right drag: pan · Wheel: zoom · Home: whole landscape · T: top view · "
+    "R: reset view · Arrows, Space, Ctrl: move as in the viewer · Esc: close";
+
 class View3D final : public QObject, private DocumentObserver {
     Q_OBJECT
   public:

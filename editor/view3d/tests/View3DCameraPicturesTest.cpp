@@ -214,6 +214,44 @@ TEST_F(View3DCameraPicturesTest, ALargeViewShowsNoHolesAtItsEdges) {
     EXPECT_GT(Share(sea, 0.6, 1.0, [](QRgb p) { return qRed(p) > qBlue(p); }), 0.99);
 }
 
+// Pixels darker or brighter than both their neighbours d pixels away, across or down, in any
+// channel: a line one or a few pixels wide where smooth ground should be.
+int LinePixels(const QImage& image) {
+    constexpr int kLevel = 24;
+    auto stands = [](int a, int c, int b) { return std::min(a, b) - c > kLevel || c - std::max(a, b) > kLevel; };
+    auto spike = [&](QRgb a, QRgb c, QRgb b) {
+        return stands(qRed(a), qRed(c), qRed(b)) || stands(qGreen(a), qGreen(c), qGreen(b)) ||
+               stands(qBlue(a), qBlue(c), qBlue(b));
+    };
+    int lines = 0;
+    for (int y = 8; y < image.height() - 8; ++y)
+        for (int x = 8; x < image.width() - 8; ++x) {
+            if (UnderAnOverlay(image, x, y)) continue;
+            bool line = false;
+            for (int d : {1, 2, 4, 8})
+                line = line || spike(image.pixel(x - d, y), image.pixel(x, y), image.pixel(x + d, y)) ||
+                       spike(image.pixel(x, y - d), image.pixel(x, y), image.pixel(x, y + d));
+            lines += line ? 1 : 0;
+        }
+    return lines;
+}
+
+// The view's own tiles, made from the preview's colours of smooth hills: looking down onto the
+// corner where four tiles meet, the ground runs on across the borders without a line.
+TEST_F(View3DCameraPicturesTest, FallbackTilesMeetWithoutALine) {
+    MakeHills(editor->document());
+    OpenView();
+    ASSERT_FALSE(view().showsTextureTiles());
+    viewer::ViewerState& state = view().state();
+    for (const float heading : {45.0f, 200.0f}) {
+        state.CamTarget = {96.0f, 0.0f, 96.0f};
+        state.CamAng = heading;
+        view().camera().setOffset({12.0f, 20.0f});
+        view().replaceCamera();
+        EXPECT_EQ(LinePixels(SettledFrame(QString("fallback-corner-%1").arg(heading))), 0) << heading;
+    }
+}
+
 struct LevelCase {
     const char* name;
     float height, waterLevel;

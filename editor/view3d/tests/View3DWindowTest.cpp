@@ -143,6 +143,10 @@ TEST_F(View3DWindowTest, MenuItemOpensASeparateResizableWindowThatIsNotModal) {
     QAction* open = action("3D &View");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->shortcut(), QKeySequence("F5"));
+    // The view's keys are listed where the menu item is pointed at.
+    for (const char* key : {"Home", "T: top view", "R: reset", "Middle or right drag: pan", "Wheel: zoom"})
+        EXPECT_TRUE(open->toolTip().contains(key)) << key;
+    EXPECT_EQ(open->statusTip(), open->toolTip());
     EXPECT_EQ(FindAction(editor->menuBar()->actions(), "&Landscape")->menu()->actions().contains(open), true);
     EXPECT_FALSE(editor->view3d().isOpen());
     open->trigger();
