@@ -160,14 +160,18 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
 }
 
 void clsGraphics::DrawObjects(FrameCounters& counts) {
-    const bool perCall = DrawPath == FrameDrawPath::PerCall;
+    // Culled against the frustum, objects are drawn as instances whatever the draw path.
+    const bool perCall = DrawPath == FrameDrawPath::PerCall && !CullWithViewFrustum;
+    const ViewFrustum frustum = ViewFrustum::Of(matProj * matView);
     objectInstances_.Clear();
     const auto count = static_cast<size_t>(std::max(state_.WorldObjectCount, 0));
     for (size_t i = 1; i <= count && i < state_.WorldObjects.size(); ++i) {
         const std::shared_ptr<CObject>& object = state_.WorldObjects[i].object;
         if (!object) continue; // a slot the loader never filled is no object
         object->SetCameraConfig(state_.CamPos, state_.CamAng);
-        const bool drawn = perCall ? object->RenderMesh(*D3DDevice) : object->PlaceForFrame();
+        const bool drawn = CullWithViewFrustum ? object->PlaceForFrame(frustum)
+                           : perCall           ? object->RenderMesh(*D3DDevice)
+                                               : object->PlaceForFrame();
         if (!drawn) {
             ++counts.objectsCulled;
             continue;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "editor/view3d/View3DWindow.h"
 #include "editor/view3d/ViewTextures.h"
 #include "editor/view3d/tests/WaitUntil.h"
+#include "viewer/world/meshimport/MeshParserPath.h"
 
 namespace orvalis::editor {
 namespace {
@@ -250,6 +252,37 @@ TEST_F(View3DCameraPicturesTest, FallbackTilesMeetWithoutALine) {
         view().replaceCamera();
         EXPECT_EQ(LinePixels(SettledFrame(QString("fallback-corner-%1").arg(heading))), 0) << heading;
     }
+}
+
+// Trees all over the landscape, seen from Home: they stand in the picture near and far, not only
+// within the viewer's draw depth and cone from the eye.
+TEST_F(View3DCameraPicturesTest, HomeShowsTheObjectsAllOverTheLandscape) {
+    viewer::SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / viewer::kMeshParserName);
+    const std::filesystem::path root = folder.path().toStdString();
+    std::filesystem::create_directories(root / "obj");
+    std::filesystem::create_directories(root / "tex");
+    std::filesystem::copy_file(std::filesystem::path(ORVALIS_DIST_DIR) / "obj" / "tree.x", root / "obj" / "tree.x");
+    for (const char* texture : {"bark.bmp", "leaves.bmp"})
+        std::filesystem::copy_file(std::filesystem::path(ORVALIS_DIST_DIR) / "tex" / texture, root / "tex" / texture);
+    LandscapeDocument& doc = editor->document();
+    for (LandscapeCell& cell : doc.Landscape) cell.height = 120.0f;
+    doc.height(0, 0) = 255.0f;
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 5; ++column) {
+            const int32_t n = doc.AddObject() - 1;
+            ObjectEntry& entry = doc.Objects[static_cast<size_t>(n + 1)];
+            entry.meshFile = "tree.x";
+            entry.x = 50.0f + 100.0f * static_cast<float>(column);
+            entry.y = 50.0f + 100.0f * static_cast<float>(row);
+            entry.scale = 12.0f; // large enough to show from Home
+        }
+    OpenView();
+    Press(Qt::Key_Home);
+    const QImage home = SettledFrame("home-trees");
+    auto leaves = [](QRgb p) { return qGreen(p) > qRed(p) + 20 && qGreen(p) > qBlue(p) + 20; };
+    // The landscape lies in the middle of the picture: its far half above the middle, its near half below.
+    EXPECT_GT(Share(home, 0.2, 0.5, leaves), 0.001) << "far trees";
+    EXPECT_GT(Share(home, 0.5, 0.85, leaves), 0.001) << "near trees";
 }
 
 struct LevelCase {
