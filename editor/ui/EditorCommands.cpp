@@ -34,6 +34,7 @@ QString ErrorText(const QString& lead, const Error& error) {
 void EditorWindow::newLandscape() {
     if (!AskYesNo(this, "Are you sure you want to create a new landscape? All data will be lost", "Confirm")) return;
     document_.NewLandscape(*this);
+    view3d_->landscapeCleared();
 }
 
 void EditorWindow::openLandscape() {

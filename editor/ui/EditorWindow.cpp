@@ -129,7 +129,10 @@ void EditorWindow::buildLandscapeMenu() {
     addCommand(landscape, "&Render Height Map", QKeySequence("Ctrl+R"), &EditorWindow::renderHeightMap);
     addCommand(landscape, "Render &Texture Map", QKeySequence("Ctrl+T"), &EditorWindow::renderTextureMap);
     addCommand(landscape, "&Erode...", QKeySequence("Ctrl+E"), &EditorWindow::erode);
-    addCommand(landscape, "3D &View", QKeySequence("F5"), &EditorWindow::show3DView);
+    QAction* view = addCommand(landscape, "3D &View", QKeySequence("F5"), &EditorWindow::show3DView);
+    view->setToolTip(QString::fromUtf8(kViewControls));
+    view->setStatusTip(QString::fromUtf8(kViewControls));
+    landscape->setToolTipsVisible(true);
 }
 
 const QImage& EditorWindow::previewImage() const { return preview_->backingImage(); }
@@ -156,8 +159,12 @@ void EditorWindow::presentPreview(const PreviewImage& image) { preview_->present
 void EditorWindow::show3DView() {
     // The view's frame will be like the editor's.
     const QRect outer = frameGeometry(), inner = geometry();
-    view3d_->open(outer, QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                                  outer.bottom() - inner.bottom()));
+    // The preview is a picture, no control: on a small screen the view may cover it.
+    const QRect preview(preview_->mapToGlobal(QPoint(0, 0)), preview_->size());
+    view3d_->open(outer,
+                  QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                           outer.bottom() - inner.bottom()),
+                  preview);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

@@ -92,6 +92,41 @@ glm::mat4 OrbitCamera::Orbit(viewer::ViewerState& state, const viewer::WorldData
     return Place(state, world);
 }
 
+glm::mat4 OrbitCamera::Pan(viewer::ViewerState& state, const viewer::WorldData& world, float dx, float dy) {
+    const float step = std::hypot(offset_.back, offset_.up) * kPanPerPixel;
+    const float heading = state.CamAng / kDegrees;
+    // Forward along the heading is (cos, sin) in x and z; the view's right is (sin, −cos).
+    const float forward = dy * step, right = -dx * step;
+    state.CamTarget.x += forward * std::cos(heading) + right * std::sin(heading);
+    state.CamTarget.z += forward * std::sin(heading) - right * std::cos(heading);
+    return Place(state, world);
+}
+
+namespace {
+// The landscape's middle and the radius of the ball around all of it, terrain and water.
+constexpr float kLandscapeMiddle = 250.0f;
+constexpr float kLandscapeRadius = 360.0f; // over half the 500-unit diagonal and the highest ground
+// Half the view's field of view, the viewer's 45°, with a margin.
+constexpr float kHalfView = 21.0f;
+} // namespace
+
+glm::mat4 OrbitCamera::FrameWholeLandscape(viewer::ViewerState& state, const viewer::WorldData& world) {
+    constexpr float kHomePitch = 55.0f;
+    state.CamTarget = {kLandscapeMiddle, 0.0f, kLandscapeMiddle};
+    offset_ = FromPolar(kLandscapeRadius / std::sin(kHalfView / kDegrees), kHomePitch);
+    Place(state, world);
+    return Place(state, world);
+}
+
+glm::mat4 OrbitCamera::TopView(viewer::ViewerState& state, const viewer::WorldData& world) {
+    // High enough that the square's corners (half the diagonal from the middle) are in the picture.
+    constexpr float kHalfDiagonal = 250.0f * 1.4143f;
+    state.CamTarget = {kLandscapeMiddle, 0.0f, kLandscapeMiddle};
+    offset_ = FromPolar(kHalfDiagonal / std::tan(kHalfView / kDegrees) + 26.0f, kMaxPitch);
+    Place(state, world);
+    return Place(state, world);
+}
+
 glm::mat4 OrbitCamera::Zoom(viewer::ViewerState& state, const viewer::WorldData& world, int angleDelta) {
     const float steps = static_cast<float>(angleDelta) / 120.0f;
     const float distance = std::hypot(offset_.back, offset_.up);

@@ -21,8 +21,11 @@ struct EyeOffset {
 class OrbitCamera {
   public:
     static constexpr float kDegreesPerPixel = 0.3f;
-    static constexpr float kMinPitch = 2.0f, kMaxPitch = 85.0f;
-    static constexpr float kMinDistance = 2.0f, kMaxDistance = 250.0f;
+    static constexpr float kMinPitch = 2.0f, kMaxPitch = 89.0f;
+    // Far enough to see the whole landscape (Home), which the view then draws to its far corner.
+    static constexpr float kMinDistance = 2.0f, kMaxDistance = 1100.0f;
+    // A pan moves the target by this share of the eye's distance per pixel dragged.
+    static constexpr float kPanPerPixel = 0.0025f;
     static constexpr float kZoomPerWheelStep = 0.85f; // one notch of 120 units
 
     explicit OrbitCamera(const viewer::clsMaths& maths) : maths_(maths) {}
@@ -34,6 +37,17 @@ class OrbitCamera {
     glm::mat4 StartAboveTheMiddle(viewer::ViewerState& state, const viewer::WorldData& world);
     // Drag by (dx, dy) pixels: right turns the heading, down raises the eye.
     glm::mat4 Orbit(viewer::ViewerState& state, const viewer::WorldData& world, float dx, float dy);
+    // Drag with the middle or right button by (dx, dy) pixels: the ground follows the pointer (the
+    // target moves the other way over it), further the further the eye is.
+    glm::mat4 Pan(viewer::ViewerState& state, const viewer::WorldData& world, float dx, float dy);
+    // Home: the whole landscape in the picture, seen at the heading it has, from above at an angle.
+    glm::mat4 FrameWholeLandscape(viewer::ViewerState& state, const viewer::WorldData& world);
+    // Straight down onto the whole landscape.
+    glm::mat4 TopView(viewer::ViewerState& state, const viewer::WorldData& world);
+    // Back to the opening view (StartAboveTheMiddle).
+    glm::mat4 Reset(viewer::ViewerState& state, const viewer::WorldData& world) {
+        return StartAboveTheMiddle(state, world);
+    }
     // Wheel by `angleDelta` units (120 a notch); positive comes closer.
     glm::mat4 Zoom(viewer::ViewerState& state, const viewer::WorldData& world, int angleDelta);
     // The viewer's key handlers, then the eye re-placed at the current offset; the view goes into

@@ -20,6 +20,11 @@ class View3DWindow;
 class ViewRebuilder;
 struct DocumentSnapshot;
 
+// The view's keys and mouse, for the menu item's tooltip and status tip.
+inline constexpr char kViewControls[] =
+    "Drag: orbit · Middle or right drag: pan · Wheel: zoom · Home: whole landscape · T: top view · "
+    "R: reset view · Arrows, Space, Ctrl: move as in the viewer · Esc: close";
+
 class View3D final : public QObject, private DocumentObserver {
     Q_OBJECT
   public:
@@ -32,7 +37,8 @@ class View3D final : public QObject, private DocumentObserver {
     // Opens the window (or raises it) and builds the current state; a new window is placed beside
     // `beside` (the editor's frame) where the screen has room, and wholly on the screen.
     // `frame` is what the window system adds around a window's client, as far as it is known.
-    void open(const QRect& beside = {}, const QMargins& frame = {});
+    // With no room beside the editor, it opens over `spare` (the editor's preview) where that fits.
+    void open(const QRect& beside = {}, const QMargins& frame = {}, const QRect& spare = {});
     bool isOpen() const { return window_ != nullptr; }
     // Closes the window and drops its engine; nothing happens when it is not open.
     void close();
@@ -43,6 +49,9 @@ class View3D final : public QObject, private DocumentObserver {
     // The document was opened from or saved as `package`: the viewer takes its tiles from the
     // folder of the package's name, so the view does too.
     void landscapeNamed(const std::filesystem::path& package);
+    // The document was made new: it has no texture folder until a render or a save names one, so
+    // the view shows its own colours again, not the tiles of the landscape before.
+    void landscapeCleared();
     // True when no change waits to be taken and no rebuild runs or waits.
     bool idle() const;
     // Rebuilds asked for since the window opened.

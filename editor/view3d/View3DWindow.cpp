@@ -4,6 +4,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/scalar_constants.hpp>
 
 #include "shared/FileLookup.h"
 #include "viewer/render/CObject.h"
@@ -22,6 +27,8 @@ constexpr int kStartWidth = 640, kStartHeight = 480;
 // water's height shows, as the preview colours it, ground one step lower stays under the water,
 // and the water's own pattern does not move on the screen.
 constexpr float kWaterBelowEqualGround = 0.005f;
+constexpr float kNearestPlane = 0.1f; // the viewer's near plane
+constexpr float kFogStartShare = 0.6f;
 
 ObjectKey KeyOf(const viewer::WorldObjectRecord& record) {
     return {record.meshFile, record.x, record.y, record.z, record.scale};
@@ -79,6 +86,9 @@ void View3DWindow::createEngine() {
     auto engine = std::make_unique<viewer::clsGraphics>(state_, engineFolder, viewer::RenderTarget{this, {}});
     engine->SetOptions(viewer::EngineOptions::EditorView());
     engine->ProcessEventsHook = nullptr; // the view never pumps the editor's events
+    // An orbiting eye sees more than the viewer's ground-level cone, and from any height.
+    engine->CullWithViewFrustum = true;
+    engine->WaterBehindEqualGround = true;
     // Device set-up only: the worlds come from the document, one rebuild at a time.
     engine->WorldLoadingSequence = nullptr;
     if (tickSource_) engine->TickCount = tickSource_;
@@ -170,7 +180,31 @@ void View3DWindow::replaceCamera() {
 }
 
 void View3DWindow::setView(const glm::mat4& view) {
-    if (engine_) engine_->SetViewTransform(view);
+    if (!engine_) return;
+    engine_->SetViewTransform(view);
+    followCameraDepth();
+}
+
+void View3DWindow::followCameraDepth() {
+    const Vector3 eye = state_.CamPos;
+    // The box around everything drawn: terrain, water and objects standing on the highest ground.
+    constexpr float kLow = -2.0f, kHigh = 60.0f, kSide = 500.0f;
+    float farthest = 0.0f;
+    for (float x : {0.0f, kSide})
+        for (float y : {kLow, kHigh})
+            for (float z : {0.0f, kSide}) farthest = std::max(farthest, std::hypot(x - eye.x, y - eye.y, z - eye.z));
+    auto gap = [](float v, float low, float high) { return std::max({low - v, 0.0f, v - high}); };
+    const float nearest = std::hypot(gap(eye.x, 0.0f, kSide), gap(eye.y, kLow, kHigh), gap(eye.z, 0.0f, kSide));
+    const float far = farthest + 1.0f;
+    // Clipping nothing of the box; nearer than the viewer's 0.1 costs depth precision for nothing.
+    const float near = std::clamp(nearest * 0.9f, kNearestPlane, far * 0.5f);
+    engine_->matProj = glm::perspectiveLH_ZO(glm::pi<float>() / 4.0f, 1.0f, near, far);
+    engine_->D3DDevice->SetTransform(viewer::TransformKind::Projection, engine_->matProj);
+    viewer::RenderStates states = engine_->D3DDevice->GetRenderStates();
+    // The viewer's fog starts at half its draw depth; here the far part of the landscape fades.
+    states.fogStart = nearest + (far - nearest) * kFogStartShare;
+    states.fogEnd = far;
+    engine_->D3DDevice->SetRenderStates(states);
 }
 
 bool View3DWindow::drawFrame() {
@@ -216,9 +250,30 @@ bool View3DWindow::event(QEvent* event) {
     return QWindow::event(event);
 }
 
+bool View3DWindow::cameraKey(int key) {
+    viewer::WorldData& world = engine_->World;
+    switch (key) {
+    case Qt::Key_Home:
+        setView(camera_->FrameWholeLandscape(state_, world));
+        return true;
+    case Qt::Key_T:
+        setView(camera_->TopView(state_, world));
+        return true;
+    case Qt::Key_R:
+        setView(camera_->Reset(state_, world));
+        return true;
+    default:
+        return false;
+    }
+}
+
 void View3DWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();
+        return;
+    }
+    if (engine_ && hasWorld() && cameraKey(event->key())) {
+        requestUpdate();
         return;
     }
     const viewer::ViewerKey key = viewer::ViewerKeyFromQtKey(event->key());
@@ -239,6 +294,7 @@ void View3DWindow::keyReleaseEvent(QKeyEvent* event) {
 
 void View3DWindow::mousePressEvent(QMouseEvent* event) {
     dragging_ = true;
+    panning_ = event->button() == Qt::MiddleButton || event->button() == Qt::RightButton;
     lastMouse_ = event->position().toPoint();
 }
 
@@ -247,11 +303,12 @@ void View3DWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPoint now = event->position().toPoint();
     const QPoint moved = now - lastMouse_;
     lastMouse_ = now;
-    setView(camera_->Orbit(state_, engine_->World, static_cast<float>(moved.x()), static_cast<float>(moved.y())));
+    const auto dx = static_cast<float>(moved.x()), dy = static_cast<float>(moved.y());
+    setView(panning_ ? camera_->Pan(state_, engine_->World, dx, dy) : camera_->Orbit(state_, engine_->World, dx, dy));
     requestUpdate();
 }
 
-void View3DWindow::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void View3DWindow::mouseReleaseEvent(QMouseEvent*) { dragging_ = panning_ = false; }
 
 void View3DWindow::wheelEvent(QWheelEvent* event) {
     if (!engine_ || !hasWorld()) return;

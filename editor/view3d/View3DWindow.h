@@ -99,6 +99,10 @@ class View3DWindow final : public QWindow {
     void reuseObjects(std::vector<viewer::WorldObjectRecord>& objects) const;
     void keepObjects();
     void setView(const glm::mat4& view);
+    // The projection's far plane and the fog reach the landscape's far corner from the eye, the
+    // near plane stays in front of the nearest ground.
+    void followCameraDepth();
+    bool cameraKey(int key);
     bool hasWorld() const { return installedBuild_ != 0; }
 
     std::filesystem::path programFolder_;
@@ -120,6 +124,7 @@ class View3DWindow final : public QWindow {
     QBasicTimer resizeTimer_;
     QPoint lastMouse_;
     bool dragging_ = false;
+    bool panning_ = false; // the middle or right button is held
 };
 
 } // namespace orvalis::editor

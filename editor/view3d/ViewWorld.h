@@ -18,8 +18,8 @@ namespace orvalis::editor {
 
 inline constexpr int kViewTiles = 16;
 inline constexpr int kCellsPerTile = 32;
-// Four texels per cell: the engine samples tiles with wrapping, so coarse texels would show a seam
-// along every tile edge.
+// Four texels per cell, each a blend of the grid points around it; the engine samples tiles up to
+// their edge texels (clamped), so neighbouring tiles meet without a line.
 inline constexpr int kFallbackTileTexels = 128;
 
 using FallbackTiles = std::array<QImage, kViewTiles * kViewTiles>;

@@ -1,5 +1,8 @@
 #include "viewer/render/CObject.h"
 
+#include <limits>
+
+#include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "shared/OneLineText.h"
@@ -59,6 +62,21 @@ bool CObject::PlaceForFrame() {
     world = glm::rotate(world, rotation_.x * kDegreesToRadians, glm::vec3(1, 0, 0));
     world_ = world;
     return !EnableViewCulling || IsVisible();
+}
+
+bool CObject::PlaceForFrame(const ViewFrustum& frustum) {
+    PlaceForFrame();
+    if (!mesh_) return false;
+    const Vector3 low = mesh_->BoundingBoxMin(), high = mesh_->BoundingBoxMax();
+    glm::vec3 lowest(std::numeric_limits<float>::infinity()), highest(-std::numeric_limits<float>::infinity());
+    for (const float x : {low.x, high.x})
+        for (const float y : {low.y, high.y})
+            for (const float z : {low.z, high.z}) {
+                const glm::vec3 corner(world_ * glm::vec4(x, y, z, 1.0f));
+                lowest = glm::min(lowest, corner);
+                highest = glm::max(highest, corner);
+            }
+    return frustum.ReachesInto(lowest, highest);
 }
 
 bool CObject::RenderMesh(RenderDevice& D3DDevice) {

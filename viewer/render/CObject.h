@@ -10,6 +10,7 @@
 #include "shared/Vector.h"
 #include "viewer/render/MeshAsset.h"
 #include "viewer/render/RenderDevice.h"
+#include "viewer/world/FrustumCulling.h"
 
 namespace orvalis::viewer {
 
@@ -37,6 +38,9 @@ class CObject {
     // Rebuilds the world matrix from position, scale and rotation; true when the object is loaded
     // and passes the view test, that is when RenderMesh would draw it.
     bool PlaceForFrame();
+    // The same placement, with the view test made against a camera's real frustum instead: true
+    // when the object is loaded and its placed bounding box reaches into `frustum`.
+    bool PlaceForFrame(const ViewFrustum& frustum);
 
     void SetCameraConfig(Vector3 Pos, float Ang);
     void SetObjectPosition(float X, float Y, float Z) { position_ = {X, Y, Z}; }

@@ -23,6 +23,7 @@
 #include "viewer/runtime/LoadingScreen.h"
 #include "viewer/runtime/ViewerState.h"
 #include "viewer/world/Camera.h"
+#include "viewer/world/FrustumCulling.h"
 #include "viewer/world/Overlays.h"
 #include "viewer/world/WorldData.h"
 
@@ -72,6 +73,11 @@ class clsGraphics : public LoadingScreen {
     bool Render();
     FrameCounters LastFrame;
     FrameDrawPath DrawPath = FrameDrawPath::Batched;
+    // For a camera that is not the viewer's (the editor's orbiting view): terrain and water culled
+    // against the real view frustum of matProj × matView instead of the ground-level cone, and
+    // the water drawn behind ground at the same depth so the two never fight. Off for the viewer.
+    bool CullWithViewFrustum = false;
+    bool WaterBehindEqualGround = false;
 
     // Ground corrections of eye and target, then the view transform, kept in matView and set on
     // the device. Harmless before the terrain exists.
@@ -185,6 +191,8 @@ class clsGraphics : public LoadingScreen {
     bool WaterRising = false;
 
   private:
+    // The frame's cells and water tiles in the view frustum, into frustumSelection_.
+    void SelectInViewFrustum();
     Result<void> InitialiseDevice();
     void CreateTheDevice();
     void ConfigureDeviceStates();
@@ -243,6 +251,7 @@ class clsGraphics : public LoadingScreen {
     std::optional<int32_t> lastScreenPresentTick_;
     ObjectInstances objectInstances_;      // the frame's visible objects by mesh and level
     std::vector<WaterTile*> waterTiles_;   // the frame's visible water tiles in visiting order
+    FrustumSelection frustumSelection_;    // the frame's cells and tiles when culling with the frustum
     std::vector<int32_t> waterTicks_;      // the tick each of them is animated at
     std::vector<WaterVertex> waterStream_; // the frame's visible water tiles, four vertices each
     std::vector<uint32_t> waterIndices_;   // their triangles

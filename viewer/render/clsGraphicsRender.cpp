@@ -1,6 +1,8 @@
 // One frame of the 3D view: culled terrain, world objects, the sky band at the far depth, the
 // animated water and the overlays with the statistics text. Nothing here catches: a device or
 // object error reaches the caller.
+#include <algorithm>
+
 #include "viewer/render/CObject.h"
 #include "viewer/render/EngineErrors.h"
 #include "viewer/render/TerrainBatch.h"
@@ -33,6 +35,28 @@ void SetStates(RenderDevice& device, const auto& change) {
     device.SetRenderStates(states);
 }
 
+// Texture addressing for one pass, given back as it was when the pass ends.
+class SamplerAddressScope {
+  public:
+    SamplerAddressScope(RenderDevice& device, TextureAddress address)
+        : device_(device), saved_(device.GetTextureStage().address) {
+        SetAddress(address);
+    }
+    ~SamplerAddressScope() { SetAddress(saved_); }
+    SamplerAddressScope(const SamplerAddressScope&) = delete;
+    SamplerAddressScope& operator=(const SamplerAddressScope&) = delete;
+
+  private:
+    void SetAddress(TextureAddress address) {
+        TextureStageState stage = device_.GetTextureStage();
+        if (stage.address == address) return;
+        stage.address = address;
+        device_.SetTextureStage(stage);
+    }
+    RenderDevice& device_;
+    TextureAddress saved_;
+};
+
 } // namespace
 
 bool clsGraphics::Render() {
@@ -47,7 +71,11 @@ bool clsGraphics::Render() {
 
     const CullingCone cone =
         ComputeCullingCone(state_.CamPos, state_.CamAng, static_cast<float>(options_.OPT_DrawDepth), *state_.Maths);
-    const CullingRanges ranges = ComputeCullingRanges(cone);
+    CullingRanges ranges = ComputeCullingRanges(cone);
+    if (CullWithViewFrustum) {
+        SelectInViewFrustum();
+        ranges = frustumSelection_.ranges;
+    }
     if (options_.OPT_EnableSkyBox)
         PositionSky(SkyVerts, 360.0f - state_.CamAng, static_cast<float>(options_.OPT_lWidth));
 
@@ -88,6 +116,10 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
     // Corners are classified once per grid point when the heights the cells were built from are there.
     const bool heightsPresent = World.TerrainHeights.size() == static_cast<size_t>(kGridSize) * kGridSize;
     auto forEachVisible = [&](auto&& visit) {
+        if (CullWithViewFrustum) {
+            for (uint32_t cell : frustumSelection_.cells) visit(World.TerrainCells[cell]);
+            return;
+        }
         if (heightsPresent) {
             ForEachVisibleTerrainCell(classifier, World, ranges, visit);
             return;
@@ -99,6 +131,9 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
     auto textureOf = [this](int column, int row) {
         return LandscapeTextures[static_cast<size_t>(column % 16)][static_cast<size_t>(row % 16)];
     };
+    // A cell on a tile's far edge reaches texture coordinate 1.0; sampled there with wrapping, the
+    // tile's last texels would blend with its first ones and draw a line along every tile border.
+    const SamplerAddressScope clampTiles(device, TextureAddress::Clamp);
 
     if (DrawPath == FrameDrawPath::Batched) {
         if (!terrainBatch_) RebuildTerrainBatch();
@@ -125,14 +160,18 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
 }
 
 void clsGraphics::DrawObjects(FrameCounters& counts) {
-    const bool perCall = DrawPath == FrameDrawPath::PerCall;
+    // Culled against the frustum, objects are drawn as instances whatever the draw path.
+    const bool perCall = DrawPath == FrameDrawPath::PerCall && !CullWithViewFrustum;
+    const ViewFrustum frustum = ViewFrustum::Of(matProj * matView);
     objectInstances_.Clear();
     const auto count = static_cast<size_t>(std::max(state_.WorldObjectCount, 0));
     for (size_t i = 1; i <= count && i < state_.WorldObjects.size(); ++i) {
         const std::shared_ptr<CObject>& object = state_.WorldObjects[i].object;
         if (!object) continue; // a slot the loader never filled is no object
         object->SetCameraConfig(state_.CamPos, state_.CamAng);
-        const bool drawn = perCall ? object->RenderMesh(*D3DDevice) : object->PlaceForFrame();
+        const bool drawn = CullWithViewFrustum ? object->PlaceForFrame(frustum)
+                           : perCall           ? object->RenderMesh(*D3DDevice)
+                                               : object->PlaceForFrame();
         if (!drawn) {
             ++counts.objectsCulled;
             continue;
@@ -184,6 +223,12 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
             s.alphaBlendEnable = true;
             if (specular) s.specularEnable = true;
             if (specular && options_.OPT_EnableAccurateSpecular) s.localViewer = true;
+            if (WaterBehindEqualGround) {
+                // A step of the depth buffer's resolution plus the water's own depth slope:
+                // enough at every distance and angle, where a fixed height gap is not.
+                s.depthBias = 2.0f;
+                s.slopeScaleDepthBias = 1.0f;
+            }
         });
         const WorldSettings& c = state_.Settings;
         Material material;
@@ -201,10 +246,14 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         // tile's screen test came before, and no tile's animation reads another's vertices).
         waterTiles_.clear();
         waterTicks_.clear();
-        ForEachVisibleWaterTile(classifier, World, ranges, [&](WaterTile& tile) {
+        auto visible = [&](WaterTile& tile) {
             waterTiles_.push_back(&tile);
             waterTicks_.push_back(TickCount ? TickCount() : 0);
-        });
+        };
+        if (CullWithViewFrustum)
+            for (uint32_t tile : frustumSelection_.tiles) visible(World.WaterTiles[tile]);
+        else
+            ForEachVisibleWaterTile(classifier, World, ranges, visible);
         WaterPhase phase{WaterPhaseStart, WaterRising};
         WaterAnimator(state_.WaterFrames, phase, World.WaterPeriod).Animate(waterTiles_, waterTicks_);
         WaterPhaseStart = phase.WaterPhaseStart;
@@ -234,6 +283,7 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         s.cull = CullMode::CounterClockwise;
         s.alphaBlendEnable = false;
         s.fogEnable = false;
+        s.depthBias = s.slopeScaleDepthBias = 0.0f;
     });
 }
 
@@ -296,6 +346,16 @@ void clsGraphics::DrawStatistics(const CullingRanges& ranges, const FrameCounter
     draw(stats.tiles);
     draw(stats.culled);
     if (stats.objects) draw(*stats.objects);
+}
+
+void clsGraphics::SelectInViewFrustum() {
+    // The heights the water's animation reaches: every tile stays between its two shapes.
+    float lowest = state_.WaterLevel, highest = state_.WaterLevel;
+    for (const WaterFrame& frame : state_.WaterFrames) {
+        lowest = std::min({lowest, frame.lowHeight, frame.highHeight});
+        highest = std::max({highest, frame.lowHeight, frame.highHeight});
+    }
+    SelectInFrustum(ViewFrustum::Of(matProj * matView), World, lowest, highest, frustumSelection_);
 }
 
 } // namespace orvalis::viewer

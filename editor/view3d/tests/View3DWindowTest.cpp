@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -139,6 +143,10 @@ TEST_F(View3DWindowTest, MenuItemOpensASeparateResizableWindowThatIsNotModal) {
     QAction* open = action("3D &View");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->shortcut(), QKeySequence("F5"));
+    // The view's keys are listed where the menu item is pointed at.
+    for (const char* key : {"Home", "T: top view", "R: reset", "Middle or right drag: pan", "Wheel: zoom"})
+        EXPECT_TRUE(open->toolTip().contains(key)) << key;
+    EXPECT_EQ(open->statusTip(), open->toolTip());
     EXPECT_EQ(FindAction(editor->menuBar()->actions(), "&Landscape")->menu()->actions().contains(open), true);
     EXPECT_FALSE(editor->view3d().isOpen());
     open->trigger();
@@ -292,6 +300,89 @@ TEST_F(View3DWindowTest, OpenedOrSavedPackageNamesTheTextureFolder) {
     editor->view3d().landscapeNamed(programFolder() / "hmp" / "isles.lnd");
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
     EXPECT_TRUE(view().showsTextureTiles());
+}
+
+// Answers Yes to the next confirmation box the editor shows, within the test's patience.
+void AnswerNextQuestionYes() {
+    auto* poll = new QTimer(qApp);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, clock] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
+        if (box || clock->elapsed() > kPatienceMs) {
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+        }
+    });
+    poll->start(10);
+}
+
+// The share of the ground (lower half) showing the magenta of the old island's tiles.
+double MagentaShare(const QImage& frame) {
+    return Share(frame, 0.5, 1.0, [](QRgb p) { return qRed(p) > 60 && qBlue(p) > 60 && qGreen(p) * 3 < qRed(p); });
+}
+
+TEST_F(View3DWindowTest, NewOrATilelessLandscapeShowsNoTilesOfTheOneBefore) {
+    MakeHills(*editor);
+    WriteTiles(programFolder() / "tex" / "island", QColor(250, 0, 250));
+    editor->show();
+    OpenView();
+    auto shownAfter = [&](const std::function<void()>& change) {
+        const uint64_t shown = view().installedBuild();
+        change();
+        EXPECT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > shown; }));
+        return SettledFrame(view());
+    };
+    const QImage island = shownAfter([&] { editor->view3d().landscapeNamed(programFolder() / "hmp" / "island.lnd"); });
+    ASSERT_TRUE(view().showsTextureTiles());
+    ASSERT_GT(MagentaShare(island), 0.9);
+
+    const QImage fresh = shownAfter([&] {
+        AnswerNextQuestionYes();
+        action("&New")->trigger();
+    });
+    EXPECT_FALSE(view().showsTextureTiles());
+    EXPECT_EQ(MagentaShare(fresh), 0.0);
+    view().close();
+    ASSERT_TRUE(WaitUntil([&] { return !editor->view3d().isOpen(); }));
+    OpenView();
+    EXPECT_FALSE(view().showsTextureTiles());
+    EXPECT_EQ(MagentaShare(SettledFrame(view())), 0.0);
+
+    // The island's tiles once more, then a landscape whose folder has no tiles.
+    shownAfter([&] { editor->view3d().landscapeNamed(programFolder() / "hmp" / "island.lnd"); });
+    ASSERT_TRUE(view().showsTextureTiles());
+    const QImage tileless = shownAfter([&] { editor->view3d().landscapeNamed(programFolder() / "hmp" / "plain.lnd"); });
+    EXPECT_FALSE(view().showsTextureTiles());
+    EXPECT_EQ(MagentaShare(tileless), 0.0);
+}
+
+// A slider dragged for a while: a change every 20 ms, 60 of them. The view keeps following while
+// the changes go on, taking them in at least every 25 changes (half a second of them), rather
+// than waiting for the stream to end.
+TEST_F(View3DWindowTest, ChangesArrivingEvery20MsStillRebuildWhileTheyGoOn) {
+    editor->show();
+    OpenView();
+    constexpr int kChanges = 60, kMostChangesBetweenBuilds = 25;
+    std::vector<uint64_t> requestedAtChange;
+    QTimer drag;
+    QObject::connect(&drag, &QTimer::timeout, &drag, [&] {
+        requestedAtChange.push_back(editor->view3d().requestedBuilds());
+        editor->document().notifyChanged(DocumentChange::Objects);
+        if (requestedAtChange.size() == kChanges) drag.stop();
+    });
+    drag.start(20);
+    ASSERT_TRUE(WaitUntil([&] { return !drag.isActive(); }));
+    int sinceLastBuild = 0, longestWithoutBuild = 0;
+    for (size_t k = 1; k < requestedAtChange.size(); ++k) {
+        sinceLastBuild = requestedAtChange[k] > requestedAtChange[k - 1] ? 0 : sinceLastBuild + 1;
+        longestWithoutBuild = std::max(longestWithoutBuild, sinceLastBuild);
+    }
+    EXPECT_LE(longestWithoutBuild, kMostChangesBetweenBuilds);
+    EXPECT_GE(requestedAtChange.back() - requestedAtChange.front(), uint64_t(kChanges / kMostChangesBetweenBuilds));
+    ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle(); }));
 }
 
 TEST_F(View3DWindowTest, ClosingTheEditorClosesTheView) {
@@ -520,11 +611,24 @@ TEST_F(View3DWindowTest, OpensWhollyOnTheScreenBesideTheEditorWhereThereIsRoom) 
     EXPECT_TRUE(screen.contains(view().frameGeometry())) << "screen " << screen.width() << " x " << screen.height();
     if (screen.right() - editorFrame.right() - kViewGap >= kSmallestViewBeside.width()) {
         EXPECT_GT(view().geometry().left(), editorFrame.right());
+    } else {
+        // No room beside: the editor's menus and controls stay uncovered.
+        auto globalRect = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        EXPECT_FALSE(view().frameGeometry().intersects(globalRect(editor->menuBar())));
+        for (const char* control : {"lstType", "sldIterations", "sldRadius", "cmdApply"}) {
+            const auto* widget = editor->findChild<QWidget*>(control);
+            ASSERT_NE(widget, nullptr) << control;
+            EXPECT_FALSE(view().frameGeometry().intersects(globalRect(widget))) << control;
+        }
+        EXPECT_GE(view().width(), kSmallestViewBeside.width());
     }
     const QImage frame = SettledFrame(view());
     EXPECT_EQ(frame.size(), view().size());
-    if (const char* keep = std::getenv("ORVALIS_VIEW3D_SHOT"))
+    if (const char* keep = std::getenv("ORVALIS_VIEW3D_SHOT")) {
         frame.save(QString("%1-placed-%2x%3.png").arg(keep).arg(screen.width()).arg(screen.height()));
+        view().screen()->grabWindow(0).save(
+            QString("%1-screen-%2x%3.png").arg(keep).arg(screen.width()).arg(screen.height()));
+    }
 }
 
 } // namespace
