@@ -94,7 +94,7 @@ void ModifierPanel::resizeEvent(QResizeEvent* event) {
 void ModifierPanel::layOut() {
     if (!cmdApply_) return; // still being built
     const QFontMetrics metrics(font());
-    const int line = std::max(16, metrics.height() + 2);
+    const int line = std::max(16, metrics.height());
     auto textWidth = [&](const QString& text) { return metrics.horizontalAdvance(text) + 2; };
 
     const int buttonHeight = std::max(26, cmdApply_->sizeHint().height());
@@ -116,7 +116,7 @@ void ModifierPanel::layOut() {
     }
     typeCaption_->setGeometry(kInnerLeft, kTop, kInnerWidth, line);
     const int listTop = kTop + line + 2;
-    lstType_->setGeometry(kInnerLeft, listTop, kInnerWidth, std::max(line * 3, top - 2 - listTop));
+    lstType_->setGeometry(kInnerLeft, listTop, kInnerWidth, std::max(line, top - 2 - listTop));
     cmdApply_->setGeometry(kInnerLeft, buttonTop, kInnerWidth, buttonHeight);
 }
 
