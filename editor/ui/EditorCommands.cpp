@@ -60,8 +60,8 @@ bool EditorWindow::saveThroughDialog() {
 }
 
 void EditorWindow::importHeights() {
-    const QString path = AskForFile(
-        this, {"Import Heightmap", landscapeFolder(), kHeightmapFilters, "png", FileDialogMode::OpenExisting});
+    const QString path = AskForFile(this, {"Import Heightmap", landscapeFolder(), kHeightmapFilters, "png",
+                                           FileDialogMode::OpenExisting, dialogPlaces()});
     if (path.isEmpty()) return;
     const Result<void> imported = ImportHeights(document_, ToPath(path));
     if (!imported) {
@@ -73,8 +73,8 @@ void EditorWindow::importHeights() {
 }
 
 void EditorWindow::exportHeights() {
-    const QString path =
-        AskForFile(this, {"Export Heightmap", landscapeFolder(), kHeightmapFilters, "png", FileDialogMode::Save});
+    const QString path = AskForFile(
+        this, {"Export Heightmap", landscapeFolder(), kHeightmapFilters, "png", FileDialogMode::Save, dialogPlaces()});
     if (path.isEmpty()) return;
     const Result<void> exported = ExportHeights(document_, ToPath(path));
     if (!exported)

@@ -65,6 +65,9 @@ modMain::CycleEnd modMain::RunCycle() {
             ReleaseCycle();
             return CycleEnd::Exit;
         }
+        // What the setup window logged itself it showed already: the line to show next is the
+        // first one of loading and flying.
+        cycleError_.clear();
         RunThreeDView();
     } catch (const StepFailed&) {
         ErrorPath(0, "");

@@ -31,6 +31,19 @@ bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
                       std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
 }
 
+// The name of the archive's first member, which a package stores under the package's own file
+// name; empty when there is none that could be one.
+std::string FirstMemberName(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[30] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {};
+    const size_t length = header[26] | (size_t(header[27]) << 8);
+    std::string name(length, '\0');
+    if (length == 0 || !in.read(name.data(), static_cast<std::streamsize>(length))) return {};
+    const bool bare = name.find_first_of("/\\") == std::string::npos && name.front() != '.';
+    return bare && EndsWithPackageSuffix(name) ? name : std::string();
+}
+
 Error CopyFault(const std::filesystem::path& file, const std::error_code& error) {
     return {ErrorNumber::PathFileAccessError, "The landscape " + file.string() +
                                                   " could not be copied into the "
@@ -52,8 +65,12 @@ Result<std::string> PlaceLandscape(const std::filesystem::path& file, const std:
     if (!std::filesystem::is_regular_file(file, error))
         return Error{ErrorNumber::FileNotFound, "The landscape " + file.string() + " is not a file."};
     std::string name = file.filename().string();
-    // The setup window lists packages by their suffix only: a package known by its contents gets one.
-    if (!EndsWithPackageSuffix(name)) name += ".lnd";
+    // A package known by its contents gets the name its members carry, which the viewer reads
+    // them by (and the suffix the setup window lists packages by).
+    if (!EndsWithPackageSuffix(name)) {
+        const std::string member = FirstMemberName(file);
+        name = member.empty() ? name + ".lnd" : member;
+    }
     const std::filesystem::path target = landscapeFolder / name;
     if (std::filesystem::equivalent(file, target, error)) return name;
     const bool present = std::filesystem::exists(target, error);

@@ -13,7 +13,8 @@ namespace orvalis::viewer {
 // in .lnd (any case) or a zip archive, not starting with '-'.
 bool IsLandscapeArgument(int argc, char** argv);
 
-// Brings `file` into `landscapeFolder` (made when missing) and answers the name to choose there;
+// Brings `file` into `landscapeFolder` (made when missing) and answers the name to choose there
+// (its own, or for a file without the .lnd suffix the name its first member carries);
 // an empty name when `mayReplace` (asked with the name) turned down replacing a different file
 // of that name. A file already there, or one with the same bytes, is not copied again. The copy
 // goes to a hidden name first and is renamed into place, so a failed copy replaces nothing.

@@ -18,6 +18,7 @@
 #include "viewer/render/FixedTextureArt.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/RuntimeError.h"
+#include "viewer/runtime/clsDebug.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -81,6 +82,7 @@ class MainCycleTest : public ::testing::Test {
         modMain main(folder.path(), [&, landscapes](clsGraphics& engine) {
             const size_t call = setupCalls++;
             errorsShown.push_back(watched->LastCycleError());
+            if (setupLogsAnError) watched->State.Debug->WriteToLog("Error occured in the setup window 1,logged there");
             if (call >= landscapes.size() || deadline.hasExpired()) return SetupChoice::Exit;
             SetOptions(engine, landscapes[call]);
             return SetupChoice::Continue;
@@ -155,6 +157,7 @@ class MainCycleTest : public ::testing::Test {
     bool breakTheDevice = false;
     std::vector<std::string> lastLinesSeenWhileLoading;
     std::vector<std::string> errorsShown; // what each setup window was given to show
+    bool setupLogsAnError = false;        // each setup window logs an error line of its own
     QSize windowSize;
     QRect windowFrame, screenArea;
     std::vector<Vector3> startTargets;
@@ -224,6 +227,7 @@ TEST_F(MainCycleTest, EachSetupWindowIsGivenThePreviousCyclesFirstErrorLine) {
     package.cells.assign(kCellCount, EncodeCell(20.0f, 0.0f, 1.0f, 0.0f));
     ASSERT_TRUE(WritePackageFile(folder.path() / "hmp" / "nosky.lnd", package).ok());
     std::filesystem::copy(folder.path() / "tex" / "flat", folder.path() / "tex" / "nosky");
+    setupLogsAnError = true; // shown by that window already: not the line to show next
 
     EXPECT_EQ(RunMain({folder.path() / "hmp" / "nosky.lnd", folder.path() / "hmp" / "flat.lnd"}), 0);
     ASSERT_FALSE(timedOut);

@@ -101,6 +101,11 @@ class SetupStartTest : public QObject {
         QCOMPARE(asked, QStringList({"hills.lnd", "hills.lnd"}));
 
         QCOMPARE(*PlaceLandscape(elsewhere / "byContents", hmp, answer(false)), std::string("byContents.lnd"));
+        std::string zipped("PK\x03\x04", 4);
+        zipped += std::string(22, '\0') + std::string("\x09\x00\x00\x00", 4) + "Vale.LND" + "rest";
+        zipped[26] = 8;
+        f.folder.Write("elsewhere/download", zipped);
+        QCOMPARE(*PlaceLandscape(elsewhere / "download", hmp, answer(false)), std::string("Vale.LND"));
         QVERIFY(!PlaceLandscape(elsewhere / "gone.lnd", hmp, answer(true)));
         for (const auto& entry : std::filesystem::directory_iterator(hmp))
             QVERIFY2(entry.path().filename().string()[0] != '.', entry.path().c_str()); // no copy left half-way
