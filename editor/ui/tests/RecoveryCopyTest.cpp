@@ -63,6 +63,7 @@ class RecoveryCopyTest : public QObject {
             QVERIFY(window.packagePath().empty());
         } // a clean exit
         QVERIFY(!std::filesystem::exists(copy()));
+        QVERIFY(!std::filesystem::exists(recoveryFolder() / "recovery.lock")); // nothing is left behind
         EditorWindow next(program_.path().toStdString(), session());
         ModalScript none;
         QVERIFY(!next.offerRecovery());
