@@ -72,6 +72,7 @@ void EditorWindow::packageOpened(const std::filesystem::path& path) {
     unsaved_.markSaved();
     recovery_->discard();
     recent_->add(ToText(path));
+    fillRecentMenu(); // an empty list leaves the menu disabled, and a disabled menu is never shown
     refreshTitle();
     view3d_->landscapeNamed(path);
 }

@@ -185,12 +185,17 @@ class UnsavedWorkTest : public QObject {
         const std::filesystem::path settings = (state.path() + "/ridgewright.ini").toStdString();
         {
             EditorWindow window(f->folder().toStdString(), {settings, {}});
+            QAction* recent = nullptr;
+            for (QAction* action : window.menuBar()->actions().first()->menu()->actions())
+                if (action->text() == "&Recent") recent = action;
+            QVERIFY(recent && !recent->isEnabled()); // nothing opened yet
             for (int i = 0; i < 9; ++i) {
                 const auto path = f->path(QString("p%1.lnd").arg(i));
                 WritePackage(path, i + 1);
                 QVERIFY(window.openPackage(path));
             }
             QCOMPARE(window.recentFiles().paths().size(), 8);
+            QVERIFY(recent->isEnabled());
             QCOMPARE(window.recentFiles().paths().first(), QString::fromStdString(f->path("p8.lnd").string()));
         }
         std::filesystem::remove(f->path("p5.lnd"));
