@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-apps imagemagick mesa-utils libgl1-mesa-dri libegl-dev
   fonts-dejavu-core python3
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
+  xdg-utils shared-mime-info libfile-mimeinfo-perl
 )
 
 missing=()

@@ -147,7 +147,8 @@ Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHo
     return members;
 }
 
-bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host) {
+bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host,
+                   const std::string& successNote) {
     auto members = EncodeLandscapeMembers(doc, host);
     if (!members) {
         ShowSaveError(host, members.error());
@@ -158,7 +159,8 @@ bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, Ed
         ShowSaveError(host, written.error());
         return false;
     }
-    host.showMessage("File was saved successfully", kProgramTitle, MessageIcon::None);
+    const std::string saved = "File was saved successfully";
+    host.showMessage(successNote.empty() ? saved : saved + "\n\n" + successNote, kProgramTitle, MessageIcon::None);
     host.setProgressWidth(0);
     return true;
 }

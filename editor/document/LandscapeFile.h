@@ -22,8 +22,10 @@ struct LandscapeMembers {
 Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHost& host);
 
 // Normalises, recomputes normals and object ground heights, writes the package and reports
-// "File was saved successfully" or the save error. Returns true when the package was written.
-bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host);
+// "File was saved successfully" (followed by `successNote` as a paragraph of its own, when there
+// is one) or the save error. Returns true when the package was written.
+bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host,
+                   const std::string& successNote = {});
 
 // Reads and validates the whole package, then replaces grid, settings and objects, redraws and
 // refreshes the object list; on any fault shows the open error and leaves the document as it was.

@@ -13,6 +13,7 @@
 #include "editor/ui/PalettePanel.h"
 #include "editor/ui/Prompts.h"
 #include "editor/ui/RandomSpreadDialog.h"
+#include "editor/ui/RecoveryCopy.h"
 #include "editor/ui/WorldSettingsDialog.h"
 #include "editor/view3d/View3D.h"
 
@@ -35,22 +36,33 @@ void EditorWindow::newLandscape() {
     if (!AskYesNo(this, "Are you sure you want to create a new landscape? All data will be lost", "Confirm")) return;
     document_.NewLandscape(*this);
     view3d_->landscapeCleared();
+    // A fresh landscape belongs to no package and holds no work yet.
+    packagePath_.clear();
+    unsaved_.markSaved();
+    recovery_->discard();
+    refreshTitle();
 }
 
 void EditorWindow::openLandscape() {
-    const QString path =
-        AskForFile(this, {"Load", landscapeFolder(), kLandscapeFilters, "lnd", FileDialogMode::OpenExisting});
-    if (!path.isEmpty() && OpenLandscape(document_, ToPath(path), *this)) view3d_->landscapeNamed(ToPath(path));
+    if (!settleUnsavedChanges()) return;
+    const QString path = AskForFile(
+        this, {"Load", landscapeFolder(), kLandscapeFilters, "lnd", FileDialogMode::OpenExisting, dialogPlaces()});
+    if (!path.isEmpty() && OpenLandscape(document_, ToPath(path), *this)) packageOpened(ToPath(path));
 }
 
-void EditorWindow::saveLandscape() {
-    const QString path = AskForFile(this, {"Save", landscapeFolder(), kLandscapeFilters, "lnd", FileDialogMode::Save});
-    if (!path.isEmpty() && SaveLandscape(document_, ToPath(path), *this)) view3d_->landscapeNamed(ToPath(path));
+void EditorWindow::saveLandscape() { (void)saveThroughDialog(); }
+
+bool EditorWindow::saveThroughDialog() {
+    const QString path =
+        AskForFile(this, {"Save", landscapeFolder(), kLandscapeFilters, "lnd", FileDialogMode::Save, dialogPlaces()});
+    if (path.isEmpty() || !SaveLandscape(document_, ToPath(path), *this, saveNote(ToPath(path)))) return false;
+    packageSaved(ToPath(path));
+    return true;
 }
 
 void EditorWindow::importHeights() {
-    const QString path = AskForFile(
-        this, {"Import Heightmap", landscapeFolder(), kHeightmapFilters, "png", FileDialogMode::OpenExisting});
+    const QString path = AskForFile(this, {"Import Heightmap", landscapeFolder(), kHeightmapFilters, "png",
+                                           FileDialogMode::OpenExisting, dialogPlaces()});
     if (path.isEmpty()) return;
     const Result<void> imported = ImportHeights(document_, ToPath(path));
     if (!imported) {
@@ -62,8 +74,8 @@ void EditorWindow::importHeights() {
 }
 
 void EditorWindow::exportHeights() {
-    const QString path =
-        AskForFile(this, {"Export Heightmap", landscapeFolder(), kHeightmapFilters, "png", FileDialogMode::Save});
+    const QString path = AskForFile(
+        this, {"Export Heightmap", landscapeFolder(), kHeightmapFilters, "png", FileDialogMode::Save, dialogPlaces()});
     if (path.isEmpty()) return;
     const Result<void> exported = ExportHeights(document_, ToPath(path));
     if (!exported)
@@ -73,6 +85,8 @@ void EditorWindow::exportHeights() {
 
 void EditorWindow::quit() {
     if (!AskYesNo(this, "Are you sure that you want to exit? All unsaved data will be lost.", "Confirm")) return;
+    // The answer covers the unsaved changes too: closing asks nothing more.
+    closeConfirmed_ = true;
     close();
     emit quitRequested();
 }
@@ -94,7 +108,13 @@ void EditorWindow::showWorldSettings() {
     if (dialog.exec() == QDialog::Accepted) document_.setSettings(edited);
 }
 
-void EditorWindow::renderHeightMap() { document_.RenderHeightMap(*this); }
+void EditorWindow::renderHeightMap() {
+    // A redraw rescales the heights as a save does before it writes them, so it leaves what a
+    // save would write as it was: a document without unsaved changes keeps none.
+    const bool wasSaved = !unsaved_.unsaved();
+    document_.RenderHeightMap(*this);
+    if (wasSaved) unsaved_.markSaved();
+}
 
 QString EditorWindow::askTextureFolder() {
     QInputDialog dialog(this);

@@ -1,7 +1,10 @@
 #include "editor/ui/EditorWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
 
@@ -13,6 +16,8 @@
 #include "editor/ui/ProgressStrip.h"
 #include "editor/ui/Prompts.h"
 #include "editor/ui/ReadoutPanel.h"
+#include "editor/ui/RecentFiles.h"
+#include "editor/ui/RecoveryCopy.h"
 #include "editor/view3d/View3D.h"
 
 namespace orvalis::editor {
@@ -35,12 +40,14 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 }
 } // namespace
 
-EditorWindow::EditorWindow(std::filesystem::path programFolder, QWidget* parent)
+EditorWindow::EditorWindow(std::filesystem::path programFolder, const EditorSession& session, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      programFolder_(std::move(programFolder)), view3d_(std::make_unique<View3D>(document_, programFolder_)) {
+      programFolder_(std::move(programFolder)), unsaved_(document_, [this] { refreshTitle(); }), caption_(kCaption),
+      recent_(std::make_unique<RecentFiles>(session.settingsFile)),
+      view3d_(std::make_unique<View3D>(document_, programFolder_)) {
     setObjectName("frmEditor");
-    setWindowTitle(kCaption);
+    refreshTitle();
     auto* client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
@@ -52,6 +59,8 @@ EditorWindow::EditorWindow(std::filesystem::path programFolder, QWidget* parent)
     objectPanel_->showMeshFolder(programFolder_ / "obj");
     setMode(EditMode::Height);
     renderHeightMap();
+    unsaved_.markSaved();
+    recovery_ = std::make_unique<RecoveryCopy>(session.recoveryFolder, session.recoveryInterval, document_, unsaved_);
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -101,6 +110,9 @@ void EditorWindow::buildFileMenu() {
     addCommand(file, "&Save", QKeySequence("Ctrl+S"), &EditorWindow::saveLandscape);
     addCommand(file, "&Import Heightmap...", QKeySequence(), &EditorWindow::importHeights);
     addCommand(file, "&Export Heightmap...", QKeySequence(), &EditorWindow::exportHeights);
+    recentMenu_ = file->addMenu("&Recent");
+    connect(recentMenu_, &QMenu::aboutToShow, this, &EditorWindow::fillRecentMenu);
+    fillRecentMenu();
     file->addSeparator();
     addCommand(file, "&Quit", QKeySequence("Ctrl+Q"), &EditorWindow::quit);
 }
@@ -146,7 +158,16 @@ void EditorWindow::processEvents() {
     pumpClock_.start();
 }
 
-void EditorWindow::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+void EditorWindow::setCaption(const std::string& caption) {
+    caption_ = QString::fromStdString(caption);
+    refreshTitle();
+}
+
+void EditorWindow::refreshTitle() {
+    QString title = caption_;
+    if (!packagePath_.empty()) title = QString::fromStdString(packagePath_.filename().string()) + " - " + title;
+    setWindowTitle(unsaved_.unsaved() ? "*" + title : title);
+}
 
 void EditorWindow::showMessage(const std::string& text, const std::string& title, MessageIcon icon) {
     ShowNotice(this, QString::fromStdString(text), QString::fromStdString(title), BoxIcon(icon));
@@ -168,6 +189,10 @@ void EditorWindow::show3DView() {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (!closeConfirmed_ && !settleUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
     view3d_->close();
     QMainWindow::closeEvent(event);
 }

@@ -4,11 +4,13 @@
 // that long document operations report to.
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
 #include "editor/document/EditorHost.h"
 #include "editor/document/LandscapeDocument.h"
+#include "editor/document/UnsavedChanges.h"
 #include "editor/modifiers/Erosion.h"
 
 class QAction;
@@ -22,10 +24,19 @@ class PalettePanel;
 class PreviewView;
 class ProgressStrip;
 class ReadoutPanel;
+class RecentFiles;
+class RecoveryCopy;
 class TextureGenerator;
 class View3D;
 
 enum class EditMode { Object, Texture, Height };
+
+// Where a window keeps what outlives it. Tests leave both empty or point them at temporary folders.
+struct EditorSession {
+    std::filesystem::path settingsFile;   // the editor's settings (File, Recent); empty: kept in memory
+    std::filesystem::path recoveryFolder; // the recovery copy of unsaved work; empty: none is kept
+    std::chrono::milliseconds recoveryInterval = std::chrono::minutes(2);
+};
 
 class EditorWindow final : public QMainWindow, public EditorHost {
     Q_OBJECT
@@ -34,8 +45,20 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     static constexpr int kClientHeight = 522;
 
     // `programFolder` holds obj/ and tex/, and is where the file dialogs start.
-    explicit EditorWindow(std::filesystem::path programFolder, QWidget* parent = nullptr);
+    explicit EditorWindow(std::filesystem::path programFolder, const EditorSession& session = {},
+                          QWidget* parent = nullptr);
     ~EditorWindow() override;
+
+    // Opens a package without a dialog (the command line's, a Recent entry), asking first about
+    // unsaved changes; true when it was opened.
+    bool openPackage(const std::filesystem::path& path);
+    // At start: offers a recovery copy a previous editor left, once; true when it was taken.
+    bool offerRecovery();
+    // Changes made since the last save or open.
+    bool hasUnsavedChanges() const { return unsaved_.unsaved(); }
+    // The package last opened or saved; empty for a new landscape.
+    const std::filesystem::path& packagePath() const { return packagePath_; }
+    const RecentFiles& recentFiles() const { return *recent_; }
 
     LandscapeDocument& document() { return document_; }
     const std::filesystem::path& programFolder() const { return programFolder_; }
@@ -70,6 +93,16 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     void newLandscape();
     void openLandscape();
     void saveLandscape();
+    // The Save dialog, then the save; true when the package was written.
+    bool saveThroughDialog();
+    // Asks "Save changes to NAME?" when there are unsaved changes; true when the caller may go on.
+    bool settleUnsavedChanges();
+    void packageOpened(const std::filesystem::path& path);
+    void packageSaved(const std::filesystem::path& path);
+    std::string saveNote(const std::filesystem::path& path) const;
+    void refreshTitle();
+    void fillRecentMenu();
+    QStringList dialogPlaces() const;
     void importHeights();
     void exportHeights();
     void quit();
@@ -87,6 +120,13 @@ class EditorWindow final : public QMainWindow, public EditorHost {
 
     std::filesystem::path programFolder_;
     LandscapeDocument document_;
+    UnsavedChanges unsaved_;
+    std::filesystem::path packagePath_;
+    QString caption_;
+    bool closeConfirmed_ = false; // Quit asked already
+    std::unique_ptr<RecentFiles> recent_;
+    QMenu* recentMenu_ = nullptr;
+    std::unique_ptr<RecoveryCopy> recovery_;
     std::unique_ptr<TextureGenerator> textures_; // made on first use: its buffers are large
     PreviewView* preview_ = nullptr;
     ProgressStrip* progress_ = nullptr;

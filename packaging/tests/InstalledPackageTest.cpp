@@ -192,7 +192,7 @@ TEST(InstalledPackage, LaysOutProgramsHelperAndContentWhereTheProgramsLook) {
          {"applications/org.orvalis.orvalis.desktop", "applications/org.orvalis.ridgewright.desktop",
           "metainfo/org.orvalis.orvalis.metainfo.xml", "metainfo/org.orvalis.ridgewright.metainfo.xml",
           "man/man1/orvalis.1.gz", "man/man1/ridgewright.1.gz", "doc/orvalis/copyright", "doc/orvalis/changelog.gz",
-          "icons/hicolor/scalable/apps/org.orvalis.orvalis.svg",
+          "mime/packages/org.orvalis.landscape.xml", "icons/hicolor/scalable/apps/org.orvalis.orvalis.svg",
           "icons/hicolor/scalable/apps/org.orvalis.ridgewright.svg"})
         EXPECT_TRUE(fs::is_regular_file(share / file)) << file;
     const fs::path theme = share / "icons" / "hicolor";

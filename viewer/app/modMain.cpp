@@ -47,8 +47,13 @@ modMain::CycleEnd modMain::RunCycle() {
         window_ = std::make_unique<frmMain>();
         engine_ = std::make_unique<clsGraphics>(State, programFolder_, window_->Target());
         State.Maths = std::make_shared<clsMaths>();
+        lastCycleError_ = std::move(cycleError_);
+        cycleError_.clear();
         DebugHooks hooks;
         hooks.processEvents = [this] { ProcessEvents(); };
+        hooks.lineWritten = [this](const std::string& line) {
+            if (cycleError_.empty() && line.rfind("Error", 0) == 0) cycleError_ = line;
+        };
         State.Debug = std::make_shared<clsDebug>(programFolder_, std::move(hooks));
         window_->Attach(engine_.get(), &State);
 
@@ -60,6 +65,9 @@ modMain::CycleEnd modMain::RunCycle() {
             ReleaseCycle();
             return CycleEnd::Exit;
         }
+        // What the setup window logged itself it showed already: the line to show next is the
+        // first one of loading and flying.
+        cycleError_.clear();
         RunThreeDView();
     } catch (const StepFailed&) {
         ErrorPath(0, "");

@@ -119,6 +119,9 @@ Result<SnapshotOptions> ParseSnapshotArguments(int argc, char** argv) {
 
 std::string ViewerUsage() {
     return "Usage: Orvalis                  start the setup window, then the 3D view\n"
+           "       Orvalis FILE.lnd         the same with that landscape chosen, copied into hmp/\n"
+           "                               first when it is elsewhere (asking before it replaces\n"
+           "                               a different package of that name)\n"
            "       Orvalis --snapshot OUT.png [--landscape FILE] [--size WxH] [--camera X,Z,HEADING[,HEIGHT]]\n"
            "               [--frames N] [--set KEY=VALUE]...\n"
            "                               render the world without the setup window and write\n"
@@ -139,10 +142,21 @@ std::string ViewerUsage() {
            "\n"
            "The snapshot needs a display for OpenGL; without one run it under xvfb-run:\n"
            "  xvfb-run -a -s \"-screen 0 1280x1024x24\" Orvalis --snapshot out.png\n"
-           "Log.txt in the program folder gets the run's lines as usual: the folder holding the program,\n"
-           "or ~/.local/share/orvalis for an installed one. The exit status is 0 when the picture was\n"
-           "written; otherwise it is 1 and the log's error lines are repeated on standard error (2 for\n"
-           "a command line it cannot use).\n";
+           "The exit status is 0 when the picture was written; otherwise it is 1 and the log's error\n"
+           "lines are repeated on standard error (2 for a command line it cannot use).\n"
+           "\n"
+           "Keys of the 3D view:\n"
+           "  Up, Down             fly forward, back\n"
+           "  Left, Right          turn\n"
+           "  Space, Ctrl          climb, descend\n"
+           "  S                    the status window, while held\n"
+           "  M                    the map, while held\n"
+           "  W                    wireframe, while held\n"
+           "  Escape               back to the setup window\n"
+           "\n"
+           "Each run writes its lines to Log.txt (and its timings to Profiler.txt) in the program\n"
+           "folder: the folder holding the program when it holds hmp/ and can be written, otherwise\n"
+           "$XDG_DATA_HOME/orvalis (~/.local/share/orvalis by default).\n";
 }
 
 } // namespace orvalis::viewer

@@ -74,7 +74,7 @@ const std::vector<Command>& Commands() {
          kHeights | kObjects, true},
         {"open",
          [](WindowFixture& f, ModalScript& script) {
-             script.chooseFile("kept.lnd");
+             script.answerBox(QMessageBox::Discard).chooseFile("kept.lnd");
              f.action("&Open")->trigger();
          },
          DocumentChanges::All(), true},

@@ -253,7 +253,7 @@ class EditorWindowTest : public QObject {
         Named<QPushButton>(&f->window(), "cmdApply")->click();
         Named<QPushButton>(&f->window(), "cmdApply")->click();
         ModalScript open;
-        open.chooseFile("hills.lnd").answerBox(QMessageBox::Yes);
+        open.answerBox(QMessageBox::Discard).chooseFile("hills.lnd").answerBox(QMessageBox::Yes);
         f->action("&Open")->trigger();
         const QImage opened = f->window().previewImage();
         QVERIFY(!Uniform(opened, opened.pixel(0, 0)));
@@ -312,7 +312,7 @@ class EditorWindowTest : public QObject {
         f->action("&Save")->trigger();
         ORVALIS_WAIT_FOR_SCRIPT(script);
         QVERIFY(std::filesystem::exists(f->path("hills.lnd")));
-        QCOMPARE(script.boxes().at(0).text, QString("File was saved successfully"));
+        QVERIFY(script.boxes().at(0).text.startsWith("File was saved successfully\n\n"));
         QCOMPARE(script.fileDialogs().at(0),
                  "Save|" + QDir(f->folder()).absolutePath() + "|Landscape Files (*.lnd);;All Files (*)");
         std::vector<float> saved(orvalis::editor::kCells);
@@ -352,7 +352,7 @@ class EditorWindowTest : public QObject {
         accepted.chooseFile("flat.lnd").answerBox(QMessageBox::Yes).answerBox(QMessageBox::Ok);
         f->action("&Save")->trigger();
         ORVALIS_WAIT_FOR_SCRIPT(accepted);
-        QCOMPARE(accepted.boxes().at(1).text, QString("File was saved successfully"));
+        QVERIFY(accepted.boxes().at(1).text.startsWith("File was saved successfully\n\n"));
         QCOMPARE(accepted.unexpected(), 0);
     }
 
@@ -404,7 +404,9 @@ class EditorWindowTest : public QObject {
         QCOMPARE(script.boxes().at(0).title, QString("ridgewright"));
         const auto tiles = std::filesystem::directory_iterator(f->path("tex/hills"));
         QCOMPARE(std::distance(begin(tiles), end(tiles)), 256L);
-        QCOMPARE(f->window().windowTitle(), QString("Orvalis: Landscape Generator"));
+        // Back to the idle caption (marked when the landscape holds unsaved changes).
+        QCOMPARE(f->window().windowTitle(),
+                 QString(f->window().hasUnsavedChanges() ? "*" : "") + "Orvalis: Landscape Generator");
         QVERIFY(Named<QWidget>(&f->window(), "Shape1")->isHidden());
     }
 
