@@ -43,7 +43,7 @@ Result<void> RunLine(const std::string& line, BatchSession& session) {
     if (words->empty()) return {};
     for (const auto& word : *words) ReadValues(word);
     const BatchCommand* command = FindBatchCommand(words->front());
-    if (!command) return MakeError(0, "unknown command");
+    if (!command) return MakeError(ErrorNumber::Unnumbered, "unknown command");
     auto args = BindArguments(*command, std::vector<std::string>(words->begin() + 1, words->end()));
     if (!args) return args.error();
     fuzz::Require(args->positional.size() >= command->minPositional &&

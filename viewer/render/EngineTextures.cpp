@@ -23,7 +23,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 }
 
 TexturePtr MakeTexture(RenderDevice* device, Result<TextureImage> image) {
-    if (!device) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!device) Raise(ErrorNumber::ObjectNotSet);
     if (!image) Raise(image.error());
     auto texture = device->CreateTexture(*image);
     if (!texture) Raise(texture.error());

@@ -87,8 +87,7 @@ void clsGraphics::FailInitialisation(const Error& error) {
 }
 
 Result<void> clsGraphics::InitialiseDevice() {
-    if (!state_.Debug || !state_.Maths)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!state_.Debug || !state_.Maths) Raise(ErrorNumber::ObjectNotSet);
     state_.Debug->SetDirect3DErrorText(DeviceResultText);
     CreateTheDevice();
     ConfigureDeviceStates();

@@ -75,7 +75,9 @@ std::string KeyList() {
     return list;
 }
 
-Error Refuse(const std::string& text) { return MakeError(0, text + "; the keys are: " + KeyList()); }
+Error Refuse(const std::string& text) {
+    return MakeError(ErrorNumber::Unnumbered, text + "; the keys are: " + KeyList());
+}
 
 // What the setup window could not show is refused, not replaced by something it could.
 Result<void> CheckShowable(const char* key, int32_t value) {
@@ -84,12 +86,13 @@ Result<void> CheckShowable(const char* key, int32_t value) {
     const std::string name = key;
     if (range->max == kEndOfList) {
         if (value >= range->min) return {};
-        return MakeError(0, std::to_string(value) + " for " + name + " is not a line of its list (" +
-                                std::to_string(range->min) + " is the first)");
+        return MakeError(ErrorNumber::Unnumbered, std::to_string(value) + " for " + name +
+                                                      " is not a line of its list (" + std::to_string(range->min) +
+                                                      " is the first)");
     }
     if (value >= range->min && value <= range->max) return {};
-    return MakeError(0, std::to_string(value) + " for " + name + " is outside " + std::to_string(range->min) + " to " +
-                            std::to_string(range->max));
+    return MakeError(ErrorNumber::Unnumbered, std::to_string(value) + " for " + name + " is outside " +
+                                                  std::to_string(range->min) + " to " + std::to_string(range->max));
 }
 
 } // namespace

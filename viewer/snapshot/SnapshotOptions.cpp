@@ -7,7 +7,7 @@
 namespace orvalis::viewer {
 
 namespace {
-Error Refuse(const std::string& text) { return MakeError(0, text); }
+Error Refuse(const std::string& text) { return MakeError(ErrorNumber::Unnumbered, text); }
 
 template <class Number> std::optional<Number> ReadNumber(std::string_view text) {
     Number value{};

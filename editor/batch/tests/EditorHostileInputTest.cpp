@@ -36,16 +36,21 @@ struct HostileCase {
     const char* entryName; // made in the work folder; "{W}" in texts is that folder
     std::string script;    // run as script.txt, or named as the script itself when empty
     int status;
-    std::string err; // standard error, exactly
+    std::string err; // standard error, exactly; "{R}" is the program folder
+    // Below the infinite default, no file can grow past this many bytes, as on a full disk.
+    rlim_t fileSizeBytes = RLIM_INFINITY;
 };
 
 std::string Substituted(std::string text, const fs::path& work) {
     for (size_t at = text.find("{W}"); at != std::string::npos; at = text.find("{W}"))
         text.replace(at, 3, work.string());
+    for (size_t at = text.find("{R}"); at != std::string::npos; at = text.find("{R}"))
+        text.replace(at, 3, (work / "program").string());
     return text;
 }
 
 const std::string kLongMesh = std::string(70000, 'm') + ".x";
+const std::string kLongFolderName(256, 'n'); // one byte over a name's limit
 
 std::string OpenError(const std::string& description) {
     return "line 1: An error occured whilst Loading, corrupt or invalid data may have been loaded.\n• Number: 75\n"
@@ -102,6 +107,25 @@ const HostileCase kCases[] = {
      "line 1: mesh: a mesh file name of 70002 bytes is longer than the 65536 bytes a package line may hold\n"},
     {"TextureWithAnEmptyName", FileEntry::None, "", "texture \"\"\n", 1,
      "line 1: texture: the folder name is empty, so no texture map was rendered\n"},
+    {"TextureWithANameTheFileSystemCannotHold", FileEntry::None, "", "texture " + kLongFolderName + "\n", 1,
+     "line 1: The Texture Could not be generated successfully: Path/File access error: {R}/tex/" + kLongFolderName +
+         " (File name too long)\n"},
+    {"TextureOnAFullDisk", FileEntry::None, "", "texture hills\n", 1,
+     "line 1: The Texture Could not be generated successfully: Disk full: {R}/tex/hills/texturemap00-00.bmp (File too "
+     "large)\n",
+     64},
+    {"ExportOverAReadOnlyFile", FileEntry::ReadOnlyFile, "x.r32", "export-heights x.r32\n", 1,
+     "line 1: Path/File access error: {W}/x.r32 is read-only\n"},
+    {"ExportAPngOverAReadOnlyFile", FileEntry::ReadOnlyFile, "x.png", "export-heights x.png\n", 1,
+     "line 1: Path/File access error: {W}/x.png is read-only\n"},
+    {"RenderHeightmapOverAReadOnlyFile", FileEntry::ReadOnlyFile, "x.png", "render-heightmap x.png\n", 1,
+     "line 1: Path/File access error: {W}/x.png is read-only\n"},
+    {"ExportOnAFullDisk", FileEntry::None, "", "export-heights x.r32\n", 1,
+     "line 1: Disk full: {W}/x.r32 (File too large)\n", 4096},
+    {"ExportAPngOnAFullDisk", FileEntry::None, "", "export-heights x.png\n", 1,
+     "line 1: Disk full: {W}/x.png (File too large)\n", 64},
+    {"RenderHeightmapOnAFullDisk", FileEntry::None, "", "render-heightmap x.png\n", 1,
+     "line 1: Disk full: {W}/x.png (File too large)\n", 64},
 };
 
 class EditorHostileInputTest : public ::testing::TestWithParam<HostileCase> {};
@@ -117,8 +141,10 @@ TEST_P(EditorHostileInputTest, GivesItsErrorAtOnceAndLeavesTheEntryAsItWas) {
         orvalis::testing::WriteBytes(ws / "script.txt", c.script);
         script = "script.txt";
     }
+    ProcessLimits limits = kLimits;
+    limits.fileSizeBytes = c.fileSizeBytes;
     const BoundedOutcome run =
-        RunBoundedProgram({RIDGEWRIGHT_EXE, "--batch", script, "--root", ws.root().string()}, ws.work(), kLimits);
+        RunBoundedProgram({RIDGEWRIGHT_EXE, "--batch", script, "--root", ws.root().string()}, ws.work(), limits);
     ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << (run.TimedOut() ? " (out of time)" : "");
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, Substituted(c.err, ws.work()));
