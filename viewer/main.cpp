@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "shared/ProgramFolderChoice.h"
 #include "viewer/app/modMain.h"
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
     // With arguments the program is a command (--help, --snapshot) and shows no window.
     if (argc > 1) return RunSnapshotCommandLine(argc, argv);
     QApplication application(argc, argv);
-    const std::filesystem::path programFolder = orvalis::RunningProgramFolder("Orvalis");
+    const std::optional<std::filesystem::path> chosenFolder = orvalis::RunningProgramFolder("Orvalis");
+    if (!chosenFolder) return orvalis::kProgramFolderSetUpFailed;
+    const std::filesystem::path& programFolder = *chosenFolder;
     const std::unique_ptr<QSettings> store = OpenSettingsStore();
     GlHardwareProvider provider;
     modMain viewer(programFolder, [&](clsGraphics& engine) {

@@ -111,8 +111,10 @@ int RunCommandLine(int argc, char** argv) {
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName("ridgewright");
-    const std::filesystem::path root = invocation.root ? *invocation.root : RunningProgramFolder("ridgewright");
-    return RunBatch(*invocation.script, root);
+    const std::optional<std::filesystem::path> root =
+        invocation.root ? invocation.root : RunningProgramFolder("ridgewright");
+    if (!root) return kProgramFolderSetUpFailed;
+    return RunBatch(*invocation.script, *root);
 }
 
 } // namespace orvalis::editor

@@ -10,7 +10,9 @@ namespace orvalis::editor {
 int RunEditorWindow(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("ridgewright");
-    EditorWindow window(RunningProgramFolder("ridgewright"));
+    const auto programFolder = RunningProgramFolder("ridgewright");
+    if (!programFolder) return kProgramFolderSetUpFailed;
+    EditorWindow window(*programFolder);
     QObject::connect(&window, &EditorWindow::quitRequested, &app, &QCoreApplication::quit);
     window.show();
     return app.exec();
