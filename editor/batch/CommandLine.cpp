@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "editor/batch/BatchCommands.h"
+#include "editor/batch/ScriptLines.h"
 #include "editor/batch/ScriptRunner.h"
 #include "editor/modifiers/Modifiers.h"
 #include "shared/FileKind.h"
@@ -22,8 +23,6 @@ namespace orvalis::editor {
 
 namespace {
 constexpr int kUsageError = 2;
-// Far beyond any script a person writes or a tool generates; a larger file is not a script.
-constexpr std::uintmax_t kMaxScriptBytes = 64u << 20;
 
 struct Invocation {
     bool help = false;
