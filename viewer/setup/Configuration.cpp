@@ -1,5 +1,7 @@
 #include "viewer/setup/Configuration.h"
 
+#include "shared/OneLineText.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -100,10 +102,10 @@ Result<void> CheckShowable(const char* key, int32_t value) {
 Result<Configuration> OverrideConfiguration(Configuration start, const ConfigurationOverrides& overrides) {
     for (const auto& [name, text] : overrides) {
         const ConfigurationKey* key = FindKey(name);
-        if (!key) return Refuse("there is no key \"" + name + "\"");
+        if (!key) return Refuse("there is no key \"" + OneLineText(name) + "\"");
         bool isNumber = false;
         const int32_t value = QString::fromStdString(text).trimmed().toInt(&isNumber);
-        if (!isNumber) return Refuse("\"" + text + "\" for " + key->name + " is not a whole number");
+        if (!isNumber) return Refuse("\"" + OneLineText(text) + "\" for " + key->name + " is not a whole number");
         if (auto showable = CheckShowable(key->name, value); !showable) return showable.error();
         start.*key->member = value;
     }

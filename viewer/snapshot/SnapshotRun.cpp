@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "shared/AtomicFile.h"
@@ -77,7 +78,9 @@ class PictureFile {
         if (!format) return format.error();
         format_ = *format;
         const std::filesystem::path folder = path_.has_parent_path() ? path_.parent_path() : ".";
-        if (KindOfPath(folder) != FileKind::Folder) return FileSystemError(ENOENT, folder.string());
+        if (KindOfPath(folder) != FileKind::Folder)
+            return MakeError(ErrorNumber::PathNotFound,
+                             "cannot write " + OneLineText(path_.string()) + ": " + std::strerror(ENOENT));
         return {};
     }
 
@@ -215,7 +218,8 @@ Result<QByteArray> SnapshotPictureFormat(const std::filesystem::path& output) {
     if (suffix.isEmpty()) return QByteArray("png");
     const QList<QByteArray> formats = QImageWriter::supportedImageFormats();
     if (formats.contains(suffix)) return suffix;
-    return MakeError(ErrorNumber::Unnumbered, "--snapshot: no picture format is named ." + suffix.toStdString() + " (" +
+    return MakeError(ErrorNumber::Unnumbered, "--snapshot: no picture format is named ." +
+                                                  OneLineText(suffix.toStdString()) + " (" +
                                                   OneLineText(output.filename().string()) + "); the formats are " +
                                                   formats.join(", ").toStdString());
 }
