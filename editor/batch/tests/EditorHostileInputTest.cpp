@@ -14,6 +14,7 @@
 #include "shared/testing/BoundedProcess.h"
 #include "shared/testing/FileEntries.h"
 #include "shared/testing/ParamNames.h"
+#include "shared/testing/ZipWriter.h"
 
 namespace orvalis::editor {
 namespace {
@@ -42,7 +43,17 @@ struct HostileCase {
     rlim_t fileSizeBytes = RLIM_INFINITY;
     bool onStandardInput = false; // the script goes to standard input, named as "-"
     rlim_t addressSpaceBytes = kLimits.addressSpaceBytes;
+    // Makes the entry (with FileEntry::None) at the path it is given, when set.
+    std::function<void(const fs::path&)> makeEntry = {};
 };
+
+// A package whose settings member is there twice, under names that match ignoring case.
+void WritePackageWithTwoSettings(const fs::path& path) {
+    orvalis::testing::WriteZip(path, {{"x.lnd", std::string(kHeightMapMemberBytes, '\0')},
+                                      {"X.LND_config_", "1\r\n"},
+                                      {"x.lnd_CONFIG_", "1\r\n"},
+                                      {"x.lnd_XLIST_", "0\r\n"}});
+}
 
 // The texture synthesis runs a thread per core, each with a stack of its own to reserve.
 constexpr rlim_t kTextureAddressSpace = rlim_t(4) << 30;
@@ -73,10 +84,9 @@ const std::string kScriptTooLongLine = std::to_string((kMaxScriptBytes + 1 + 999
 
 const std::string kLongFolderName(256, 'n'); // one byte over a name's limit
 
-std::string OpenError(const std::string& description) {
-    return "line 1: An error occured whilst Loading, corrupt or invalid data may have been loaded.\n• Number: 75\n"
-           "• Description: " +
-           description + "\n";
+std::string OpenError(const std::string& description, int number = 75) {
+    return "line 1: An error occured whilst Loading, corrupt or invalid data may have been loaded.\n• Number: " +
+           std::to_string(number) + "\n• Description: " + description + "\n";
 }
 
 std::string SaveError(const std::string& description) {
@@ -153,6 +163,10 @@ const HostileCase kCases[] = {
     {"ScriptFileOverTheScriptLimit", FileEntry::None, "", kScriptTooLong, 1,
      "ridgewright: cannot read the script script.txt: Path/File access error: script.txt is larger than 67108864 "
      "bytes\n"},
+    {"OpenAPackageWithTwoMembersOfOneNameIgnoringCase", FileEntry::None, "x.lnd", "open x.lnd\n", 1,
+     OpenError("Invalid file format: the members \"X.LND_config_\" and \"x.lnd_CONFIG_\" have one name, ignoring case",
+               321),
+     RLIM_INFINITY, false, kLimits.addressSpaceBytes, WritePackageWithTwoSettings},
     {"ExportOnAFullDisk", FileEntry::None, "", "export-heights x.r32\n", 1,
      "line 1: Disk full: {W}/x.r32 (File too large)\n", 4096},
     {"ExportAPngOnAFullDisk", FileEntry::None, "", "export-heights x.png\n", 1,
@@ -169,6 +183,7 @@ TEST_P(EditorHostileInputTest, GivesItsErrorAtOnceAndLeavesTheEntryAsItWas) {
     const fs::path entry = ws / c.entryName;
     if (c.entry != FileEntry::None && !MakeFileEntry(entry, c.entry))
         GTEST_SKIP() << "cannot make " << entry << " here";
+    if (c.makeEntry) c.makeEntry(entry);
     std::string script = c.entryName;
     if (!c.script.empty()) {
         orvalis::testing::WriteBytes(ws / "script.txt", c.script);
