@@ -85,8 +85,9 @@ Result<fs::path> ChooseProgramFolder(const ProgramLocation& location) {
 std::string ProgramFolderSetUpError(std::string_view programName, const ProgramLocation& location, const Error& fault) {
     std::string line(programName);
     line += ": cannot set up the program folder";
-    if (!location.dataHome.empty()) line += " " + OneLineText((location.dataHome / kUserFolderName).string());
-    return line + " (" + fault.description + ")";
+    if (!location.dataHome.empty())
+        line.append(" ").append(OneLineText((location.dataHome / kUserFolderName).string()));
+    return line.append(" (").append(fault.description).append(")");
 }
 
 std::optional<fs::path> RunningProgramFolder(std::string_view programName) {

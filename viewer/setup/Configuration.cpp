@@ -102,10 +102,15 @@ Result<void> CheckShowable(const char* key, int32_t value) {
 Result<Configuration> OverrideConfiguration(Configuration start, const ConfigurationOverrides& overrides) {
     for (const auto& [name, text] : overrides) {
         const ConfigurationKey* key = FindKey(name);
-        if (!key) return Refuse("there is no key \"" + OneLineText(name) + "\"");
+        if (!key) return Refuse(std::string("there is no key \"").append(OneLineText(name)).append("\""));
         bool isNumber = false;
         const int32_t value = QString::fromStdString(text).trimmed().toInt(&isNumber);
-        if (!isNumber) return Refuse("\"" + OneLineText(text) + "\" for " + key->name + " is not a whole number");
+        if (!isNumber)
+            return Refuse(std::string("\"")
+                              .append(OneLineText(text))
+                              .append("\" for ")
+                              .append(key->name)
+                              .append(" is not a whole number"));
         if (auto showable = CheckShowable(key->name, value); !showable) return showable.error();
         start.*key->member = value;
     }
