@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "shared/OneLineText.h"
-#include <string_view>
-#include <system_error>
 
 namespace orvalis {
 
@@ -175,37 +175,13 @@ bool IsMissingOrEmpty(const fs::path& folder) {
     return fs::symlink_status(folder, fault).type() == fs::file_type::not_found || fs::is_empty(folder, fault);
 }
 
-// A copy made only where nothing is, not even a link: an existing name is left as it is.
+// A copy made only where nothing is, not even a link: the copy is created exclusively, so an
+// existing name (a dangling link too) is left as it is.
 Result<void> CopyIntoNewFile(const fs::path& from, const fs::path& to) {
-    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0) return Fault(from, errno);
-    const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (target < 0) {
-        const int number = errno;
-        ::close(source);
-        return number == EEXIST ? Result<void>{} : Fault(to, number);
-    }
-    char buffer[65536];
-    int number = 0;
-    for (;;) {
-        const ssize_t got = ::read(source, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            if (got < 0) number = errno;
-            break;
-        }
-        for (ssize_t done = 0; done < got && number == 0;) {
-            const ssize_t put = ::write(target, buffer + done, size_t(got - done));
-            if (put < 0 && errno != EINTR) number = errno;
-            if (put > 0) done += put;
-        }
-        if (number != 0) break;
-    }
-    ::close(source);
-    if (::close(target) != 0 && number == 0) number = errno;
-    if (number == 0) return {};
-    ::unlink(to.c_str());
-    return Fault(to, number);
+    std::error_code fault;
+    fs::copy_file(from, to, fs::copy_options::none, fault);
+    if (fault && fault != std::errc::file_exists) return Fault(to, fault);
+    return {};
 }
 
 // The bundled packages, into an hmp/ folder that holds none of the user's: packages the user
