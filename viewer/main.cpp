@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "shared/ProgramFolderChoice.h"
 #include "viewer/app/modMain.h"
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && !landscapeGiven) return RunSnapshotCommandLine(argc, argv);
     int qtArgc = 1; // the package is the viewer's, not Qt's
     QApplication application(qtArgc, argv);
-    const std::filesystem::path programFolder = orvalis::RunningProgramFolder("Orvalis");
+    const std::optional<std::filesystem::path> chosenFolder = orvalis::RunningProgramFolder("Orvalis");
+    if (!chosenFolder) return orvalis::kProgramFolderSetUpFailed;
+    const std::filesystem::path& programFolder = *chosenFolder;
 
     QString chosenLandscape, firstLine;
     if (landscapeGiven) {

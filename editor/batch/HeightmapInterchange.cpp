@@ -3,18 +3,19 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "shared/AtomicFile.h"
 #include "shared/FileKind.h"
 #include "shared/Numeric.h"
 #include "shared/OneLineText.h"
 #include "shared/pictures/DeclaredPicture.h"
 #include "shared/pictures/PictureDecoding.h"
+#include "shared/pictures/PictureEncoding.h"
 
 namespace orvalis::editor {
 
@@ -31,8 +32,6 @@ HeightmapFormat FormatOf(const std::filesystem::path& path) {
     if (extension == ".png") return HeightmapFormat::Png;
     return HeightmapFormat::Unknown;
 }
-
-QString QtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 Error UnknownFormat(const std::filesystem::path& path) {
     return MakeError(ErrorNumber::InvalidFileFormat,
@@ -114,29 +113,11 @@ Result<std::vector<float>> ReadPng(const std::filesystem::path& path) {
     return heights;
 }
 
-Result<void> Commit(QSaveFile& file, const std::filesystem::path& path) {
-    if (!file.commit())
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Cannot write " + OneLineText(path.string()) + ": " + file.errorString().toStdString());
-    return {};
-}
-
-Result<void> OpenForSaving(QSaveFile& file, const std::filesystem::path& path) {
-    if (auto kind = CheckFileToWrite(path); !kind) return kind;
-    if (!file.open(QIODevice::WriteOnly))
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Cannot write " + OneLineText(path.string()) + ": " + file.errorString().toStdString());
-    return {};
-}
-
 Result<void> WriteRaw32(const LandscapeDocument& doc, const std::filesystem::path& path) {
     QByteArray bytes(kRawBytes, '\0');
     for (int i = 0; i < kCells; ++i)
         PutLittleEndianWord(bytes.data() + 4 * i, std::bit_cast<uint32_t>(doc.Landscape[i].height));
-    QSaveFile file(QtPath(path));
-    if (auto opened = OpenForSaving(file, path); !opened) return opened;
-    if (file.write(bytes) != bytes.size()) file.cancelWriting();
-    return Commit(file, path);
+    return WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 uint16_t SixteenBitLevel(float height) {
@@ -151,15 +132,9 @@ Result<void> WritePng(const LandscapeDocument& doc, const std::filesystem::path&
         auto* line = reinterpret_cast<uint16_t*>(image.scanLine(y));
         for (int x = 0; x < kGrid; ++x) line[x] = SixteenBitLevel(doc.height(x, y));
     }
-    QSaveFile file(QtPath(path));
-    if (auto opened = OpenForSaving(file, path); !opened) return opened;
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Cannot write " + OneLineText(path.string()) + ": " + writer.errorString().toStdString());
-    }
-    return Commit(file, path);
+    auto encoded = EncodePicture(image, "png", path.string());
+    if (!encoded) return encoded.error();
+    return WriteFileAtomically(path, *encoded);
 }
 } // namespace
 

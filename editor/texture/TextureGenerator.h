@@ -10,6 +10,7 @@
 #include "editor/document/LandscapeDocument.h"
 #include "editor/texture/PaletteSurface.h"
 #include "editor/texture/TexelColour.h"
+#include "shared/Result.h"
 
 namespace orvalis::editor {
 
@@ -26,9 +27,13 @@ class TextureGenerator {
     std::array<std::string, 6> PaletteFiles;
 
     // The command once its folder prompt is answered: an empty answer ends it with nothing changed.
-    // Shows "Texture Generated Successfully" or the failure message through the host.
+    // Shows "Texture Generated Successfully" or the failure message through the host, with the
+    // reason on a line below it.
     TextureOutcome RenderTextureMap(const LandscapeDocument& doc, const std::string& folderName,
                                     const std::filesystem::path& programFolder, EditorHost& host);
+
+    // Why the last render failed; empty after one that did not.
+    const std::string& failureReason() const { return failureReason_; }
 
     // The stages on their own. GenerateHeightMap samples the landscape eight times per grid unit
     // into the detail heights; GenerateTextureMap colours every texel from them and the palettes
@@ -47,8 +52,8 @@ class TextureGenerator {
   private:
     struct Buffers;
 
-    bool LoadPalettes(PaletteSet& palettes, EditorHost& host) const;
-    bool SaveTiles(const std::filesystem::path& programFolder, const std::string& name, EditorHost& host);
+    Result<void> LoadPalettes(PaletteSet& palettes, EditorHost& host) const;
+    Result<void> SaveTiles(const std::filesystem::path& programFolder, const std::string& name, EditorHost& host);
     void SampleHeightBlock(int block);
     int8_t ColourBlock(int block, int8_t bandBefore, const PaletteSet& palettes);
     void ComputeBandsBeforeBlocks(unsigned threads);
@@ -56,6 +61,7 @@ class TextureGenerator {
     std::unique_ptr<Buffers> buffers_;
     unsigned threadCount_ = 0;
     bool running_ = false;
+    std::string failureReason_;
 };
 
 } // namespace orvalis::editor

@@ -20,15 +20,17 @@ void CopyTile(const TexelImage& texels, int tileX, int tileY, TileBitmap& tile) 
 
 } // namespace
 
-bool TextureGenerator::SaveTiles(const std::filesystem::path& programFolder, const std::string& name,
-                                 EditorHost& host) {
+Result<void> TextureGenerator::SaveTiles(const std::filesystem::path& programFolder, const std::string& name,
+                                         EditorHost& host) {
     const std::filesystem::path folder = TileFolder(programFolder, name);
-    if (!folder.empty()) PrepareTileFolder(folder);
+    if (folder.empty())
+        return MakeError(ErrorNumber::PathNotFound, "there is no tex folder in " + programFolder.string());
+    if (auto prepared = PrepareTileFolder(folder); !prepared) return prepared;
     int saved = 0;
     for (int x = 0; x < kTilesPerSide; ++x) {
         for (int y = 0; y < kTilesPerSide; ++y) {
             CopyTile(buffers_->TextureImage, x, y, buffers_->tile);
-            if (folder.empty() || !buffers_->tile.SaveTo(folder / TileFileName(x, y))) return false;
+            if (auto tile = buffers_->tile.SaveTo(folder / TileFileName(x, y)); !tile) return tile;
             ++saved;
             host.setProgressWidth(float(saved) * 0.25f + 436.0f);
             host.processEvents();
@@ -36,7 +38,7 @@ bool TextureGenerator::SaveTiles(const std::filesystem::path& programFolder, con
         host.setCaption("Saving Textures... " + PercentText(x, kTilesPerSide - 1));
         host.processEvents();
     }
-    return true;
+    return {};
 }
 
 } // namespace orvalis::editor

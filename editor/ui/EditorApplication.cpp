@@ -39,7 +39,9 @@ int RunEditorWindow(int argc, char** argv) {
     int qtArgc = 1; // the package is the editor's, not Qt's
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName("ridgewright");
-    EditorWindow window(RunningProgramFolder("ridgewright"), UserSession());
+    const auto programFolder = RunningProgramFolder("ridgewright");
+    if (!programFolder) return kProgramFolderSetUpFailed;
+    EditorWindow window(*programFolder, UserSession());
     QObject::connect(&window, &EditorWindow::quitRequested, &app, &QCoreApplication::quit);
     window.show();
     window.offerRecovery();

@@ -52,7 +52,7 @@ void ViewRebuilder::start(ViewRequest request) {
             try {
                 return BuildView(std::move(request), programFolder_, logFolder_, water.get());
             } catch (const std::exception& e) {
-                return Error{0, e.what()};
+                return Error{ErrorNumber::Unnumbered, e.what()};
             }
         }();
         if (result) result->number = number;

@@ -80,7 +80,7 @@ Result<ViewWorld> BuildViewWorld(const viewer::LandscapeMemberBytes& members, co
     {
         viewer::clsDebug debug(logFolder);
         if (!viewer::LoadHeightMapDataEx(members, kViewPackageName, view.world, view.state, screen, debug))
-            return Error{0, "The landscape could not be read"};
+            return Error{ErrorNumber::Unnumbered, "The landscape could not be read"};
     }
     // The terrain, the water shapes and the fallback texture read only what the load left and
     // write disjoint members, so they are built side by side; the tiles are split further.
@@ -111,8 +111,8 @@ Result<ViewWorld> BuildViewWorld(const viewer::LandscapeMemberBytes& members, co
                                   (part + 1) * kViewTiles / kTileJobs);
             });
     }
-    if (!geometryBuilt) return Error{0, "The landscape geometry could not be built"};
-    if (!waterBuilt) return Error{0, "The water could not be built"};
+    if (!geometryBuilt) return Error{ErrorNumber::Unnumbered, "The landscape geometry could not be built"};
+    if (!waterBuilt) return Error{ErrorNumber::Unnumbered, "The water could not be built"};
     return view;
 }
 

@@ -69,7 +69,7 @@ void clsGraphics::ProcessEvents() {
 }
 
 void clsGraphics::LogFileLine(const std::string& text) {
-    if (!state_.Debug) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!state_.Debug) Raise(ErrorNumber::ObjectNotSet);
     state_.Debug->WriteToLog(text);
 }
 

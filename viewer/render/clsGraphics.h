@@ -14,6 +14,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "shared/Result.h"
+#include "shared/pictures/DeclaredPicture.h"
 #include "viewer/render/EngineOptions.h"
 #include "viewer/render/GlDisplay.h"
 #include "viewer/render/ObjectInstances.h"
@@ -132,7 +133,8 @@ class clsGraphics : public LoadingScreen {
     // LoadTexture throws; with compressDxt1 a DXT1 image is compressed too), the second makes the
     // texture, rethrows a failure kept in `prepared` and, for safe loading, logs the line.
     static PreparedTexture PrepareTextureFile(const std::filesystem::path& path, int32_t width, int32_t height,
-                                              int32_t format, uint32_t colourKey, bool safeLoading, bool compressDxt1);
+                                              int32_t format, uint32_t colourKey, bool safeLoading, bool compressDxt1,
+                                              int32_t largestSide = kLargestPictureSide);
     TexturePtr CreatePreparedTexture(PreparedTexture prepared, const std::filesystem::path& path, bool safeLoading);
     // The texture library's own loaders: size and format from the file, or as given. Throw like LoadTexture.
     TexturePtr CreateTextureFromFile(const std::filesystem::path& path);
@@ -249,13 +251,14 @@ class clsGraphics : public LoadingScreen {
     };
     std::optional<BarValues> unshownBars_;
     std::optional<int32_t> lastScreenPresentTick_;
-    ObjectInstances objectInstances_;      // the frame's visible objects by mesh and level
-    std::vector<WaterTile*> waterTiles_;   // the frame's visible water tiles in visiting order
-    FrustumSelection frustumSelection_;    // the frame's cells and tiles when culling with the frustum
-    std::vector<int32_t> waterTicks_;      // the tick each of them is animated at
-    std::vector<WaterVertex> waterStream_; // the frame's visible water tiles, four vertices each
-    std::vector<uint32_t> waterIndices_;   // their triangles
-    std::string failedFile_;               // named in the failure line when a file could not be loaded
+    ObjectInstances objectInstances_;                  // the frame's visible objects by mesh and level
+    std::vector<WaterTile*> waterTiles_;               // the frame's visible water tiles in visiting order
+    FrustumSelection frustumSelection_;                // the frame's cells and tiles when culling with the frustum
+    std::vector<int32_t> waterTicks_;                  // the tick each of them is animated at
+    std::vector<WaterVertex> waterStream_;             // the frame's visible water tiles, four vertices each
+    std::vector<uint32_t> waterIndices_;               // their triangles
+    std::string failedFile_;                           // named in the failure line when a file could not be loaded
+    int32_t largestTextureSide_ = kLargestPictureSide; // of the file's picture, for the textures loading now
 };
 
 } // namespace orvalis::viewer

@@ -6,6 +6,7 @@
 #include "shared/Numeric.h"
 #include "viewer/render/DeviceResult.h"
 #include "viewer/render/EngineErrors.h"
+#include "viewer/render/TextureImageLoader.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
@@ -87,8 +88,7 @@ void clsGraphics::FailInitialisation(const Error& error) {
 }
 
 Result<void> clsGraphics::InitialiseDevice() {
-    if (!state_.Debug || !state_.Maths)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!state_.Debug || !state_.Maths) Raise(ErrorNumber::ObjectNotSet);
     state_.Debug->SetDirect3DErrorText(DeviceResultText);
     CreateTheDevice();
     ConfigureDeviceStates();
@@ -234,6 +234,15 @@ void clsGraphics::SetGammaRamp() {
 
 void clsGraphics::LoadFixedTextures() {
     constexpr uint32_t kMagenta = 0xFFFF00FF;
+    // Fixed textures are drawn at most a screen's width: a larger picture is refused from its
+    // header, before its pixels take memory. Put back however this ends.
+    struct SideLimit {
+        int32_t& side;
+        explicit SideLimit(int32_t& s) : side(s) { side = kLargestFixedTextureSide; }
+        ~SideLimit() { side = kLargestPictureSide; }
+        SideLimit(const SideLimit&) = delete;
+        SideLimit& operator=(const SideLimit&) = delete;
+    } const limit(largestTextureSide_);
     // Each file is named in the failure line if it cannot be loaded, as tiles and sky textures are.
     auto plain = [this](const char* name) {
         const auto path = ProgramFile(std::filesystem::path("tex") / name);

@@ -14,7 +14,7 @@ void clsGraphics::SetViewTransform(const glm::mat4& view) {
 }
 
 void clsGraphics::InstallWorld(WorldInstallation installation) {
-    if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!D3DDevice) Raise(ErrorNumber::ObjectNotSet);
     World = std::move(installation.world);
     RebuildTerrainBatch();
     state_.Settings = installation.settings;

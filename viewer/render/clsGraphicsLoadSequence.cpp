@@ -68,7 +68,7 @@ std::string MegabytesText(double bytes) {
 } // namespace
 
 Result<void> clsGraphics::RunWorldLoadingSequence() {
-    const Error loaderFailed = MakeError(0, "");
+    const Error loaderFailed = MakeError(ErrorNumber::Unnumbered, "");
     ShowOpeningLines();
     Pause(500);
     if (!LoadLandscapePackage()) return loaderFailed;
@@ -100,7 +100,7 @@ void clsGraphics::ShowOpeningLines() {
 }
 
 bool clsGraphics::LoadLandscapePackage() {
-    if (!state_.Debug) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!state_.Debug) Raise(ErrorNumber::ObjectNotSet);
     return LoadHeightMapDataEx(std::filesystem::path(options_.OPT_LandscapeFile), World, state_, *this, *state_.Debug);
 }
 
@@ -115,7 +115,7 @@ void clsGraphics::LoadMapTexture() {
 }
 
 void clsGraphics::ApplyFogColour() {
-    if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!D3DDevice) Raise(ErrorNumber::ObjectNotSet);
     RenderStates states = D3DDevice->GetRenderStates();
     const WorldSettings& fog = state_.Settings;
     states.fogColour = MakeArgb(0, fog.fogRed, fog.fogGreen, fog.fogBlue);
@@ -123,7 +123,7 @@ void clsGraphics::ApplyFogColour() {
 }
 
 bool clsGraphics::CreateTerrainGeometry() {
-    if (!state_.Debug) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!state_.Debug) Raise(ErrorNumber::ObjectNotSet);
     if (!CreateGeometry(World, state_.WaterLevel, *this, *state_.Debug)) return false;
     RebuildTerrainBatch();
     return true;
@@ -209,7 +209,7 @@ void clsGraphics::WriteMemoryReport() {
 }
 
 void clsGraphics::StepCameraIntoWorld() {
-    if (!state_.Maths) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!state_.Maths) Raise(ErrorNumber::ObjectNotSet);
     StepCameraForward(state_, *state_.Maths);
     UpdateCamera();
 }

@@ -36,7 +36,7 @@ template <class Body, class LogLine> void Guarded(const std::string& failureText
     } catch (const RuntimeError& e) {
         WriteErrorLine(logLine, failureText, e.error());
     } catch (const std::exception& e) {
-        WriteErrorLine(logLine, failureText, Error{0, e.what()});
+        WriteErrorLine(logLine, failureText, Error{ErrorNumber::Unnumbered, e.what()});
     }
 }
 
@@ -105,8 +105,7 @@ void clsGraphics::Pause(int32_t milliseconds) {
 }
 
 void clsGraphics::RequireLoadingScreenDevice() const {
-    if (!D3DDevice || !TextFont)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!D3DDevice || !TextFont) Raise(ErrorNumber::ObjectNotSet);
 }
 
 bool clsGraphics::BarPresentDue() const {

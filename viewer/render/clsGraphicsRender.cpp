@@ -60,8 +60,7 @@ class SamplerAddressScope {
 } // namespace
 
 bool clsGraphics::Render() {
-    if (!D3DDevice || !state_.Maths)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!D3DDevice || !state_.Maths) Raise(ErrorNumber::ObjectNotSet);
     RenderDevice& device = *D3DDevice;
 
     if (options_.OPT_DisableHardwareClearing)

@@ -41,7 +41,7 @@ bool clsGraphics::LoadWorldObjects() {
 
 void clsGraphics::MakeWorldObject(WorldObjectRecord& record, MeshLibrary& meshes,
                                   const std::filesystem::path& assetFolder) {
-    if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!D3DDevice) Raise(ErrorNumber::ObjectNotSet);
     auto object = std::make_shared<CObject>(state_.Maths, state_.Debug);
     record.object = object;
     MeshAssetPtr shown = meshes.FindByName(record.meshFile);
@@ -68,7 +68,7 @@ void clsGraphics::MakeWorldObject(WorldObjectRecord& record, MeshLibrary& meshes
 
 bool clsGraphics::GenerateMapTexture() {
     try {
-        if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+        if (!D3DDevice) Raise(ErrorNumber::ObjectNotSet);
         if (World.HeightMap.size() < static_cast<size_t>(kGridSize) * kGridSize)
             Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
         auto texture = D3DDevice->CreateTexture(kMapSize, kMapSize, SurfaceFormat::R5G6B5);

@@ -1,5 +1,7 @@
 #include "viewer/setup/Configuration.h"
 
+#include "shared/OneLineText.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -75,7 +77,9 @@ std::string KeyList() {
     return list;
 }
 
-Error Refuse(const std::string& text) { return MakeError(0, text + "; the keys are: " + KeyList()); }
+Error Refuse(const std::string& text) {
+    return MakeError(ErrorNumber::Unnumbered, text + "; the keys are: " + KeyList());
+}
 
 // What the setup window could not show is refused, not replaced by something it could.
 Result<void> CheckShowable(const char* key, int32_t value) {
@@ -84,12 +88,13 @@ Result<void> CheckShowable(const char* key, int32_t value) {
     const std::string name = key;
     if (range->max == kEndOfList) {
         if (value >= range->min) return {};
-        return MakeError(0, std::to_string(value) + " for " + name + " is not a line of its list (" +
-                                std::to_string(range->min) + " is the first)");
+        return MakeError(ErrorNumber::Unnumbered, std::to_string(value) + " for " + name +
+                                                      " is not a line of its list (" + std::to_string(range->min) +
+                                                      " is the first)");
     }
     if (value >= range->min && value <= range->max) return {};
-    return MakeError(0, std::to_string(value) + " for " + name + " is outside " + std::to_string(range->min) + " to " +
-                            std::to_string(range->max));
+    return MakeError(ErrorNumber::Unnumbered, std::to_string(value) + " for " + name + " is outside " +
+                                                  std::to_string(range->min) + " to " + std::to_string(range->max));
 }
 
 } // namespace
@@ -97,10 +102,15 @@ Result<void> CheckShowable(const char* key, int32_t value) {
 Result<Configuration> OverrideConfiguration(Configuration start, const ConfigurationOverrides& overrides) {
     for (const auto& [name, text] : overrides) {
         const ConfigurationKey* key = FindKey(name);
-        if (!key) return Refuse("there is no key \"" + name + "\"");
+        if (!key) return Refuse(std::string("there is no key \"").append(OneLineText(name)).append("\""));
         bool isNumber = false;
         const int32_t value = QString::fromStdString(text).trimmed().toInt(&isNumber);
-        if (!isNumber) return Refuse("\"" + text + "\" for " + key->name + " is not a whole number");
+        if (!isNumber)
+            return Refuse(std::string("\"")
+                              .append(OneLineText(text))
+                              .append("\" for ")
+                              .append(key->name)
+                              .append(" is not a whole number"));
         if (auto showable = CheckShowable(key->name, value); !showable) return showable.error();
         start.*key->member = value;
     }

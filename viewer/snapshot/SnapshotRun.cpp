@@ -3,13 +3,16 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
+#include "shared/AtomicFile.h"
 #include "shared/FileKind.h"
 #include "shared/OneLineText.h"
+#include "shared/pictures/PictureEncoding.h"
 #include "viewer/app/CycleLoading.h"
 #include "viewer/app/TickCount.h"
 #include "viewer/render/clsGraphics.h"
@@ -61,12 +64,11 @@ std::uintmax_t SizeOf(const std::filesystem::path& file) {
     return fault ? 0 : size;
 }
 
-// The picture file, opened before anything is rendered so that a path it cannot be written to is
-// reported at once; committed only when a picture was written into it.
+// The picture file, checked before anything is rendered so that a path it cannot be written to is
+// reported at once; written whole by the atomic writer once a picture was taken.
 class PictureFile {
   public:
-    explicit PictureFile(const std::filesystem::path& path)
-        : path_(path), file_(QString::fromStdString(path.string())) {}
+    explicit PictureFile(const std::filesystem::path& path) : path_(path) {}
 
     Result<void> Open() {
         if (auto kind = CheckFileToWrite(path_); !kind) return kind;
@@ -75,25 +77,22 @@ class PictureFile {
         auto format = SnapshotPictureFormat(path_);
         if (!format) return format.error();
         format_ = *format;
-        if (!file_.open(QIODevice::WriteOnly)) return Failure(file_.errorString());
+        const std::filesystem::path folder = path_.has_parent_path() ? path_.parent_path() : ".";
+        if (KindOfPath(folder) != FileKind::Folder)
+            return MakeError(ErrorNumber::PathNotFound,
+                             "cannot write " + OneLineText(path_.string()) + ": " + std::strerror(ENOENT));
         return {};
     }
 
     Result<void> Write(const QImage& image) {
-        if (image.isNull()) return MakeError(0, "the engine presented no frame to take");
-        QImageWriter writer(&file_, format_);
-        if (!writer.write(image)) return Failure(writer.errorString());
-        if (!file_.commit()) return Failure(file_.errorString());
-        return {};
+        if (image.isNull()) return MakeError(ErrorNumber::Unnumbered, "the engine presented no frame to take");
+        auto encoded = EncodePicture(image, format_.constData(), path_.string());
+        if (!encoded) return encoded.error();
+        return WriteFileAtomically(path_, *encoded);
     }
 
   private:
-    Error Failure(const QString& reason) const {
-        return MakeError(0, "cannot write " + OneLineText(path_.string()) + ": " + reason.toStdString());
-    }
-
     std::filesystem::path path_;
-    QSaveFile file_;
     QByteArray format_;
 };
 
@@ -108,8 +107,8 @@ bool WasSet(const SnapshotOptions& options, const char* key) {
 Result<void> CheckListLine(const SnapshotOptions& options, const char* key, int32_t line, size_t count,
                            const char* list) {
     if (!WasSet(options, key) || count == 0 || static_cast<size_t>(line) < count) return {};
-    return MakeError(0, "--set: " + std::to_string(line) + " for " + key + " is outside 0 to " +
-                            std::to_string(count - 1) + ", the lines of the " + list);
+    return MakeError(ErrorNumber::Unnumbered, "--set: " + std::to_string(line) + " for " + key + " is outside 0 to " +
+                                                  std::to_string(count - 1) + ", the lines of the " + list);
 }
 
 Result<void> CheckListLines(const SnapshotOptions& options, const Configuration& c, const HardwareSection& hardware,
@@ -219,9 +218,10 @@ Result<QByteArray> SnapshotPictureFormat(const std::filesystem::path& output) {
     if (suffix.isEmpty()) return QByteArray("png");
     const QList<QByteArray> formats = QImageWriter::supportedImageFormats();
     if (formats.contains(suffix)) return suffix;
-    return MakeError(0, "--snapshot: no picture format is named ." + suffix.toStdString() + " (" +
-                            OneLineText(output.filename().string()) + "); the formats are " +
-                            formats.join(", ").toStdString());
+    return MakeError(ErrorNumber::Unnumbered, "--snapshot: no picture format is named ." +
+                                                  OneLineText(suffix.toStdString()) + " (" +
+                                                  OneLineText(output.filename().string()) + "); the formats are " +
+                                                  formats.join(", ").toStdString());
 }
 
 Result<void> CheckLogWritable(const std::filesystem::path& log) {

@@ -79,7 +79,7 @@ TEST(BatchErrorScript, EarlierOutputSurvivesALaterFailure) {
                             "apply \"Set Height\" variation=400\n"
                             "export-heights flat.r32/inside.r32\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("line 4: Cannot write ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err, "line 4: Path not found: " + (ws / "flat.r32/inside.r32").string() + " (Not a directory)\n");
     EXPECT_EQ(ReadBytes(ws / "flat.r32"), std::string(1000000, '\0'));
     EXPECT_TRUE(std::filesystem::exists(ws / "flat.png"));
 }

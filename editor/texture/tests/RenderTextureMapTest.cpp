@@ -199,7 +199,8 @@ TEST(RenderTextureMapRefusalTest, UnusableFolderNamesTouchNothing) {
             << c.folderName;
         EXPECT_EQ(generator.RenderTextureMap(doc, c.folderName, program.path(), host), c.outcome) << c.folderName;
         EXPECT_EQ(host.messages.size(), c.failureMessage ? 2u : 0u) << c.folderName;
-        for (const auto& m : host.messages) EXPECT_EQ(m.text, kFailure);
+        for (const auto& m : host.messages)
+            EXPECT_EQ(m.text, std::string(kFailure) + "\n" + c.folderName + " is not a plain folder name");
         EXPECT_TRUE(host.widths.empty() && host.captions.empty()) << c.folderName;
         for (const char* file : {"tex/keep.bmp", "tex/a/keep.bmp", "tex/a/b/keep.bmp", "keep.bmp"})
             EXPECT_TRUE(fs::exists(program.path() / file)) << c.folderName << ": " << file;
@@ -211,14 +212,20 @@ TEST(RenderTextureMapFailureTest, MissingOrUndecodablePaletteEndsTheCommand) {
     fs::create_directory(program.path() / "tex");
     const fs::path garbage = program.path() / "grass.jpg";
     std::ofstream(garbage) << "not a picture";
-    for (const fs::path& palette : {program.path() / "missing.bmp", garbage}) {
+    const std::pair<fs::path, std::string> cases[] = {
+        {program.path() / "missing.bmp",
+         "palette 1: " + (program.path() / "missing.bmp").string() + " is not a readable picture"},
+        {garbage, "palette 1: " + garbage.string() + " is not a readable picture"},
+    };
+    for (const auto& [palette, reason] : cases) {
         TextureGenerator generator;
         generator.PaletteFiles[1] = palette.string();
         LandscapeDocument doc;
         test::RecordingHost host;
         EXPECT_EQ(generator.RenderTextureMap(doc, "hills", program.path(), host), TextureOutcome::Failed);
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].text, kFailure);
+        EXPECT_EQ(host.messages[0].text, std::string(kFailure) + "\n" + reason);
+        EXPECT_EQ(generator.failureReason(), reason);
         EXPECT_EQ(host.captions.back(), "Loading Graphics... [2/6]"); // left as it was
         EXPECT_EQ(host.widths.back(), 210.0f);
         EXPECT_FALSE(fs::exists(program.path() / "tex" / "hills"));
@@ -232,7 +239,7 @@ TEST(RenderTextureMapFailureTest, WithoutTexFolderTheSaveFailsAfterTheSynthesis)
     test::RecordingHost host;
     EXPECT_EQ(generator.RenderTextureMap(doc, "noname", program.path(), host), TextureOutcome::Failed);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, kFailure);
+    EXPECT_EQ(host.messages[0].text, std::string(kFailure) + "\nthere is no tex folder in " + program.path().string());
     EXPECT_EQ(host.captions.back(), "Generating Texture Map... 100%");
     EXPECT_TRUE(fs::is_empty(program.path()));
 }
