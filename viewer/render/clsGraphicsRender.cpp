@@ -221,9 +221,9 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
                 waterIndices_.insert(waterIndices_.end(),
                                      {first, first + 1, first + 2, first + 2, first + 1, first + 3});
             }
-            device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, static_cast<uint32_t>(waterStream_.size()),
-                                          static_cast<uint32_t>(waterIndices_.size() / 3), waterIndices_.data(),
-                                          waterStream_.data(), sizeof(WaterVertex));
+            device.DrawStreamedIndexed(PrimitiveType::TriangleList, static_cast<uint32_t>(waterStream_.size()),
+                                       static_cast<uint32_t>(waterIndices_.size() / 3), waterIndices_.data(),
+                                       waterStream_.data(), sizeof(WaterVertex));
         } else {
             for (const WaterTile* tile : waterTiles_)
                 device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, tile->vertices.data(), sizeof(WaterVertex));
