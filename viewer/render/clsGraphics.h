@@ -14,12 +14,12 @@
 #include <glm/mat4x4.hpp>
 
 #include "shared/Result.h"
-#include "viewer/render/EngineOptions.h"
 #include "viewer/render/GlDisplay.h"
 #include "viewer/render/ObjectInstances.h"
 #include "viewer/render/RenderDevice.h"
 #include "viewer/render/TexturePrefetcher.h"
 #include "viewer/render/WorldInstallation.h"
+#include "viewer/runtime/EngineOptions.h"
 #include "viewer/runtime/LoadingScreen.h"
 #include "viewer/runtime/ViewerState.h"
 #include "viewer/world/Camera.h"

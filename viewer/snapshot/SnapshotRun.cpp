@@ -97,36 +97,6 @@ class PictureFile {
     QByteArray format_;
 };
 
-// Line indices given with --set against the lists the setup window would build from this
-// hardware and hmp/ folder; an empty list is left to HandOverOptions to report.
-bool WasSet(const SnapshotOptions& options, const char* key) {
-    return std::any_of(options.settings.begin(), options.settings.end(), [key](const auto& setting) {
-        return QString::fromStdString(setting.first).trimmed().compare(key, Qt::CaseInsensitive) == 0;
-    });
-}
-
-Result<void> CheckListLine(const SnapshotOptions& options, const char* key, int32_t line, size_t count,
-                           const char* list) {
-    if (!WasSet(options, key) || count == 0 || static_cast<size_t>(line) < count) return {};
-    return MakeError(0, "--set: " + std::to_string(line) + " for " + key + " is outside 0 to " +
-                            std::to_string(count - 1) + ", the lines of the " + list);
-}
-
-Result<void> CheckListLines(const SnapshotOptions& options, const Configuration& c, const HardwareSection& hardware,
-                            const std::filesystem::path& programFolder) {
-    const std::vector<DeviceEntry> devices = BuildDeviceList(hardware);
-    if (auto device = CheckListLine(options, "Renderer", c.Renderer, devices.size(), "device list"); !device)
-        return device;
-    if (!devices.empty()) {
-        const DeviceEntry& chosen = devices[static_cast<size_t>(LineOrFirst(c.Renderer, devices.size()))];
-        const auto modes = BuildModeList(chosen.isPrimary ? hardware.Primary : hardware.Secondary);
-        if (auto mode = CheckListLine(options, "Resolution", c.Resolution, modes.size(), "resolution list"); !mode)
-            return mode;
-    }
-    const auto landscapes = ListLandscapes(LandscapeFolder(programFolder));
-    return CheckListLine(options, "Landscape", c.Landscape, landscapes.size(), "landscape list");
-}
-
 // One cycle of the viewer's main module with the setup window's choices already made, a fixed
 // number of frames instead of the Escape key, and the picture taken before shut-down.
 class SnapshotCycle {
@@ -240,8 +210,9 @@ SnapshotOutcome RunSnapshot(const SnapshotOptions& options, const HardwareSectio
         outcome.usage = true;
         return outcome;
     }
-    if (auto lines = CheckListLines(options, *configuration, hardware, programFolder); !lines) {
-        outcome.problem = lines.error().description;
+    const SetupChoices choices = BuildSetupChoices(configuration->Renderer, hardware, programFolder);
+    if (auto lines = CheckOverriddenLines(*configuration, options.settings, choices); !lines) {
+        outcome.problem = "--set: " + lines.error().description;
         outcome.usage = true;
         return outcome;
     }
@@ -257,7 +228,7 @@ SnapshotOutcome RunSnapshot(const SnapshotOptions& options, const HardwareSectio
     }
     SnapshotCycle cycle(options, programFolder);
     clsGraphics& engine = cycle.Engine();
-    auto handed = HandOverOptions(*configuration, hardware, programFolder);
+    auto handed = HandOverOptions(*configuration, choices);
     if (!handed && !options.landscape) {
         outcome.problem = handed.error().description;
         return outcome;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include "shared/testing/TempFolder.h"
@@ -101,3 +102,11 @@ BENCHMARK(BM_LoadingSequenceOffscreen)->Unit(benchmark::kMillisecond)->Iteration
 
 } // namespace
 } // namespace orvalis::viewer
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
