@@ -6,7 +6,6 @@
 #include <QWheelEvent>
 
 #include "shared/FileLookup.h"
-#include "viewer/render/CObject.h"
 #include "viewer/render/FixedTextureArt.h"
 #include "viewer/render/KeyMapping.h"
 #include "viewer/render/clsGraphics.h"
@@ -22,10 +21,6 @@ constexpr int kStartWidth = 640, kStartHeight = 480;
 // water's height shows, as the preview colours it, ground one step lower stays under the water,
 // and the water's own pattern does not move on the screen.
 constexpr float kWaterBelowEqualGround = 0.005f;
-
-ObjectKey KeyOf(const viewer::WorldObjectRecord& record) {
-    return {record.meshFile, record.x, record.y, record.z, record.scale};
-}
 
 bool HasFixedTextures(const std::filesystem::path& folder) {
     for (const char* name : {"backdrop.bmp", "water.bmp", "compass.bmp", "statwin.bmp"})
@@ -53,8 +48,6 @@ View3DWindow::~View3DWindow() { releaseEngine(); }
 void View3DWindow::releaseEngine() {
     frameTimer_.stop();
     // GL objects go before the engine's device.
-    for (auto& record : state_.WorldObjects) record.object.reset();
-    loadedObjects_.clear();
     shownFallback_ = {};
     engine_.reset();
     installedBuild_ = 0;
@@ -117,12 +110,10 @@ void View3DWindow::installNow(ViewBuild& build) {
     }
     installation.assetFolder = programFolder_;
     installation.objects = std::move(loaded.WorldObjects);
-    reuseObjects(installation.objects);
     chooseTiles(build, installation.tiles);
     installation.sky = std::move(build.sky);
     viewer::clsGraphics& engine = *engine_;
     engine.InstallWorld(std::move(installation));
-    keepObjects();
     if (!cameraPlaced_) {
         engine.StartWaterPhase();
         setView(camera_->StartAboveTheMiddle(state_, engine.World));
@@ -257,28 +248,6 @@ void View3DWindow::wheelEvent(QWheelEvent* event) {
     if (!engine_ || !hasWorld()) return;
     setView(camera_->Zoom(state_, engine_->World, event->angleDelta().y()));
     requestUpdate();
-}
-
-} // namespace orvalis::editor
-
-namespace orvalis::editor {
-
-// Objects already made stay with the view while what the viewer reads of them stays the same, so a
-// rebuild makes only the new ones.
-void View3DWindow::reuseObjects(std::vector<viewer::WorldObjectRecord>& objects) const {
-    for (size_t i = 1; i < objects.size(); ++i) {
-        viewer::WorldObjectRecord& record = objects[i];
-        if (auto found = loadedObjects_.find(KeyOf(record)); found != loadedObjects_.end())
-            record.object = found->second;
-    }
-}
-
-void View3DWindow::keepObjects() {
-    std::map<ObjectKey, std::shared_ptr<viewer::CObject>> kept;
-    const auto& objects = state_.WorldObjects;
-    for (size_t i = 1; i < objects.size(); ++i)
-        if (objects[i].object) kept.emplace(KeyOf(objects[i]), objects[i].object);
-    loadedObjects_ = std::move(kept);
 }
 
 } // namespace orvalis::editor

@@ -21,9 +21,9 @@ struct WorldInstallation {
     std::vector<WaterFrame> waterFrames;
     // The folder whose obj/ holds the objects' meshes and whose tex/ their textures.
     std::filesystem::path assetFolder;
-    // Numbered as WorldObjects. A record that already holds an object keeps it (and lends its mesh
-    // to the others of the same name); the engine makes the rest, leaving out those whose mesh
-    // cannot be loaded.
+    // Numbered as WorldObjects. A record the world installed before holds as well (the same mesh
+    // name, place and scale) keeps its object, which lends its mesh to the others of the same name;
+    // the engine makes the rest, leaving out those whose mesh cannot be loaded.
     std::vector<WorldObjectRecord> objects;
     // Tile (column, row) at column · 16 + row. An empty entry keeps the texture the tile has, so a
     // change that touches a few tiles uploads only those.

@@ -75,6 +75,7 @@ void clsGraphics::LogFileLine(const std::string& text) {
 
 void clsGraphics::ReleaseWorldResources() {
     terrainBatch_.reset();
+    objects_.clear();
     for (auto& column : LandscapeTextures) column.fill(nullptr);
     SkyTextures.fill(nullptr);
 }

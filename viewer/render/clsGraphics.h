@@ -28,6 +28,7 @@
 
 namespace orvalis::viewer {
 
+class CObject;
 class MeshLibrary;
 class TerrainBatch;
 
@@ -133,13 +134,11 @@ class clsGraphics : public LoadingScreen {
     TexturePtr CreateTextureFromFileEx(const std::filesystem::path& path, int32_t width, int32_t height, int32_t format,
                                        uint32_t colourKey);
 
+    // Makes the objects of the viewer-wide state's WorldObjects, which the engine keeps.
     bool LoadWorldObjects();
-    // Gives a record its object: made and stored in the record, showing the mesh its name gives in
-    // `assetFolder`/obj (from `meshes`, so each file is parsed and uploaded once), scaled, placed
-    // and culled at the draw depth. Throws RuntimeError for a name outside obj/, and MeshLoadFailed once the mesh's
-    // failure lines are logged (the first time a file fails).
-    struct MeshLoadFailed {};
-    void MakeWorldObject(WorldObjectRecord& record, MeshLibrary& meshes, const std::filesystem::path& assetFolder);
+    // The object that shows WorldObjects[slot]; none for slot 0, a slot past the list or an object
+    // whose mesh could not be loaded.
+    const CObject* WorldObject(size_t slot) const;
     bool GenerateMapTexture();
 
     // Stage 0's filters from OPT_TextureFilter; at initialisation it also logs and keeps the
@@ -210,6 +209,13 @@ class clsGraphics : public LoadingScreen {
     LoadingScreenContent CurrentLoadingScreenContent() const;
     bool BackBufferShowsLoadingScreen(const LoadingScreenContent& content) const;
     void LogFileLine(const std::string& text);
+    // Makes `object` for a record: showing the mesh its name gives in `assetFolder`/obj (from
+    // `meshes`, so each file is parsed and uploaded once), scaled, placed and culled at the draw
+    // depth. Throws RuntimeError for a name outside obj/, and MeshLoadFailed once the mesh's failure
+    // lines are logged (the first time a file fails).
+    struct MeshLoadFailed {};
+    void MakeWorldObject(const WorldObjectRecord& record, std::shared_ptr<CObject>& object, MeshLibrary& meshes,
+                         const std::filesystem::path& assetFolder);
     void InstallObjects(std::vector<WorldObjectRecord> objects, const std::filesystem::path& assetFolder);
     void InstallTiles(std::array<std::optional<TextureImage>, kLandscapeTileCount>& tiles);
     void InstallSky(const std::array<TextureImage, 4>& sky);
@@ -228,6 +234,7 @@ class clsGraphics : public LoadingScreen {
     RenderTarget target_;
     PresentParameters presentParameters_;
     std::unique_ptr<TerrainBatch> terrainBatch_;
+    std::vector<std::shared_ptr<CObject>> objects_; // element i shows the state's WorldObjects[i]
     // The last two loading screens presented, newest first, with the device's present count
     // just after each.
     struct ShownLoadingScreen {

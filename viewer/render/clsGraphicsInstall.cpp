@@ -1,4 +1,8 @@
 // A world made outside the loading sequence, installed on the engine in one piece.
+#include <map>
+#include <string>
+#include <tuple>
+
 #include "shared/FileLookup.h"
 #include "viewer/render/CObject.h"
 #include "viewer/render/EngineErrors.h"
@@ -28,24 +32,34 @@ void clsGraphics::InstallWorld(WorldInstallation installation) {
 }
 
 void clsGraphics::InstallObjects(std::vector<WorldObjectRecord> objects, const std::filesystem::path& assetFolder) {
+    // What the viewer reads of an object: a record that did not change keeps the object made for it.
+    using ObjectKey = std::tuple<std::string, float, float, float, float>;
+    const auto keyOf = [](const WorldObjectRecord& r) { return ObjectKey{r.meshFile, r.x, r.y, r.z, r.scale}; };
+    std::map<ObjectKey, std::shared_ptr<CObject>> installed;
+    for (size_t i = 1; i < objects_.size() && i < state_.WorldObjects.size(); ++i)
+        if (objects_[i]) installed.emplace(keyOf(state_.WorldObjects[i]), objects_[i]);
+    std::vector<std::shared_ptr<CObject>> made(objects.size());
+    for (size_t i = 1; i < objects.size(); ++i)
+        if (auto found = installed.find(keyOf(objects[i])); found != installed.end()) made[i] = found->second;
+
     // Objects of one mesh file share it: a file is parsed once per installation, and not at all for
-    // a name that an object kept from the last world already shows.
+    // a name that a kept object already shows.
     MeshLibrary meshes(ResolveIgnoringCase(assetFolder, "tex"), false);
-    for (const WorldObjectRecord& record : objects)
-        if (record.object && record.object->Mesh() && !meshes.FindByName(record.meshFile))
-            meshes.RememberName(record.meshFile, record.object->Mesh());
+    for (size_t i = 1; i < objects.size(); ++i)
+        if (made[i] && made[i]->Mesh() && !meshes.FindByName(objects[i].meshFile))
+            meshes.RememberName(objects[i].meshFile, made[i]->Mesh());
     for (size_t i = 1; i < objects.size(); ++i) {
-        WorldObjectRecord& record = objects[i];
-        if (record.object) continue;
+        if (made[i]) continue;
         // An object whose mesh is missing or unreadable is left out; the rest still show.
         try {
-            MakeWorldObject(record, meshes, assetFolder);
+            MakeWorldObject(objects[i], made[i], meshes, assetFolder);
         } catch (const MeshLoadFailed&) {
-            record.object.reset();
+            made[i].reset();
         } catch (const RuntimeError&) {
-            record.object.reset();
+            made[i].reset();
         }
     }
+    objects_ = std::move(made);
     state_.WorldObjectCount = objects.empty() ? 0 : static_cast<int32_t>(objects.size() - 1);
     state_.WorldObjects = std::move(objects);
 }

@@ -128,8 +128,8 @@ void clsGraphics::DrawObjects(FrameCounters& counts) {
     const bool perCall = DrawPath == FrameDrawPath::PerCall;
     objectInstances_.Clear();
     const auto count = static_cast<size_t>(std::max(state_.WorldObjectCount, 0));
-    for (size_t i = 1; i <= count && i < state_.WorldObjects.size(); ++i) {
-        const std::shared_ptr<CObject>& object = state_.WorldObjects[i].object;
+    for (size_t i = 1; i <= count && i < objects_.size(); ++i) {
+        const std::shared_ptr<CObject>& object = objects_[i];
         if (!object) continue; // a slot the loader never filled is no object
         object->SetCameraConfig(state_.CamPos, state_.CamAng);
         const bool drawn = perCall ? object->RenderMesh(*D3DDevice) : object->PlaceForFrame();

@@ -23,8 +23,10 @@ bool clsGraphics::LoadWorldObjects() {
             Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
         // Objects of one mesh file share what the file holds: it is parsed and uploaded once.
         MeshLibrary meshes(ProgramFile("tex"), false);
+        objects_.assign(state_.WorldObjects.size(), nullptr);
         for (int32_t i = 1; i <= count; ++i) {
-            MakeWorldObject(state_.WorldObjects[static_cast<size_t>(i)], meshes, programFolder_);
+            const auto slot = static_cast<size_t>(i);
+            MakeWorldObject(state_.WorldObjects[slot], objects_[slot], meshes, programFolder_);
             UpdateProgressBar(static_cast<float>(static_cast<double>(i) / count * 100));
         }
         AppendLineToLog("..." + std::to_string(count) + " Objects Loaded");
@@ -39,11 +41,15 @@ bool clsGraphics::LoadWorldObjects() {
     return false;
 }
 
-void clsGraphics::MakeWorldObject(WorldObjectRecord& record, MeshLibrary& meshes,
+const CObject* clsGraphics::WorldObject(size_t slot) const {
+    return slot < objects_.size() ? objects_[slot].get() : nullptr;
+}
+
+void clsGraphics::MakeWorldObject(const WorldObjectRecord& record, std::shared_ptr<CObject>& made, MeshLibrary& meshes,
                                   const std::filesystem::path& assetFolder) {
     if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     auto object = std::make_shared<CObject>(state_.Maths, state_.Debug);
-    record.object = object;
+    made = object;
     MeshAssetPtr shown = meshes.FindByName(record.meshFile);
     if (!shown) {
         // Names stay inside obj/: a folder part or ".." never reaches the file system.

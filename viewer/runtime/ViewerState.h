@@ -13,7 +13,6 @@
 
 namespace orvalis::viewer {
 
-class CObject; // the render layer's world object
 class clsDebug;
 class clsMaths;
 
@@ -27,8 +26,8 @@ struct WaterFrame {
     Vector3 highNormal;
 };
 
+// One object as the package lists it; the engine makes and keeps what shows it.
 struct WorldObjectRecord {
-    std::shared_ptr<CObject> object; // filled by the render layer's object loader
     float x = 0.0f;
     float y = 0.0f; // height in world units (the package's value ÷ 10)
     float z = 0.0f;

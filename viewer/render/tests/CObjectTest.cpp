@@ -41,7 +41,7 @@ class WorldObjectsTest : public testing::EngineFixture {
             r.scale = scale;
         }
     }
-    std::shared_ptr<CObject> Object(size_t i) const { return state_.WorldObjects[i].object; }
+    const CObject* Object(size_t i) const { return engine_->WorldObject(i); }
 };
 
 TEST_F(WorldObjectsTest, LoadsTheCubeWithItsMaterialTextureAndBox) {
@@ -240,10 +240,11 @@ TEST_F(WorldObjectsTest, AnInstalledWorldLeavesOutObjectsWithoutAMeshAndKeepsTho
                                 (folder_.path() / "obj" / "missing.x").string() + "' into Orvalis";
     EXPECT_EQ(std::count(log.begin(), log.end(), missing), 1);
 
-    // The next world keeps an object its record already holds.
-    const std::shared_ptr<CObject> kept = Object(1);
+    // The next world keeps the object of a record that stayed as it was; a moved one is made
+    // again and shares the mesh already shown.
+    const CObject* kept = Object(1);
     std::vector<WorldObjectRecord> next = state_.WorldObjects;
-    next[4].object.reset();
+    next[4].x = 25.0f;
     WorldInstallation again;
     again.assetFolder = folder_.path();
     again.objects = std::move(next);
@@ -251,6 +252,7 @@ TEST_F(WorldObjectsTest, AnInstalledWorldLeavesOutObjectsWithoutAMeshAndKeepsTho
     EXPECT_EQ(Object(1), kept);
     ASSERT_NE(Object(4), nullptr);
     EXPECT_NE(Object(4), kept);
+    EXPECT_EQ(Object(4)->GetObjectPosition(), (Vector3{25, 1, 30}));
     EXPECT_EQ(Object(4)->Mesh(), kept->Mesh());
 }
 

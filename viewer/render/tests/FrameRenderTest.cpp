@@ -504,8 +504,9 @@ TEST_F(InstancedObjectsTest, ObjectsOfOneMeshFileShareOneMeshAndTheLoadingTextsS
     std::map<std::string, std::set<const MeshAsset*>> meshesByFile;
     for (int i = 1; i <= kObjects; ++i) {
         const WorldObjectRecord& record = state().WorldObjects[static_cast<size_t>(i)];
-        ASSERT_NE(record.object, nullptr) << i;
-        meshesByFile[TrimmedMeshFileName(record.meshFile)].insert(record.object->Mesh().get());
+        const CObject* object = engine().WorldObject(static_cast<size_t>(i));
+        ASSERT_NE(object, nullptr) << i;
+        meshesByFile[TrimmedMeshFileName(record.meshFile)].insert(object->Mesh().get());
     }
     ASSERT_EQ(meshesByFile.size(), 3u);
     for (const auto& [file, meshes] : meshesByFile) EXPECT_EQ(meshes.size(), 1u) << file;

@@ -63,7 +63,6 @@ TEST_F(LandscapeLoaderTest, DecodesCellsSettingsAndObjects) {
     EXPECT_EQ(first.x, 10.0f);
     EXPECT_EQ(first.z, 20.0f);
     EXPECT_EQ(first.scale, 2.0f);
-    EXPECT_EQ(first.object, nullptr);
     EXPECT_EQ(state.WorldObjects[2].meshFile, "tree5" + std::string(123, ' '));
 }
 
