@@ -101,11 +101,11 @@ glm::mat4 OrbitCamera::Zoom(viewer::ViewerState& state, const viewer::WorldData&
     return Place(state, world);
 }
 
-viewer::FrameSwitches OrbitCamera::KeyDown(viewer::ViewerKey key, viewer::ViewerState& state,
-                                           const viewer::WorldData& world, viewer::KeyTargets targets) {
-    const viewer::FrameSwitches switches = viewer::KeyDown(key, state, maths_, world, targets);
-    targets.matView = Place(state, world);
-    return switches;
+viewer::KeyTargets OrbitCamera::KeyDown(viewer::ViewerKey key, viewer::ViewerState& state,
+                                        const viewer::WorldData& world, viewer::KeyTargets targets) {
+    viewer::KeyTargets left = viewer::KeyDown(key, state, maths_, world, std::move(targets));
+    left.view = Place(state, world);
+    return left;
 }
 
 } // namespace orvalis::editor

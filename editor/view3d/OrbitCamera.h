@@ -36,10 +36,10 @@ class OrbitCamera {
     glm::mat4 Orbit(viewer::ViewerState& state, const viewer::WorldData& world, float dx, float dy);
     // Wheel by `angleDelta` units (120 a notch); positive comes closer.
     glm::mat4 Zoom(viewer::ViewerState& state, const viewer::WorldData& world, int angleDelta);
-    // The viewer's key handlers, then the eye re-placed at the current offset; the view goes into
-    // targets.matView, the switches as the key leaves them are returned.
-    viewer::FrameSwitches KeyDown(viewer::ViewerKey key, viewer::ViewerState& state, const viewer::WorldData& world,
-                                  viewer::KeyTargets targets);
+    // The viewer's key handlers, then the eye re-placed at the current offset; the targets come
+    // back as the key leaves them, always with the view of the re-placed eye.
+    viewer::KeyTargets KeyDown(viewer::ViewerKey key, viewer::ViewerState& state, const viewer::WorldData& world,
+                               viewer::KeyTargets targets);
     // Puts the eye at the offset behind the target and corrects both above the ground; the eye
     // then stays at least kEyeClearance above the drawn ground and the water's highest wave under it.
     glm::mat4 Place(viewer::ViewerState& state, const viewer::WorldData& world) const;

@@ -214,17 +214,21 @@ void View3DWindow::keyPressEvent(QKeyEvent* event) {
     }
     const viewer::ViewerKey key = viewer::ViewerKeyFromQtKey(event->key());
     if (!engine_ || !hasWorld() || key == viewer::ViewerKey::Other) return;
-    glm::mat4 view = engine_->matView;
-    engine_->SetSwitches(camera_->KeyDown(key, state_, engine_->World, {view, engine_->Switches(), savedClearing_}));
-    setView(view);
+    const viewer::KeyTargets left =
+        camera_->KeyDown(key, state_, engine_->World, {engine_->Switches(), savedClearing_, std::nullopt});
+    engine_->SetSwitches(left.switches);
+    savedClearing_ = left.SavedClearing;
+    if (left.view) setView(*left.view);
     requestUpdate();
 }
 
 void View3DWindow::keyReleaseEvent(QKeyEvent* event) {
     // The system's repeats come as release and press pairs; only the real release ends a held key.
     if (event->isAutoRepeat() || !engine_) return;
-    engine_->SetSwitches(viewer::KeyUp(viewer::ViewerKeyFromQtKey(event->key()),
-                                       {engine_->matView, engine_->Switches(), savedClearing_}, state_));
+    const viewer::KeyTargets left = viewer::KeyUp(viewer::ViewerKeyFromQtKey(event->key()),
+                                                  {engine_->Switches(), savedClearing_, std::nullopt}, state_);
+    engine_->SetSwitches(left.switches);
+    savedClearing_ = left.SavedClearing;
     requestUpdate();
 }
 

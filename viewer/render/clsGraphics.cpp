@@ -48,8 +48,8 @@ clsGraphics::~clsGraphics() {
     // Every GL object goes before the device that made it.
     TexBackdrop.reset();
     TexWater.reset();
-    TexCompass.reset();
-    TexStatWin.reset();
+    texCompass_.reset();
+    texStatWin_.reset();
     TexMap.reset();
     TextFont.reset();
     D3DDevice.reset();
@@ -77,7 +77,7 @@ void clsGraphics::ReleaseWorldResources() {
     terrainBatch_.reset();
     objects_.clear();
     for (auto& column : LandscapeTextures) column.fill(nullptr);
-    SkyTextures.fill(nullptr);
+    skyTextures_.fill(nullptr);
 }
 
 bool clsGraphics::TerminateGraphicsEngine() {

@@ -74,7 +74,7 @@ class clsGraphics : public LoadingScreen {
     FrameCounters LastFrame;
     FrameDrawPath DrawPath = FrameDrawPath::Batched;
 
-    // Ground corrections of eye and target, then the view transform, kept in matView and set on
+    // Ground corrections of eye and target, then the view transform, kept (ViewTransform) and set on
     // the device. Harmless before the terrain exists.
     void UpdateCamera();
     // A view transform placed by the caller, kept and set as UpdateCamera sets its own.
@@ -160,30 +160,51 @@ class clsGraphics : public LoadingScreen {
     const std::filesystem::path& ProgramFolder() const { return programFolder_; }
     ViewerState& State() { return state_; }
 
-    // Members made by initialisation, for the loading screen and the frame renderer.
-    std::unique_ptr<GlDisplay> DisplaySystem; // adapter queries and device creation
-    std::unique_ptr<RenderDevice> D3DDevice;
-    std::unique_ptr<Font> TextFont;
-    DeviceCaps Caps;
-    bool HasDepthBuffer = false;
-    int32_t MaxAnisotropy = 0;
-    std::vector<std::string> LogLines;
-    int32_t LogWidth = 0;
-    float SubPercentage = 0.0f;
-    glm::mat4 matWorld{1.0f}, matView{1.0f}, matProj{1.0f};
-    Rect TextRect;
-    TexturePtr TexBackdrop, TexWater, TexCompass, TexStatWin, TexMap;
-    Quad BackdropVerts{}, CompassVerts{}, StatWinVerts{};
-    WorldData World;
+    // What initialisation and the loading sequence made, for reading.
+    const DeviceCaps& Caps() const { return caps_; }
+    int32_t MaxAnisotropy() const { return maxAnisotropy_; }
+    int32_t LogWidth() const { return logWidth_; }
+    float SubPercentage() const { return subPercentage_; }
+    const Rect& TextRect() const { return textRect_; }
+    const TexturePtr& TexCompass() const { return texCompass_; }
+    const TexturePtr& TexStatWin() const { return texStatWin_; }
+    const Quad& BackdropVerts() const { return backdropVerts_; }
+    const Quad& CompassVerts() const { return compassVerts_; }
+    const std::array<TexturePtr, 4>& SkyTextures() const { return skyTextures_; }
+    const SkyVertices& SkyVerts() const { return skyVerts_; }
+    // The view transform the frame draws with (UpdateCamera's or SetViewTransform's).
+    const glm::mat4& ViewTransform() const { return matView_; }
 
-    // Members of the world loading sequence.
+    // Public for the callers that drive the engine from outside: the device (the window's frames and
+    // the snapshot read it back), the loading screen's lines, the projection, textures and overlay
+    // quads that picture tests replace, and the world and water phase the key handlers and the
+    // editor's view read.
+    std::unique_ptr<RenderDevice> D3DDevice;
+    std::vector<std::string> LogLines;
+    glm::mat4 matProj{1.0f};
+    TexturePtr TexWater, TexMap;
+    Quad StatWinVerts{};
+    WorldData World;
     std::array<std::array<TexturePtr, 16>, 16> LandscapeTextures{}; // [column][row]
-    std::array<TexturePtr, 4> SkyTextures{};
-    SkyVertices SkyVerts{};
     int32_t WaterPhaseStart = 0;
     bool WaterRising = false;
 
   private:
+    std::unique_ptr<GlDisplay> DisplaySystem; // adapter queries and device creation
+    std::unique_ptr<Font> TextFont;
+    DeviceCaps caps_;
+    bool HasDepthBuffer = false;
+    int32_t maxAnisotropy_ = 0;
+    int32_t logWidth_ = 0;
+    float subPercentage_ = 0.0f;
+    glm::mat4 matWorld{1.0f};
+    glm::mat4 matView_{1.0f}; // written only by UpdateCamera and SetViewTransform
+    Rect textRect_;
+    TexturePtr TexBackdrop, texCompass_, texStatWin_;
+    Quad backdropVerts_{}, compassVerts_{};
+    std::array<TexturePtr, 4> skyTextures_{};
+    SkyVertices skyVerts_{};
+
     Result<void> InitialiseDevice();
     void CreateTheDevice();
     void ConfigureDeviceStates();

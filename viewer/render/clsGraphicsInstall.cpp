@@ -13,8 +13,8 @@
 namespace orvalis::viewer {
 
 void clsGraphics::SetViewTransform(const glm::mat4& view) {
-    matView = view;
-    if (D3DDevice) D3DDevice->SetTransform(TransformKind::View, matView);
+    matView_ = view;
+    if (D3DDevice) D3DDevice->SetTransform(TransformKind::View, matView_);
 }
 
 void clsGraphics::InstallWorld(WorldInstallation installation) {
@@ -74,16 +74,16 @@ void clsGraphics::InstallTiles(std::array<std::optional<TextureImage>, kLandscap
 
 void clsGraphics::InstallSky(const std::array<TextureImage, 4>& sky) {
     options_.OPT_EnableSkyBox = false;
-    SkyTextures = {};
-    for (size_t k = 0; k < SkyTextures.size(); ++k) {
+    skyTextures_ = {};
+    for (size_t k = 0; k < skyTextures_.size(); ++k) {
         auto texture = D3DDevice->CreateTexture(sky[k]);
         if (!texture) {
-            SkyTextures = {};
+            skyTextures_ = {};
             return;
         }
-        SkyTextures[k] = *texture;
+        skyTextures_[k] = *texture;
     }
-    SkyVerts = LayoutSkyVerts(static_cast<float>(options_.OPT_lWidth), static_cast<float>(options_.OPT_lHeight));
+    skyVerts_ = LayoutSkyVerts(static_cast<float>(options_.OPT_lWidth), static_cast<float>(options_.OPT_lHeight));
     options_.OPT_EnableSkyBox = true;
 }
 

@@ -181,13 +181,13 @@ void clsGraphics::LoadLandscapeTiles(const std::filesystem::path& tileFolder) {
 void clsGraphics::LoadSkyTextures() {
     AppendLineToLog("Loading Sky Textures");
     LogFileLine("Setting Up Sky Textures");
-    for (size_t k = 0; k < SkyTextures.size(); ++k) {
+    for (size_t k = 0; k < skyTextures_.size(); ++k) {
         const std::string& name = state_.Settings.SkyTextureNames[k];
         failedFile_ = "tex/" + name;
         auto path = ResolveSkyTexturePath(programFolder_, name);
         if (!path) Raise(path.error());
         failedFile_ = path->string();
-        SkyTextures[k] = CreateTextureFromFile(*path);
+        skyTextures_[k] = CreateTextureFromFile(*path);
         failedFile_.clear();
         UpdateProgressBar(static_cast<float>(25 * (k + 1)));
     }
@@ -195,7 +195,7 @@ void clsGraphics::LoadSkyTextures() {
 }
 
 void clsGraphics::GenerateSkyVertices() {
-    SkyVerts = LayoutSkyVerts(static_cast<float>(options_.OPT_lWidth), static_cast<float>(options_.OPT_lHeight));
+    skyVerts_ = LayoutSkyVerts(static_cast<float>(options_.OPT_lWidth), static_cast<float>(options_.OPT_lHeight));
     LogFileLine("Sky Vertices Generated Successfully");
     AppendLineToLog("...Done");
 }
@@ -220,8 +220,8 @@ void clsGraphics::StartWaterPhase() {
 }
 
 void clsGraphics::UpdateCamera() {
-    matView = viewer::UpdateCamera(state_, World);
-    if (D3DDevice) D3DDevice->SetTransform(TransformKind::View, matView);
+    matView_ = viewer::UpdateCamera(state_, World);
+    if (D3DDevice) D3DDevice->SetTransform(TransformKind::View, matView_);
 }
 
 } // namespace orvalis::viewer

@@ -63,12 +63,12 @@ void clsGraphics::UpdateProgressBar(float SubPerc) {
         [&] {
             if (unshownBars_ && unshownBars_->master != MasterPercentage)
                 PresentUnshownBarsNow(); // the last step's end
-            SubPercentage = SubPerc;
+            subPercentage_ = SubPerc;
             if (BarPresentDue()) {
                 PresentLoadingScreen();
             } else {
                 RequireLoadingScreenDevice();
-                unshownBars_ = BarValues{SubPercentage, MasterPercentage};
+                unshownBars_ = BarValues{subPercentage_, MasterPercentage};
             }
             ProcessEvents();
         },
@@ -90,11 +90,11 @@ void clsGraphics::PresentUnshownBarsNow() {
         clsGraphics& engine;
         BarValues now;
         ~Restore() {
-            engine.SubPercentage = now.sub;
+            engine.subPercentage_ = now.sub;
             engine.MasterPercentage = now.master;
         }
-    } restore{*this, {SubPercentage, MasterPercentage}};
-    SubPercentage = shown.sub;
+    } restore{*this, {subPercentage_, MasterPercentage}};
+    subPercentage_ = shown.sub;
     MasterPercentage = shown.master;
     PresentLoadingScreen();
 }
@@ -127,7 +127,7 @@ clsGraphics::LoadingScreenContent clsGraphics::CurrentLoadingScreenContent() con
             MasterPercentage,
             TexBackdrop,
             TextFont.get(),
-            BackdropVerts,
+            backdropVerts_,
             D3DDevice->GetViewport(),
             D3DDevice->GetTextureStage()};
 }
@@ -149,7 +149,7 @@ void clsGraphics::PresentLoadingScreen() {
     const DeviceViewport viewport = device.GetViewport();
     const auto W = static_cast<double>(viewport.width), H = static_cast<double>(viewport.height);
     const Quad subBar =
-        MakeBar(static_cast<float>(H - 20), static_cast<float>(H - 10), static_cast<float>(W / 100 * SubPercentage));
+        MakeBar(static_cast<float>(H - 20), static_cast<float>(H - 10), static_cast<float>(W / 100 * subPercentage_));
     const Quad masterBar =
         MakeBar(static_cast<float>(H - 10), static_cast<float>(H), static_cast<float>(W / 100 * MasterPercentage));
 
@@ -169,15 +169,15 @@ void clsGraphics::PresentLoadingScreen() {
     device.SetRenderStates(states);
     device.SetTexture(TexBackdrop);
     device.SetVertexShader(VertexFormat::Transformed);
-    device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, BackdropVerts.data(), sizeof(TLVertex));
+    device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, backdropVerts_.data(), sizeof(TLVertex));
 
     const int n = static_cast<int>(LogLines.size()) - 1;
     const auto firstRow = static_cast<int32_t>(device.GetViewport().y);
     for (int f = 0; f <= n; ++f) {
-        TextRect = Rect{5, 20 * f, LogWidth, 20 * f + 15};
-        if (TextRect.bottom <= firstRow) continue; // above the rows drawn again
+        textRect_ = Rect{5, 20 * f, logWidth_, 20 * f + 15};
+        if (textRect_.bottom <= firstRow) continue; // above the rows drawn again
         const uint32_t colour = (LineAlpha(f, n) << 24) | 0xCCCCFFu;
-        device.DrawText(*TextFont, LogLines[static_cast<size_t>(f)], TextRect, colour);
+        device.DrawText(*TextFont, LogLines[static_cast<size_t>(f)], textRect_, colour);
     }
 
     device.SetTexture(nullptr);

@@ -49,20 +49,20 @@ bool clsGraphics::Render() {
         ComputeCullingCone(state_.CamPos, state_.CamAng, static_cast<float>(options_.OPT_DrawDepth), *state_.Maths);
     const CullingRanges ranges = ComputeCullingRanges(cone);
     if (options_.OPT_EnableSkyBox)
-        PositionSky(SkyVerts, 360.0f - state_.CamAng, static_cast<float>(options_.OPT_lWidth));
+        PositionSky(skyVerts_, 360.0f - state_.CamAng, static_cast<float>(options_.OPT_lWidth));
 
     device.BeginScene();
     matWorld = glm::mat4(1.0f);
     device.SetTransform(TransformKind::World, matWorld);
     // The camera's latest view, whoever moved it since the last frame.
-    device.SetTransform(TransformKind::View, matView);
+    device.SetTransform(TransformKind::View, matView_);
     device.SetTransform(TransformKind::Projection, matProj);
     device.SetMaterial(WhiteMaterial());
     device.SetVertexShader(VertexFormat::Terrain);
     if (options_.OPT_RenderWireFrame) SetStates(device, [](RenderStates& s) { s.fill = FillMode::Wireframe; });
 
     FrameCounters counts;
-    const ScreenClassifier classifier(matProj, matView, matWorld, ViewportOf(device.GetViewport()));
+    const ScreenClassifier classifier(matProj, matView_, matWorld, ViewportOf(device.GetViewport()));
     DrawTerrain(classifier, ranges, counts);
     if (options_.OPT_RenderWireFrame) SetStates(device, [](RenderStates& s) { s.fill = FillMode::Solid; });
     DrawObjects(counts);
@@ -159,9 +159,9 @@ void clsGraphics::DrawSky() {
     // Only the quads that reach into the screen make pixels; the others are not sent.
     const auto width = static_cast<float>(device.GetViewport().width);
     for (int q = 0; q < 6; ++q) {
-        const TLVertex* quad = SkyVerts.data() + 4 * q;
+        const TLVertex* quad = skyVerts_.data() + 4 * q;
         if (quad[1].x <= 0.0f || quad[0].x >= width) continue;
-        device.SetTexture(SkyTextures[static_cast<size_t>(kSkyTextureOrder[q])]);
+        device.SetTexture(skyTextures_[static_cast<size_t>(kSkyTextureOrder[q])]);
         device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(TLVertex));
     }
     SetStates(device, [this](RenderStates& s) {
@@ -246,13 +246,13 @@ void clsGraphics::DrawOverlays(const CullingCone& cone) {
         s.destBlend = BlendFactor::InvSrcAlpha;
     });
     SlideStatusWindow(StatWinVerts, state_.bShowStats);
-    device.SetTexture(TexStatWin);
+    device.SetTexture(texStatWin_);
     device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, StatWinVerts.data(), sizeof(TLVertex));
 
     const DeviceViewport viewport = device.GetViewport();
-    PlaceCompassVerts(CompassVerts, state_.CamAng, static_cast<float>(viewport.width), *state_.Maths);
-    device.SetTexture(TexCompass);
-    device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, CompassVerts.data(), sizeof(TLVertex));
+    PlaceCompassVerts(compassVerts_, state_.CamAng, static_cast<float>(viewport.width), *state_.Maths);
+    device.SetTexture(texCompass_);
+    device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, compassVerts_.data(), sizeof(TLVertex));
     SetStates(device, [](RenderStates& s) {
         s.alphaBlendEnable = false;
         s.destBlend = BlendFactor::SrcColour;
@@ -289,8 +289,8 @@ void clsGraphics::DrawStatistics(const CullingRanges& ranges, const FrameCounter
         state_.FPS, FrameCounts{counts.cellsDrawn, counts.waterDrawn, counts.objectsDrawn, counts.objectsCulled},
         ranges, StatWinVerts[0].y);
     auto draw = [this](const StatisticsLine& line) {
-        TextRect = Rect{line.rect.left, line.rect.top, line.rect.right, line.rect.bottom};
-        D3DDevice->DrawText(*TextFont, line.text, TextRect, kStatisticsColour);
+        textRect_ = Rect{line.rect.left, line.rect.top, line.rect.right, line.rect.bottom};
+        D3DDevice->DrawText(*TextFont, line.text, textRect_, kStatisticsColour);
     };
     draw(stats.fps);
     draw(stats.tiles);

@@ -136,19 +136,19 @@ void ReplaceCamera(ViewerState& state, const clsMaths& maths) {
     PlaceEyeBehindTarget(state, Heading(state, maths));
 }
 
-FrameSwitches KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world,
-                      KeyTargets targets) {
-    if (!ApplyKeyDown(key, state, maths, targets)) return targets.switches;
+KeyTargets KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world,
+                   KeyTargets targets) {
+    if (!ApplyKeyDown(key, state, maths, targets)) return targets;
     ReplaceCamera(state, maths);
-    targets.matView = UpdateCamera(state, world);
-    return targets.switches;
+    targets.view = UpdateCamera(state, world);
+    return targets;
 }
 
-FrameSwitches KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state) {
+KeyTargets KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state) {
     if (key == ViewerKey::S) state.bShowStats = false;
     if (key == ViewerKey::W) targets.switches = {targets.SavedClearing, false};
     if (key == ViewerKey::M) state.bShowMap = false;
-    return targets.switches;
+    return targets;
 }
 
 glm::mat4 UpdateCamera(ViewerState& state, const WorldData& world) {

@@ -2,6 +2,8 @@
 // The follow camera: the user moves a target point with the keys, the eye trails 4 units behind it,
 // both are kept above the ground, and the view is a left-handed look-at (Direct3D conventions).
 // Keys are abstract, so any toolkit maps its own key codes onto them.
+#include <optional>
+
 #include <glm/mat4x4.hpp>
 
 #include "viewer/runtime/ViewerState.h"
@@ -22,18 +24,18 @@ struct FrameSwitches {
     bool operator==(const FrameSwitches&) const = default;
 };
 
-// What the key handlers change besides the viewer-wide state: the engine's view transform and the
-// window's saved clearing value. They take the engine's switches as they are and return them as the
-// key leaves them.
+// What the key handlers change besides the viewer-wide state, taken as it is and returned as the key
+// leaves it: the engine's switches, the window's saved clearing value and, when the key moved the
+// camera, the view transform the engine is to take (SetViewTransform).
 struct KeyTargets {
-    glm::mat4& matView;
     FrameSwitches switches;
-    bool& SavedClearing;
+    bool SavedClearing = false;
+    std::optional<glm::mat4> view;
 };
 
-FrameSwitches KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world,
-                      KeyTargets targets);
-FrameSwitches KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state);
+KeyTargets KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world,
+                   KeyTargets targets);
+KeyTargets KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state);
 
 // Clamps the target to 10..490, wraps the heading and puts the eye 4 units behind the target and
 // 1 above it (not below 0). Does not call UpdateCamera.

@@ -29,7 +29,6 @@ class OrbitCameraTest : public ::testing::Test {
         viewer::clsDebug debug(folder.path());
         viewer::CreateGeometry(world, 0.0f, screen, debug);
     }
-    viewer::KeyTargets Targets() { return {view, {clearing, wireFrame}, saved}; }
     float Distance(const viewer::ViewerState& s) const {
         return std::hypot(s.CamPos.x - s.CamTarget.x, s.CamPos.y - s.CamTarget.y, s.CamPos.z - s.CamTarget.z);
     }
@@ -37,7 +36,6 @@ class OrbitCameraTest : public ::testing::Test {
     orvalis::testing::TempFolder folder;
     viewer::clsMaths maths;
     viewer::WorldData world;
-    glm::mat4 view{1.0f};
     bool clearing = false, wireFrame = false, saved = false;
 };
 
@@ -52,15 +50,17 @@ TEST_F(OrbitCameraTest, WithTheViewersOffsetTheKeysFlyExactlyAsInTheViewer) {
     bool c = false, w = false, sv = false;
     for (ViewerKey key : {ViewerKey::Up, ViewerKey::Up, ViewerKey::Left, ViewerKey::Space, ViewerKey::Right,
                           ViewerKey::Down, ViewerKey::Ctrl, ViewerKey::Up}) {
-        glm::mat4 ourView{1.0f};
-        camera.KeyDown(key, ours, world, {ourView, {clearing, wireFrame}, saved});
-        viewer::KeyDown(key, theirs, maths, world, {theirView, {c, w}, sv});
+        const std::optional<glm::mat4> ourView =
+            camera.KeyDown(key, ours, world, {{clearing, wireFrame}, saved, std::nullopt}).view;
+        if (const auto moved = viewer::KeyDown(key, theirs, maths, world, {{c, w}, sv, std::nullopt}).view)
+            theirView = *moved;
+        ASSERT_TRUE(ourView);
         EXPECT_EQ(ours.CamPos.x, theirs.CamPos.x);
         EXPECT_EQ(ours.CamPos.y, theirs.CamPos.y);
         EXPECT_EQ(ours.CamPos.z, theirs.CamPos.z);
         EXPECT_EQ(ours.CamTarget.y, theirs.CamTarget.y);
         EXPECT_EQ(ours.CamAng, theirs.CamAng);
-        EXPECT_EQ(ourView, theirView);
+        EXPECT_EQ(*ourView, theirView);
     }
 }
 
@@ -184,7 +184,6 @@ TEST_P(OrbitCameraGroundTest, TheEyeNeverGoesBelowTheGroundOrTheWater) {
     ASSERT_TRUE(viewer::GenerateWaterData(state, screen, debug));
 
     OrbitCamera camera(maths);
-    glm::mat4 view{1.0f};
     bool clearing = false, wireFrame = false, saved = false;
     camera.StartAboveTheMiddle(state, world);
     std::mt19937 steps(7);
@@ -197,7 +196,7 @@ TEST_P(OrbitCameraGroundTest, TheEyeNeverGoesBelowTheGroundOrTheWater) {
         } else if (kind == 1) {
             camera.Zoom(state, world, (int(steps() % 9) - 4) * 120);
         } else {
-            camera.KeyDown(keys[steps() % 6], state, world, {view, {clearing, wireFrame}, saved});
+            camera.KeyDown(keys[steps() % 6], state, world, {{clearing, wireFrame}, saved, std::nullopt});
         }
         const Vector3 eye = state.CamPos;
         if (const auto ground = DrawnGroundAt(world, eye.x, eye.z))

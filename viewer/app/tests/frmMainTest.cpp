@@ -112,7 +112,7 @@ TEST_F(frmMainTest, EveryRepeatOfAHeldArrowTurnsOrMovesAgain) {
     EXPECT_NEAR(state.CamTarget.z, 56.0f, 1e-4);
     EXPECT_NEAR(state.CamPos.z, 52.0f, 1e-4);
     EXPECT_NEAR(state.CamPos.y, 6.0f, 1e-4);
-    EXPECT_NE(engine->matView, glm::mat4(1.0f));
+    EXPECT_NE(engine->ViewTransform(), glm::mat4(1.0f));
 }
 
 TEST_F(frmMainTest, SpaceAndCtrlRaiseAndLowerTheTargetWithinTheGroundLimits) {

@@ -117,7 +117,7 @@ std::unique_ptr<Scene> MakeScene(QSize size, bool withObjects) {
     const CullingRanges ranges =
         ComputeCullingRanges(ComputeCullingCone(state.CamPos, state.CamAng, 100.0f, *state.Maths));
     const DeviceViewport v = e.D3DDevice->GetViewport();
-    const ScreenClassifier classifier(e.matProj, e.matView, glm::mat4(1.0f),
+    const ScreenClassifier classifier(e.matProj, e.ViewTransform(), glm::mat4(1.0f),
                                       {v.x, v.y, v.width, v.height, v.minZ, v.maxZ});
     const TerrainCell* first = e.World.TerrainCells.data();
     ForEachVisibleTerrainCell(classifier, e.World, ranges, [&](const TerrainCell& cell) {

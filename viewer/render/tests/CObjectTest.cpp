@@ -268,7 +268,7 @@ TEST_F(WorldObjectsTest, AnInstalledWorldReplacesOnlyTheTilesItGivesAndTheSkyWho
     for (const auto& column : tiles)
         for (const TexturePtr& tile : column) ASSERT_NE(tile, nullptr);
     EXPECT_TRUE(engine_->Options().OPT_EnableSkyBox);
-    EXPECT_NE(engine_->SkyTextures[3], nullptr);
+    EXPECT_NE(engine_->SkyTextures()[3], nullptr);
 
     WorldInstallation second;
     second.tiles[5 * 16 + 7] = TextureImage{plain};
@@ -284,7 +284,7 @@ TEST_F(WorldObjectsTest, AnInstalledWorldReplacesOnlyTheTilesItGivesAndTheSkyWho
                 << column << ", " << row;
         }
     EXPECT_FALSE(engine_->Options().OPT_EnableSkyBox);
-    for (const TexturePtr& side : engine_->SkyTextures) EXPECT_EQ(side, nullptr);
+    for (const TexturePtr& side : engine_->SkyTextures()) EXPECT_EQ(side, nullptr);
 }
 
 } // namespace

@@ -84,8 +84,11 @@ class FrameRenderTest : public ::testing::Test {
             static int presses = 0;
             const ViewerKey key = ++presses % 3 == 0 ? ViewerKey::Left : ViewerKey::Up;
             static bool saved = false;
-            engine.SetSwitches(KeyDown(key, world_->state, world_->maths(), engine.World,
-                                       KeyTargets{engine.matView, engine.Switches(), saved}));
+            const KeyTargets left =
+                KeyDown(key, world_->state, world_->maths(), engine.World, KeyTargets{engine.Switches(), saved});
+            engine.SetSwitches(left.switches);
+            saved = left.SavedClearing;
+            if (left.view) engine.SetViewTransform(*left.view);
         };
         ASSERT_TRUE(testing::InitialiseWithRecorder(*world_)) << world_->LogFileLines().back();
         engine.ProcessEventsHook = nullptr;
@@ -359,10 +362,14 @@ TEST_F(FrameRenderTest, EveryFrameDrawsWithTheCamerasCurrentView) {
     world_->PlaceCamera(60, 60, 90);
     const QImage before = Frame();
     bool saved = false;
-    // What the window's key handler does: it changes matView, not the device.
-    for (int n = 0; n < 10; ++n)
-        engine().SetSwitches(KeyDown(ViewerKey::Left, state(), world_->maths(), engine().World,
-                                     KeyTargets{engine().matView, engine().Switches(), saved}));
+    // What the window's key handler does: the view the keys leave goes to the engine.
+    for (int n = 0; n < 10; ++n) {
+        const KeyTargets left =
+            KeyDown(ViewerKey::Left, state(), world_->maths(), engine().World, KeyTargets{engine().Switches(), saved});
+        engine().SetSwitches(left.switches);
+        saved = left.SavedClearing;
+        if (left.view) engine().SetViewTransform(*left.view);
+    }
     EXPECT_EQ(state().CamAng, 110.0f);
     engine().Render();
     EXPECT_EQ(engine().D3DDevice->GetTransform(TransformKind::View), MakeViewMatrix(state().CamPos, state().CamTarget));

@@ -42,7 +42,7 @@ TEST_F(LoadingScreenTest, BarsRunFromRedToGreenAcrossTheirShare) {
     const QColor subEnd = frame.pixelColor(W - 1, H - 15);
     EXPECT_GE(subEnd.green(), 250);
     EXPECT_EQ(frame.pixelColor(W / 2, H - 21).green(), 0) << "nothing above the sub bar";
-    EXPECT_EQ(engine_->SubPercentage, 100.0f);
+    EXPECT_EQ(engine_->SubPercentage(), 100.0f);
 }
 
 TEST_F(LoadingScreenTest, ZeroPercentDrawsNoSubBar) {
@@ -77,8 +77,8 @@ TEST_F(LoadingScreenTest, LogScrollsAndKeepsTheNewestLines) {
     EXPECT_EQ(engine_->LogLines.back(), "line 24");
     engine_->AppendLineToLog("");
     EXPECT_EQ(engine_->LogLines.back(), "");
-    EXPECT_EQ(engine_->TextRect.top, 440);
-    EXPECT_EQ(engine_->TextRect.bottom, 455);
+    EXPECT_EQ(engine_->TextRect().top, 440);
+    EXPECT_EQ(engine_->TextRect().bottom, 455);
 }
 
 TEST_F(LoadingScreenTest, GammaRampScalesEachChannelByItsTopValue) {
@@ -246,7 +246,7 @@ TEST_F(PacedLoadingScreenTest, TheLoadingSequenceEndsOnItsLastBars) {
     InitialiseOverBlack();
     ASSERT_EQ(shown_.size(), 2u);
     EXPECT_NEAR(shown_.back().sub, Share(75), 1);
-    EXPECT_EQ(engine_->SubPercentage, 75.0f);
+    EXPECT_EQ(engine_->SubPercentage(), 75.0f);
 }
 
 TEST_F(PacedLoadingScreenTest, TicksThatWrapKeepThePace) {
@@ -286,7 +286,7 @@ TEST_P(LogSizeTest, EveryWidthHasItsLogLines) {
     });
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
     EXPECT_EQ(engine_->LogLines.size(), c.lines);
-    EXPECT_EQ(engine_->LogWidth, c.width);
+    EXPECT_EQ(engine_->LogWidth(), c.width);
     const size_t logLinesBefore = LogFileLines().size();
     engine_->AppendLineToLog("Loading");
     EXPECT_EQ(engine_->LogLines.back(), "Loading");

@@ -101,7 +101,7 @@ TEST_F(WorldLoadingTest, LogLinesComeInOrder) {
 
 TEST_F(WorldLoadingTest, TilesAreLoadedAtTheirSizeAndTheProgressEndsAt100) {
     const clsGraphics& engine = *world_->engine;
-    const int32_t format = engine.Caps.compressedDxt1 ? SurfaceFormat::DXT1 : SurfaceFormat::X8R8G8B8;
+    const int32_t format = engine.Caps().compressedDxt1 ? SurfaceFormat::DXT1 : SurfaceFormat::X8R8G8B8;
     for (const auto& column : engine.LandscapeTextures)
         for (const TexturePtr& tile : column) {
             ASSERT_NE(tile, nullptr);
@@ -122,14 +122,14 @@ TEST_F(WorldLoadingTest, TilesAreLoadedAtTheirSizeAndTheProgressEndsAt100) {
 TEST_F(WorldLoadingTest, SkyBandAndWorldStateAfterLoading) {
     const clsGraphics& engine = *world_->engine;
     for (int q = 0; q < 6; ++q) {
-        const TLVertex* quad = engine.SkyVerts.data() + 4 * q;
+        const TLVertex* quad = engine.SkyVerts().data() + 4 * q;
         EXPECT_EQ(quad[0].x, (2 * q - 2) * 314.0f) << q;
         EXPECT_EQ(quad[1].x, 2 * q * 314.0f) << q;
         EXPECT_EQ(quad[2].y, 211.0f);
         EXPECT_EQ(quad[0].z, 1.0f);
         EXPECT_EQ(quad[3].colour, 0x00FFFFFFu);
     }
-    for (const TexturePtr& sky : engine.SkyTextures) EXPECT_NE(sky, nullptr);
+    for (const TexturePtr& sky : engine.SkyTextures()) EXPECT_NE(sky, nullptr);
     EXPECT_EQ(engine.WaterPhaseStart, world_->tick);
     EXPECT_FALSE(engine.WaterRising);
     EXPECT_EQ(engine.World.TerrainCells.size(), 499u * 499u);
@@ -148,7 +148,7 @@ TEST_F(WorldLoadingTest, CameraStepsForwardAndItsViewReachesTheDevice) {
     EXPECT_EQ(state.CamPos.z, 47.5f);
     EXPECT_EQ(state.CamPos.y, 6.0f);
     const glm::mat4 view = MakeViewMatrix(state.CamPos, state.CamTarget);
-    EXPECT_EQ(world_->engine->matView, view);
+    EXPECT_EQ(world_->engine->ViewTransform(), view);
     EXPECT_EQ(world_->engine->D3DDevice->GetTransform(TransformKind::View), view);
 }
 

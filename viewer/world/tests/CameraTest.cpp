@@ -29,10 +29,12 @@ class CameraTest : public ::testing::Test {
     void Press(ViewerKey key, int times = 1) {
         for (int n = 0; n < times; ++n) Take(KeyDown(key, state, maths, world, Targets()));
     }
-    KeyTargets Targets() { return {view, {clearing, wireFrame}, saved}; }
-    void Take(FrameSwitches switches) {
-        clearing = switches.DisableHardwareClearing;
-        wireFrame = switches.RenderWireFrame;
+    KeyTargets Targets() { return {{clearing, wireFrame}, saved, std::nullopt}; }
+    void Take(const KeyTargets& left) {
+        clearing = left.switches.DisableHardwareClearing;
+        wireFrame = left.switches.RenderWireFrame;
+        saved = left.SavedClearing;
+        if (left.view) view = *left.view;
     }
 
     ::orvalis::viewer::testing::TempFolder folder;
