@@ -99,27 +99,22 @@ void View3DWindow::install(std::shared_ptr<ViewBuild> build) {
 void View3DWindow::installNow(ViewBuild& build) {
     viewer::WorldInstallation installation;
     installation.world = std::move(build.view.world);
-    viewer::ViewerState& loaded = build.view.state;
-    installation.settings = loaded.Settings;
-    installation.waterLevel = loaded.WaterLevel;
-    installation.waterFrames = std::move(loaded.WaterFrames);
     // Water a hair below ground at the same height: the two never fight over the same depth.
-    for (viewer::WaterFrame& frame : installation.waterFrames) {
+    for (viewer::WaterFrame& frame : installation.world.WaterFrames) {
         frame.lowHeight -= kWaterBelowEqualGround;
         frame.highHeight -= kWaterBelowEqualGround;
     }
     installation.assetFolder = programFolder_;
-    installation.objects = std::move(loaded.WorldObjects);
     chooseTiles(build, installation.tiles);
     installation.sky = std::move(build.sky);
     viewer::clsGraphics& engine = *engine_;
     engine.InstallWorld(std::move(installation));
     if (!cameraPlaced_) {
         engine.StartWaterPhase();
-        setView(camera_->StartAboveTheMiddle(state_, engine.World));
+        setView(camera_->StartAboveTheMiddle(state_, engine.World()));
         cameraPlaced_ = true;
     } else {
-        setView(camera_->Place(state_, engine.World));
+        setView(camera_->Place(state_, engine.World()));
     }
     installedBuild_ = build.number;
     requestUpdate();
@@ -157,7 +152,7 @@ void View3DWindow::setTickSource(std::function<int32_t()> tick) {
 }
 
 void View3DWindow::replaceCamera() {
-    if (engine_ && hasWorld()) setView(camera_->Place(state_, engine_->World));
+    if (engine_ && hasWorld()) setView(camera_->Place(state_, engine_->World()));
 }
 
 void View3DWindow::setView(const glm::mat4& view) {
@@ -215,7 +210,7 @@ void View3DWindow::keyPressEvent(QKeyEvent* event) {
     const viewer::ViewerKey key = viewer::ViewerKeyFromQtKey(event->key());
     if (!engine_ || !hasWorld() || key == viewer::ViewerKey::Other) return;
     const viewer::KeyTargets left =
-        camera_->KeyDown(key, state_, engine_->World, {engine_->Switches(), savedClearing_, std::nullopt});
+        camera_->KeyDown(key, state_, engine_->World(), {engine_->Switches(), savedClearing_, std::nullopt});
     engine_->SetSwitches(left.switches);
     savedClearing_ = left.SavedClearing;
     if (left.view) setView(*left.view);
@@ -242,7 +237,7 @@ void View3DWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPoint now = event->position().toPoint();
     const QPoint moved = now - lastMouse_;
     lastMouse_ = now;
-    setView(camera_->Orbit(state_, engine_->World, static_cast<float>(moved.x()), static_cast<float>(moved.y())));
+    setView(camera_->Orbit(state_, engine_->World(), static_cast<float>(moved.x()), static_cast<float>(moved.y())));
     requestUpdate();
 }
 
@@ -250,7 +245,7 @@ void View3DWindow::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
 
 void View3DWindow::wheelEvent(QWheelEvent* event) {
     if (!engine_ || !hasWorld()) return;
-    setView(camera_->Zoom(state_, engine_->World, event->angleDelta().y()));
+    setView(camera_->Zoom(state_, engine_->World(), event->angleDelta().y()));
     requestUpdate();
 }
 

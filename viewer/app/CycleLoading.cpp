@@ -5,7 +5,6 @@
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
 #include "viewer/world/Camera.h"
-#include "viewer/world/WaterData.h"
 
 namespace orvalis::viewer {
 
@@ -18,7 +17,7 @@ bool LoadCycleWorld(clsGraphics& engine, ViewerState& state) {
     debug.WriteToLog("Preparing To Initialise Graphics Engine");
     if (!engine.InitialiseGraphicsEngine()) return false;
     state.Maths->GenerateSINCOSlookupTable();
-    (void)GenerateWaterData(state, engine, debug);
+    (void)engine.GenerateWaterData(engine, debug);
 
     const std::string loadingTime = LoadingTimeLine(GetTickCount() - t0);
     engine.AppendLineToLog(loadingTime);

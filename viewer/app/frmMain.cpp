@@ -76,7 +76,7 @@ void frmMain::FitOuterSize() {
 void frmMain::HandleKeyDown(ViewerKey key) {
     if (!engine_ || !state_ || !state_->Maths) return;
     try {
-        Take(KeyDown(key, *state_, *state_->Maths, engine_->World, KeyTargets{engine_->Switches(), SavedClearing}));
+        Take(KeyDown(key, *state_, *state_->Maths, engine_->World(), KeyTargets{engine_->Switches(), SavedClearing}));
     } catch (const std::exception& e) {
         ReportHandlerError(e.what());
     }

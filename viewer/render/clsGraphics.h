@@ -23,6 +23,7 @@
 #include "viewer/runtime/LoadingScreen.h"
 #include "viewer/runtime/ViewerState.h"
 #include "viewer/world/Camera.h"
+#include "viewer/world/LoadedWorld.h"
 #include "viewer/world/Overlays.h"
 #include "viewer/world/WorldData.h"
 
@@ -89,12 +90,16 @@ class clsGraphics : public LoadingScreen {
     // progress between them; the steps that raise throw RuntimeError.
     Result<void> RunWorldLoadingSequence();
     void ShowOpeningLines();                                // title, version, credit, blank line, empty sub bar
-    bool LoadLandscapePackage();                            // OPT_LandscapeFile into World and the viewer-wide state
+    bool LoadLandscapePackage();                            // OPT_LandscapeFile as the engine's world
     void LoadLandscapeFromMemory(LandscapePackage package); // the same from a package already in memory
-    void LoadMapTexture();                                  // with its screen lines; a failure leaves no map
-    void ApplyFogColour();                                  // the loaded fog colour into the device's fog state
-    bool CreateTerrainGeometry();                           // cells and water tiles from World, then the terrain batch
-    std::filesystem::path LandscapeTileFolder() const;      // tex/NAME for OPT_LandscapeFile, found ignoring case
+    // The same from a world already made; the objects made before stay until LoadWorldObjects or
+    // InstallWorld makes the new records' own.
+    void LoadLandscapeFromMemory(LoadedWorld world);
+    bool GenerateWaterData(LoadingScreen& screen, clsDebug& debug); // the water shapes of the engine's world
+    void LoadMapTexture();                                          // with its screen lines; a failure leaves no map
+    void ApplyFogColour();                                          // the loaded fog colour into the device's fog state
+    bool CreateTerrainGeometry();                      // cells and water tiles from World, then the terrain batch
+    std::filesystem::path LandscapeTileFolder() const; // tex/NAME for OPT_LandscapeFile, found ignoring case
     void LoadLandscapeTiles(const std::filesystem::path& tileFolder); // the 256 tiles, with progress
     void LoadSkyTextures();     // the four sky textures named by the world settings
     void GenerateSkyVertices(); // SkyVerts for OPT_lWidth × OPT_lHeight
@@ -134,7 +139,7 @@ class clsGraphics : public LoadingScreen {
     TexturePtr CreateTextureFromFileEx(const std::filesystem::path& path, int32_t width, int32_t height, int32_t format,
                                        uint32_t colourKey);
 
-    // Makes the objects of the viewer-wide state's WorldObjects, which the engine keeps.
+    // Makes the objects of the world's WorldObjects, which the engine keeps.
     bool LoadWorldObjects();
     // The object that shows WorldObjects[slot]; none for slot 0, a slot past the list or an object
     // whose mesh could not be loaded.
@@ -184,7 +189,8 @@ class clsGraphics : public LoadingScreen {
     glm::mat4 matProj{1.0f};
     TexturePtr TexWater, TexMap;
     Quad StatWinVerts{};
-    WorldData World;
+    // The world the engine shows (the loading sequence's or the last installed one).
+    const LoadedWorld& World() const { return world_; }
     std::array<std::array<TexturePtr, 16>, 16> LandscapeTextures{}; // [column][row]
     int32_t WaterPhaseStart = 0;
     bool WaterRising = false;
@@ -237,7 +243,8 @@ class clsGraphics : public LoadingScreen {
     struct MeshLoadFailed {};
     void MakeWorldObject(const WorldObjectRecord& record, std::shared_ptr<CObject>& object, MeshLibrary& meshes,
                          const std::filesystem::path& assetFolder);
-    void InstallObjects(std::vector<WorldObjectRecord> objects, const std::filesystem::path& assetFolder);
+    std::vector<std::shared_ptr<CObject>> MakeInstalledObjects(const std::vector<WorldObjectRecord>& objects,
+                                                               const std::filesystem::path& assetFolder);
     void InstallTiles(std::array<std::optional<TextureImage>, kLandscapeTileCount>& tiles);
     void InstallSky(const std::array<TextureImage, 4>& sky);
     void ReleaseWorldResources();
@@ -255,7 +262,8 @@ class clsGraphics : public LoadingScreen {
     RenderTarget target_;
     PresentParameters presentParameters_;
     std::unique_ptr<TerrainBatch> terrainBatch_;
-    std::vector<std::shared_ptr<CObject>> objects_; // element i shows the state's WorldObjects[i]
+    LoadedWorld world_;
+    std::vector<std::shared_ptr<CObject>> objects_; // element i shows world_.WorldObjects[i]
     // The last two loading screens presented, newest first, with the device's present count
     // just after each.
     struct ShownLoadingScreen {

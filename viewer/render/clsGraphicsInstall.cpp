@@ -19,25 +19,28 @@ void clsGraphics::SetViewTransform(const glm::mat4& view) {
 
 void clsGraphics::InstallWorld(WorldInstallation installation) {
     if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
-    World = std::move(installation.world);
+    // The objects are made against the world installed so far, whose unchanged ones they keep.
+    std::vector<std::shared_ptr<CObject>> objects =
+        MakeInstalledObjects(installation.world.WorldObjects, installation.assetFolder);
+    world_ = std::move(installation.world);
+    const size_t records = world_.WorldObjects.size();
+    world_.WorldObjectCount = records == 0 ? 0 : static_cast<int32_t>(records - 1);
+    objects_ = std::move(objects);
     RebuildTerrainBatch();
-    state_.Settings = installation.settings;
-    state_.WaterLevel = installation.waterLevel;
-    state_.WaterFrames = std::move(installation.waterFrames);
-    InstallObjects(std::move(installation.objects), installation.assetFolder);
     ApplyFogColour();
     GenerateMapTexture();
     InstallTiles(installation.tiles);
     InstallSky(installation.sky);
 }
 
-void clsGraphics::InstallObjects(std::vector<WorldObjectRecord> objects, const std::filesystem::path& assetFolder) {
+std::vector<std::shared_ptr<CObject>> clsGraphics::MakeInstalledObjects(const std::vector<WorldObjectRecord>& objects,
+                                                                        const std::filesystem::path& assetFolder) {
     // What the viewer reads of an object: a record that did not change keeps the object made for it.
     using ObjectKey = std::tuple<std::string, float, float, float, float>;
     const auto keyOf = [](const WorldObjectRecord& r) { return ObjectKey{r.meshFile, r.x, r.y, r.z, r.scale}; };
     std::map<ObjectKey, std::shared_ptr<CObject>> installed;
-    for (size_t i = 1; i < objects_.size() && i < state_.WorldObjects.size(); ++i)
-        if (objects_[i]) installed.emplace(keyOf(state_.WorldObjects[i]), objects_[i]);
+    for (size_t i = 1; i < objects_.size() && i < world_.WorldObjects.size(); ++i)
+        if (objects_[i]) installed.emplace(keyOf(world_.WorldObjects[i]), objects_[i]);
     std::vector<std::shared_ptr<CObject>> made(objects.size());
     for (size_t i = 1; i < objects.size(); ++i)
         if (auto found = installed.find(keyOf(objects[i])); found != installed.end()) made[i] = found->second;
@@ -59,9 +62,7 @@ void clsGraphics::InstallObjects(std::vector<WorldObjectRecord> objects, const s
             made[i].reset();
         }
     }
-    objects_ = std::move(made);
-    state_.WorldObjectCount = objects.empty() ? 0 : static_cast<int32_t>(objects.size() - 1);
-    state_.WorldObjects = std::move(objects);
+    return made;
 }
 
 void clsGraphics::InstallTiles(std::array<std::optional<TextureImage>, kLandscapeTileCount>& tiles) {

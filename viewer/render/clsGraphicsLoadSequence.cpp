@@ -19,6 +19,7 @@
 #include "viewer/world/Camera.h"
 #include "viewer/world/LandscapeLoader.h"
 #include "viewer/world/TerrainGeometry.h"
+#include "viewer/world/WaterData.h"
 
 namespace orvalis::viewer {
 
@@ -101,11 +102,20 @@ void clsGraphics::ShowOpeningLines() {
 
 bool clsGraphics::LoadLandscapePackage() {
     if (!state_.Debug) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
-    return LoadHeightMapDataEx(std::filesystem::path(options_.OPT_LandscapeFile), World, state_, *this, *state_.Debug);
+    auto loaded = LoadHeightMapDataEx(std::filesystem::path(options_.OPT_LandscapeFile), *this, *state_.Debug);
+    if (!loaded) return false;
+    world_ = std::move(*loaded);
+    return true;
 }
 
 void clsGraphics::LoadLandscapeFromMemory(LandscapePackage package) {
-    ApplyLandscapePackage(std::move(package), World, state_);
+    world_ = ApplyLandscapePackage(std::move(package));
+}
+
+void clsGraphics::LoadLandscapeFromMemory(LoadedWorld world) { world_ = std::move(world); }
+
+bool clsGraphics::GenerateWaterData(LoadingScreen& screen, clsDebug& debug) {
+    return viewer::GenerateWaterData(world_, screen, debug);
 }
 
 void clsGraphics::LoadMapTexture() {
@@ -117,22 +127,22 @@ void clsGraphics::LoadMapTexture() {
 void clsGraphics::ApplyFogColour() {
     if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     RenderStates states = D3DDevice->GetRenderStates();
-    const WorldSettings& fog = state_.Settings;
+    const WorldSettings& fog = world_.Settings;
     states.fogColour = MakeArgb(0, fog.fogRed, fog.fogGreen, fog.fogBlue);
     D3DDevice->SetRenderStates(states);
 }
 
 bool clsGraphics::CreateTerrainGeometry() {
     if (!state_.Debug) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
-    if (!CreateGeometry(World, state_.WaterLevel, *this, *state_.Debug)) return false;
+    if (!CreateGeometry(world_, world_.WaterLevel, *this, *state_.Debug)) return false;
     RebuildTerrainBatch();
     return true;
 }
 
 void clsGraphics::RebuildTerrainBatch() {
     terrainBatch_.reset();
-    if (D3DDevice && World.TerrainCells.size() == static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide)
-        terrainBatch_ = std::make_unique<TerrainBatch>(*D3DDevice, World.TerrainCells);
+    if (D3DDevice && world_.TerrainCells.size() == static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide)
+        terrainBatch_ = std::make_unique<TerrainBatch>(*D3DDevice, world_.TerrainCells);
 }
 
 std::filesystem::path clsGraphics::LandscapeTileFolder() const {
@@ -182,7 +192,7 @@ void clsGraphics::LoadSkyTextures() {
     AppendLineToLog("Loading Sky Textures");
     LogFileLine("Setting Up Sky Textures");
     for (size_t k = 0; k < skyTextures_.size(); ++k) {
-        const std::string& name = state_.Settings.SkyTextureNames[k];
+        const std::string& name = world_.Settings.SkyTextureNames[k];
         failedFile_ = "tex/" + name;
         auto path = ResolveSkyTexturePath(programFolder_, name);
         if (!path) Raise(path.error());
@@ -220,7 +230,7 @@ void clsGraphics::StartWaterPhase() {
 }
 
 void clsGraphics::UpdateCamera() {
-    matView_ = viewer::UpdateCamera(state_, World);
+    matView_ = viewer::UpdateCamera(state_, world_);
     if (D3DDevice) D3DDevice->SetTransform(TransformKind::View, matView_);
 }
 

@@ -83,18 +83,18 @@ bool clsGraphics::Render() {
 }
 
 void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts) {
-    if (World.TerrainCells.size() != kCellCountExpected) return;
+    if (world_.TerrainCells.size() != kCellCountExpected) return;
     RenderDevice& device = *D3DDevice;
     // Corners are classified once per grid point when the heights the cells were built from are there.
-    const bool heightsPresent = World.TerrainHeights.size() == static_cast<size_t>(kGridSize) * kGridSize;
+    const bool heightsPresent = world_.TerrainHeights.size() == static_cast<size_t>(kGridSize) * kGridSize;
     auto forEachVisible = [&](auto&& visit) {
         if (heightsPresent) {
-            ForEachVisibleTerrainCell(classifier, World, ranges, visit);
+            ForEachVisibleTerrainCell(classifier, world_, ranges, visit);
             return;
         }
         for (int x = ranges.minX; x <= ranges.maxX; ++x)
             for (int z = ranges.minZ; z <= ranges.maxZ; ++z)
-                if (IsTerrainCellVisible(classifier, World.Cell(x, z))) visit(World.Cell(x, z));
+                if (IsTerrainCellVisible(classifier, world_.Cell(x, z))) visit(world_.Cell(x, z));
     };
     auto textureOf = [this](int column, int row) {
         return LandscapeTextures[static_cast<size_t>(column % 16)][static_cast<size_t>(row % 16)];
@@ -104,7 +104,7 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
         if (!terrainBatch_) RebuildTerrainBatch();
         TerrainBatch& batch = *terrainBatch_;
         batch.Clear();
-        const TerrainCell* first = World.TerrainCells.data();
+        const TerrainCell* first = world_.TerrainCells.data();
         forEachVisible([&](const TerrainCell& cell) {
             ++counts.cellsDrawn;
             batch.Add(static_cast<uint32_t>(&cell - first));
@@ -127,7 +127,7 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
 void clsGraphics::DrawObjects(FrameCounters& counts) {
     const bool perCall = DrawPath == FrameDrawPath::PerCall;
     objectInstances_.Clear();
-    const auto count = static_cast<size_t>(std::max(state_.WorldObjectCount, 0));
+    const auto count = static_cast<size_t>(std::max(world_.WorldObjectCount, 0));
     for (size_t i = 1; i <= count && i < objects_.size(); ++i) {
         const std::shared_ptr<CObject>& object = objects_[i];
         if (!object) continue; // a slot the loader never filled is no object
@@ -173,7 +173,7 @@ void clsGraphics::DrawSky() {
 
 void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts) {
     RenderDevice& device = *D3DDevice;
-    if (World.WaterTiles.size() == kTileCountExpected) {
+    if (world_.WaterTiles.size() == kTileCountExpected) {
         // Objects leave their own world transform; the water is in world coordinates.
         matWorld = glm::mat4(1.0f);
         device.SetTransform(TransformKind::World, matWorld);
@@ -185,7 +185,7 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
             if (specular) s.specularEnable = true;
             if (specular && options_.OPT_EnableAccurateSpecular) s.localViewer = true;
         });
-        const WorldSettings& c = state_.Settings;
+        const WorldSettings& c = world_.Settings;
         Material material;
         material.diffuse = material.ambient = {c.waterRed / 255.0f, c.waterGreen / 255.0f, c.waterBlue / 255.0f,
                                                c.waterAlpha / 255.0f};
@@ -201,12 +201,12 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         // tile's screen test came before, and no tile's animation reads another's vertices).
         waterTiles_.clear();
         waterTicks_.clear();
-        ForEachVisibleWaterTile(classifier, World, ranges, [&](WaterTile& tile) {
+        ForEachVisibleWaterTile(classifier, world_, ranges, [&](WaterTile& tile) {
             waterTiles_.push_back(&tile);
             waterTicks_.push_back(TickCount ? TickCount() : 0);
         });
         WaterPhase phase{WaterPhaseStart, WaterRising};
-        WaterAnimator(state_.WaterFrames, phase, World.WaterPeriod).Animate(waterTiles_, waterTicks_);
+        WaterAnimator(world_.WaterFrames, phase, world_.WaterPeriod).Animate(waterTiles_, waterTicks_);
         WaterPhaseStart = phase.WaterPhaseStart;
         WaterRising = phase.WaterRising;
         counts.waterDrawn += static_cast<int32_t>(waterTiles_.size());

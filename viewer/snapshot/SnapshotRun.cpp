@@ -160,7 +160,7 @@ class SnapshotCycle {
         state_.CamAng = camera.heading;
         if (camera.height) state_.CamTarget.y = *camera.height;
         ReplaceCamera(state_, *state_.Maths);
-        engine_->SetViewTransform(UpdateCamera(state_, engine_->World));
+        engine_->SetViewTransform(UpdateCamera(state_, engine_->World()));
     }
 
     void ErrorPath(int32_t number, const std::string& description) {

@@ -93,7 +93,7 @@ bool Walk(ViewerState& state, const clsMaths& maths, float distance) {
 }
 
 // Applies the key's action; true when the camera has to be re-placed.
-bool ApplyKeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, KeyTargets& targets) {
+bool ApplyKeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, float waterLevel, KeyTargets& targets) {
     switch (key) {
     case ViewerKey::Escape:
         state.bRunning = false;
@@ -110,7 +110,7 @@ bool ApplyKeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, KeyT
         state.CamTarget.y = std::min(state.CamTarget.y + 0.5f, 255.0f);
         return true;
     case ViewerKey::Ctrl:
-        state.CamTarget.y = std::max(state.CamTarget.y - 0.5f, state.WaterLevel);
+        state.CamTarget.y = std::max(state.CamTarget.y - 0.5f, waterLevel);
         return true;
     case ViewerKey::S:
         state.bShowStats = true;
@@ -136,9 +136,9 @@ void ReplaceCamera(ViewerState& state, const clsMaths& maths) {
     PlaceEyeBehindTarget(state, Heading(state, maths));
 }
 
-KeyTargets KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world,
+KeyTargets KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const LoadedWorld& world,
                    KeyTargets targets) {
-    if (!ApplyKeyDown(key, state, maths, targets)) return targets;
+    if (!ApplyKeyDown(key, state, maths, world.WaterLevel, targets)) return targets;
     ReplaceCamera(state, maths);
     targets.view = UpdateCamera(state, world);
     return targets;

@@ -8,6 +8,7 @@
 
 #include "viewer/runtime/ViewerState.h"
 #include "viewer/runtime/clsMaths.h"
+#include "viewer/world/LoadedWorld.h"
 #include "viewer/world/WorldData.h"
 
 namespace orvalis::viewer {
@@ -33,7 +34,8 @@ struct KeyTargets {
     std::optional<glm::mat4> view;
 };
 
-KeyTargets KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world,
+// Ctrl lowers the target no further than the world's water level.
+KeyTargets KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const LoadedWorld& world,
                    KeyTargets targets);
 KeyTargets KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state);
 

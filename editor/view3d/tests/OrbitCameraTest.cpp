@@ -35,7 +35,7 @@ class OrbitCameraTest : public ::testing::Test {
 
     orvalis::testing::TempFolder folder;
     viewer::clsMaths maths;
-    viewer::WorldData world;
+    viewer::LoadedWorld world;
     bool clearing = false, wireFrame = false, saved = false;
 };
 
@@ -144,13 +144,13 @@ std::optional<float> DrawnGroundAt(const viewer::WorldData& world, float x, floa
 }
 
 // The highest any of the four water records of the tile under (x, z) reaches.
-std::optional<float> WaterTopAt(const viewer::ViewerState& state, float x, float z) {
+std::optional<float> WaterTopAt(const viewer::LoadedWorld& world, float x, float z) {
     if (x < 0.0f || z < 0.0f || x >= 500.0f || z >= 500.0f) return std::nullopt;
     const int a = static_cast<int>(x / 2), b = static_cast<int>(z / 2);
     float top = -1e9f;
     for (int ra : {a, std::min(a + 1, 249)})
         for (int rb : {b, std::min(b + 1, 249)}) {
-            const viewer::WaterFrame& f = state.WaterFrames[static_cast<size_t>(ra + 250 * rb)];
+            const viewer::WaterFrame& f = world.WaterFrames[static_cast<size_t>(ra + 250 * rb)];
             top = std::max({top, f.lowHeight, f.highHeight});
         }
     return top;
@@ -169,19 +169,19 @@ TEST_P(OrbitCameraGroundTest, TheEyeNeverGoesBelowTheGroundOrTheWater) {
     viewer::clsMaths maths;
     maths.GenerateUnitCircle();
     maths.GenerateSINCOSlookupTable();
-    viewer::WorldData world;
+    viewer::LoadedWorld world;
     world.HeightMap.resize(kCellCount);
     for (int z = 0; z < kGridSize; ++z)
         for (int x = 0; x < kGridSize; ++x)
             world.HeightMap[static_cast<size_t>(x + kGridSize * z)] = GetParam().storedHeight(x, z);
     world.NormalMap.assign(kCellCount, Vector3{0, 1, 0});
     viewer::ViewerState state;
-    state.WaterLevel = GetParam().waterLevel;
-    state.Settings.WaterRoughness = GetParam().waterRoughness;
+    world.WaterLevel = GetParam().waterLevel;
+    world.Settings.WaterRoughness = GetParam().waterRoughness;
     viewer::SilentLoadingScreen screen;
     viewer::clsDebug debug(folder.path());
-    ASSERT_TRUE(viewer::CreateGeometry(world, state.WaterLevel, screen, debug));
-    ASSERT_TRUE(viewer::GenerateWaterData(state, screen, debug));
+    ASSERT_TRUE(viewer::CreateGeometry(world, world.WaterLevel, screen, debug));
+    ASSERT_TRUE(viewer::GenerateWaterData(world, screen, debug));
 
     OrbitCamera camera(maths);
     bool clearing = false, wireFrame = false, saved = false;
@@ -201,7 +201,7 @@ TEST_P(OrbitCameraGroundTest, TheEyeNeverGoesBelowTheGroundOrTheWater) {
         const Vector3 eye = state.CamPos;
         if (const auto ground = DrawnGroundAt(world, eye.x, eye.z))
             ASSERT_GE(eye.y, *ground + 0.4f) << "step " << step << " at " << eye.x << ", " << eye.z;
-        if (const auto water = WaterTopAt(state, eye.x, eye.z))
+        if (const auto water = WaterTopAt(world, eye.x, eye.z))
             ASSERT_GE(eye.y, *water + 0.4f) << "step " << step << " at " << eye.x << ", " << eye.z;
     }
 }

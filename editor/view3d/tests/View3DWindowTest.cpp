@@ -243,7 +243,7 @@ TEST_F(View3DWindowTest, DocumentStaysByteIdenticalWhileViewedAndRefreshed) {
     const uint64_t first = view().installedBuild();
     editor->document().notifyChanged(DocumentChanges::All());
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
-    EXPECT_FLOAT_EQ(view().state().WaterLevel, 17.0f / 5.0f);
+    EXPECT_FLOAT_EQ(view().engine()->World().WaterLevel, 17.0f / 5.0f);
     view().renderFrame();
     view().close();
     ASSERT_TRUE(WaitUntil([&] { return !editor->view3d().isOpen(); }));
@@ -259,8 +259,8 @@ TEST_F(View3DWindowTest, FollowsObjectAndSettingsEditsWithoutARedraw) {
     settings.WaterRoughness = 4.0f;
     editor->document().setSettings(settings);
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
-    EXPECT_FLOAT_EQ(view().state().WaterLevel, 8.0f);
-    EXPECT_EQ(view().state().Settings.WaterRoughness, 4.0f);
+    EXPECT_FLOAT_EQ(view().engine()->World().WaterLevel, 8.0f);
+    EXPECT_EQ(view().engine()->World().Settings.WaterRoughness, 4.0f);
 }
 
 TEST_F(View3DWindowTest, ClosedViewDoesNothingAndOpensAgainFresh) {
@@ -614,7 +614,7 @@ TEST_F(ViewObjectsTest, TenThousandObjectsOfOneFileShareOneMeshAndCostLittle) {
     const size_t withObjects = openedCost(10000);
     RecordProperty("view_peak_mib", std::to_string(withObjects >> 20));
     const viewer::clsGraphics& engine = *view().engine();
-    ASSERT_EQ(view().state().WorldObjects.size(), 10001u);
+    ASSERT_EQ(view().engine()->World().WorldObjects.size(), 10001u);
     ASSERT_NE(engine.WorldObject(1), nullptr) << LogOf(view());
     const viewer::MeshAsset* mesh = engine.WorldObject(1)->Mesh().get();
     for (size_t i = 1; i <= 10000; ++i) {
@@ -637,7 +637,7 @@ TEST_F(ViewObjectsTest, AnObjectAddedLaterSharesTheMeshAlreadyShown) {
     const viewer::MeshAssetPtr shown = view().engine()->WorldObject(1)->Mesh();
     PlaceTrees(1);
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
-    ASSERT_EQ(view().state().WorldObjects.size(), 4u);
+    ASSERT_EQ(view().engine()->World().WorldObjects.size(), 4u);
     for (size_t i = 1; i < 4; ++i) {
         ASSERT_NE(view().engine()->WorldObject(i), nullptr) << i;
         EXPECT_EQ(view().engine()->WorldObject(i)->Mesh(), shown) << i;

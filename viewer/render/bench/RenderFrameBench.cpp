@@ -102,7 +102,7 @@ std::unique_ptr<Scene> MakeScene(QSize size, bool withObjects) {
     scene->surface = scene->context ? scene->context->surface() : nullptr;
     if (!scene->surface) return nullptr;
     SilentLoadingScreen silent;
-    GenerateWaterData(state, silent, *state.Debug);
+    e.GenerateWaterData(silent, *state.Debug);
     state.bShowStats = true;
     state.bShowMap = true;
     state.CamTarget = {150, 255, 150};
@@ -119,11 +119,11 @@ std::unique_ptr<Scene> MakeScene(QSize size, bool withObjects) {
     const DeviceViewport v = e.D3DDevice->GetViewport();
     const ScreenClassifier classifier(e.matProj, e.ViewTransform(), glm::mat4(1.0f),
                                       {v.x, v.y, v.width, v.height, v.minZ, v.maxZ});
-    const TerrainCell* first = e.World.TerrainCells.data();
-    ForEachVisibleTerrainCell(classifier, e.World, ranges, [&](const TerrainCell& cell) {
+    const TerrainCell* first = e.World().TerrainCells.data();
+    ForEachVisibleTerrainCell(classifier, e.World(), ranges, [&](const TerrainCell& cell) {
         scene->visibleCells.push_back(static_cast<uint32_t>(&cell - first));
     });
-    scene->batch = std::make_unique<TerrainBatch>(*e.D3DDevice, e.World.TerrainCells);
+    scene->batch = std::make_unique<TerrainBatch>(*e.D3DDevice, e.World().TerrainCells);
     scene->tileFolder = e.LandscapeTileFolder();
     return scene;
 }
@@ -196,7 +196,7 @@ void BM_DrawCellsPerCall(benchmark::State& bench) {
     DrawCellsOnly(bench, [](Scene& s, RenderDevice& device) {
         int lastColumn = -10, lastRow = -10;
         for (uint32_t index : s.visibleCells) {
-            const TerrainCell& cell = s.engine->World.TerrainCells[index];
+            const TerrainCell& cell = s.engine->World().TerrainCells[index];
             if (cell.tileColumn != lastColumn || cell.tileRow != lastRow) {
                 device.SetTexture(s.engine->LandscapeTextures[cell.tileColumn][cell.tileRow]);
                 lastColumn = cell.tileColumn;

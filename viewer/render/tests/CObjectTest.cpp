@@ -30,16 +30,18 @@ class WorldObjectsTest : public testing::EngineFixture {
         std::ofstream(folder_.path() / name, std::ios::binary) << text;
     }
     void PlaceObjects(std::vector<std::string> meshes, float scale = 2.0f) {
-        state_.WorldObjectCount = static_cast<int32_t>(meshes.size());
-        state_.WorldObjects.assign(meshes.size() + 1, WorldObjectRecord{});
+        LoadedWorld world;
+        world.WorldObjectCount = static_cast<int32_t>(meshes.size());
+        world.WorldObjects.assign(meshes.size() + 1, WorldObjectRecord{});
         for (size_t i = 0; i < meshes.size(); ++i) {
-            WorldObjectRecord& r = state_.WorldObjects[i + 1];
+            WorldObjectRecord& r = world.WorldObjects[i + 1];
             r.meshFile = FixedWidthMeshFileName(meshes[i]);
             r.x = 20.0f;
             r.y = 1.0f;
             r.z = 30.0f;
             r.scale = scale;
         }
+        engine_->LoadLandscapeFromMemory(std::move(world));
     }
     const CObject* Object(size_t i) const { return engine_->WorldObject(i); }
 };
@@ -223,9 +225,9 @@ TEST_F(WorldObjectsTest, AnInstalledWorldLeavesOutObjectsWithoutAMeshAndKeepsTho
     PlaceObjects({"cube.x", "missing.x", "missing.x", "cube.x", "../Log.txt"});
     WorldInstallation installation;
     installation.assetFolder = folder_.path();
-    installation.objects = state_.WorldObjects;
+    installation.world.WorldObjects = engine_->World().WorldObjects;
     engine_->InstallWorld(std::move(installation));
-    ASSERT_EQ(state_.WorldObjectCount, 5);
+    ASSERT_EQ(engine_->World().WorldObjectCount, 5);
     ASSERT_NE(Object(1), nullptr);
     ASSERT_NE(Object(4), nullptr);
     EXPECT_EQ(Object(1)->Mesh(), Object(4)->Mesh());
@@ -243,11 +245,11 @@ TEST_F(WorldObjectsTest, AnInstalledWorldLeavesOutObjectsWithoutAMeshAndKeepsTho
     // The next world keeps the object of a record that stayed as it was; a moved one is made
     // again and shares the mesh already shown.
     const CObject* kept = Object(1);
-    std::vector<WorldObjectRecord> next = state_.WorldObjects;
+    std::vector<WorldObjectRecord> next = engine_->World().WorldObjects;
     next[4].x = 25.0f;
     WorldInstallation again;
     again.assetFolder = folder_.path();
-    again.objects = std::move(next);
+    again.world.WorldObjects = std::move(next);
     engine_->InstallWorld(std::move(again));
     EXPECT_EQ(Object(1), kept);
     ASSERT_NE(Object(4), nullptr);

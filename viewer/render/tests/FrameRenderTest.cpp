@@ -19,8 +19,8 @@
 namespace orvalis::viewer {
 namespace {
 
-using testing::LoadedWorld;
 using testing::MakeWorldEngine;
+using testing::WorldEngine;
 
 constexpr int W = 640, H = 480;
 constexpr QRgb kLakeTile = qRgb(128, 128, 128);
@@ -80,12 +80,12 @@ class FrameRenderTest : public ::testing::Test {
         clsGraphics& engine = *world_->engine;
         // Keys pressed whenever loading lets events through, terrain or not.
         engine.ProcessEventsHook = [&engine] {
-            if (engine.World.TerrainCells.empty()) ++pressesBeforeTerrain_;
+            if (engine.World().TerrainCells.empty()) ++pressesBeforeTerrain_;
             static int presses = 0;
             const ViewerKey key = ++presses % 3 == 0 ? ViewerKey::Left : ViewerKey::Up;
             static bool saved = false;
             const KeyTargets left =
-                KeyDown(key, world_->state, world_->maths(), engine.World, KeyTargets{engine.Switches(), saved});
+                KeyDown(key, world_->state, world_->maths(), engine.World(), KeyTargets{engine.Switches(), saved});
             engine.SetSwitches(left.switches);
             saved = left.SavedClearing;
             if (left.view) engine.SetViewTransform(*left.view);
@@ -132,12 +132,12 @@ class FrameRenderTest : public ::testing::Test {
         return world_->Presented();
     }
 
-    static LoadedWorld* world_;
+    static WorldEngine* world_;
     static int pressesBeforeTerrain_;
     static TexturePtr waterTexture_, mapTexture_;
     static glm::mat4 projection_;
 };
-LoadedWorld* FrameRenderTest::world_ = nullptr;
+WorldEngine* FrameRenderTest::world_ = nullptr;
 int FrameRenderTest::pressesBeforeTerrain_ = 0;
 TexturePtr FrameRenderTest::waterTexture_, FrameRenderTest::mapTexture_;
 glm::mat4 FrameRenderTest::projection_{1.0f};
@@ -364,8 +364,8 @@ TEST_F(FrameRenderTest, EveryFrameDrawsWithTheCamerasCurrentView) {
     bool saved = false;
     // What the window's key handler does: the view the keys leave goes to the engine.
     for (int n = 0; n < 10; ++n) {
-        const KeyTargets left =
-            KeyDown(ViewerKey::Left, state(), world_->maths(), engine().World, KeyTargets{engine().Switches(), saved});
+        const KeyTargets left = KeyDown(ViewerKey::Left, state(), world_->maths(), engine().World(),
+                                        KeyTargets{engine().Switches(), saved});
         engine().SetSwitches(left.switches);
         saved = left.SavedClearing;
         if (left.view) engine().SetViewTransform(*left.view);
@@ -503,14 +503,14 @@ class InstancedObjectsTest : public ::testing::Test {
         engine().DrawPath = FrameDrawPath::Batched;
         return world_->Presented();
     }
-    static LoadedWorld* world_;
+    static WorldEngine* world_;
 };
-LoadedWorld* InstancedObjectsTest::world_ = nullptr;
+WorldEngine* InstancedObjectsTest::world_ = nullptr;
 
 TEST_F(InstancedObjectsTest, ObjectsOfOneMeshFileShareOneMeshAndTheLoadingTextsStay) {
     std::map<std::string, std::set<const MeshAsset*>> meshesByFile;
     for (int i = 1; i <= kObjects; ++i) {
-        const WorldObjectRecord& record = state().WorldObjects[static_cast<size_t>(i)];
+        const WorldObjectRecord& record = engine().World().WorldObjects[static_cast<size_t>(i)];
         const CObject* object = engine().WorldObject(static_cast<size_t>(i));
         ASSERT_NE(object, nullptr) << i;
         meshesByFile[TrimmedMeshFileName(record.meshFile)].insert(object->Mesh().get());
@@ -544,10 +544,12 @@ TEST_F(InstancedObjectsTest, InstancedAndPerCallGiveTheSamePicture) {
         EXPECT_LE(instancedCounts.drawCalls, 50u);
 
         // The objects are in the picture.
-        const int32_t count = state().WorldObjectCount;
-        state().WorldObjectCount = 0;
+        const LoadedWorld withObjects = engine().World();
+        LoadedWorld withoutObjects = withObjects;
+        withoutObjects.WorldObjectCount = 0;
+        engine().LoadLandscapeFromMemory(std::move(withoutObjects));
         const QImage bare = Frame(FrameDrawPath::Batched);
-        state().WorldObjectCount = count;
+        engine().LoadLandscapeFromMemory(withObjects);
         EXPECT_GT(CountDifferent(bare, instanced, 8), W * H / 50) << heading;
     }
     testing::ChangeOptions(engine(), [&](EngineOptions& o) { o.OPT_EnableFogging = false; });

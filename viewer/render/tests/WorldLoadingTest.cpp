@@ -7,8 +7,8 @@
 namespace orvalis::viewer {
 namespace {
 
-using testing::LoadedWorld;
 using testing::MakeWorldEngine;
+using testing::WorldEngine;
 
 // The editor's tiles are named "TextureMapXX-YY.bmp"; the viewer asks for "texturemap" and must
 // find them whatever the case.
@@ -33,10 +33,10 @@ class WorldLoadingTest : public ::testing::Test {
     }
     void SetUp() override { ASSERT_TRUE(ok_) << world_->LogFileLines().back(); }
 
-    static LoadedWorld* world_;
+    static WorldEngine* world_;
     static bool ok_;
 };
-LoadedWorld* WorldLoadingTest::world_ = nullptr;
+WorldEngine* WorldLoadingTest::world_ = nullptr;
 bool WorldLoadingTest::ok_ = false;
 
 TEST_F(WorldLoadingTest, ScreenLinesComeInOrderWithTheirMasterProgress) {
@@ -132,7 +132,7 @@ TEST_F(WorldLoadingTest, SkyBandAndWorldStateAfterLoading) {
     for (const TexturePtr& sky : engine.SkyTextures()) EXPECT_NE(sky, nullptr);
     EXPECT_EQ(engine.WaterPhaseStart, world_->tick);
     EXPECT_FALSE(engine.WaterRising);
-    EXPECT_EQ(engine.World.TerrainCells.size(), 499u * 499u);
+    EXPECT_EQ(engine.World().TerrainCells.size(), 499u * 499u);
     // The fog colour of the package (0, 200, 200) is the device's.
     EXPECT_EQ(engine.D3DDevice->GetRenderStates().fogColour, 0x0000C8C8u);
 }
@@ -254,8 +254,8 @@ TEST(WorldLoadingStepsTest, AWorldFromMemoryRunsThroughTheStepsAndDraws) {
     ASSERT_TRUE(package.ok());
     package->settings.WaterLevel = 30; // 6 units: water over the whole plain at 5
     engine.LoadLandscapeFromMemory(std::move(*package));
-    EXPECT_EQ(engine.World.HeightMap.size(), static_cast<size_t>(kCellCount));
-    EXPECT_EQ(world->state.WaterLevel, 6.0f);
+    EXPECT_EQ(engine.World().HeightMap.size(), static_cast<size_t>(kCellCount));
+    EXPECT_EQ(world->engine->World().WaterLevel, 6.0f);
     engine.LoadMapTexture();
     engine.ApplyFogColour();
     ASSERT_TRUE(engine.CreateTerrainGeometry());

@@ -144,8 +144,10 @@ TEST_F(clsGraphicsTest, LoadTextureRoundsTheFileSizeToWholeKilobytes) {
 
 TEST_F(clsGraphicsTest, GenerateMapTextureWritesGreyTexelsLowByteFirst) {
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
-    engine_->World.HeightMap.assign(static_cast<size_t>(kGridSize) * kGridSize, 128.0f);
-    for (int y = 0; y < kGridSize; ++y) engine_->World.HeightMap[static_cast<size_t>(499 + kGridSize * y)] = 255.0f;
+    LoadedWorld world;
+    world.HeightMap.assign(static_cast<size_t>(kGridSize) * kGridSize, 128.0f);
+    for (int y = 0; y < kGridSize; ++y) world.HeightMap[static_cast<size_t>(499 + kGridSize * y)] = 255.0f;
+    engine_->LoadLandscapeFromMemory(std::move(world));
     ASSERT_TRUE(engine_->GenerateMapTexture());
     ASSERT_NE(engine_->TexMap, nullptr);
     EXPECT_EQ(engine_->TexMap->Format(), SurfaceFormat::R5G6B5);

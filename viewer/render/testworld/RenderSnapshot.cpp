@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     }
     engine.D3DDevice->ReadPresentedImage().save(QString::fromStdString((out / "loading.png").string()));
     SilentLoadingScreen silent;
-    GenerateWaterData(state, silent, *state.Debug);
+    engine.GenerateWaterData(silent, *state.Debug);
     state.bShowStats = true;
     state.bShowMap = true;
     struct Shot {
