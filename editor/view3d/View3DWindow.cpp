@@ -69,12 +69,13 @@ void View3DWindow::createEngine() {
         engineFolder = scratch_.path().toStdString();
         viewer::WriteFixedTextures(engineFolder / "tex");
     }
-    auto engine = std::make_unique<viewer::clsGraphics>(state_, engineFolder, viewer::RenderTarget{this, {}});
-    engine->SetOptions(viewer::EngineOptions::EditorView());
-    engine->ProcessEventsHook = nullptr; // the view never pumps the editor's events
+    viewer::EngineSetup setup{viewer::RenderTarget{this, {}}};
+    setup.hooks.ProcessEventsHook = nullptr; // the view never pumps the editor's events
     // Device set-up only: the worlds come from the document, one rebuild at a time.
-    engine->WorldLoadingSequence = nullptr;
-    if (tickSource_) engine->TickCount = tickSource_;
+    setup.hooks.WorldLoadingSequence = nullptr;
+    if (tickSource_) setup.hooks.TickCount = tickSource_;
+    auto engine = std::make_unique<viewer::clsGraphics>(state_, engineFolder, std::move(setup));
+    engine->SetOptions(viewer::EngineOptions::EditorView());
     if (!engine->InitialiseGraphicsEngine()) {
         engineFailed_ = true;
         return;
@@ -143,12 +144,12 @@ void View3DWindow::chooseTiles(ViewBuild& build, TileUploads& uploads) {
 
 viewer::TexturePtr View3DWindow::tileTexture(int column, int row) const {
     if (!engine_ || column < 0 || row < 0 || column >= kViewTiles || row >= kViewTiles) return nullptr;
-    return engine_->LandscapeTextures[static_cast<size_t>(column)][static_cast<size_t>(row)];
+    return engine_->LandscapeTextures()[static_cast<size_t>(column)][static_cast<size_t>(row)];
 }
 
 void View3DWindow::setTickSource(std::function<int32_t()> tick) {
     tickSource_ = std::move(tick);
-    if (engine_) engine_->TickCount = tickSource_;
+    if (engine_) engine_->Hooks().TickCount = tickSource_;
 }
 
 void View3DWindow::replaceCamera() {

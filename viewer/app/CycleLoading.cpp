@@ -22,7 +22,7 @@ bool LoadCycleWorld(clsGraphics& engine, ViewerState& state) {
     const std::string loadingTime = LoadingTimeLine(GetTickCount() - t0);
     engine.AppendLineToLog(loadingTime);
     debug.WriteToLog(loadingTime);
-    engine.MasterPercentage = 100.0f;
+    engine.SetMasterPercentage(100.0f);
     return true;
 }
 

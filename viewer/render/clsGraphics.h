@@ -48,10 +48,38 @@ struct FrameCounters {
 // streamed water list (the default); or one call per cell, per object material and per water tile.
 enum class FrameDrawPath { Batched, PerCall };
 
+class clsGraphics;
+
+// What the engine calls outside itself; an empty hook is not called (an empty Wait given to the
+// constructor becomes the engine's own wait, which processes events while the time runs out).
+struct EngineHooks {
+    // The second half of initialisation. An error with number 0 stands for a loader that reported
+    // failure; any other error is logged with its number and text.
+    std::function<Result<void>(clsGraphics&)> WorldLoadingSequence;
+    // Lets the window system process pending events (loading screen, long loops).
+    std::function<void()> ProcessEventsHook;
+    // The millisecond tick the water animation and its phase read; wraps like the system's.
+    std::function<int32_t()> TickCount;
+    // The loading sequence's fixed pauses.
+    std::function<void(int32_t milliseconds)> Wait;
+
+    // RunWorldLoadingSequence, QCoreApplication::processEvents, the system's tick and the
+    // engine's own wait.
+    static EngineHooks Defaults();
+};
+
+// Where the engine draws and what it calls, given to it when it is made.
+struct EngineSetup {
+    RenderTarget target;
+    EngineHooks hooks = EngineHooks::Defaults();
+};
+
 class clsGraphics : public LoadingScreen {
   public:
     // The debug and maths objects are looked up in `state` when used, so Main may create them after the engine.
-    clsGraphics(ViewerState& state, std::filesystem::path programFolder, RenderTarget target);
+    clsGraphics(ViewerState& state, std::filesystem::path programFolder, EngineSetup setup);
+    clsGraphics(ViewerState& state, std::filesystem::path programFolder, RenderTarget target)
+        : clsGraphics(state, std::move(programFolder), EngineSetup{target}) {}
     ~clsGraphics() override;
     clsGraphics(const clsGraphics&) = delete;
     clsGraphics& operator=(const clsGraphics&) = delete;
@@ -62,7 +90,9 @@ class clsGraphics : public LoadingScreen {
     void SetOptions(EngineOptions options) { options_ = std::move(options); }
     FrameSwitches Switches() const { return {options_.OPT_DisableHardwareClearing, options_.OPT_RenderWireFrame}; }
     void SetSwitches(FrameSwitches switches);
-    float MasterPercentage = 0.0f;
+    // The loading screen's master bar, 0..100, which the loading sequence and its caller move.
+    float MasterPercentage() const { return masterPercentage_; }
+    void SetMasterPercentage(float percent) { masterPercentage_ = percent; }
 
     // Device set-up, then WorldLoadingSequence. False after any failure, which has been logged.
     bool InitialiseGraphicsEngine();
@@ -72,7 +102,7 @@ class clsGraphics : public LoadingScreen {
     // reaches the caller as RuntimeError. Parts of the world that do not exist (no cells, no
     // water, no objects, no map) are left out of the picture.
     bool Render();
-    FrameCounters LastFrame;
+    const FrameCounters& LastFrame() const { return lastFrame_; }
     FrameDrawPath DrawPath = FrameDrawPath::Batched;
 
     // Ground corrections of eye and target, then the view transform, kept (ViewTransform) and set on
@@ -150,15 +180,8 @@ class clsGraphics : public LoadingScreen {
     // maximum anisotropy, later calls reuse the kept value.
     void ApplyTextureFilter(bool atInitialisation);
 
-    // The second half of initialisation. An error with number 0 stands for a loader that reported
-    // failure; any other error is logged with its number and text.
-    std::function<Result<void>(clsGraphics&)> WorldLoadingSequence;
-    // Lets the window system process pending events (loading screen, long loops).
-    std::function<void()> ProcessEventsHook;
-    // The millisecond tick the water animation and its phase read; wraps like the system's.
-    std::function<int32_t()> TickCount;
-    // The loading sequence's fixed pauses; by default events are processed while waiting.
-    std::function<void(int32_t milliseconds)> Wait;
+    // The hooks as they stand; tests change them between steps.
+    EngineHooks& Hooks() { return hooks_; }
 
     // The program folder's file for a relative name like "tex/water.bmp", found ignoring case.
     std::filesystem::path ProgramFile(const std::filesystem::path& relative) const;
@@ -180,22 +203,30 @@ class clsGraphics : public LoadingScreen {
     // The view transform the frame draws with (UpdateCamera's or SetViewTransform's).
     const glm::mat4& ViewTransform() const { return matView_; }
 
-    // Public for the callers that drive the engine from outside: the device (the window's frames and
-    // the snapshot read it back), the loading screen's lines, the projection, textures and overlay
-    // quads that picture tests replace, and the world and water phase the key handlers and the
-    // editor's view read.
+    const std::vector<std::string>& LogLines() const { return logLines_; }
+    // The world the engine shows (the loading sequence's or the last installed one).
+    const LoadedWorld& World() const { return world_; }
+    const std::array<std::array<TexturePtr, 16>, 16>& LandscapeTextures() const { return landscapeTextures_; }
+    // The water's half-period under way: when it started and whether the water rises in it.
+    int32_t WaterPhaseStart() const { return waterPhaseStart_; }
+    bool WaterRising() const { return waterRising_; }
+
+    // Public for the callers that drive the engine from outside: the device (the window's frames
+    // and the snapshot read it back), and the projection, textures and status quad that picture
+    // tests replace.
     std::unique_ptr<RenderDevice> D3DDevice;
-    std::vector<std::string> LogLines;
     glm::mat4 matProj{1.0f};
     TexturePtr TexWater, TexMap;
     Quad StatWinVerts{};
-    // The world the engine shows (the loading sequence's or the last installed one).
-    const LoadedWorld& World() const { return world_; }
-    std::array<std::array<TexturePtr, 16>, 16> LandscapeTextures{}; // [column][row]
-    int32_t WaterPhaseStart = 0;
-    bool WaterRising = false;
 
   private:
+    EngineHooks hooks_;
+    float masterPercentage_ = 0.0f;
+    FrameCounters lastFrame_;
+    std::vector<std::string> logLines_;
+    std::array<std::array<TexturePtr, 16>, 16> landscapeTextures_{}; // [column][row]
+    int32_t waterPhaseStart_ = 0;
+    bool waterRising_ = false;
     std::unique_ptr<GlDisplay> DisplaySystem; // adapter queries and device creation
     std::unique_ptr<Font> TextFont;
     DeviceCaps caps_;

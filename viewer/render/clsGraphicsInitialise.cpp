@@ -55,8 +55,8 @@ bool clsGraphics::InitialiseGraphicsEngine() {
             FailInitialisation(ok.error());
             return false;
         }
-        if (WorldLoadingSequence) {
-            if (auto ok = WorldLoadingSequence(*this); !ok) {
+        if (hooks_.WorldLoadingSequence) {
+            if (auto ok = hooks_.WorldLoadingSequence(*this); !ok) {
                 FailInitialisation(ok.error());
                 return false;
             }
@@ -149,7 +149,7 @@ void clsGraphics::CreateTheDevice() {
 void clsGraphics::ConfigureDeviceStates() {
     RenderDevice& device = *D3DDevice;
     const QSize client = target_.ClientSize();
-    LogLines.assign(static_cast<size_t>(LogLineCountFor(options_.OPT_lWidth)), std::string());
+    logLines_.assign(static_cast<size_t>(LogLineCountFor(options_.OPT_lWidth)), std::string());
     logWidth_ = options_.OPT_lWidth == 0 ? client.width() : options_.OPT_lWidth;
     if (options_.OPT_lWidth == 0 && options_.OPT_lHeight == 0) {
         options_.OPT_lWidth = client.width();

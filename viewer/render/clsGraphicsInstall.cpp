@@ -69,7 +69,7 @@ void clsGraphics::InstallTiles(std::array<std::optional<TextureImage>, kLandscap
     for (size_t i = 0; i < tiles.size(); ++i) {
         if (!tiles[i]) continue;
         auto texture = D3DDevice->CreateTexture(*tiles[i]);
-        LandscapeTextures[i / 16][i % 16] = texture ? *texture : nullptr;
+        landscapeTextures_[i / 16][i % 16] = texture ? *texture : nullptr;
     }
 }
 

@@ -74,14 +74,14 @@ Result<void> clsGraphics::RunWorldLoadingSequence() {
     Pause(500);
     if (!LoadLandscapePackage()) return loaderFailed;
     LoadMapTexture();
-    MasterPercentage = 20;
+    masterPercentage_ = 20;
     ApplyFogColour();
     if (!LoadWorldObjects()) return loaderFailed;
-    MasterPercentage = 40;
+    masterPercentage_ = 40;
     if (!CreateTerrainGeometry()) return loaderFailed;
-    MasterPercentage = 60;
+    masterPercentage_ = 60;
     LoadLandscapeTiles(LandscapeTileFolder());
-    MasterPercentage = 80;
+    masterPercentage_ = 80;
     LoadSkyTextures();
     GenerateSkyVertices();
     WriteMemoryReport();
@@ -179,7 +179,7 @@ void clsGraphics::LoadLandscapeTiles(const std::filesystem::path& tileFolder) {
         const std::filesystem::path& file = paths[count - 1];
         failedFile_ = file.string();
         const size_t column = (count - 1) / kTilesPerSide, row = (count - 1) % kTilesPerSide;
-        LandscapeTextures[column][row] = CreatePreparedTexture(std::move(*prefetcher.TakeNext()), file, safe);
+        landscapeTextures_[column][row] = CreatePreparedTexture(std::move(*prefetcher.TakeNext()), file, safe);
         failedFile_.clear();
         UpdateProgressBar(static_cast<float>(static_cast<double>(count) / 256.0 * 100.0));
         ProcessEvents();
@@ -225,8 +225,8 @@ void clsGraphics::StepCameraIntoWorld() {
 }
 
 void clsGraphics::StartWaterPhase() {
-    WaterPhaseStart = TickCount ? TickCount() : 0;
-    WaterRising = false;
+    waterPhaseStart_ = hooks_.TickCount ? hooks_.TickCount() : 0;
+    waterRising_ = false;
 }
 
 void clsGraphics::UpdateCamera() {

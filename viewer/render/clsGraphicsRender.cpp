@@ -78,7 +78,7 @@ bool clsGraphics::Render() {
     const FrameStats stats = device.LastFrameStats();
     counts.drawCalls = stats.drawCalls;
     counts.triangles = stats.triangles;
-    LastFrame = counts;
+    lastFrame_ = counts;
     return true;
 }
 
@@ -97,7 +97,7 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
                 if (IsTerrainCellVisible(classifier, world_.Cell(x, z))) visit(world_.Cell(x, z));
     };
     auto textureOf = [this](int column, int row) {
-        return LandscapeTextures[static_cast<size_t>(column % 16)][static_cast<size_t>(row % 16)];
+        return landscapeTextures_[static_cast<size_t>(column % 16)][static_cast<size_t>(row % 16)];
     };
 
     if (DrawPath == FrameDrawPath::Batched) {
@@ -203,12 +203,12 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         waterTicks_.clear();
         ForEachVisibleWaterTile(classifier, world_, ranges, [&](WaterTile& tile) {
             waterTiles_.push_back(&tile);
-            waterTicks_.push_back(TickCount ? TickCount() : 0);
+            waterTicks_.push_back(hooks_.TickCount ? hooks_.TickCount() : 0);
         });
-        WaterPhase phase{WaterPhaseStart, WaterRising};
+        WaterPhase phase{waterPhaseStart_, waterRising_};
         WaterAnimator(world_.WaterFrames, phase, world_.WaterPeriod).Animate(waterTiles_, waterTicks_);
-        WaterPhaseStart = phase.WaterPhaseStart;
-        WaterRising = phase.WaterRising;
+        waterPhaseStart_ = phase.WaterPhaseStart;
+        waterRising_ = phase.WaterRising;
         counts.waterDrawn += static_cast<int32_t>(waterTiles_.size());
         if (DrawPath == FrameDrawPath::Batched) {
             // Every visible tile's four vertices and its strip's two triangles go to the device in

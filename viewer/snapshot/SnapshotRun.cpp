@@ -109,7 +109,6 @@ class SnapshotCycle {
         DebugHooks hooks;
         hooks.processEvents = [] { QCoreApplication::processEvents(); };
         state_.Debug = std::make_shared<clsDebug>(folder, std::move(hooks));
-        engine_->ProcessEventsHook = [] { QCoreApplication::processEvents(); };
     }
 
     clsGraphics& Engine() { return *engine_; }

@@ -144,9 +144,9 @@ void RenderFrames(benchmark::State& bench, FrameDrawPath path, QSize size = kFra
     for (auto _ : bench) e.Render();
     e.DrawPath = FrameDrawPath::Batched;
     ReportFrame(bench, e.D3DDevice->LastFrameStats());
-    bench.counters["cells"] = e.LastFrame.cellsDrawn;
-    bench.counters["water"] = e.LastFrame.waterDrawn;
-    if (withObjects) bench.counters["objects"] = e.LastFrame.objectsDrawn;
+    bench.counters["cells"] = e.LastFrame().cellsDrawn;
+    bench.counters["water"] = e.LastFrame().waterDrawn;
+    if (withObjects) bench.counters["objects"] = e.LastFrame().objectsDrawn;
 }
 
 void BM_RenderFrame(benchmark::State& bench) { RenderFrames(bench, FrameDrawPath::Batched); }
@@ -187,7 +187,7 @@ void BM_DrawCellsBatched(benchmark::State& bench) {
     DrawCellsOnly(bench, [](Scene& s, RenderDevice& device) {
         s.batch->Clear();
         for (uint32_t cell : s.visibleCells) s.batch->Add(cell);
-        s.batch->Draw(device, [&](int column, int row) { return s.engine->LandscapeTextures[column][row]; });
+        s.batch->Draw(device, [&](int column, int row) { return s.engine->LandscapeTextures()[column][row]; });
     });
 }
 
@@ -198,7 +198,7 @@ void BM_DrawCellsPerCall(benchmark::State& bench) {
         for (uint32_t index : s.visibleCells) {
             const TerrainCell& cell = s.engine->World().TerrainCells[index];
             if (cell.tileColumn != lastColumn || cell.tileRow != lastRow) {
-                device.SetTexture(s.engine->LandscapeTextures[cell.tileColumn][cell.tileRow]);
+                device.SetTexture(s.engine->LandscapeTextures()[cell.tileColumn][cell.tileRow]);
                 lastColumn = cell.tileColumn;
                 lastRow = cell.tileRow;
             }

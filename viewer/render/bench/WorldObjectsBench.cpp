@@ -55,7 +55,7 @@ std::unique_ptr<ObjectEngine> MakeObjectEngine() {
         std::make_unique<QuietScreenEngine>(made->state, made->folder.path(), RenderTarget{nullptr, QSize(640, 480)});
     clsGraphics& e = *made->engine;
     testworld::ChooseFullFrameOptions(e, testworld::PackagePath(made->folder.path(), recipe));
-    e.WorldLoadingSequence = [](clsGraphics&) { return Result<void>{}; };
+    e.Hooks().WorldLoadingSequence = [](clsGraphics&) { return Result<void>{}; };
     if (!e.InitialiseGraphicsEngine()) return nullptr;
     return made;
 }

@@ -49,7 +49,7 @@ class WorldObjectsTest : public testing::EngineFixture {
 TEST_F(WorldObjectsTest, LoadsTheCubeWithItsMaterialTextureAndBox) {
     PlaceObjects({"cube.x"});
     ASSERT_TRUE(engine_->LoadWorldObjects());
-    EXPECT_EQ(engine_->LogLines.back(), "...1 Objects Loaded");
+    EXPECT_EQ(engine_->LogLines().back(), "...1 Objects Loaded");
     const auto cube = Object(1);
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(cube->VertexCount, 8);
@@ -72,7 +72,7 @@ TEST_F(WorldObjectsTest, LoadsTheCubeWithItsMaterialTextureAndBox) {
 TEST_F(WorldObjectsTest, EmptyListStillReportsZeroObjects) {
     PlaceObjects({});
     ASSERT_TRUE(engine_->LoadWorldObjects());
-    EXPECT_EQ(engine_->LogLines.back(), "...0 Objects Loaded");
+    EXPECT_EQ(engine_->LogLines().back(), "...0 Objects Loaded");
 }
 
 TEST_F(WorldObjectsTest, BrokenMeshIsTwoLinesAndTheLoaderLine) {
@@ -266,7 +266,7 @@ TEST_F(WorldObjectsTest, AnInstalledWorldReplacesOnlyTheTilesItGivesAndTheSkyWho
     for (auto& tile : first.tiles) tile = TextureImage{plain};
     for (auto& side : first.sky) side = TextureImage{plain};
     engine_->InstallWorld(std::move(first));
-    const auto tiles = engine_->LandscapeTextures;
+    const auto tiles = engine_->LandscapeTextures();
     for (const auto& column : tiles)
         for (const TexturePtr& tile : column) ASSERT_NE(tile, nullptr);
     EXPECT_TRUE(engine_->Options().OPT_EnableSkyBox);
@@ -282,7 +282,7 @@ TEST_F(WorldObjectsTest, AnInstalledWorldReplacesOnlyTheTilesItGivesAndTheSkyWho
     for (size_t column = 0; column < 16; ++column)
         for (size_t row = 0; row < 16; ++row) {
             const bool replaced = column == 5 && row == 7;
-            EXPECT_EQ(engine_->LandscapeTextures[column][row] == tiles[column][row], !replaced)
+            EXPECT_EQ(engine_->LandscapeTextures()[column][row] == tiles[column][row], !replaced)
                 << column << ", " << row;
         }
     EXPECT_FALSE(engine_->Options().OPT_EnableSkyBox);

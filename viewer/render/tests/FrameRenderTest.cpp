@@ -79,7 +79,7 @@ class FrameRenderTest : public ::testing::Test {
         world_->engine->quietScreen = true;
         clsGraphics& engine = *world_->engine;
         // Keys pressed whenever loading lets events through, terrain or not.
-        engine.ProcessEventsHook = [&engine] {
+        engine.Hooks().ProcessEventsHook = [&engine] {
             if (engine.World().TerrainCells.empty()) ++pressesBeforeTerrain_;
             static int presses = 0;
             const ViewerKey key = ++presses % 3 == 0 ? ViewerKey::Left : ViewerKey::Up;
@@ -91,7 +91,7 @@ class FrameRenderTest : public ::testing::Test {
             if (left.view) engine.SetViewTransform(*left.view);
         };
         ASSERT_TRUE(testing::InitialiseWithRecorder(*world_)) << world_->LogFileLines().back();
-        engine.ProcessEventsHook = nullptr;
+        engine.Hooks().ProcessEventsHook = nullptr;
         waterTexture_ = engine.TexWater;
         projection_ = engine.matProj;
         mapTexture_ = engine.TexMap;
@@ -215,7 +215,7 @@ TEST_F(FrameRenderTest, WaterIsBlendedOverTheLakeWithItsColourAndAlpha) {
     };
     const QColor centre = image.pixelColor(W / 2, H / 2);
     testing::ExpectColourNear(centre, expected(60), expected(30), expected(120), 4);
-    EXPECT_GT(engine().LastFrame.waterDrawn, 0);
+    EXPECT_GT(engine().LastFrame().waterDrawn, 0);
 }
 
 TEST_F(FrameRenderTest, CompassTurnsWithTheHeading) {
@@ -307,8 +307,8 @@ TEST_F(FrameRenderTest, CulledShowsZeroWhenEveryTestedCellIsDrawn) {
         engine().matProj = centre;
         world_->recorder->Forget();
         engine().Render();
-        EXPECT_EQ(engine().LastFrame.cellsDrawn, d.cells) << d.drawDepth;
-        EXPECT_EQ(engine().LastFrame.waterDrawn, d.water) << d.drawDepth;
+        EXPECT_EQ(engine().LastFrame().cellsDrawn, d.cells) << d.drawDepth;
+        EXPECT_EQ(engine().LastFrame().waterDrawn, d.water) << d.drawDepth;
         const auto& texts = world_->recorder->texts;
         EXPECT_NE(std::find(texts.begin(), texts.end(), "Culled: 00.0%"), texts.end()) << d.drawDepth;
         EXPECT_NE(std::find(texts.begin(), texts.end(), d.tiles), texts.end()) << d.drawDepth;
@@ -320,7 +320,7 @@ TEST_F(FrameRenderTest, StatisticsLinesWithoutObjectsHaveNoObjectsLine) {
     state().FPS = 185;
     world_->recorder->Forget();
     engine().Render();
-    const FrameCounters& f = engine().LastFrame;
+    const FrameCounters& f = engine().LastFrame();
     const int drawn = f.cellsDrawn + f.waterDrawn;
     ASSERT_GT(drawn, 0);
     char culled[32];
@@ -342,10 +342,10 @@ TEST_F(FrameRenderTest, BatchedAndPerCallGiveTheSamePicture) {
         world_->PlaceCamera(x, z, heading);
         engine().DrawPath = FrameDrawPath::PerCall;
         const QImage perCall = Frame();
-        const FrameCounters perCallCounts = engine().LastFrame;
+        const FrameCounters perCallCounts = engine().LastFrame();
         engine().DrawPath = FrameDrawPath::Batched;
         const QImage batched = Frame();
-        const FrameCounters batchedCounts = engine().LastFrame;
+        const FrameCounters batchedCounts = engine().LastFrame();
         EXPECT_LE(CountDifferent(perCall, batched, 2), 20) << heading;
         EXPECT_EQ(perCallCounts.cellsDrawn, batchedCounts.cellsDrawn);
         EXPECT_EQ(perCallCounts.waterDrawn, batchedCounts.waterDrawn);
@@ -393,7 +393,7 @@ TEST_F(FrameRenderTest, FieldEdgesCornersAndAMissingMapDrawWithoutFault) {
     state().CamAng = 0;
     engine().UpdateCamera();
     EXPECT_NO_THROW(engine().Render());
-    EXPECT_GE(engine().LastFrame.cellsDrawn, 0);
+    EXPECT_GE(engine().LastFrame().cellsDrawn, 0);
 }
 
 TEST(FrameRenderWithoutDeviceTest, RenderRaisesToTheCaller) {
@@ -455,8 +455,8 @@ TEST(FrameObjectsTest, ObjectsLineCountsDrawnAndCulledObjects) {
         world->PlaceCamera(60, 60, v.heading);
         world->recorder->Forget();
         engine.Render();
-        EXPECT_EQ(engine.LastFrame.objectsDrawn, v.drawn) << v.heading;
-        EXPECT_EQ(engine.LastFrame.objectsCulled, v.culled) << v.heading;
+        EXPECT_EQ(engine.LastFrame().objectsDrawn, v.drawn) << v.heading;
+        EXPECT_EQ(engine.LastFrame().objectsCulled, v.culled) << v.heading;
         const auto& texts = world->recorder->texts;
         ASSERT_EQ(texts.size(), 4u);
         EXPECT_EQ(texts.back(), v.line);
@@ -533,9 +533,9 @@ TEST_F(InstancedObjectsTest, InstancedAndPerCallGiveTheSamePicture) {
     for (const auto& [x, z, heading] : {std::tuple{30.0f, 70.0f, 0.0f}, std::tuple{70.0f, 70.0f, 45.0f}}) {
         world_->PlaceCamera(x, z, heading);
         const QImage perCall = Frame(FrameDrawPath::PerCall);
-        const FrameCounters perCallCounts = engine().LastFrame;
+        const FrameCounters perCallCounts = engine().LastFrame();
         const QImage instanced = Frame(FrameDrawPath::Batched);
-        const FrameCounters instancedCounts = engine().LastFrame;
+        const FrameCounters instancedCounts = engine().LastFrame();
         EXPECT_LE(CountDifferent(perCall, instanced, 2), 20) << heading;
         EXPECT_EQ(perCallCounts.objectsDrawn, instancedCounts.objectsDrawn);
         EXPECT_EQ(perCallCounts.objectsCulled, instancedCounts.objectsCulled);

@@ -34,7 +34,7 @@ class RecordingEngine : public clsGraphics {
     std::vector<float> progress;
     std::vector<size_t> texturesAtProgress; // textures a recording device had made at each progress step
     void AppendLineToLog(const std::string& text) override {
-        screenLines.push_back({text, MasterPercentage});
+        screenLines.push_back({text, MasterPercentage()});
         if (quietScreen)
             ProcessEvents();
         else
@@ -97,9 +97,9 @@ inline std::unique_ptr<WorldEngine> MakeWorldEngine(const testworld::WorldRecipe
     auto& engine = world->engine;
     engine = std::make_unique<RecordingEngine>(state, world->folder.path(), RenderTarget{nullptr, size});
     WorldEngine* w = world.get();
-    engine->ProcessEventsHook = nullptr;
-    engine->TickCount = [w] { return w->tick; };
-    engine->Wait = [w](int32_t ms) { w->waits.push_back(ms); };
+    engine->Hooks().ProcessEventsHook = nullptr;
+    engine->Hooks().TickCount = [w] { return w->tick; };
+    engine->Hooks().Wait = [w](int32_t ms) { w->waits.push_back(ms); };
     EngineOptions chosen = EngineOptions::Windowed(100);
     chosen.OPT_LandscapeFile = testworld::PackagePath(world->folder.path(), recipe).string();
     engine->SetOptions(std::move(chosen));

@@ -14,8 +14,8 @@ TEST_F(clsGraphicsTest, GoodInitialisationLogsItsLinesInOrder) {
     for (uint8_t filter : {uint8_t{1}, uint8_t{2}}) {
         std::filesystem::remove(folder_.path() / "Log.txt");
         engine_ = std::make_unique<clsGraphics>(state_, folder_.path(), RenderTarget{nullptr, QSize(640, 480)});
-        engine_->ProcessEventsHook = nullptr;
-        engine_->WorldLoadingSequence = nullptr;
+        engine_->Hooks().ProcessEventsHook = nullptr;
+        engine_->Hooks().WorldLoadingSequence = nullptr;
         EngineOptions options = EngineOptions::Windowed(50);
         options.OPT_TextureFilter = filter;
         engine_->SetOptions(options);
@@ -41,7 +41,7 @@ TEST_F(clsGraphicsTest, WindowedInitialisationTakesTheClientSize) {
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
     EXPECT_EQ(engine_->Options().OPT_lWidth, 640);
     EXPECT_EQ(engine_->Options().OPT_lHeight, 480);
-    EXPECT_EQ(engine_->LogLines.size(), 11u);
+    EXPECT_EQ(engine_->LogLines().size(), 11u);
     EXPECT_EQ(engine_->LogWidth(), 640);
     EXPECT_EQ(engine_->BackdropVerts()[3].x, 640.0f);
     EXPECT_EQ(engine_->BackdropVerts()[3].y, 480.0f);
@@ -121,7 +121,9 @@ TEST_F(clsGraphicsTest, UnsetOptionsAskForADeviceThatIsRefused) {
 }
 
 TEST_F(clsGraphicsTest, WorldLoadingSequenceFailureIsLoggedWithNumberZero) {
-    engine_->WorldLoadingSequence = [](clsGraphics&) -> Result<void> { return MakeError(ErrorNumber::Unnumbered, ""); };
+    engine_->Hooks().WorldLoadingSequence = [](clsGraphics&) -> Result<void> {
+        return MakeError(ErrorNumber::Unnumbered, "");
+    };
     EXPECT_FALSE(engine_->InitialiseGraphicsEngine());
     EXPECT_EQ(LogFileLines().back(), "Error occured in CGraphics::InitialiseGraphicsEngine()0,No error");
 }

@@ -56,7 +56,7 @@ int64_t LoadDemoWorld(const DemoFolder& demo, const RenderTarget& target) {
     auto handed = HandOverOptions(Configuration{}, demo.hardware, demo.folder.path());
     if (!handed) return -1;
     engine.SetOptions(std::move(*handed));
-    engine.Wait = nullptr;
+    engine.Hooks().Wait = nullptr;
     if (!LoadCycleWorld(engine, state)) return -1;
     const auto presents = static_cast<int64_t>(engine.D3DDevice->PresentCount());
     engine.TerminateGraphicsEngine();
