@@ -9,6 +9,7 @@
 #include "viewer/render/FixedTextureArt.h"
 #include "viewer/render/KeyMapping.h"
 #include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/FrameLoop.h"
 #include "viewer/runtime/RuntimeError.h"
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
@@ -36,8 +37,7 @@ View3DWindow::View3DWindow(std::filesystem::path programFolder, QWindow* parent)
     setSurfaceType(QWindow::OpenGLSurface);
     setTitle("3D View");
     resize(kStartWidth, kStartHeight);
-    state_.Debug = std::make_shared<viewer::clsDebug>(scratch_.path().toStdString());
-    state_.Maths = std::make_shared<viewer::clsMaths>();
+    viewer::CreateCycleServices(state_, scratch_.path().toStdString());
     state_.Maths->GenerateUnitCircle();
     state_.Maths->GenerateSINCOSlookupTable();
     camera_ = std::make_unique<OrbitCamera>(*state_.Maths);

@@ -27,8 +27,7 @@ bool LoadCycleWorld(clsGraphics& engine, ViewerState& state) {
 }
 
 void PlaceFirstFrameCamera(clsGraphics& engine, ViewerState& state) {
-    state.CamAng = 270.0f;
-    ReplaceCamera(state, *state.Maths);
+    TurnCameraTo(state, *state.Maths, 270.0f);
     engine.UpdateCamera();
 }
 

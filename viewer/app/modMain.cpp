@@ -46,10 +46,9 @@ modMain::CycleEnd modMain::RunCycle() {
         // Fresh service objects: the engine, the maths object and the debug object, in that order.
         window_ = std::make_unique<frmMain>();
         engine_ = std::make_unique<clsGraphics>(State, programFolder_, window_->Target());
-        State.Maths = std::make_shared<clsMaths>();
         DebugHooks hooks;
         hooks.processEvents = [this] { ProcessEvents(); };
-        State.Debug = std::make_shared<clsDebug>(programFolder_, std::move(hooks));
+        CreateCycleServices(State, programFolder_, std::move(hooks));
         window_->Attach(engine_.get(), &State);
 
         if (!ShowSetup()) {
@@ -93,7 +92,7 @@ void modMain::RunThreeDView() {
     // The finished loading screen stays up a moment.
     WaitMilliseconds(kLoadingScreenHoldMilliseconds);
 
-    State.bRunning = true;
+    StartFrameLoop(State);
     debug.WriteToLog("Entering Main Game Loop");
     PlaceFirstFrameCamera(*engine_, State);
     while (State.bRunning) {
@@ -107,7 +106,7 @@ void modMain::RunThreeDView() {
     if (!engine_->TerminateGraphicsEngine()) throw StepFailed{};
     window_->Attach(nullptr, nullptr);
     engine_.reset();
-    State.Maths.reset();
+    ReleaseCycleMaths(State);
     debug.WriteToLog("Clean Up Complete. Shut down successful");
     debug.CLOSELOGFILE();
 }
@@ -126,7 +125,7 @@ void modMain::ErrorPath(int32_t number, std::string description) {
 void modMain::ReleaseCycle() {
     if (window_) window_->Attach(nullptr, nullptr);
     engine_.reset();
-    State.Maths.reset();
+    ReleaseCycleMaths(State);
     window_.reset();
 }
 

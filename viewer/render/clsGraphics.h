@@ -103,7 +103,8 @@ class clsGraphics : public LoadingScreen {
     // water, no objects, no map) are left out of the picture.
     bool Render();
     const FrameCounters& LastFrame() const { return lastFrame_; }
-    FrameDrawPath DrawPath = FrameDrawPath::Batched;
+    FrameDrawPath DrawPath() const { return drawPath_; }
+    void SetDrawPath(FrameDrawPath path) { drawPath_ = path; }
 
     // Ground corrections of eye and target, then the view transform, kept (ViewTransform) and set on
     // the device. Harmless before the terrain exists.
@@ -151,7 +152,8 @@ class clsGraphics : public LoadingScreen {
     void PresentUnshownBars();
     // 0 presents every update. A window's present copies the whole window, so a window target
     // paces its bars by default; an offscreen image's present is a swap and does not.
-    int32_t LoadingBarPresentInterval = 0;
+    int32_t LoadingBarPresentInterval() const { return loadingBarPresentInterval_; }
+    void SetLoadingBarPresentInterval(int32_t milliseconds) { loadingBarPresentInterval_ = milliseconds; }
     static constexpr int32_t kWindowBarPresentInterval = 40; // 25 a second reads as smooth
 
     // Reads the file itself and creates the texture from memory; logs its line. Throws
@@ -211,16 +213,17 @@ class clsGraphics : public LoadingScreen {
     int32_t WaterPhaseStart() const { return waterPhaseStart_; }
     bool WaterRising() const { return waterRising_; }
 
-    // Public for the callers that drive the engine from outside: the device (the window's frames
-    // and the snapshot read it back), and the projection, textures and status quad that picture
-    // tests replace.
-    std::unique_ptr<RenderDevice> D3DDevice;
-    glm::mat4 matProj{1.0f};
-    TexturePtr TexWater, TexMap;
-    Quad StatWinVerts{};
+    // The engine's only public data, each for a caller outside it.
+    std::unique_ptr<RenderDevice> D3DDevice; // the windows, the snapshot and tests read the frame back through it
+    glm::mat4 matProj{1.0f};                 // picture tests look through a projection of their own
+    TexturePtr TexWater;                     // picture tests draw the water with a texture of their own
+    TexturePtr TexMap;                       // picture tests draw without a map
+    Quad StatWinVerts{};                     // picture tests hold the status window still
 
   private:
     EngineHooks hooks_;
+    FrameDrawPath drawPath_ = FrameDrawPath::Batched;
+    int32_t loadingBarPresentInterval_ = 0;
     float masterPercentage_ = 0.0f;
     FrameCounters lastFrame_;
     std::vector<std::string> logLines_;

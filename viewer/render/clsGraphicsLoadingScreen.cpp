@@ -110,10 +110,10 @@ void clsGraphics::RequireLoadingScreenDevice() const {
 }
 
 bool clsGraphics::BarPresentDue() const {
-    if (LoadingBarPresentInterval <= 0 || !lastScreenPresentTick_ || !hooks_.TickCount) return true;
+    if (loadingBarPresentInterval_ <= 0 || !lastScreenPresentTick_ || !hooks_.TickCount) return true;
     // Ticks wrap: the difference of two is right across the wrap.
     const uint32_t elapsed = static_cast<uint32_t>(hooks_.TickCount()) - static_cast<uint32_t>(*lastScreenPresentTick_);
-    return elapsed >= static_cast<uint32_t>(LoadingBarPresentInterval);
+    return elapsed >= static_cast<uint32_t>(loadingBarPresentInterval_);
 }
 
 bool clsGraphics::LoadingScreenContent::operator==(const LoadingScreenContent& other) const {

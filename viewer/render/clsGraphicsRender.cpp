@@ -100,7 +100,7 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
         return landscapeTextures_[static_cast<size_t>(column % 16)][static_cast<size_t>(row % 16)];
     };
 
-    if (DrawPath == FrameDrawPath::Batched) {
+    if (drawPath_ == FrameDrawPath::Batched) {
         if (!terrainBatch_) RebuildTerrainBatch();
         TerrainBatch& batch = *terrainBatch_;
         batch.Clear();
@@ -125,7 +125,7 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
 }
 
 void clsGraphics::DrawObjects(FrameCounters& counts) {
-    const bool perCall = DrawPath == FrameDrawPath::PerCall;
+    const bool perCall = drawPath_ == FrameDrawPath::PerCall;
     objectInstances_.Clear();
     const auto count = static_cast<size_t>(std::max(world_.WorldObjectCount, 0));
     for (size_t i = 1; i <= count && i < objects_.size(); ++i) {
@@ -210,7 +210,7 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         waterPhaseStart_ = phase.WaterPhaseStart;
         waterRising_ = phase.WaterRising;
         counts.waterDrawn += static_cast<int32_t>(waterTiles_.size());
-        if (DrawPath == FrameDrawPath::Batched) {
+        if (drawPath_ == FrameDrawPath::Batched) {
             // Every visible tile's four vertices and its strip's two triangles go to the device in
             // one call.
             waterStream_.clear();

@@ -105,10 +105,9 @@ class SnapshotCycle {
         const QSize size =
             options.size ? QSize(options.size->first, options.size->second) : QSize(kDefaultWidth, kDefaultHeight);
         engine_ = std::make_unique<clsGraphics>(state_, folder, RenderTarget{nullptr, size});
-        state_.Maths = std::make_shared<clsMaths>();
         DebugHooks hooks;
         hooks.processEvents = [] { QCoreApplication::processEvents(); };
-        state_.Debug = std::make_shared<clsDebug>(folder, std::move(hooks));
+        CreateCycleServices(state_, folder, std::move(hooks));
     }
 
     clsGraphics& Engine() { return *engine_; }
@@ -132,7 +131,7 @@ class SnapshotCycle {
         if (!LoadCycleWorld(*engine_, state_)) throw StepFailed{};
         clsDebug& debug = *state_.Debug;
 
-        state_.bRunning = true;
+        StartFrameLoop(state_);
         debug.WriteToLog("Entering Main Game Loop");
         PlaceFirstFrameCamera(*engine_, state_);
         if (options_.camera) PlaceCamera(*options_.camera);
@@ -146,7 +145,7 @@ class SnapshotCycle {
         debug.WriteToLog("Cleaning Up Class Interfaces");
         if (!engine_->TerminateGraphicsEngine()) throw StepFailed{};
         engine_.reset();
-        state_.Maths.reset();
+        ReleaseCycleMaths(state_);
         debug.WriteToLog("Clean Up Complete. Shut down successful");
         debug.CLOSELOGFILE();
         return picture;
@@ -154,11 +153,7 @@ class SnapshotCycle {
 
     // As the arrow keys leave it: the target where asked, the eye 4 units behind, both above the ground.
     void PlaceCamera(const SnapshotCamera& camera) {
-        state_.CamTarget.x = camera.x;
-        state_.CamTarget.z = camera.z;
-        state_.CamAng = camera.heading;
-        if (camera.height) state_.CamTarget.y = *camera.height;
-        ReplaceCamera(state_, *state_.Maths);
+        PlaceCameraTarget(state_, *state_.Maths, camera.x, camera.z, camera.heading, camera.height);
         engine_->SetViewTransform(UpdateCamera(state_, engine_->World()));
     }
 
@@ -166,7 +161,7 @@ class SnapshotCycle {
         LogLine("Error Detected inside main control module: " + std::to_string(number) + ", " + description);
         if (engine_) (void)engine_->TerminateGraphicsEngine();
         engine_.reset();
-        state_.Maths.reset();
+        ReleaseCycleMaths(state_);
     }
 
     void LogLine(const std::string& text) {

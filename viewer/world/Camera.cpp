@@ -164,6 +164,20 @@ glm::mat4 UpdateCamera(ViewerState& state, const WorldData& world) {
     return MakeViewMatrix(state.CamPos, state.CamTarget);
 }
 
+void TurnCameraTo(ViewerState& state, const clsMaths& maths, float heading) {
+    state.CamAng = heading;
+    ReplaceCamera(state, maths);
+}
+
+void PlaceCameraTarget(ViewerState& state, const clsMaths& maths, float x, float z, float heading,
+                       std::optional<float> height) {
+    state.CamTarget.x = x;
+    state.CamTarget.z = z;
+    state.CamAng = heading;
+    if (height) state.CamTarget.y = *height;
+    ReplaceCamera(state, maths);
+}
+
 void PlaceStartCamera(ViewerState& state, const clsMaths& maths) {
     state.CamTarget = {50.0f, 0.0f, 50.0f};
     state.CamAng = 90.0f;

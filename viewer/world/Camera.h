@@ -47,6 +47,12 @@ void ReplaceCamera(ViewerState& state, const clsMaths& maths);
 // no ground to correct against and both points stay where they are.
 glm::mat4 UpdateCamera(ViewerState& state, const WorldData& world);
 
+// The heading alone set, then ReplaceCamera.
+void TurnCameraTo(ViewerState& state, const clsMaths& maths, float heading);
+// The target at (x, z), and at `height` when one is given, with the heading, then ReplaceCamera.
+void PlaceCameraTarget(ViewerState& state, const clsMaths& maths, float x, float z, float heading,
+                       std::optional<float> height);
+
 // The initial placement: target (50, 5, 50), heading 90, eye 4 units behind.
 void PlaceStartCamera(ViewerState& state, const clsMaths& maths);
 // One step forward along the heading with the eye re-placed (no clamping); UpdateCamera follows.

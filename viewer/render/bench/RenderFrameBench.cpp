@@ -140,9 +140,9 @@ void RenderFrames(benchmark::State& bench, FrameDrawPath path, QSize size = kFra
         return;
     }
     clsGraphics& e = *scene->engine;
-    e.DrawPath = path;
+    e.SetDrawPath(path);
     for (auto _ : bench) e.Render();
-    e.DrawPath = FrameDrawPath::Batched;
+    e.SetDrawPath(FrameDrawPath::Batched);
     ReportFrame(bench, e.D3DDevice->LastFrameStats());
     bench.counters["cells"] = e.LastFrame().cellsDrawn;
     bench.counters["water"] = e.LastFrame().waterDrawn;

@@ -113,7 +113,7 @@ class FrameRenderTest : public ::testing::Test {
             o.OPT_EnableSpecularLighting = false;
             o.OPT_RenderWireFrame = false;
         });
-        e.DrawPath = FrameDrawPath::Batched;
+        e.SetDrawPath(FrameDrawPath::Batched);
         e.TexWater = waterTexture_;
         e.TexMap = mapTexture_;
         e.matProj = projection_;
@@ -340,10 +340,10 @@ TEST_F(FrameRenderTest, BatchedAndPerCallGiveTheSamePicture) {
     state().bShowMap = true;
     for (const auto& [x, z, heading] : {std::tuple{256.0f, 150.0f, 90.0f}, std::tuple{120.0f, 120.0f, 45.0f}}) {
         world_->PlaceCamera(x, z, heading);
-        engine().DrawPath = FrameDrawPath::PerCall;
+        engine().SetDrawPath(FrameDrawPath::PerCall);
         const QImage perCall = Frame();
         const FrameCounters perCallCounts = engine().LastFrame();
-        engine().DrawPath = FrameDrawPath::Batched;
+        engine().SetDrawPath(FrameDrawPath::Batched);
         const QImage batched = Frame();
         const FrameCounters batchedCounts = engine().LastFrame();
         EXPECT_LE(CountDifferent(perCall, batched, 2), 20) << heading;
@@ -498,9 +498,9 @@ class InstancedObjectsTest : public ::testing::Test {
         // The status window at rest, slid away: frames then differ only by what a test changes.
         state().bShowStats = false;
         engine().StatWinVerts = MakeScreenQuad(0.0f, -84.0f, 200.0f, 16.0f, 0.0f, 0x80FFFFFF);
-        engine().DrawPath = path;
+        engine().SetDrawPath(path);
         world_->RenderFrames(2);
-        engine().DrawPath = FrameDrawPath::Batched;
+        engine().SetDrawPath(FrameDrawPath::Batched);
         return world_->Presented();
     }
     static WorldEngine* world_;

@@ -160,7 +160,7 @@ class PacedLoadingScreenTest : public LoadingScreenTest {
     void SetUp() override {
         LoadingScreenTest::SetUp();
         engine_->Hooks().TickCount = [this] { return tick_; };
-        engine_->LoadingBarPresentInterval = kInterval;
+        engine_->SetLoadingBarPresentInterval(kInterval);
         engine_->Hooks().ProcessEventsHook = [this] { ++events_; };
     }
 
