@@ -11,10 +11,10 @@
 #include <glm/ext/scalar_constants.hpp>
 
 #include "shared/FileLookup.h"
-#include "viewer/render/CObject.h"
 #include "viewer/render/FixedTextureArt.h"
 #include "viewer/render/KeyMapping.h"
 #include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/FrameLoop.h"
 #include "viewer/runtime/RuntimeError.h"
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
@@ -30,10 +30,6 @@ constexpr float kWaterBelowEqualGround = 0.005f;
 constexpr float kNearestPlane = 0.1f; // the viewer's near plane
 constexpr float kFogStartShare = 0.6f;
 
-ObjectKey KeyOf(const viewer::WorldObjectRecord& record) {
-    return {record.meshFile, record.x, record.y, record.z, record.scale};
-}
-
 bool HasFixedTextures(const std::filesystem::path& folder) {
     for (const char* name : {"backdrop.bmp", "water.bmp", "compass.bmp", "statwin.bmp"})
         if (!std::filesystem::is_regular_file(ResolveIgnoringCase(folder, std::filesystem::path("tex") / name)))
@@ -48,8 +44,7 @@ View3DWindow::View3DWindow(std::filesystem::path programFolder, QWindow* parent)
     setSurfaceType(QWindow::OpenGLSurface);
     setTitle("3D View");
     resize(kStartWidth, kStartHeight);
-    state_.Debug = std::make_shared<viewer::clsDebug>(scratch_.path().toStdString());
-    state_.Maths = std::make_shared<viewer::clsMaths>();
+    viewer::CreateCycleServices(state_, scratch_.path().toStdString());
     state_.Maths->GenerateUnitCircle();
     state_.Maths->GenerateSINCOSlookupTable();
     camera_ = std::make_unique<OrbitCamera>(*state_.Maths);
@@ -60,8 +55,6 @@ View3DWindow::~View3DWindow() { releaseEngine(); }
 void View3DWindow::releaseEngine() {
     frameTimer_.stop();
     // GL objects go before the engine's device.
-    for (auto& record : state_.WorldObjects) record.object.reset();
-    loadedObjects_.clear();
     shownFallback_ = {};
     engine_.reset();
     installedBuild_ = 0;
@@ -83,15 +76,16 @@ void View3DWindow::createEngine() {
         engineFolder = scratch_.path().toStdString();
         viewer::WriteFixedTextures(engineFolder / "tex");
     }
-    auto engine = std::make_unique<viewer::clsGraphics>(state_, engineFolder, viewer::RenderTarget{this, {}});
-    engine->SetOptions(viewer::EngineOptions::EditorView());
-    engine->ProcessEventsHook = nullptr; // the view never pumps the editor's events
-    // An orbiting eye sees more than the viewer's ground-level cone, and from any height.
-    engine->CullWithViewFrustum = true;
-    engine->WaterBehindEqualGround = true;
+    viewer::EngineSetup setup{viewer::RenderTarget{this, {}}};
+    setup.hooks.ProcessEventsHook = nullptr; // the view never pumps the editor's events
     // Device set-up only: the worlds come from the document, one rebuild at a time.
-    engine->WorldLoadingSequence = nullptr;
-    if (tickSource_) engine->TickCount = tickSource_;
+    setup.hooks.WorldLoadingSequence = nullptr;
+    if (tickSource_) setup.hooks.TickCount = tickSource_;
+    auto engine = std::make_unique<viewer::clsGraphics>(state_, engineFolder, std::move(setup));
+    engine->SetOptions(viewer::EngineOptions::EditorView());
+    // An orbiting eye sees more than the viewer's ground-level cone, and from any height.
+    engine->SetCullWithViewFrustum(true);
+    engine->SetWaterBehindEqualGround(true);
     if (!engine->InitialiseGraphicsEngine()) {
         engineFailed_ = true;
         return;
@@ -116,29 +110,22 @@ void View3DWindow::install(std::shared_ptr<ViewBuild> build) {
 void View3DWindow::installNow(ViewBuild& build) {
     viewer::WorldInstallation installation;
     installation.world = std::move(build.view.world);
-    viewer::ViewerState& loaded = build.view.state;
-    installation.settings = loaded.Settings;
-    installation.waterLevel = loaded.WaterLevel;
-    installation.waterFrames = std::move(loaded.WaterFrames);
     // Water a hair below ground at the same height: the two never fight over the same depth.
-    for (viewer::WaterFrame& frame : installation.waterFrames) {
+    for (viewer::WaterFrame& frame : installation.world.WaterFrames) {
         frame.lowHeight -= kWaterBelowEqualGround;
         frame.highHeight -= kWaterBelowEqualGround;
     }
     installation.assetFolder = programFolder_;
-    installation.objects = std::move(loaded.WorldObjects);
-    reuseObjects(installation.objects);
     chooseTiles(build, installation.tiles);
     installation.sky = std::move(build.sky);
     viewer::clsGraphics& engine = *engine_;
     engine.InstallWorld(std::move(installation));
-    keepObjects();
     if (!cameraPlaced_) {
         engine.StartWaterPhase();
-        setView(camera_->StartAboveTheMiddle(state_, engine.World));
+        setView(camera_->StartAboveTheMiddle(state_, engine.World()));
         cameraPlaced_ = true;
     } else {
-        setView(camera_->Place(state_, engine.World));
+        setView(camera_->Place(state_, engine.World()));
     }
     installedBuild_ = build.number;
     requestUpdate();
@@ -167,16 +154,16 @@ void View3DWindow::chooseTiles(ViewBuild& build, TileUploads& uploads) {
 
 viewer::TexturePtr View3DWindow::tileTexture(int column, int row) const {
     if (!engine_ || column < 0 || row < 0 || column >= kViewTiles || row >= kViewTiles) return nullptr;
-    return engine_->LandscapeTextures[static_cast<size_t>(column)][static_cast<size_t>(row)];
+    return engine_->LandscapeTextures()[static_cast<size_t>(column)][static_cast<size_t>(row)];
 }
 
 void View3DWindow::setTickSource(std::function<int32_t()> tick) {
     tickSource_ = std::move(tick);
-    if (engine_) engine_->TickCount = tickSource_;
+    if (engine_) engine_->Hooks().TickCount = tickSource_;
 }
 
 void View3DWindow::replaceCamera() {
-    if (engine_ && hasWorld()) setView(camera_->Place(state_, engine_->World));
+    if (engine_ && hasWorld()) setView(camera_->Place(state_, engine_->World()));
 }
 
 void View3DWindow::setView(const glm::mat4& view) {
@@ -251,7 +238,7 @@ bool View3DWindow::event(QEvent* event) {
 }
 
 bool View3DWindow::cameraKey(int key) {
-    viewer::WorldData& world = engine_->World;
+    const viewer::LoadedWorld& world = engine_->World();
     switch (key) {
     case Qt::Key_Home:
         setView(camera_->FrameWholeLandscape(state_, world));
@@ -278,17 +265,21 @@ void View3DWindow::keyPressEvent(QKeyEvent* event) {
     }
     const viewer::ViewerKey key = viewer::ViewerKeyFromQtKey(event->key());
     if (!engine_ || !hasWorld() || key == viewer::ViewerKey::Other) return;
-    glm::mat4 view = engine_->matView;
-    engine_->SetSwitches(camera_->KeyDown(key, state_, engine_->World, {view, engine_->Switches(), savedClearing_}));
-    setView(view);
+    const viewer::KeyTargets left =
+        camera_->KeyDown(key, state_, engine_->World(), {engine_->Switches(), savedClearing_, std::nullopt});
+    engine_->SetSwitches(left.switches);
+    savedClearing_ = left.SavedClearing;
+    if (left.view) setView(*left.view);
     requestUpdate();
 }
 
 void View3DWindow::keyReleaseEvent(QKeyEvent* event) {
     // The system's repeats come as release and press pairs; only the real release ends a held key.
     if (event->isAutoRepeat() || !engine_) return;
-    engine_->SetSwitches(viewer::KeyUp(viewer::ViewerKeyFromQtKey(event->key()),
-                                       {engine_->matView, engine_->Switches(), savedClearing_}, state_));
+    const viewer::KeyTargets left = viewer::KeyUp(viewer::ViewerKeyFromQtKey(event->key()),
+                                                  {engine_->Switches(), savedClearing_, std::nullopt}, state_);
+    engine_->SetSwitches(left.switches);
+    savedClearing_ = left.SavedClearing;
     requestUpdate();
 }
 
@@ -304,7 +295,7 @@ void View3DWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPoint moved = now - lastMouse_;
     lastMouse_ = now;
     const auto dx = static_cast<float>(moved.x()), dy = static_cast<float>(moved.y());
-    setView(panning_ ? camera_->Pan(state_, engine_->World, dx, dy) : camera_->Orbit(state_, engine_->World, dx, dy));
+    setView(panning_ ? camera_->Pan(state_, engine_->World(), dx, dy) : camera_->Orbit(state_, engine_->World(), dx, dy));
     requestUpdate();
 }
 
@@ -312,30 +303,8 @@ void View3DWindow::mouseReleaseEvent(QMouseEvent*) { dragging_ = panning_ = fals
 
 void View3DWindow::wheelEvent(QWheelEvent* event) {
     if (!engine_ || !hasWorld()) return;
-    setView(camera_->Zoom(state_, engine_->World, event->angleDelta().y()));
+    setView(camera_->Zoom(state_, engine_->World(), event->angleDelta().y()));
     requestUpdate();
-}
-
-} // namespace orvalis::editor
-
-namespace orvalis::editor {
-
-// Objects already made stay with the view while what the viewer reads of them stays the same, so a
-// rebuild makes only the new ones.
-void View3DWindow::reuseObjects(std::vector<viewer::WorldObjectRecord>& objects) const {
-    for (size_t i = 1; i < objects.size(); ++i) {
-        viewer::WorldObjectRecord& record = objects[i];
-        if (auto found = loadedObjects_.find(KeyOf(record)); found != loadedObjects_.end())
-            record.object = found->second;
-    }
-}
-
-void View3DWindow::keepObjects() {
-    std::map<ObjectKey, std::shared_ptr<viewer::CObject>> kept;
-    const auto& objects = state_.WorldObjects;
-    for (size_t i = 1; i < objects.size(); ++i)
-        if (objects[i].object) kept.emplace(KeyOf(objects[i]), objects[i].object);
-    loadedObjects_ = std::move(kept);
 }
 
 } // namespace orvalis::editor

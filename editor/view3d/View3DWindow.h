@@ -10,11 +10,9 @@
 #include <array>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "editor/view3d/OrbitCamera.h"
@@ -24,13 +22,10 @@
 #include "viewer/runtime/ViewerState.h"
 
 namespace orvalis::viewer {
-class CObject;
 class clsGraphics;
 } // namespace orvalis::viewer
 
 namespace orvalis::editor {
-
-using ObjectKey = std::tuple<std::string, float, float, float, float>; // mesh, x, y, z, scale
 
 class View3DWindow final : public QWindow {
     Q_OBJECT
@@ -45,6 +40,8 @@ class View3DWindow final : public QWindow {
 
     // Made on the first exposure; false until then and after a failed set-up.
     bool engineReady() const { return engine_ != nullptr; }
+    // The engine the view renders with, for reading what it shows; none before it is made.
+    const viewer::clsGraphics* engine() const { return engine_.get(); }
     bool engineFailed() const { return engineFailed_; }
     // The number of the last installed build, 0 before the first.
     uint64_t installedBuild() const { return installedBuild_; }
@@ -96,8 +93,6 @@ class View3DWindow final : public QWindow {
     void installNow(ViewBuild& build);
     using TileUploads = std::array<std::optional<viewer::TextureImage>, viewer::kLandscapeTileCount>;
     void chooseTiles(ViewBuild& build, TileUploads& uploads);
-    void reuseObjects(std::vector<viewer::WorldObjectRecord>& objects) const;
-    void keepObjects();
     void setView(const glm::mat4& view);
     // The projection's far plane and the fog reach the landscape's far corner from the eye, the
     // near plane stays in front of the nearest ground.
@@ -118,7 +113,6 @@ class View3DWindow final : public QWindow {
     bool cameraPlaced_ = false;
     bool showsTiles_ = false;
     // Objects already made, by what the viewer reads of them, so a rebuild loads only new ones.
-    std::map<ObjectKey, std::shared_ptr<viewer::CObject>> loadedObjects_;
     FallbackTiles shownFallback_; // the images behind the fallback textures now in the engine
     QBasicTimer frameTimer_;
     QBasicTimer resizeTimer_;

@@ -14,10 +14,10 @@ Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& pr
     if (!view) return view.error();
     ViewBuild build{std::move(*view), std::nullopt, request.decodeTiles, {}, 0};
     if (request.decodeTiles) build.tiles = DecodeTextureTiles(programFolder, request.textureFolder);
-    if (auto sky = DecodeSkyTextures(programFolder, build.view.state.Settings.SkyTextureNames)) {
+    if (auto sky = DecodeSkyTextures(programFolder, build.view.world.Settings.SkyTextureNames)) {
         build.sky = std::move(*sky);
     } else {
-        WorldSettings& settings = build.view.state.Settings;
+        WorldSettings& settings = build.view.world.Settings;
         const QRgb plain = PlainSkyColour(settings);
         build.sky = PlainSky(plain);
         settings.fogRed = static_cast<uint8_t>(qRed(plain));
@@ -69,9 +69,9 @@ void ViewRebuilder::start(ViewRequest request) {
 void ViewRebuilder::finish(Result<ViewBuild> result) {
     worker_.join();
     if (result) {
-        const viewer::ViewerState& state = result->view.state;
+        const viewer::LoadedWorld& world = result->view.world;
         lastWater_ = std::make_shared<const WaterShapes>(
-            WaterShapes{state.WaterLevel, state.Settings.WaterRoughness, state.WaterFrames});
+            WaterShapes{world.WaterLevel, world.Settings.WaterRoughness, world.WaterFrames});
     }
     if (pending_) {
         ViewRequest next = std::move(*pending_);

@@ -79,31 +79,32 @@ Result<ViewWorld> BuildViewWorld(const viewer::LandscapeMemberBytes& members, co
     viewer::SilentLoadingScreen screen;
     {
         viewer::clsDebug debug(logFolder);
-        if (!viewer::LoadHeightMapDataEx(members, kViewPackageName, view.world, view.state, screen, debug))
-            return Error{ErrorNumber::Unnumbered, "The landscape could not be read"};
+        auto loaded = viewer::LoadHeightMapDataEx(members, kViewPackageName, screen, debug);
+        if (!loaded) return Error{ErrorNumber::Unnumbered, "The landscape could not be read"};
+        view.world = std::move(*loaded);
     }
     // The terrain, the water shapes and the fallback texture read only what the load left and
     // write disjoint members, so they are built side by side; the tiles are split further.
-    const float editorWaterLevel = view.state.WaterLevel * 5.0f; // the settings carry the editor's level
+    const float editorWaterLevel = view.world.WaterLevel * 5.0f; // the settings carry the editor's level
     bool geometryBuilt = false, waterBuilt = false;
     {
         std::vector<std::jthread> jobs;
         jobs.emplace_back([&] {
             viewer::clsDebug debug(logFolder);
             viewer::SilentLoadingScreen quiet;
-            geometryBuilt = viewer::CreateGeometry(view.world, view.state.WaterLevel, quiet, debug);
+            geometryBuilt = viewer::CreateGeometry(view.world, view.world.WaterLevel, quiet, debug);
         });
         jobs.emplace_back([&] {
-            if (previousWater && previousWater->level == view.state.WaterLevel &&
-                previousWater->roughness == view.state.Settings.WaterRoughness &&
+            if (previousWater && previousWater->level == view.world.WaterLevel &&
+                previousWater->roughness == view.world.Settings.WaterRoughness &&
                 previousWater->frames.size() == static_cast<size_t>(viewer::kWaterGridSize * viewer::kWaterGridSize)) {
-                view.state.WaterFrames = previousWater->frames;
+                view.world.WaterFrames = previousWater->frames;
                 waterBuilt = true;
                 return;
             }
             viewer::clsDebug debug(logFolder);
             viewer::SilentLoadingScreen quiet;
-            waterBuilt = viewer::GenerateWaterData(view.state, quiet, debug);
+            waterBuilt = viewer::GenerateWaterData(view.world, quiet, debug);
         });
         for (int part = 0; part < kTileJobs; ++part)
             jobs.emplace_back([&, part] {

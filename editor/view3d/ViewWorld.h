@@ -10,7 +10,6 @@
 #include <QImage>
 
 #include "shared/Result.h"
-#include "viewer/runtime/ViewerState.h"
 #include "viewer/world/LandscapeLoader.h"
 #include "viewer/world/WorldData.h"
 
@@ -25,9 +24,7 @@ inline constexpr int kFallbackTileTexels = 128;
 using FallbackTiles = std::array<QImage, kViewTiles * kViewTiles>;
 
 struct ViewWorld {
-    viewer::WorldData world;
-    // Only the loaded part is filled: settings, objects and water frames.
-    viewer::ViewerState state;
+    viewer::LoadedWorld world;
     // Tile (column, row) at column · 16 + row, coloured as the preview, blended between grid points.
     FallbackTiles fallbackTiles;
 };

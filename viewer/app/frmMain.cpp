@@ -76,8 +76,7 @@ void frmMain::FitOuterSize() {
 void frmMain::HandleKeyDown(ViewerKey key) {
     if (!engine_ || !state_ || !state_->Maths) return;
     try {
-        engine_->SetSwitches(KeyDown(key, *state_, *state_->Maths, engine_->World,
-                                     KeyTargets{engine_->matView, engine_->Switches(), SavedClearing}));
+        Take(KeyDown(key, *state_, *state_->Maths, engine_->World(), KeyTargets{engine_->Switches(), SavedClearing}));
     } catch (const std::exception& e) {
         ReportHandlerError(e.what());
     }
@@ -85,7 +84,13 @@ void frmMain::HandleKeyDown(ViewerKey key) {
 
 void frmMain::HandleKeyUp(ViewerKey key) {
     if (!engine_ || !state_) return;
-    engine_->SetSwitches(KeyUp(key, KeyTargets{engine_->matView, engine_->Switches(), SavedClearing}, *state_));
+    Take(KeyUp(key, KeyTargets{engine_->Switches(), SavedClearing}, *state_));
+}
+
+void frmMain::Take(const KeyTargets& left) {
+    engine_->SetSwitches(left.switches);
+    SavedClearing = left.SavedClearing;
+    if (left.view) engine_->SetViewTransform(*left.view);
 }
 
 void frmMain::ReportHandlerError(const std::string& what) {

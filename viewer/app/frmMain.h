@@ -41,6 +41,8 @@ class frmMain : public QWindow {
   private:
     void FitOuterSize();
     void ReportHandlerError(const std::string& what);
+    // What a key handler left: the engine's switches and view, the saved clearing value.
+    void Take(const KeyTargets& left);
 
     clsGraphics* engine_ = nullptr;
     ViewerState* state_ = nullptr;

@@ -46,7 +46,6 @@ modMain::CycleEnd modMain::RunCycle() {
         // Fresh service objects: the engine, the maths object and the debug object, in that order.
         window_ = std::make_unique<frmMain>();
         engine_ = std::make_unique<clsGraphics>(State, programFolder_, window_->Target());
-        State.Maths = std::make_shared<clsMaths>();
         lastCycleError_ = std::move(cycleError_);
         cycleError_.clear();
         DebugHooks hooks;
@@ -54,7 +53,7 @@ modMain::CycleEnd modMain::RunCycle() {
         hooks.lineWritten = [this](const std::string& line) {
             if (cycleError_.empty() && line.rfind("Error", 0) == 0) cycleError_ = line;
         };
-        State.Debug = std::make_shared<clsDebug>(programFolder_, std::move(hooks));
+        CreateCycleServices(State, programFolder_, std::move(hooks));
         window_->Attach(engine_.get(), &State);
 
         if (!ShowSetup()) {
@@ -101,7 +100,7 @@ void modMain::RunThreeDView() {
     // The finished loading screen stays up a moment.
     WaitMilliseconds(kLoadingScreenHoldMilliseconds);
 
-    State.bRunning = true;
+    StartFrameLoop(State);
     debug.WriteToLog("Entering Main Game Loop");
     PlaceFirstFrameCamera(*engine_, State);
     while (State.bRunning) {
@@ -115,7 +114,7 @@ void modMain::RunThreeDView() {
     if (!engine_->TerminateGraphicsEngine()) throw StepFailed{};
     window_->Attach(nullptr, nullptr);
     engine_.reset();
-    State.Maths.reset();
+    ReleaseCycleMaths(State);
     debug.WriteToLog("Clean Up Complete. Shut down successful");
     debug.CLOSELOGFILE();
 }
@@ -134,7 +133,7 @@ void modMain::ErrorPath(int32_t number, std::string description) {
 void modMain::ReleaseCycle() {
     if (window_) window_->Attach(nullptr, nullptr);
     engine_.reset();
-    State.Maths.reset();
+    ReleaseCycleMaths(State);
     window_.reset();
 }
 

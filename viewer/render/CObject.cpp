@@ -95,10 +95,6 @@ bool CObject::UnloadMesh() {
     return true;
 }
 
-void CObject::SetLevel(size_t level) {
-    level_ = mesh_ && mesh_->Progressive() ? mesh_->Progressive()->ClampLevel(level) : 0;
-}
-
 Vector3 CObject::BoundingBoxMin() const { return mesh_ ? mesh_->BoundingBoxMin() : Vector3{}; }
 Vector3 CObject::BoundingBoxMax() const { return mesh_ ? mesh_->BoundingBoxMax() : Vector3{}; }
 const std::vector<Material>& CObject::Materials() const { return mesh_ ? mesh_->Materials() : Empty<Material>(); }

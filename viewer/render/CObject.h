@@ -54,7 +54,6 @@ class CObject {
 
     // The level of detail this object is drawn at (0, the full mesh, unless levels were made).
     size_t Level() const { return level_; }
-    void SetLevel(size_t level);
 
     // What the loaded mesh holds, for the renderer's statistics and for tests.
     Vector3 BoundingBoxMin() const;
@@ -62,7 +61,6 @@ class CObject {
     const std::vector<Material>& Materials() const;
     const std::vector<TexturePtr>& Textures() const;
     const std::vector<std::string>& TextureFiles() const;
-    bool IsLoaded() const { return mesh_ != nullptr; }
     bool IsProgressive() const { return mesh_ && mesh_->Progressive(); }
     const ProgressiveMesh* Progressive() const { return mesh_ ? mesh_->Progressive() : nullptr; }
     const MeshAssetPtr& Mesh() const { return mesh_; }

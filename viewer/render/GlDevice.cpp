@@ -380,8 +380,8 @@ void GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, cons
     CountDraw(primitiveCount);
 }
 
-void GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t vertexCount, uint32_t primitiveCount,
-                                      const uint32_t* indices, const void* vertices, uint32_t stride) {
+void GlDevice::DrawStreamedIndexed(PrimitiveType type, uint32_t vertexCount, uint32_t primitiveCount,
+                                   const uint32_t* indices, const void* vertices, uint32_t stride) {
     if (primitiveCount == 0 || vertexCount == 0 || !indices || !vertices) return;
     const uint32_t count = VertexCountOf(type, primitiveCount);
     // An index past the vertices would read outside them: nothing is drawn, as a failed call.

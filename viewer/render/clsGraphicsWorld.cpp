@@ -18,13 +18,15 @@ constexpr std::string_view kLoadWorldObjectsFailed = "error occured in CGraphics
 bool clsGraphics::LoadWorldObjects() {
     try {
         AppendLineToLog("Loading World Objects");
-        const int32_t count = state_.WorldObjectCount;
-        if (count > 0 && state_.WorldObjects.size() <= static_cast<size_t>(count)) // slot 0 is unused
+        const int32_t count = world_.WorldObjectCount;
+        if (count > 0 && world_.WorldObjects.size() <= static_cast<size_t>(count)) // slot 0 is unused
             Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
         // Objects of one mesh file share what the file holds: it is parsed and uploaded once.
         MeshLibrary meshes(ProgramFile("tex"), false);
+        objects_.assign(world_.WorldObjects.size(), nullptr);
         for (int32_t i = 1; i <= count; ++i) {
-            MakeWorldObject(state_.WorldObjects[static_cast<size_t>(i)], meshes, programFolder_);
+            const auto slot = static_cast<size_t>(i);
+            MakeWorldObject(world_.WorldObjects[slot], objects_[slot], meshes, programFolder_);
             UpdateProgressBar(static_cast<float>(static_cast<double>(i) / count * 100));
         }
         AppendLineToLog("..." + std::to_string(count) + " Objects Loaded");
@@ -39,11 +41,15 @@ bool clsGraphics::LoadWorldObjects() {
     return false;
 }
 
-void clsGraphics::MakeWorldObject(WorldObjectRecord& record, MeshLibrary& meshes,
+const CObject* clsGraphics::WorldObject(size_t slot) const {
+    return slot < objects_.size() ? objects_[slot].get() : nullptr;
+}
+
+void clsGraphics::MakeWorldObject(const WorldObjectRecord& record, std::shared_ptr<CObject>& made, MeshLibrary& meshes,
                                   const std::filesystem::path& assetFolder) {
     if (!D3DDevice) Raise(ErrorNumber::ObjectNotSet);
     auto object = std::make_shared<CObject>(state_.Maths, state_.Debug);
-    record.object = object;
+    made = object;
     MeshAssetPtr shown = meshes.FindByName(record.meshFile);
     if (!shown) {
         // Names stay inside obj/: a folder part or ".." never reaches the file system.
@@ -69,14 +75,14 @@ void clsGraphics::MakeWorldObject(WorldObjectRecord& record, MeshLibrary& meshes
 bool clsGraphics::GenerateMapTexture() {
     try {
         if (!D3DDevice) Raise(ErrorNumber::ObjectNotSet);
-        if (World.HeightMap.size() < static_cast<size_t>(kGridSize) * kGridSize)
+        if (world_.HeightMap.size() < static_cast<size_t>(kGridSize) * kGridSize)
             Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
         auto texture = D3DDevice->CreateTexture(kMapSize, kMapSize, SurfaceFormat::R5G6B5);
         if (!texture) Raise(texture.error());
         TexMap = *texture;
         auto locked = D3DDevice->LockRect(*TexMap);
         if (!locked) Raise(locked.error());
-        const std::vector<uint16_t> pixels = ComputeMapPixels(World.HeightMap);
+        const std::vector<uint16_t> pixels = ComputeMapPixels(world_.HeightMap);
         for (int y = 0; y < kMapSize; ++y)
             for (int x = 0; x < kMapSize; ++x) {
                 const uint16_t value = pixels[static_cast<size_t>(x + kMapSize * y)];

@@ -81,6 +81,11 @@ Error Refuse(const std::string& text) {
     return MakeError(ErrorNumber::Unnumbered, text + "; the keys are: " + KeyList());
 }
 
+Error Outside(const std::string& name, int32_t value, int32_t min, int32_t max) {
+    return MakeError(ErrorNumber::Unnumbered, std::to_string(value) + " for " + name + " is outside " +
+                                                  std::to_string(min) + " to " + std::to_string(max));
+}
+
 // What the setup window could not show is refused, not replaced by something it could.
 Result<void> CheckShowable(const char* key, int32_t value) {
     const auto range = ConfigurationKeyRange(key);
@@ -93,8 +98,23 @@ Result<void> CheckShowable(const char* key, int32_t value) {
                                                       " is the first)");
     }
     if (value >= range->min && value <= range->max) return {};
-    return MakeError(ErrorNumber::Unnumbered, std::to_string(value) + " for " + name + " is outside " +
-                                                  std::to_string(range->min) + " to " + std::to_string(range->max));
+    return Outside(name, value, range->min, range->max);
+}
+
+bool Overrides(const ConfigurationOverrides& overrides, int32_t Configuration::*member) {
+    return std::any_of(overrides.begin(), overrides.end(), [member](const auto& override) {
+        const ConfigurationKey* key = FindKey(override.first);
+        return key && key->member == member;
+    });
+}
+
+Result<void> CheckListLine(const ConfigurationOverrides& overrides, const Configuration& c,
+                           int32_t Configuration::*member, const char* key, size_t count, const char* list) {
+    const int32_t line = c.*member;
+    if (!Overrides(overrides, member) || count == 0 || static_cast<size_t>(line) < count) return {};
+    Error error = Outside(key, line, 0, static_cast<int32_t>(count - 1));
+    error.description += std::string(", the lines of the ") + list;
+    return error;
 }
 
 } // namespace
@@ -115,6 +135,21 @@ Result<Configuration> OverrideConfiguration(Configuration start, const Configura
         start.*key->member = value;
     }
     return start;
+}
+
+Result<void> CheckOverriddenLines(const Configuration& c, const ConfigurationOverrides& overrides,
+                                  const SetupChoices& choices) {
+    if (auto device =
+            CheckListLine(overrides, c, &Configuration::Renderer, "Renderer", choices.devices.size(), "device list");
+        !device)
+        return device;
+    if (!choices.devices.empty())
+        if (auto mode = CheckListLine(overrides, c, &Configuration::Resolution, "Resolution", choices.modes.size(),
+                                      "resolution list");
+            !mode)
+            return mode;
+    return CheckListLine(overrides, c, &Configuration::Landscape, "Landscape", choices.landscapes.size(),
+                         "landscape list");
 }
 
 std::optional<ConfigurationRange> ConfigurationKeyRange(std::string_view name) {

@@ -96,36 +96,6 @@ class PictureFile {
     QByteArray format_;
 };
 
-// Line indices given with --set against the lists the setup window would build from this
-// hardware and hmp/ folder; an empty list is left to HandOverOptions to report.
-bool WasSet(const SnapshotOptions& options, const char* key) {
-    return std::any_of(options.settings.begin(), options.settings.end(), [key](const auto& setting) {
-        return QString::fromStdString(setting.first).trimmed().compare(key, Qt::CaseInsensitive) == 0;
-    });
-}
-
-Result<void> CheckListLine(const SnapshotOptions& options, const char* key, int32_t line, size_t count,
-                           const char* list) {
-    if (!WasSet(options, key) || count == 0 || static_cast<size_t>(line) < count) return {};
-    return MakeError(ErrorNumber::Unnumbered, "--set: " + std::to_string(line) + " for " + key + " is outside 0 to " +
-                                                  std::to_string(count - 1) + ", the lines of the " + list);
-}
-
-Result<void> CheckListLines(const SnapshotOptions& options, const Configuration& c, const HardwareSection& hardware,
-                            const std::filesystem::path& programFolder) {
-    const std::vector<DeviceEntry> devices = BuildDeviceList(hardware);
-    if (auto device = CheckListLine(options, "Renderer", c.Renderer, devices.size(), "device list"); !device)
-        return device;
-    if (!devices.empty()) {
-        const DeviceEntry& chosen = devices[static_cast<size_t>(LineOrFirst(c.Renderer, devices.size()))];
-        const auto modes = BuildModeList(chosen.isPrimary ? hardware.Primary : hardware.Secondary);
-        if (auto mode = CheckListLine(options, "Resolution", c.Resolution, modes.size(), "resolution list"); !mode)
-            return mode;
-    }
-    const auto landscapes = ListLandscapes(LandscapeFolder(programFolder));
-    return CheckListLine(options, "Landscape", c.Landscape, landscapes.size(), "landscape list");
-}
-
 // One cycle of the viewer's main module with the setup window's choices already made, a fixed
 // number of frames instead of the Escape key, and the picture taken before shut-down.
 class SnapshotCycle {
@@ -134,11 +104,9 @@ class SnapshotCycle {
         const QSize size =
             options.size ? QSize(options.size->first, options.size->second) : QSize(kDefaultWidth, kDefaultHeight);
         engine_ = std::make_unique<clsGraphics>(state_, folder, RenderTarget{nullptr, size});
-        state_.Maths = std::make_shared<clsMaths>();
         DebugHooks hooks;
         hooks.processEvents = [] { QCoreApplication::processEvents(); };
-        state_.Debug = std::make_shared<clsDebug>(folder, std::move(hooks));
-        engine_->ProcessEventsHook = [] { QCoreApplication::processEvents(); };
+        CreateCycleServices(state_, folder, std::move(hooks));
     }
 
     clsGraphics& Engine() { return *engine_; }
@@ -162,7 +130,7 @@ class SnapshotCycle {
         if (!LoadCycleWorld(*engine_, state_)) throw StepFailed{};
         clsDebug& debug = *state_.Debug;
 
-        state_.bRunning = true;
+        StartFrameLoop(state_);
         debug.WriteToLog("Entering Main Game Loop");
         PlaceFirstFrameCamera(*engine_, state_);
         if (options_.camera) PlaceCamera(*options_.camera);
@@ -176,7 +144,7 @@ class SnapshotCycle {
         debug.WriteToLog("Cleaning Up Class Interfaces");
         if (!engine_->TerminateGraphicsEngine()) throw StepFailed{};
         engine_.reset();
-        state_.Maths.reset();
+        ReleaseCycleMaths(state_);
         debug.WriteToLog("Clean Up Complete. Shut down successful");
         debug.CLOSELOGFILE();
         return picture;
@@ -184,19 +152,15 @@ class SnapshotCycle {
 
     // As the arrow keys leave it: the target where asked, the eye 4 units behind, both above the ground.
     void PlaceCamera(const SnapshotCamera& camera) {
-        state_.CamTarget.x = camera.x;
-        state_.CamTarget.z = camera.z;
-        state_.CamAng = camera.heading;
-        if (camera.height) state_.CamTarget.y = *camera.height;
-        ReplaceCamera(state_, *state_.Maths);
-        engine_->matView = UpdateCamera(state_, engine_->World);
+        PlaceCameraTarget(state_, *state_.Maths, camera.x, camera.z, camera.heading, camera.height);
+        engine_->SetViewTransform(UpdateCamera(state_, engine_->World()));
     }
 
     void ErrorPath(int32_t number, const std::string& description) {
         LogLine("Error Detected inside main control module: " + std::to_string(number) + ", " + description);
         if (engine_) (void)engine_->TerminateGraphicsEngine();
         engine_.reset();
-        state_.Maths.reset();
+        ReleaseCycleMaths(state_);
     }
 
     void LogLine(const std::string& text) {
@@ -240,8 +204,9 @@ SnapshotOutcome RunSnapshot(const SnapshotOptions& options, const HardwareSectio
         outcome.usage = true;
         return outcome;
     }
-    if (auto lines = CheckListLines(options, *configuration, hardware, programFolder); !lines) {
-        outcome.problem = lines.error().description;
+    const SetupChoices choices = BuildSetupChoices(configuration->Renderer, hardware, programFolder);
+    if (auto lines = CheckOverriddenLines(*configuration, options.settings, choices); !lines) {
+        outcome.problem = "--set: " + lines.error().description;
         outcome.usage = true;
         return outcome;
     }
@@ -257,7 +222,7 @@ SnapshotOutcome RunSnapshot(const SnapshotOptions& options, const HardwareSectio
     }
     SnapshotCycle cycle(options, programFolder);
     clsGraphics& engine = cycle.Engine();
-    auto handed = HandOverOptions(*configuration, hardware, programFolder);
+    auto handed = HandOverOptions(*configuration, choices);
     if (!handed && !options.landscape) {
         outcome.problem = handed.error().description;
         return outcome;

@@ -93,7 +93,7 @@ bool Walk(ViewerState& state, const clsMaths& maths, float distance) {
 }
 
 // Applies the key's action; true when the camera has to be re-placed.
-bool ApplyKeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, KeyTargets& targets) {
+bool ApplyKeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, float waterLevel, KeyTargets& targets) {
     switch (key) {
     case ViewerKey::Escape:
         state.bRunning = false;
@@ -110,7 +110,7 @@ bool ApplyKeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, KeyT
         state.CamTarget.y = std::min(state.CamTarget.y + 0.5f, 255.0f);
         return true;
     case ViewerKey::Ctrl:
-        state.CamTarget.y = std::max(state.CamTarget.y - 0.5f, state.WaterLevel);
+        state.CamTarget.y = std::max(state.CamTarget.y - 0.5f, waterLevel);
         return true;
     case ViewerKey::S:
         state.bShowStats = true;
@@ -136,19 +136,19 @@ void ReplaceCamera(ViewerState& state, const clsMaths& maths) {
     PlaceEyeBehindTarget(state, Heading(state, maths));
 }
 
-FrameSwitches KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world,
-                      KeyTargets targets) {
-    if (!ApplyKeyDown(key, state, maths, targets)) return targets.switches;
+KeyTargets KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const LoadedWorld& world,
+                   KeyTargets targets) {
+    if (!ApplyKeyDown(key, state, maths, world.WaterLevel, targets)) return targets;
     ReplaceCamera(state, maths);
-    targets.matView = UpdateCamera(state, world);
-    return targets.switches;
+    targets.view = UpdateCamera(state, world);
+    return targets;
 }
 
-FrameSwitches KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state) {
+KeyTargets KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state) {
     if (key == ViewerKey::S) state.bShowStats = false;
     if (key == ViewerKey::W) targets.switches = {targets.SavedClearing, false};
     if (key == ViewerKey::M) state.bShowMap = false;
-    return targets.switches;
+    return targets;
 }
 
 glm::mat4 UpdateCamera(ViewerState& state, const WorldData& world) {
@@ -162,6 +162,20 @@ glm::mat4 UpdateCamera(ViewerState& state, const WorldData& world) {
         if (state.CamTarget.y > *targetGround + 7.0) state.CamTarget.y = static_cast<float>(*targetGround + 7.0);
     }
     return MakeViewMatrix(state.CamPos, state.CamTarget);
+}
+
+void TurnCameraTo(ViewerState& state, const clsMaths& maths, float heading) {
+    state.CamAng = heading;
+    ReplaceCamera(state, maths);
+}
+
+void PlaceCameraTarget(ViewerState& state, const clsMaths& maths, float x, float z, float heading,
+                       std::optional<float> height) {
+    state.CamTarget.x = x;
+    state.CamTarget.z = z;
+    state.CamAng = heading;
+    if (height) state.CamTarget.y = *height;
+    ReplaceCamera(state, maths);
 }
 
 void PlaceStartCamera(ViewerState& state, const clsMaths& maths) {

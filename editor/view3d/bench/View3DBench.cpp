@@ -43,7 +43,7 @@ const std::filesystem::path& ScratchFolder() {
 }
 
 WaterShapes WaterOf(const ViewBuild& build) {
-    const viewer::ViewerState& s = build.view.state;
+    const viewer::LoadedWorld& s = build.view.world;
     return {s.WaterLevel, s.Settings.WaterRoughness, s.WaterFrames};
 }
 
@@ -87,7 +87,7 @@ void ViewerGeometry(benchmark::State& bench, bool newWater) {
     viewer::clsDebug debug(ScratchFolder());
     viewer::SilentLoadingScreen screen;
     viewer::WorldData world;
-    viewer::ViewerState state = loaded->view.state;
+    viewer::LoadedWorld state = loaded->view.world; // the water's level and shapes
     for (auto _ : bench) {
         // The loaded heights as the viewer holds them after LoadHeightMapDataEx.
         world.HeightMap = loaded->view.world.HeightMap;

@@ -29,15 +29,13 @@ class OrbitCameraTest : public ::testing::Test {
         viewer::clsDebug debug(folder.path());
         viewer::CreateGeometry(world, 0.0f, screen, debug);
     }
-    viewer::KeyTargets Targets() { return {view, {clearing, wireFrame}, saved}; }
     float Distance(const viewer::ViewerState& s) const {
         return std::hypot(s.CamPos.x - s.CamTarget.x, s.CamPos.y - s.CamTarget.y, s.CamPos.z - s.CamTarget.z);
     }
 
     orvalis::testing::TempFolder folder;
     viewer::clsMaths maths;
-    viewer::WorldData world;
-    glm::mat4 view{1.0f};
+    viewer::LoadedWorld world;
     bool clearing = false, wireFrame = false, saved = false;
 };
 
@@ -52,15 +50,17 @@ TEST_F(OrbitCameraTest, WithTheViewersOffsetTheKeysFlyExactlyAsInTheViewer) {
     bool c = false, w = false, sv = false;
     for (ViewerKey key : {ViewerKey::Up, ViewerKey::Up, ViewerKey::Left, ViewerKey::Space, ViewerKey::Right,
                           ViewerKey::Down, ViewerKey::Ctrl, ViewerKey::Up}) {
-        glm::mat4 ourView{1.0f};
-        camera.KeyDown(key, ours, world, {ourView, {clearing, wireFrame}, saved});
-        viewer::KeyDown(key, theirs, maths, world, {theirView, {c, w}, sv});
+        const std::optional<glm::mat4> ourView =
+            camera.KeyDown(key, ours, world, {{clearing, wireFrame}, saved, std::nullopt}).view;
+        if (const auto moved = viewer::KeyDown(key, theirs, maths, world, {{c, w}, sv, std::nullopt}).view)
+            theirView = *moved;
+        ASSERT_TRUE(ourView);
         EXPECT_EQ(ours.CamPos.x, theirs.CamPos.x);
         EXPECT_EQ(ours.CamPos.y, theirs.CamPos.y);
         EXPECT_EQ(ours.CamPos.z, theirs.CamPos.z);
         EXPECT_EQ(ours.CamTarget.y, theirs.CamTarget.y);
         EXPECT_EQ(ours.CamAng, theirs.CamAng);
-        EXPECT_EQ(ourView, theirView);
+        EXPECT_EQ(*ourView, theirView);
     }
 }
 
@@ -144,13 +144,13 @@ std::optional<float> DrawnGroundAt(const viewer::WorldData& world, float x, floa
 }
 
 // The highest any of the four water records of the tile under (x, z) reaches.
-std::optional<float> WaterTopAt(const viewer::ViewerState& state, float x, float z) {
+std::optional<float> WaterTopAt(const viewer::LoadedWorld& world, float x, float z) {
     if (x < 0.0f || z < 0.0f || x >= 500.0f || z >= 500.0f) return std::nullopt;
     const int a = static_cast<int>(x / 2), b = static_cast<int>(z / 2);
     float top = -1e9f;
     for (int ra : {a, std::min(a + 1, 249)})
         for (int rb : {b, std::min(b + 1, 249)}) {
-            const viewer::WaterFrame& f = state.WaterFrames[static_cast<size_t>(ra + 250 * rb)];
+            const viewer::WaterFrame& f = world.WaterFrames[static_cast<size_t>(ra + 250 * rb)];
             top = std::max({top, f.lowHeight, f.highHeight});
         }
     return top;
@@ -169,22 +169,21 @@ TEST_P(OrbitCameraGroundTest, TheEyeNeverGoesBelowTheGroundOrTheWater) {
     viewer::clsMaths maths;
     maths.GenerateUnitCircle();
     maths.GenerateSINCOSlookupTable();
-    viewer::WorldData world;
+    viewer::LoadedWorld world;
     world.HeightMap.resize(kCellCount);
     for (int z = 0; z < kGridSize; ++z)
         for (int x = 0; x < kGridSize; ++x)
             world.HeightMap[static_cast<size_t>(x + kGridSize * z)] = GetParam().storedHeight(x, z);
     world.NormalMap.assign(kCellCount, Vector3{0, 1, 0});
     viewer::ViewerState state;
-    state.WaterLevel = GetParam().waterLevel;
-    state.Settings.WaterRoughness = GetParam().waterRoughness;
+    world.WaterLevel = GetParam().waterLevel;
+    world.Settings.WaterRoughness = GetParam().waterRoughness;
     viewer::SilentLoadingScreen screen;
     viewer::clsDebug debug(folder.path());
-    ASSERT_TRUE(viewer::CreateGeometry(world, state.WaterLevel, screen, debug));
-    ASSERT_TRUE(viewer::GenerateWaterData(state, screen, debug));
+    ASSERT_TRUE(viewer::CreateGeometry(world, world.WaterLevel, screen, debug));
+    ASSERT_TRUE(viewer::GenerateWaterData(world, screen, debug));
 
     OrbitCamera camera(maths);
-    glm::mat4 view{1.0f};
     bool clearing = false, wireFrame = false, saved = false;
     camera.StartAboveTheMiddle(state, world);
     std::mt19937 steps(7);
@@ -197,12 +196,12 @@ TEST_P(OrbitCameraGroundTest, TheEyeNeverGoesBelowTheGroundOrTheWater) {
         } else if (kind == 1) {
             camera.Zoom(state, world, (int(steps() % 9) - 4) * 120);
         } else {
-            camera.KeyDown(keys[steps() % 6], state, world, {view, {clearing, wireFrame}, saved});
+            camera.KeyDown(keys[steps() % 6], state, world, {{clearing, wireFrame}, saved, std::nullopt});
         }
         const Vector3 eye = state.CamPos;
         if (const auto ground = DrawnGroundAt(world, eye.x, eye.z))
             ASSERT_GE(eye.y, *ground + 0.4f) << "step " << step << " at " << eye.x << ", " << eye.z;
-        if (const auto water = WaterTopAt(state, eye.x, eye.z))
+        if (const auto water = WaterTopAt(world, eye.x, eye.z))
             ASSERT_GE(eye.y, *water + 0.4f) << "step " << step << " at " << eye.x << ", " << eye.z;
     }
 }

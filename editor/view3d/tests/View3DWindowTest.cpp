@@ -35,6 +35,7 @@
 #include "shared/testing/ProcessMemory.h"
 #include "shared/testing/TempFolder.h"
 #include "viewer/render/CObject.h"
+#include "viewer/render/clsGraphics.h"
 #include "viewer/world/meshimport/MeshParserPath.h"
 
 namespace orvalis::editor {
@@ -250,7 +251,7 @@ TEST_F(View3DWindowTest, DocumentStaysByteIdenticalWhileViewedAndRefreshed) {
     const uint64_t first = view().installedBuild();
     editor->document().notifyChanged(DocumentChanges::All());
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
-    EXPECT_FLOAT_EQ(view().state().WaterLevel, 17.0f / 5.0f);
+    EXPECT_FLOAT_EQ(view().engine()->World().WaterLevel, 17.0f / 5.0f);
     view().renderFrame();
     view().close();
     ASSERT_TRUE(WaitUntil([&] { return !editor->view3d().isOpen(); }));
@@ -266,8 +267,8 @@ TEST_F(View3DWindowTest, FollowsObjectAndSettingsEditsWithoutARedraw) {
     settings.WaterRoughness = 4.0f;
     editor->document().setSettings(settings);
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
-    EXPECT_FLOAT_EQ(view().state().WaterLevel, 8.0f);
-    EXPECT_EQ(view().state().Settings.WaterRoughness, 4.0f);
+    EXPECT_FLOAT_EQ(view().engine()->World().WaterLevel, 8.0f);
+    EXPECT_EQ(view().engine()->World().Settings.WaterRoughness, 4.0f);
 }
 
 TEST_F(View3DWindowTest, ClosedViewDoesNothingAndOpensAgainFresh) {
@@ -716,13 +717,13 @@ TEST_F(ViewObjectsTest, TenThousandObjectsOfOneFileShareOneMeshAndCostLittle) {
     editor = std::make_unique<EditorWindow>(folder.path().toStdString());
     const size_t withObjects = openedCost(10000);
     RecordProperty("view_peak_mib", std::to_string(withObjects >> 20));
-    const auto& objects = view().state().WorldObjects;
-    ASSERT_EQ(objects.size(), 10001u);
-    ASSERT_NE(objects[1].object, nullptr) << LogOf(view());
-    const viewer::MeshAsset* mesh = objects[1].object->Mesh().get();
-    for (size_t i = 1; i < objects.size(); ++i) {
-        ASSERT_NE(objects[i].object, nullptr) << i;
-        ASSERT_EQ(objects[i].object->Mesh().get(), mesh) << i;
+    const viewer::clsGraphics& engine = *view().engine();
+    ASSERT_EQ(view().engine()->World().WorldObjects.size(), 10001u);
+    ASSERT_NE(engine.WorldObject(1), nullptr) << LogOf(view());
+    const viewer::MeshAsset* mesh = engine.WorldObject(1)->Mesh().get();
+    for (size_t i = 1; i <= 10000; ++i) {
+        ASSERT_NE(engine.WorldObject(i), nullptr) << i;
+        ASSERT_EQ(engine.WorldObject(i)->Mesh().get(), mesh) << i;
     }
     view().renderFrame();
     EXPECT_LE(withObjects, size_t{300} << 20) << (withObjects >> 20) << " MiB";
@@ -736,15 +737,14 @@ TEST_F(ViewObjectsTest, AnObjectAddedLaterSharesTheMeshAlreadyShown) {
     editor->show();
     OpenView();
     const uint64_t first = view().installedBuild();
-    ASSERT_NE(view().state().WorldObjects[1].object, nullptr) << LogOf(view());
-    const viewer::MeshAssetPtr shown = view().state().WorldObjects[1].object->Mesh();
+    ASSERT_NE(view().engine()->WorldObject(1), nullptr) << LogOf(view());
+    const viewer::MeshAssetPtr shown = view().engine()->WorldObject(1)->Mesh();
     PlaceTrees(1);
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
-    const auto& objects = view().state().WorldObjects;
-    ASSERT_EQ(objects.size(), 4u);
-    for (size_t i = 1; i < objects.size(); ++i) {
-        ASSERT_NE(objects[i].object, nullptr) << i;
-        EXPECT_EQ(objects[i].object->Mesh(), shown) << i;
+    ASSERT_EQ(view().engine()->World().WorldObjects.size(), 4u);
+    for (size_t i = 1; i < 4; ++i) {
+        ASSERT_NE(view().engine()->WorldObject(i), nullptr) << i;
+        EXPECT_EQ(view().engine()->WorldObject(i)->Mesh(), shown) << i;
     }
 }
 

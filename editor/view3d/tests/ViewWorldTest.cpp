@@ -34,13 +34,13 @@ TEST(ViewWorldTest, RebuildReadsTheMembersBackWithTheViewersLoaders) {
     EXPECT_EQ(world.Height(499, 7), 255.0f);
     EXPECT_EQ(world.Cell(498, 0).vertices[1].y, 25.5f);
     EXPECT_EQ(world.Tile(0, 0).vertices[0].position.y, 10.0f);
-    EXPECT_EQ(build->view.state.WaterLevel, 10.0f);
-    EXPECT_EQ(build->view.state.Settings.WaterRoughness, 2.0f);
-    EXPECT_EQ(build->view.state.WaterFrames.size(), 250u * 250u);
-    ASSERT_EQ(build->view.state.WorldObjectCount, 1);
-    EXPECT_EQ(build->view.state.WorldObjects[1].x, 300.0f);
+    EXPECT_EQ(build->view.world.WaterLevel, 10.0f);
+    EXPECT_EQ(build->view.world.Settings.WaterRoughness, 2.0f);
+    EXPECT_EQ(build->view.world.WaterFrames.size(), 250u * 250u);
+    ASSERT_EQ(build->view.world.WorldObjectCount, 1);
+    EXPECT_EQ(build->view.world.WorldObjects[1].x, 300.0f);
     // Ground height under (300, 40) before normalisation is 150, so 15 in world units.
-    EXPECT_FLOAT_EQ(build->view.state.WorldObjects[1].y, 15.0f);
+    EXPECT_FLOAT_EQ(build->view.world.WorldObjects[1].y, 15.0f);
     EXPECT_FALSE(build->tiles.has_value());                     // no texture folder
     EXPECT_EQ(build->sky[0].argb.pixel(0, 0), kPlainSkyColour); // no sky files
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Log.txt"));
@@ -75,21 +75,21 @@ TEST(ViewWorldTest, WaterShapesAreTakenOverOnlyForTheSameLevelAndRoughness) {
     orvalis::testing::TempFolder folder;
     auto fresh = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path());
     ASSERT_TRUE(fresh.ok());
-    const viewer::ViewerState& s = fresh->view.state;
+    const viewer::LoadedWorld& s = fresh->view.world;
     // Marked frames show whether a build took them or made its own.
     WaterShapes same{s.WaterLevel, s.Settings.WaterRoughness, s.WaterFrames};
     same.frames[7].lowHeight = -99.0f;
     auto reused = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path(), &same);
     ASSERT_TRUE(reused.ok());
-    EXPECT_EQ(reused->view.state.WaterFrames[7].lowHeight, -99.0f);
+    EXPECT_EQ(reused->view.world.WaterFrames[7].lowHeight, -99.0f);
 
     for (const WaterShapes& other : {WaterShapes{s.WaterLevel + 1.0f, s.Settings.WaterRoughness, same.frames},
                                      WaterShapes{s.WaterLevel, s.Settings.WaterRoughness + 1.0f, same.frames},
                                      WaterShapes{s.WaterLevel, s.Settings.WaterRoughness, {}}}) {
         auto rebuilt = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path(), &other);
         ASSERT_TRUE(rebuilt.ok());
-        EXPECT_EQ(rebuilt->view.state.WaterFrames[7].lowHeight, s.WaterFrames[7].lowHeight);
-        EXPECT_EQ(rebuilt->view.state.WaterFrames[7].highNormal.y, s.WaterFrames[7].highNormal.y);
+        EXPECT_EQ(rebuilt->view.world.WaterFrames[7].lowHeight, s.WaterFrames[7].lowHeight);
+        EXPECT_EQ(rebuilt->view.world.WaterFrames[7].highNormal.y, s.WaterFrames[7].highNormal.y);
     }
 }
 
@@ -127,7 +127,7 @@ TEST_P(PlainSkyTest, AMissingSkyTextureShowsAPlainSky) {
         EXPECT_EQ(side.argb.pixel(0, 0), GetParam().sky);
         EXPECT_EQ(side.argb.pixel(side.argb.width() - 1, side.argb.height() - 1), GetParam().sky);
     }
-    const WorldSettings& viewFog = build->view.state.Settings;
+    const WorldSettings& viewFog = build->view.world.Settings;
     EXPECT_EQ((std::array<uint8_t, 3>{viewFog.fogRed, viewFog.fogGreen, viewFog.fogBlue}), GetParam().viewFog);
 }
 

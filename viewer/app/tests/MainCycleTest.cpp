@@ -73,7 +73,7 @@ class MainCycleTest : public ::testing::Test {
         options.OPT_EnableFogging = true;
         options.OPT_EnableSkyBox = true;
         engine.SetOptions(std::move(options));
-        if (onlyTheLogProcessesEvents) engine.ProcessEventsHook = nullptr;
+        if (onlyTheLogProcessesEvents) engine.Hooks().ProcessEventsHook = nullptr;
     }
 
     // Runs Main with a setup window that answers Continue with each of `landscapes` in turn and
@@ -121,7 +121,7 @@ class MainCycleTest : public ::testing::Test {
             windowFrame = window->frameGeometry();
             screenArea = window->screen()->availableGeometry();
             windowTitle = window->title().toStdString();
-            screenLine = main.Engine()->LogLines.empty() ? "" : main.Engine()->LogLines.back();
+            screenLine = main.Engine()->LogLines().empty() ? "" : main.Engine()->LogLines().back();
             targetBefore = main.State.CamTarget;
             eyeBefore = main.State.CamPos;
             startTargets.push_back(main.State.CamTarget);

@@ -30,10 +30,12 @@ class frmMainTest : public ::testing::Test {
 
     // A flat plain at world height 2 under the whole grid.
     void BuildFlatTerrain() {
-        engine->World.HeightMap.assign(kCellCount, 20.0f);
-        engine->World.NormalMap.assign(kCellCount, Vector3{0.0f, 1.0f, 0.0f});
+        LoadedWorld world;
+        world.HeightMap.assign(kCellCount, 20.0f);
+        world.NormalMap.assign(kCellCount, Vector3{0.0f, 1.0f, 0.0f});
         SilentLoadingScreen screen;
-        ASSERT_TRUE(CreateGeometry(engine->World, 0.0f, screen, *state.Debug));
+        ASSERT_TRUE(CreateGeometry(world, 0.0f, screen, *state.Debug));
+        engine->LoadLandscapeFromMemory(std::move(world));
     }
 
     void Press(int key, bool repeat = false) {
@@ -112,7 +114,7 @@ TEST_F(frmMainTest, EveryRepeatOfAHeldArrowTurnsOrMovesAgain) {
     EXPECT_NEAR(state.CamTarget.z, 56.0f, 1e-4);
     EXPECT_NEAR(state.CamPos.z, 52.0f, 1e-4);
     EXPECT_NEAR(state.CamPos.y, 6.0f, 1e-4);
-    EXPECT_NE(engine->matView, glm::mat4(1.0f));
+    EXPECT_NE(engine->ViewTransform(), glm::mat4(1.0f));
 }
 
 TEST_F(frmMainTest, SpaceAndCtrlRaiseAndLowerTheTargetWithinTheGroundLimits) {

@@ -27,8 +27,8 @@ class EngineFixture : public ::testing::Test {
         maths->GenerateSINCOSlookupTable();
         state_.Maths = maths;
         engine_ = std::make_unique<clsGraphics>(state_, folder_.path(), RenderTarget{nullptr, QSize(640, 480)});
-        engine_->ProcessEventsHook = nullptr;
-        engine_->WorldLoadingSequence = nullptr; // device set-up only; world suites set their own
+        engine_->Hooks().ProcessEventsHook = nullptr;
+        engine_->Hooks().WorldLoadingSequence = nullptr; // device set-up only; world suites set their own
         engine_->SetOptions(EngineOptions::Windowed(50));
     }
 

@@ -19,8 +19,8 @@
 namespace orvalis::viewer {
 namespace {
 
-using testing::LoadedWorld;
 using testing::MakeWorldEngine;
+using testing::WorldEngine;
 
 constexpr int W = 640, H = 480;
 constexpr QRgb kLakeTile = qRgb(128, 128, 128);
@@ -79,16 +79,19 @@ class FrameRenderTest : public ::testing::Test {
         world_->engine->quietScreen = true;
         clsGraphics& engine = *world_->engine;
         // Keys pressed whenever loading lets events through, terrain or not.
-        engine.ProcessEventsHook = [&engine] {
-            if (engine.World.TerrainCells.empty()) ++pressesBeforeTerrain_;
+        engine.Hooks().ProcessEventsHook = [&engine] {
+            if (engine.World().TerrainCells.empty()) ++pressesBeforeTerrain_;
             static int presses = 0;
             const ViewerKey key = ++presses % 3 == 0 ? ViewerKey::Left : ViewerKey::Up;
             static bool saved = false;
-            engine.SetSwitches(KeyDown(key, world_->state, world_->maths(), engine.World,
-                                       KeyTargets{engine.matView, engine.Switches(), saved}));
+            const KeyTargets left =
+                KeyDown(key, world_->state, world_->maths(), engine.World(), KeyTargets{engine.Switches(), saved});
+            engine.SetSwitches(left.switches);
+            saved = left.SavedClearing;
+            if (left.view) engine.SetViewTransform(*left.view);
         };
         ASSERT_TRUE(testing::InitialiseWithRecorder(*world_)) << world_->LogFileLines().back();
-        engine.ProcessEventsHook = nullptr;
+        engine.Hooks().ProcessEventsHook = nullptr;
         waterTexture_ = engine.TexWater;
         projection_ = engine.matProj;
         mapTexture_ = engine.TexMap;
@@ -110,7 +113,7 @@ class FrameRenderTest : public ::testing::Test {
             o.OPT_EnableSpecularLighting = false;
             o.OPT_RenderWireFrame = false;
         });
-        e.DrawPath = FrameDrawPath::Batched;
+        e.SetDrawPath(FrameDrawPath::Batched);
         e.TexWater = waterTexture_;
         e.TexMap = mapTexture_;
         e.matProj = projection_;
@@ -129,12 +132,12 @@ class FrameRenderTest : public ::testing::Test {
         return world_->Presented();
     }
 
-    static LoadedWorld* world_;
+    static WorldEngine* world_;
     static int pressesBeforeTerrain_;
     static TexturePtr waterTexture_, mapTexture_;
     static glm::mat4 projection_;
 };
-LoadedWorld* FrameRenderTest::world_ = nullptr;
+WorldEngine* FrameRenderTest::world_ = nullptr;
 int FrameRenderTest::pressesBeforeTerrain_ = 0;
 TexturePtr FrameRenderTest::waterTexture_, FrameRenderTest::mapTexture_;
 glm::mat4 FrameRenderTest::projection_{1.0f};
@@ -212,7 +215,7 @@ TEST_F(FrameRenderTest, WaterIsBlendedOverTheLakeWithItsColourAndAlpha) {
     };
     const QColor centre = image.pixelColor(W / 2, H / 2);
     testing::ExpectColourNear(centre, expected(60), expected(30), expected(120), 4);
-    EXPECT_GT(engine().LastFrame.waterDrawn, 0);
+    EXPECT_GT(engine().LastFrame().waterDrawn, 0);
 }
 
 TEST_F(FrameRenderTest, CompassTurnsWithTheHeading) {
@@ -304,8 +307,8 @@ TEST_F(FrameRenderTest, CulledShowsZeroWhenEveryTestedCellIsDrawn) {
         engine().matProj = centre;
         world_->recorder->Forget();
         engine().Render();
-        EXPECT_EQ(engine().LastFrame.cellsDrawn, d.cells) << d.drawDepth;
-        EXPECT_EQ(engine().LastFrame.waterDrawn, d.water) << d.drawDepth;
+        EXPECT_EQ(engine().LastFrame().cellsDrawn, d.cells) << d.drawDepth;
+        EXPECT_EQ(engine().LastFrame().waterDrawn, d.water) << d.drawDepth;
         const auto& texts = world_->recorder->texts;
         EXPECT_NE(std::find(texts.begin(), texts.end(), "Culled: 00.0%"), texts.end()) << d.drawDepth;
         EXPECT_NE(std::find(texts.begin(), texts.end(), d.tiles), texts.end()) << d.drawDepth;
@@ -317,7 +320,7 @@ TEST_F(FrameRenderTest, StatisticsLinesWithoutObjectsHaveNoObjectsLine) {
     state().FPS = 185;
     world_->recorder->Forget();
     engine().Render();
-    const FrameCounters& f = engine().LastFrame;
+    const FrameCounters& f = engine().LastFrame();
     const int drawn = f.cellsDrawn + f.waterDrawn;
     ASSERT_GT(drawn, 0);
     char culled[32];
@@ -337,12 +340,12 @@ TEST_F(FrameRenderTest, BatchedAndPerCallGiveTheSamePicture) {
     state().bShowMap = true;
     for (const auto& [x, z, heading] : {std::tuple{256.0f, 150.0f, 90.0f}, std::tuple{120.0f, 120.0f, 45.0f}}) {
         world_->PlaceCamera(x, z, heading);
-        engine().DrawPath = FrameDrawPath::PerCall;
+        engine().SetDrawPath(FrameDrawPath::PerCall);
         const QImage perCall = Frame();
-        const FrameCounters perCallCounts = engine().LastFrame;
-        engine().DrawPath = FrameDrawPath::Batched;
+        const FrameCounters perCallCounts = engine().LastFrame();
+        engine().SetDrawPath(FrameDrawPath::Batched);
         const QImage batched = Frame();
-        const FrameCounters batchedCounts = engine().LastFrame;
+        const FrameCounters batchedCounts = engine().LastFrame();
         EXPECT_LE(CountDifferent(perCall, batched, 2), 20) << heading;
         EXPECT_EQ(perCallCounts.cellsDrawn, batchedCounts.cellsDrawn);
         EXPECT_EQ(perCallCounts.waterDrawn, batchedCounts.waterDrawn);
@@ -359,10 +362,14 @@ TEST_F(FrameRenderTest, EveryFrameDrawsWithTheCamerasCurrentView) {
     world_->PlaceCamera(60, 60, 90);
     const QImage before = Frame();
     bool saved = false;
-    // What the window's key handler does: it changes matView, not the device.
-    for (int n = 0; n < 10; ++n)
-        engine().SetSwitches(KeyDown(ViewerKey::Left, state(), world_->maths(), engine().World,
-                                     KeyTargets{engine().matView, engine().Switches(), saved}));
+    // What the window's key handler does: the view the keys leave goes to the engine.
+    for (int n = 0; n < 10; ++n) {
+        const KeyTargets left = KeyDown(ViewerKey::Left, state(), world_->maths(), engine().World(),
+                                        KeyTargets{engine().Switches(), saved});
+        engine().SetSwitches(left.switches);
+        saved = left.SavedClearing;
+        if (left.view) engine().SetViewTransform(*left.view);
+    }
     EXPECT_EQ(state().CamAng, 110.0f);
     engine().Render();
     EXPECT_EQ(engine().D3DDevice->GetTransform(TransformKind::View), MakeViewMatrix(state().CamPos, state().CamTarget));
@@ -386,7 +393,7 @@ TEST_F(FrameRenderTest, FieldEdgesCornersAndAMissingMapDrawWithoutFault) {
     state().CamAng = 0;
     engine().UpdateCamera();
     EXPECT_NO_THROW(engine().Render());
-    EXPECT_GE(engine().LastFrame.cellsDrawn, 0);
+    EXPECT_GE(engine().LastFrame().cellsDrawn, 0);
 }
 
 TEST(FrameRenderWithoutDeviceTest, RenderRaisesToTheCaller) {
@@ -448,8 +455,8 @@ TEST(FrameObjectsTest, ObjectsLineCountsDrawnAndCulledObjects) {
         world->PlaceCamera(60, 60, v.heading);
         world->recorder->Forget();
         engine.Render();
-        EXPECT_EQ(engine.LastFrame.objectsDrawn, v.drawn) << v.heading;
-        EXPECT_EQ(engine.LastFrame.objectsCulled, v.culled) << v.heading;
+        EXPECT_EQ(engine.LastFrame().objectsDrawn, v.drawn) << v.heading;
+        EXPECT_EQ(engine.LastFrame().objectsCulled, v.culled) << v.heading;
         const auto& texts = world->recorder->texts;
         ASSERT_EQ(texts.size(), 4u);
         EXPECT_EQ(texts.back(), v.line);
@@ -491,21 +498,22 @@ class InstancedObjectsTest : public ::testing::Test {
         // The status window at rest, slid away: frames then differ only by what a test changes.
         state().bShowStats = false;
         engine().StatWinVerts = MakeScreenQuad(0.0f, -84.0f, 200.0f, 16.0f, 0.0f, 0x80FFFFFF);
-        engine().DrawPath = path;
+        engine().SetDrawPath(path);
         world_->RenderFrames(2);
-        engine().DrawPath = FrameDrawPath::Batched;
+        engine().SetDrawPath(FrameDrawPath::Batched);
         return world_->Presented();
     }
-    static LoadedWorld* world_;
+    static WorldEngine* world_;
 };
-LoadedWorld* InstancedObjectsTest::world_ = nullptr;
+WorldEngine* InstancedObjectsTest::world_ = nullptr;
 
 TEST_F(InstancedObjectsTest, ObjectsOfOneMeshFileShareOneMeshAndTheLoadingTextsStay) {
     std::map<std::string, std::set<const MeshAsset*>> meshesByFile;
     for (int i = 1; i <= kObjects; ++i) {
-        const WorldObjectRecord& record = state().WorldObjects[static_cast<size_t>(i)];
-        ASSERT_NE(record.object, nullptr) << i;
-        meshesByFile[TrimmedMeshFileName(record.meshFile)].insert(record.object->Mesh().get());
+        const WorldObjectRecord& record = engine().World().WorldObjects[static_cast<size_t>(i)];
+        const CObject* object = engine().WorldObject(static_cast<size_t>(i));
+        ASSERT_NE(object, nullptr) << i;
+        meshesByFile[TrimmedMeshFileName(record.meshFile)].insert(object->Mesh().get());
     }
     ASSERT_EQ(meshesByFile.size(), 3u);
     for (const auto& [file, meshes] : meshesByFile) EXPECT_EQ(meshes.size(), 1u) << file;
@@ -525,9 +533,9 @@ TEST_F(InstancedObjectsTest, InstancedAndPerCallGiveTheSamePicture) {
     for (const auto& [x, z, heading] : {std::tuple{30.0f, 70.0f, 0.0f}, std::tuple{70.0f, 70.0f, 45.0f}}) {
         world_->PlaceCamera(x, z, heading);
         const QImage perCall = Frame(FrameDrawPath::PerCall);
-        const FrameCounters perCallCounts = engine().LastFrame;
+        const FrameCounters perCallCounts = engine().LastFrame();
         const QImage instanced = Frame(FrameDrawPath::Batched);
-        const FrameCounters instancedCounts = engine().LastFrame;
+        const FrameCounters instancedCounts = engine().LastFrame();
         EXPECT_LE(CountDifferent(perCall, instanced, 2), 20) << heading;
         EXPECT_EQ(perCallCounts.objectsDrawn, instancedCounts.objectsDrawn);
         EXPECT_EQ(perCallCounts.objectsCulled, instancedCounts.objectsCulled);
@@ -536,10 +544,12 @@ TEST_F(InstancedObjectsTest, InstancedAndPerCallGiveTheSamePicture) {
         EXPECT_LE(instancedCounts.drawCalls, 50u);
 
         // The objects are in the picture.
-        const int32_t count = state().WorldObjectCount;
-        state().WorldObjectCount = 0;
+        const LoadedWorld withObjects = engine().World();
+        LoadedWorld withoutObjects = withObjects;
+        withoutObjects.WorldObjectCount = 0;
+        engine().LoadLandscapeFromMemory(std::move(withoutObjects));
         const QImage bare = Frame(FrameDrawPath::Batched);
-        state().WorldObjectCount = count;
+        engine().LoadLandscapeFromMemory(withObjects);
         EXPECT_GT(CountDifferent(bare, instanced, 8), W * H / 50) << heading;
     }
     testing::ChangeOptions(engine(), [&](EngineOptions& o) { o.OPT_EnableFogging = false; });

@@ -34,7 +34,7 @@ class RecordingEngine : public clsGraphics {
     std::vector<float> progress;
     std::vector<size_t> texturesAtProgress; // textures a recording device had made at each progress step
     void AppendLineToLog(const std::string& text) override {
-        screenLines.push_back({text, MasterPercentage});
+        screenLines.push_back({text, MasterPercentage()});
         if (quietScreen)
             ProcessEvents();
         else
@@ -51,7 +51,7 @@ class RecordingEngine : public clsGraphics {
     }
 };
 
-struct LoadedWorld {
+struct WorldEngine {
     TempFolder folder;
     ViewerState state;
     std::unique_ptr<RecordingEngine> engine;
@@ -83,10 +83,10 @@ struct LoadedWorld {
 
 // Writes the world and makes the engine; `options` may change the engine before initialisation.
 // Loading tests that look at no frame use a small target: every screen line presents a frame.
-inline std::unique_ptr<LoadedWorld> MakeWorldEngine(const testworld::WorldRecipe& recipe,
+inline std::unique_ptr<WorldEngine> MakeWorldEngine(const testworld::WorldRecipe& recipe,
                                                     const std::function<void(clsGraphics&)>& options = {},
                                                     QSize size = QSize(640, 480)) {
-    auto world = std::make_unique<LoadedWorld>();
+    auto world = std::make_unique<WorldEngine>();
     if (world->folder.path().empty() || !testworld::WriteGeneratedWorld(world->folder.path(), recipe)) return nullptr;
     ViewerState& state = world->state;
     state.Debug = std::make_shared<clsDebug>(world->folder.path());
@@ -96,10 +96,10 @@ inline std::unique_ptr<LoadedWorld> MakeWorldEngine(const testworld::WorldRecipe
     state.Maths = maths;
     auto& engine = world->engine;
     engine = std::make_unique<RecordingEngine>(state, world->folder.path(), RenderTarget{nullptr, size});
-    LoadedWorld* w = world.get();
-    engine->ProcessEventsHook = nullptr;
-    engine->TickCount = [w] { return w->tick; };
-    engine->Wait = [w](int32_t ms) { w->waits.push_back(ms); };
+    WorldEngine* w = world.get();
+    engine->Hooks().ProcessEventsHook = nullptr;
+    engine->Hooks().TickCount = [w] { return w->tick; };
+    engine->Hooks().Wait = [w](int32_t ms) { w->waits.push_back(ms); };
     EngineOptions chosen = EngineOptions::Windowed(100);
     chosen.OPT_LandscapeFile = testworld::PackagePath(world->folder.path(), recipe).string();
     engine->SetOptions(std::move(chosen));
@@ -108,7 +108,7 @@ inline std::unique_ptr<LoadedWorld> MakeWorldEngine(const testworld::WorldRecipe
 }
 
 // Initialises and swaps in a recording device; false when initialisation failed.
-inline bool InitialiseWithRecorder(LoadedWorld& world) {
+inline bool InitialiseWithRecorder(WorldEngine& world) {
     world.initialised = world.engine->InitialiseGraphicsEngine();
     if (world.initialised && world.engine->D3DDevice) {
         auto recorder = std::make_unique<RecordingDevice>(std::move(world.engine->D3DDevice));

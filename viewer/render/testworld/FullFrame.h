@@ -44,8 +44,8 @@ inline void CreateServiceObjects(ViewerState& state, const std::filesystem::path
 }
 
 inline void ChooseFullFrameOptions(clsGraphics& e, const std::filesystem::path& packagePath) {
-    e.ProcessEventsHook = nullptr;
-    e.Wait = nullptr;
+    e.Hooks().ProcessEventsHook = nullptr;
+    e.Hooks().Wait = nullptr;
     e.SetOptions(EngineOptions::FullFrame(packagePath.string()));
 }
 

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     }
     engine.D3DDevice->ReadPresentedImage().save(QString::fromStdString((out / "loading.png").string()));
     SilentLoadingScreen silent;
-    GenerateWaterData(state, silent, *state.Debug);
+    engine.GenerateWaterData(silent, *state.Debug);
     state.bShowStats = true;
     state.bShowMap = true;
     struct Shot {
@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
         }
         for (int frame = 0; frame < 30; ++frame) engine.Render();
         engine.D3DDevice->ReadPresentedImage().save(QString::fromStdString((out / shot.name).string()));
-        std::printf("%s: %u draw calls, %u triangles, %d cells, %d water\n", shot.name, engine.LastFrame.drawCalls,
-                    engine.LastFrame.triangles, engine.LastFrame.cellsDrawn, engine.LastFrame.waterDrawn);
+        std::printf("%s: %u draw calls, %u triangles, %d cells, %d water\n", shot.name, engine.LastFrame().drawCalls,
+                    engine.LastFrame().triangles, engine.LastFrame().cellsDrawn, engine.LastFrame().waterDrawn);
     }
     engine.TerminateGraphicsEngine();
     return 0;

@@ -28,7 +28,7 @@ const Viewport kViewport{0, 0, 640, 480, 0.0f, 1.0f};
 
 struct FrameScene {
     clsMaths maths;
-    WorldData world;
+    LoadedWorld world;
     ViewerState state;
     glm::mat4 proj = MakeProjectionMatrix(kDrawDepth);
     glm::mat4 view{1.0f};
@@ -44,10 +44,10 @@ struct FrameScene {
                     static_cast<float>(127.5 + 127.5 * std::sin(x * 0.05) * std::cos(y * 0.04));
         SilentLoadingScreen screen;
         clsDebug debug(std::filesystem::temp_directory_path());
-        state.WaterLevel = 8.0f;
-        state.Settings.WaterRoughness = 1.0f;
-        CreateGeometry(world, state.WaterLevel, screen, debug);
-        GenerateWaterData(state, screen, debug);
+        world.WaterLevel = 8.0f;
+        world.Settings.WaterRoughness = 1.0f;
+        CreateGeometry(world, world.WaterLevel, screen, debug);
+        GenerateWaterData(world, screen, debug);
         world.WaterPeriod = 910;
         state.CamTarget = {200, 20, 200};
         state.CamAng = 45;
@@ -82,7 +82,7 @@ void BM_FrameLogic(benchmark::State& bench) {
             visibleTiles.push_back(&tile);
             ticks.push_back(tick);
         });
-        WaterAnimator(s.state.WaterFrames, phase, s.world.WaterPeriod).Animate(visibleTiles, ticks);
+        WaterAnimator(s.world.WaterFrames, phase, s.world.WaterPeriod).Animate(visibleTiles, ticks);
         FrameCounts counts;
         counts.cellsDrawn = cells;
         counts.waterDrawn = tiles;

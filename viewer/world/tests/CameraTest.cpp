@@ -17,7 +17,8 @@ namespace {
 class CameraTest : public ::testing::Test {
   protected:
     void BuildWorld(float storedHeight) {
-        world = ::orvalis::viewer::testing::MakeBuiltWorld([=](int, int) { return storedHeight; }, 0.0f, folder.path());
+        static_cast<WorldData&>(world) =
+            ::orvalis::viewer::testing::MakeBuiltWorld([=](int, int) { return storedHeight; }, 0.0f, folder.path());
     }
     void SetUp() override {
         maths.GenerateUnitCircle();
@@ -29,15 +30,17 @@ class CameraTest : public ::testing::Test {
     void Press(ViewerKey key, int times = 1) {
         for (int n = 0; n < times; ++n) Take(KeyDown(key, state, maths, world, Targets()));
     }
-    KeyTargets Targets() { return {view, {clearing, wireFrame}, saved}; }
-    void Take(FrameSwitches switches) {
-        clearing = switches.DisableHardwareClearing;
-        wireFrame = switches.RenderWireFrame;
+    KeyTargets Targets() { return {{clearing, wireFrame}, saved, std::nullopt}; }
+    void Take(const KeyTargets& left) {
+        clearing = left.switches.DisableHardwareClearing;
+        wireFrame = left.switches.RenderWireFrame;
+        saved = left.SavedClearing;
+        if (left.view) view = *left.view;
     }
 
     ::orvalis::viewer::testing::TempFolder folder;
     clsMaths maths;
-    WorldData world;
+    LoadedWorld world;
     ViewerState state;
     glm::mat4 view{1.0f};
     bool clearing = true, wireFrame = false, saved = false;
@@ -81,7 +84,7 @@ TEST_F(CameraTest, CtrlStopsAtTheWaterThenAboveTheGround) {
     };
     for (const Case c : {Case{0.0f, 2.4f, 2.4f}, Case{30.0f, 2.4f, 4.0f}}) {
         BuildWorld(c.storedHeight);
-        state.WaterLevel = c.waterLevel;
+        world.WaterLevel = c.waterLevel;
         state.CamTarget.y = 8.0f;
         Press(ViewerKey::Ctrl, 40);
         EXPECT_FLOAT_EQ(state.CamTarget.y, c.target) << c.storedHeight;
@@ -172,7 +175,7 @@ TEST(ViewMatrixTest, LooksAlongTheViewsZAxisFromTheEye) {
 
 // Key handlers also run while the world loads, before any terrain cell exists.
 TEST_F(CameraTest, KeysBeforeTheTerrainExistsMoveWithoutGroundCorrections) {
-    world = WorldData{};
+    world = LoadedWorld{};
     state.CamTarget = {100, 3, 100};
     state.CamAng = 90;
     Press(ViewerKey::Up);

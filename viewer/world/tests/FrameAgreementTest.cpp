@@ -75,7 +75,7 @@ bool SameBits(const WaterTile& a, const WaterTile& b) {
 struct SharedWorld {
     ::orvalis::viewer::testing::TempFolder folder;
     WorldData world;
-    ViewerState state;
+    LoadedWorld state; // the water shapes
     clsMaths maths;
     SharedWorld() {
         world = ::orvalis::viewer::testing::MakeBuiltWorld(

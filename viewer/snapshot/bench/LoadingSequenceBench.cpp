@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include "shared/testing/TempFolder.h"
@@ -55,7 +56,7 @@ int64_t LoadDemoWorld(const DemoFolder& demo, const RenderTarget& target) {
     auto handed = HandOverOptions(Configuration{}, demo.hardware, demo.folder.path());
     if (!handed) return -1;
     engine.SetOptions(std::move(*handed));
-    engine.Wait = nullptr;
+    engine.Hooks().Wait = nullptr;
     if (!LoadCycleWorld(engine, state)) return -1;
     const auto presents = static_cast<int64_t>(engine.D3DDevice->PresentCount());
     engine.TerminateGraphicsEngine();
@@ -101,3 +102,11 @@ BENCHMARK(BM_LoadingSequenceOffscreen)->Unit(benchmark::kMillisecond)->Iteration
 
 } // namespace
 } // namespace orvalis::viewer
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
