@@ -295,7 +295,8 @@ void View3DWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPoint moved = now - lastMouse_;
     lastMouse_ = now;
     const auto dx = static_cast<float>(moved.x()), dy = static_cast<float>(moved.y());
-    setView(panning_ ? camera_->Pan(state_, engine_->World(), dx, dy) : camera_->Orbit(state_, engine_->World(), dx, dy));
+    setView(panning_ ? camera_->Pan(state_, engine_->World(), dx, dy)
+                     : camera_->Orbit(state_, engine_->World(), dx, dy));
     requestUpdate();
 }
 

@@ -169,8 +169,8 @@ void clsGraphics::DrawObjects(FrameCounters& counts) {
         if (!object) continue; // a slot the loader never filled is no object
         object->SetCameraConfig(state_.CamPos, state_.CamAng);
         const bool drawn = cullWithViewFrustum_ ? object->PlaceForFrame(frustum)
-                           : perCall           ? object->RenderMesh(*D3DDevice)
-                                               : object->PlaceForFrame();
+                           : perCall            ? object->RenderMesh(*D3DDevice)
+                                                : object->PlaceForFrame();
         if (!drawn) {
             ++counts.objectsCulled;
             continue;

@@ -12,7 +12,6 @@
 namespace orvalis::viewer {
 namespace {
 
-using testing::LoadedWorld;
 using testing::MakeWorldEngine;
 
 constexpr int kTileSide = 64;
