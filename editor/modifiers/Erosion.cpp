@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "editor/document/LandThreshold.h"
 #include "editor/modifiers/ErosionStages.h"
 
 namespace orvalis::editor {
@@ -140,7 +141,10 @@ ErosionTotals ErodeHeights(std::span<float> heights, const ErosionParameters& pa
     const float floor = heights.empty() ? 0.0f : *std::min_element(heights.begin(), heights.end());
     detail::RunRivers(heights, p.rivers, waterLevel, progress);
     ErosionTotals totals;
-    if (!progress.cancelled()) totals = detail::RunDroplets(heights, p.hydraulic, p.seed, floor, threads, progress);
+    const float land = LandThreshold(waterLevel).lowest().value_or(std::numeric_limits<float>::infinity());
+    // Droplets cut land down to the water line at most, and the sea floor not at all.
+    if (!progress.cancelled())
+        totals = detail::RunDroplets(heights, p.hydraulic, p.seed, std::max(floor, land), land, threads, progress);
     if (!progress.cancelled()) detail::RunThermal(heights, p.thermal, progress);
     // The rivers promise land that drains: what the droplets and slides left in hollows fills up.
     if (!progress.cancelled() && p.rivers.enabled && p.rivers.steps > 0)

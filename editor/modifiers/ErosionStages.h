@@ -36,10 +36,12 @@ void RunRivers(std::span<float> heights, const FluvialErosionParameters& paramet
 // Fills every depression of the land so that each land cell drains to the sea or the border.
 void FillHollows(std::span<float> heights, float waterLevel);
 
-// The droplets, all of them; parameters must be Limited. No cell is eroded below `floor`, and the
-// cells of the field's border keep their height while droplets erode (they may receive deposits).
+// The droplets, all of them; parameters must be Limited. No cell is eroded below `floor` (a cell
+// already below it not at all), and the
+// cells of the field's border keep their height while droplets erode (they may receive deposits);
+// heights below `land` are sea.
 ErosionTotals RunDroplets(std::span<float> heights, const HydraulicErosionParameters& parameters, uint32_t seed,
-                          float floor, unsigned threads, ErosionProgress& progress);
+                          float floor, float land, unsigned threads, ErosionProgress& progress);
 
 // The thermal iterations; parameters must be Limited. Material only moves between neighbours, so
 // the sum of the heights stays as it was.

@@ -1,7 +1,8 @@
 // Hydraulic erosion by droplets. Each droplet starts at a random point, runs downhill with some
 // inertia, picks up material while it can carry more (its capacity grows with drop, speed and
 // water) and lays it down where it slows, climbs or dries up. Droplets that leave the field take
-// their load with them; the border cells are outlets at the height they have, so droplets do not
+// their load with them, so do droplets that run into the sea, and rain on the sea does nothing;
+// the border cells are outlets at the height they have, so droplets do not
 // dig them, and no cell is dug below the lowest height the field had before the run.
 //
 // Threads: the field is cut into square tiles at least one droplet's reach wide. A droplet touches
@@ -49,6 +50,7 @@ struct DropletRules {
     float capacity;
     int lifetime;
     float floor;
+    float land; // lowest land height: below it is sea
 };
 
 struct DropletStart {
@@ -83,6 +85,10 @@ void Settle(float* heights, float x, float y, float sediment, const DropletBrush
 void RunDroplet(float* heights, DropletStart start, const DropletRules rules, const DropletBrush& brush,
                 ErosionTotals& tally) {
     float x = start.x, y = start.y;
+    {
+        const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+        if (!(Bilinear(heights + CellIndex(ix, iy), x - float(ix), y - float(iy)) >= rules.land)) return; // rain on the sea
+    }
     float dirX = 0.0f, dirY = 0.0f;
     float speed = kStartSpeed, water = kStartWater, sediment = 0.0f;
     for (int step = 0; step < rules.lifetime; ++step) {
@@ -133,6 +139,10 @@ void RunDroplet(float* heights, DropletStart start, const DropletRules rules, co
         water *= rules.waterKept;
         x = nextX;
         y = nextY;
+        if (!(height + drop >= rules.land)) { // into the sea, which takes its load as the border does
+            tally.carriedOff += sediment;
+            return;
+        }
     }
     Settle(heights, x, y, sediment, brush, tally); // dried up or stopped
 }
@@ -195,9 +205,9 @@ class RoundDroplets {
     std::vector<int64_t> begin_;
 };
 
-DropletRules RulesOf(const HydraulicErosionParameters& p, float floor) {
+DropletRules RulesOf(const HydraulicErosionParameters& p, float floor, float land) {
     return {p.inertia, p.erosionRate, p.depositionRate, 1.0f - p.evaporation, p.sedimentCapacity, p.maxLifetime,
-            floor};
+            floor, land};
 }
 
 } // namespace
@@ -207,10 +217,10 @@ double HydraulicWorkUnits(const HydraulicErosionParameters& p) {
 }
 
 ErosionTotals RunDroplets(std::span<float> heights, const HydraulicErosionParameters& p, uint32_t seed,
-                          float floor, unsigned threads, ErosionProgress& progress) {
+                          float floor, float land, unsigned threads, ErosionProgress& progress) {
     ErosionTotals totals;
     if (!p.enabled || p.droplets <= 0) return totals;
-    const DropletRules rules = RulesOf(p, floor);
+    const DropletRules rules = RulesOf(p, floor, land);
     const DropletBrush brush(p.brushRadius);
     // Steps of at most one cell, the 2 × 2 cells around the last position, the brush around it.
     const DropletTiles tiles(p.maxLifetime + p.brushRadius + 3);

@@ -32,11 +32,6 @@ std::vector<float> Eroded(FieldKind field, const char* preset, unsigned threads 
     std::vector<float> heights = MakeField(field);
     NullEditorHost host;
     ErosionParameters p = FindErosionPreset(preset)->parameters;
-    if (getenv("K")) p.rivers.incision = atof(getenv("K"));
-    if (getenv("S")) p.rivers.steps = atoi(getenv("S"));
-    if (getenv("D")) p.rivers.diffusion = atof(getenv("D"));
-    if (getenv("M")) p.rivers.concavity = atof(getenv("M"));
-    if (getenv("U")) p.rivers.uplift = atof(getenv("U"));
     ErodeHeights(heights, p, host, threads, kTestWaterLevel);
     return heights;
 }
@@ -47,12 +42,8 @@ TEST_P(RiverNetwork, DrainsTheLandToTheSea) {
     const std::vector<float> after = Eroded(GetParam().field, GetParam().preset);
     const testing::DrainageSurvey end = SurveyDrainage(after, kTestWaterLevel);
     const double hack = testing::HackExponent(after, kTestWaterLevel);
-    std::cout << GetParam().name << ": drained " << double(start.drainedCells) / double(start.landCells) << " -> "
-              << double(end.drainedCells) / double(end.landCells) << ", land " << start.landCells << " -> "
-              << end.landCells << ", basin " << end.largestBasin << ", hollow " << end.deepestHollow << ", hack "
-              << hack << "\n";
-
     ASSERT_GT(end.landCells, 0);
+    EXPECT_LT(double(start.drainedCells), 0.5 * double(start.landCells)) << "the field drains well already";
     EXPECT_GE(double(end.drainedCells), 0.9 * double(end.landCells));
     EXPECT_GE(end.largestBasin, 5000);
     EXPECT_LE(end.deepestHollow, 0.5);
@@ -66,11 +57,6 @@ INSTANTIATE_TEST_SUITE_P(Fields, RiverNetwork,
                                            RiverCase{"RuggedHillsRivers", FieldKind::RuggedHills, "rivers"},
                                            RiverCase{"DomesAndNoiseAlpine", FieldKind::DomesAndNoise, "alpine"}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(RiverNetwork, FewLandCellsDrainBeforehand) {
-    const testing::DrainageSurvey start = SurveyDrainage(MakeField(FieldKind::DomesAndNoise), kTestWaterLevel);
-    EXPECT_LT(double(start.drainedCells), 0.2 * double(start.landCells));
-}
 
 class RiverThreads : public ::testing::TestWithParam<unsigned> {};
 
