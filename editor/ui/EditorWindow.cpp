@@ -1,6 +1,7 @@
 #include "editor/ui/EditorWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLayout>
 #include <QMenuBar>
@@ -161,6 +162,11 @@ void EditorWindow::show3DView() {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (busy_) { // the running operation is stopped first; its loop would outlive the window
+        requestCancel();
+        event->ignore();
+        return;
+    }
     view3d_->close();
     QMainWindow::closeEvent(event);
 }
