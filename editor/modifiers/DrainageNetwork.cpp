@@ -52,13 +52,20 @@ void DrainageNetwork::fillDepressions(std::span<float> heights) {
     // cell that reached it, and keeps it: so every cell ends strictly above the one it was reached
     // from, whatever the order. Cells raised in a depression go through a plain queue, which is
     // cheaper than the heap and fills each depression in the heap's stead.
-    std::fill(done_.begin(), done_.end(), uint8_t(0));
     heap_.clear();
     pit_.clear();
-    for (int cell = 0; cell < kCells; ++cell)
-        if (outlet_[size_t(cell)]) {
-            done_[size_t(cell)] = 1;
-            heap_.push_back(HeapKey(heights[size_t(cell)], cell));
+    // Only outlets beside land start the flood: the open sea reaches nothing.
+    for (int cell = 0; cell < kCells; ++cell) done_[size_t(cell)] = outlet_[size_t(cell)];
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x) {
+            const int cell = CellIndex(x, y);
+            if (!outlet_[size_t(cell)]) continue;
+            bool besideLand = false;
+            for (int k = 0; k < 8 && !besideLand; ++k) {
+                const int nx = x + kDx[k], ny = y + kDy[k];
+                besideLand = nx >= 0 && ny >= 0 && nx < kGrid && ny < kGrid && !outlet_[size_t(CellIndex(nx, ny))];
+            }
+            if (besideLand) heap_.push_back(HeapKey(heights[size_t(cell)], cell));
         }
     const auto later = std::greater<uint64_t>();
     std::make_heap(heap_.begin(), heap_.end(), later);

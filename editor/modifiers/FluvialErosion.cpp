@@ -64,9 +64,9 @@ void Incise(std::span<float> heights, const DrainageNetwork& network, const std:
     }
 }
 
-// A^m for every whole area 0..kCells, worked out once per run.
-std::vector<float> AreaPowers(float m) {
-    std::vector<float> powers(size_t(kCells) + 1);
+// A^m for every whole area up to `largest`, worked out once per run.
+std::vector<float> AreaPowers(float m, int largest) {
+    std::vector<float> powers(static_cast<size_t>(largest) + 1);
     for (size_t a = 0; a < powers.size(); ++a) powers[a] = static_cast<float>(std::pow(double(a), double(m)));
     return powers;
 }
@@ -98,7 +98,10 @@ void RunRivers(std::span<float> heights, const FluvialErosionParameters& p, floa
     if (!isLand.lowest()) return; // no height is land: all is sea
     const float base = *isLand.lowest();
     DrainageNetwork network(SeaCells(heights, isLand));
-    const std::vector<float> areaPower = AreaPowers(p.concavity);
+    // Only land drains through land: no area exceeds the land's cells.
+    int landCells = 0;
+    for (int cell = 0; cell < kCells; ++cell) landCells += network.isOutlet(cell) ? 0 : 1;
+    const std::vector<float> areaPower = AreaPowers(p.concavity, landCells);
     std::vector<float> scratch;
     for (int step = 0; step < p.steps; ++step) {
         Uplift(heights, network, p.uplift);
