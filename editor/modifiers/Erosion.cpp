@@ -142,9 +142,10 @@ ErosionTotals ErodeHeights(std::span<float> heights, const ErosionParameters& pa
     detail::RunRivers(heights, p.rivers, waterLevel, progress);
     ErosionTotals totals;
     const float land = LandThreshold(waterLevel).lowest().value_or(std::numeric_limits<float>::infinity());
-    // Droplets cut land down to the water line at most, and the sea floor not at all.
+    // Droplets cut land down to just above the water line at most, and the sea floor not at all.
     if (!progress.cancelled())
-        totals = detail::RunDroplets(heights, p.hydraulic, p.seed, std::max(floor, land), land, threads, progress);
+        totals = detail::RunDroplets(heights, p.hydraulic, p.seed, std::max(floor, land + detail::kShoreRise), land,
+                                     threads, progress);
     if (!progress.cancelled()) detail::RunThermal(heights, p.thermal, progress);
     // The rivers promise land that drains: what the droplets and slides left in hollows fills up.
     if (!progress.cancelled() && p.rivers.enabled && p.rivers.steps > 0)

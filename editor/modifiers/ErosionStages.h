@@ -9,6 +9,10 @@
 
 namespace orvalis::editor::detail {
 
+// How far above the water line erosion stops cutting land: shores at the water's very height would
+// flicker with the water drawn over them.
+inline constexpr float kShoreRise = 1.0f;
+
 // Moves the bar from 0 to 500 as work units are done and lets the window breathe after each piece.
 class ErosionProgress {
   public:

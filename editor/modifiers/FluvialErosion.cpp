@@ -6,7 +6,7 @@
 //     h = (h₀ + F · h_receiver) / (1 + F),   F = K · A^m / distance,
 // which lies between the old height and the receiver's for any K, so any step is stable. Rivers
 // carry what they take into the sea. The sea and the field's border are outlets and keep their
-// heights; the land is never cut below the water line, nor diffused below it, so the coast moves
+// heights; the land is never cut to the water line, nor diffused down to it, so the coast moves
 // only where rivers lay down the fill of a lake. After the last step the heights are filled once
 // more, so every land cell drains along steepest descent as stored.
 //
@@ -96,7 +96,7 @@ void RunRivers(std::span<float> heights, const FluvialErosionParameters& p, floa
     if (!p.enabled || p.steps <= 0) return;
     const LandThreshold isLand(waterLevel);
     if (!isLand.lowest()) return; // no height is land: all is sea
-    const float base = *isLand.lowest();
+    const float base = *isLand.lowest() + kShoreRise;
     DrainageNetwork network(SeaCells(heights, isLand));
     // Only land drains through land: no area exceeds the land's cells.
     int landCells = 0;
