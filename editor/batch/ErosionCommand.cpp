@@ -73,12 +73,11 @@ std::string MakeSummary() {
     std::string text = "erode the landscape: rivers cut valleys to the sea (rivers), droplets carve channels "
                        "(hydraulic), slopes steeper than the talus angle slide (thermal), in that order; a preset "
                        "sets every key and the keys named with it override it; defaults:";
-    ForEachWord([&](std::string_view key) {
-        text.append(" ").append(key).append(SwitchedOn(defaults, key) ? "=yes" : "=no");
-    },
-                [&](const ErosionSetting& s) {
-                    text.append(" ").append(s.key).append("=").append(ValueText(s, s.get(defaults)));
-                });
+    ForEachWord(
+        [&](std::string_view key) { text.append(" ").append(key).append(SwitchedOn(defaults, key) ? "=yes" : "=no"); },
+        [&](const ErosionSetting& s) {
+            text.append(" ").append(s.key).append("=").append(ValueText(s, s.get(defaults)));
+        });
     return text;
 }
 

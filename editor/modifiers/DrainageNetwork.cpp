@@ -18,8 +18,14 @@ constexpr float kFillRise = 1e-4f;
 
 constexpr int kDx[8] = {1, -1, 0, 0, 1, -1, 1, -1};
 constexpr int kDy[8] = {0, 0, 1, -1, 1, 1, -1, -1};
-constexpr float kStep[8] = {1.0f, 1.0f, 1.0f, 1.0f, std::numbers::sqrt2_v<float>, std::numbers::sqrt2_v<float>,
-                            std::numbers::sqrt2_v<float>, std::numbers::sqrt2_v<float>};
+constexpr float kStep[8] = {1.0f,
+                            1.0f,
+                            1.0f,
+                            1.0f,
+                            std::numbers::sqrt2_v<float>,
+                            std::numbers::sqrt2_v<float>,
+                            std::numbers::sqrt2_v<float>,
+                            std::numbers::sqrt2_v<float>};
 
 bool OnBorder(int x, int y) { return x == 0 || y == 0 || x == kGrid - 1 || y == kGrid - 1; }
 
@@ -40,8 +46,8 @@ float JustAbove(float spill) {
 } // namespace
 
 DrainageNetwork::DrainageNetwork(std::span<const uint8_t> outlet)
-    : outlet_(outlet.begin(), outlet.end()), receiver_(size_t(kCells)), order_(size_t(kCells)),
-      area_(size_t(kCells)), donorStart_(size_t(kCells) + 1), donors_(size_t(kCells)), done_(size_t(kCells)) {
+    : outlet_(outlet.begin(), outlet.end()), receiver_(size_t(kCells)), order_(size_t(kCells)), area_(size_t(kCells)),
+      donorStart_(size_t(kCells) + 1), donors_(size_t(kCells)), done_(size_t(kCells)) {
     for (int y = 0; y < kGrid; ++y)
         for (int x = 0; x < kGrid; ++x)
             if (OnBorder(x, y)) outlet_[size_t(CellIndex(x, y))] = 1;

@@ -31,11 +31,9 @@ const std::vector<ErosionSetting>& ErosionSettings() {
         {"incision", "Incision (K):", S::Rivers, 0, 0.05, 4, [](const P& p) { return double(p.rivers.incision); },
          [](P& p, double v) { p.rivers.incision = float(v); }},
         {"concavity", "Area exponent (m):", S::Rivers, 0.3, 0.7, 2,
-         [](const P& p) { return double(p.rivers.concavity); },
-         [](P& p, double v) { p.rivers.concavity = float(v); }},
+         [](const P& p) { return double(p.rivers.concavity); }, [](P& p, double v) { p.rivers.concavity = float(v); }},
         {"diffusion", "Hillslope diffusion:", S::Rivers, 0, 0.25, 3,
-         [](const P& p) { return double(p.rivers.diffusion); },
-         [](P& p, double v) { p.rivers.diffusion = float(v); }},
+         [](const P& p) { return double(p.rivers.diffusion); }, [](P& p, double v) { p.rivers.diffusion = float(v); }},
         {"uplift", "Uplift per step:", S::Rivers, 0, 1, 3, [](const P& p) { return double(p.rivers.uplift); },
          [](P& p, double v) { p.rivers.uplift = float(v); }},
         {"droplets", "Droplets:", S::Hydraulic, 0, 5000000, 0, [](const P& p) { return double(p.hydraulic.droplets); },
@@ -135,7 +133,8 @@ void ErosionProgress::advance(double units) {
 ErosionTotals ErodeHeights(std::span<float> heights, const ErosionParameters& parameters, EditorHost& host,
                            unsigned threads, float waterLevel) {
     const ErosionParameters p = Limited(parameters);
-    detail::ErosionProgress progress(host, detail::FluvialWorkUnits(p.rivers) + detail::HydraulicWorkUnits(p.hydraulic) +
+    detail::ErosionProgress progress(host, detail::FluvialWorkUnits(p.rivers) +
+                                               detail::HydraulicWorkUnits(p.hydraulic) +
                                                detail::ThermalWorkUnits(p.thermal));
     // Nothing digs below the lowest height the landscape had: a drain without limit would empty it.
     const float floor = heights.empty() ? 0.0f : *std::min_element(heights.begin(), heights.end());
@@ -148,8 +147,7 @@ ErosionTotals ErodeHeights(std::span<float> heights, const ErosionParameters& pa
                                      threads, progress);
     if (!progress.cancelled()) detail::RunThermal(heights, p.thermal, progress);
     // The rivers promise land that drains: what the droplets and slides left in hollows fills up.
-    if (!progress.cancelled() && p.rivers.enabled && p.rivers.steps > 0)
-        detail::FillHollows(heights, waterLevel);
+    if (!progress.cancelled() && p.rivers.enabled && p.rivers.steps > 0) detail::FillHollows(heights, waterLevel);
     totals.cancelled = progress.cancelled();
     host.setProgressWidth(0.0f);
     return totals;

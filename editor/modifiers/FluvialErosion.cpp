@@ -73,9 +73,7 @@ std::vector<float> AreaPowers(float m, int largest) {
 
 } // namespace
 
-double FluvialWorkUnits(const FluvialErosionParameters& p) {
-    return p.enabled ? double(p.steps) * kUnitsPerStep : 0.0;
-}
+double FluvialWorkUnits(const FluvialErosionParameters& p) { return p.enabled ? double(p.steps) * kUnitsPerStep : 0.0; }
 
 namespace {
 std::vector<uint8_t> SeaCells(std::span<const float> heights, const LandThreshold& isLand) {

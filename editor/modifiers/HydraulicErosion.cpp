@@ -87,7 +87,8 @@ void RunDroplet(float* heights, DropletStart start, const DropletRules rules, co
     float x = start.x, y = start.y;
     {
         const int ix = static_cast<int>(x), iy = static_cast<int>(y);
-        if (!(Bilinear(heights + CellIndex(ix, iy), x - float(ix), y - float(iy)) >= rules.land)) return; // rain on the sea
+        if (!(Bilinear(heights + CellIndex(ix, iy), x - float(ix), y - float(iy)) >= rules.land))
+            return; // rain on the sea
     }
     float dirX = 0.0f, dirY = 0.0f;
     float speed = kStartSpeed, water = kStartWater, sediment = 0.0f;
@@ -207,7 +208,7 @@ class RoundDroplets {
 
 DropletRules RulesOf(const HydraulicErosionParameters& p, float floor, float land) {
     return {p.inertia, p.erosionRate, p.depositionRate, 1.0f - p.evaporation, p.sedimentCapacity, p.maxLifetime,
-            floor, land};
+            floor,     land};
 }
 
 } // namespace
@@ -216,8 +217,8 @@ double HydraulicWorkUnits(const HydraulicErosionParameters& p) {
     return p.enabled ? double(p.droplets) * double(p.maxLifetime) : 0.0;
 }
 
-ErosionTotals RunDroplets(std::span<float> heights, const HydraulicErosionParameters& p, uint32_t seed,
-                          float floor, float land, unsigned threads, ErosionProgress& progress) {
+ErosionTotals RunDroplets(std::span<float> heights, const HydraulicErosionParameters& p, uint32_t seed, float floor,
+                          float land, unsigned threads, ErosionProgress& progress) {
     ErosionTotals totals;
     if (!p.enabled || p.droplets <= 0) return totals;
     const DropletRules rules = RulesOf(p, floor, land);

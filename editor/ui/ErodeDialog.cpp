@@ -86,8 +86,8 @@ ErodeDialog::ErodeDialog(const ErosionParameters& initial, QWidget* parent)
         if (index > 0) show(ErosionPresets()[size_t(index - 1)].parameters);
     });
 
-    auto* buttons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("OKButton");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelButton");
     QPushButton* defaults = buttons->button(QDialogButtonBox::RestoreDefaults);

@@ -47,12 +47,30 @@ TEST(BatchErodeScript, HelpShowsEverySettingWithItsRangeAndDefault) {
     BatchWorkspace ws;
     const auto run = RunRidgewright({"--help"}, ws.work());
     ASSERT_EQ(run.status, 0);
-    for (const char* word : {"[hydraulic=yes|no]", "[droplets=0..5000000]", "[erosion=0..1]", "[deposition=0..1]",
-                             "[evaporation=0..1]", "[inertia=0..1]", "[capacity=0..64]", "[radius=0..12]",
-                             "[lifetime=1..1000]", "[thermal=yes|no]", "[talus=0..89]", "[strength=0..1]",
-                             "[iterations=0..1000]", "[seed=0..2147483647]", "droplets=200000", "talus=28",
-                             "[preset=gentle|rivers|alpine]", "[rivers=yes|no]", "[steps=0..400]", "[incision=0..0.05]",
-                             "[concavity=0.3..0.7]", "[diffusion=0..0.25]", "[uplift=0..1]", "rivers=no"})
+    for (const char* word : {"[hydraulic=yes|no]",
+                             "[droplets=0..5000000]",
+                             "[erosion=0..1]",
+                             "[deposition=0..1]",
+                             "[evaporation=0..1]",
+                             "[inertia=0..1]",
+                             "[capacity=0..64]",
+                             "[radius=0..12]",
+                             "[lifetime=1..1000]",
+                             "[thermal=yes|no]",
+                             "[talus=0..89]",
+                             "[strength=0..1]",
+                             "[iterations=0..1000]",
+                             "[seed=0..2147483647]",
+                             "droplets=200000",
+                             "talus=28",
+                             "[preset=gentle|rivers|alpine]",
+                             "[rivers=yes|no]",
+                             "[steps=0..400]",
+                             "[incision=0..0.05]",
+                             "[concavity=0.3..0.7]",
+                             "[diffusion=0..0.25]",
+                             "[uplift=0..1]",
+                             "rivers=no"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 
@@ -80,13 +98,13 @@ TEST_P(BatchErodePreset, SetsEveryKeyAndTheNamedKeysOverrideIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, BatchErodePreset,
-    ::testing::Values(
-        PresetCase{"GentleIsTheDefaults", "erode preset=gentle droplets=3000", "erode droplets=3000"},
-        PresetCase{"RiversPresetValues", "erode preset=rivers steps=5",
-                   "erode rivers=yes steps=5 incision=0.02 diffusion=0.04 hydraulic=no iterations=20"},
-        PresetCase{"KeysOverrideThePreset", "erode preset=alpine rivers=no hydraulic=no thermal=no",
-                   "erode hydraulic=no thermal=no"},
-        PresetCase{"RiversAloneChangeTheLand", "erode rivers=yes steps=5 hydraulic=no thermal=no", nullptr}),
+    ::testing::Values(PresetCase{"GentleIsTheDefaults", "erode preset=gentle droplets=3000", "erode droplets=3000"},
+                      PresetCase{"RiversPresetValues", "erode preset=rivers steps=5",
+                                 "erode rivers=yes steps=5 incision=0.02 diffusion=0.04 hydraulic=no iterations=20"},
+                      PresetCase{"KeysOverrideThePreset", "erode preset=alpine rivers=no hydraulic=no thermal=no",
+                                 "erode hydraulic=no thermal=no"},
+                      PresetCase{"RiversAloneChangeTheLand", "erode rivers=yes steps=5 hydraulic=no thermal=no",
+                                 nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ErodeError {

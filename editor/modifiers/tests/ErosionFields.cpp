@@ -101,14 +101,16 @@ std::vector<float> MakeField(FieldKind kind) {
             case FieldKind::DomesAndNoise:
                 // Overlapping domes: the land between them gathers the water of their flanks.
                 v = Dome(x, y, 190, 200, 170, 150) + Dome(x, y, 320, 310, 160, 140) + Dome(x, y, 360, 130, 100, 90) +
-                    Dome(x, y, 140, 360, 100, 80) +
-                    18.0 * Noise(x, y, 23.0, 1) + 6.0 * Noise(x, y, 7.0, 2) + 2.0 * Lattice(x, y, 8);
+                    Dome(x, y, 140, 360, 100, 80) + 18.0 * Noise(x, y, 23.0, 1) + 6.0 * Noise(x, y, 7.0, 2) +
+                    2.0 * Lattice(x, y, 8);
                 break;
             case FieldKind::OneBigIsland:
-                v = Dome(x, y, 250, 250, 230, 210) + 30.0 * Noise(x, y, 41.0, 3) + 8.0 * Noise(x, y, 9.0, 4) + 2.0 * Lattice(x, y, 9);
+                v = Dome(x, y, 250, 250, 230, 210) + 30.0 * Noise(x, y, 41.0, 3) + 8.0 * Noise(x, y, 9.0, 4) +
+                    2.0 * Lattice(x, y, 9);
                 break;
             case FieldKind::RuggedHills:
-                v = 60.0 + 120.0 * Noise(x, y, 60.0, 5) + 40.0 * Noise(x, y, 17.0, 6) + 10.0 * Noise(x, y, 5.0, 7) + 2.0 * Lattice(x, y, 10);
+                v = 60.0 + 120.0 * Noise(x, y, 60.0, 5) + 40.0 * Noise(x, y, 17.0, 6) + 10.0 * Noise(x, y, 5.0, 7) +
+                    2.0 * Lattice(x, y, 10);
                 break;
             }
             h[size_t(CellIndex(x, y))] = static_cast<float>(v);
@@ -180,8 +182,10 @@ double HackExponent(const std::vector<float>& h, float waterLevel) {
     for (int cell = 0; cell < kCells; ++cell) {
         const int r = receivers[size_t(cell)];
         if (!isLand(h[size_t(cell)])) continue;
-        if (r != cell && isLand(h[size_t(r)])) donors[size_t(r)].push_back(cell);
-        else mouths.push_back(cell);
+        if (r != cell && isLand(h[size_t(r)]))
+            donors[size_t(r)].push_back(cell);
+        else
+            mouths.push_back(cell);
     }
     std::sort(mouths.begin(), mouths.end(), [&](int a, int b) { return area[size_t(a)] > area[size_t(b)]; });
     if (mouths.size() > 20) mouths.resize(20);

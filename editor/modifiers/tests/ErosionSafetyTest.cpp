@@ -87,8 +87,8 @@ std::vector<KeepCase> RangeEnds() {
                          p.hydraulic.maxLifetime = 100;
                      }});
     for (const ErosionPreset& preset : ErosionPresets())
-        cases.push_back({"Preset" + std::string(preset.name),
-                         [&preset](ErosionParameters& p) { p = preset.parameters; }});
+        cases.push_back(
+            {"Preset" + std::string(preset.name), [&preset](ErosionParameters& p) { p = preset.parameters; }});
     return cases;
 }
 
