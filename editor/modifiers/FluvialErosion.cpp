@@ -24,6 +24,8 @@ namespace orvalis::editor::detail {
 
 namespace {
 
+// Drainage areas whose power is looked up rather than worked out.
+constexpr int kTabledAreas = 4096;
 // A river step costs about as much as this many droplet steps.
 constexpr double kUnitsPerStep = 60000.0;
 
@@ -50,7 +52,7 @@ void Diffuse(std::span<float> heights, std::vector<float>& previous, const Drain
 }
 
 void Incise(std::span<float> heights, const DrainageNetwork& network, const std::vector<float>& areaPower,
-            float incision, float base) {
+            float concavity, float incision, float base) {
     const auto receivers = network.receivers();
     const auto areas = network.areas();
     for (const int32_t cell : network.order()) {
@@ -59,12 +61,15 @@ void Incise(std::span<float> heights, const DrainageNetwork& network, const std:
         const float below = heights[size_t(r)];
         float& h = heights[size_t(cell)];
         if (!(h > below)) continue;
-        const float f = incision * areaPower[size_t(areas[size_t(cell)])] / network.receiverDistance(cell);
+        const float area = areas[size_t(cell)];
+        const float power = size_t(area) < areaPower.size() ? areaPower[size_t(area)] : std::pow(area, concavity);
+        const float f = incision * power / network.receiverDistance(cell);
         h = std::max((h + f * below) / (1.0f + f), std::min(base, h));
     }
 }
 
-// A^m for every whole area up to `largest`, worked out once per run.
+// A^m for the whole areas up to `largest`, worked out once per run: most cells drain few others,
+// the few that drain more work out their own.
 std::vector<float> AreaPowers(float m, int largest) {
     std::vector<float> powers(static_cast<size_t>(largest) + 1);
     for (size_t a = 0; a < powers.size(); ++a) powers[a] = static_cast<float>(std::pow(double(a), double(m)));
@@ -96,17 +101,14 @@ void RunRivers(std::span<float> heights, const FluvialErosionParameters& p, floa
     if (!isLand.lowest()) return; // no height is land: all is sea
     const float base = *isLand.lowest() + kShoreRise;
     DrainageNetwork network(SeaCells(heights, isLand));
-    // Only land drains through land: no area exceeds the land's cells.
-    int landCells = 0;
-    for (int cell = 0; cell < kCells; ++cell) landCells += network.isOutlet(cell) ? 0 : 1;
-    const std::vector<float> areaPower = AreaPowers(p.concavity, landCells);
+    const std::vector<float> areaPower = AreaPowers(p.concavity, kTabledAreas);
     std::vector<float> scratch;
     for (int step = 0; step < p.steps; ++step) {
         Uplift(heights, network, p.uplift);
         Diffuse(heights, scratch, network, p.diffusion, base);
         network.fillDepressions(heights);
         network.route(heights);
-        Incise(heights, network, areaPower, p.incision, base);
+        Incise(heights, network, areaPower, p.concavity, p.incision, base);
         progress.advance(kUnitsPerStep);
         if (progress.cancelled()) return; // the caller drops the heights
     }
