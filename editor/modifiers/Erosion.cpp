@@ -72,9 +72,6 @@ namespace {
 ErosionParameters RiversPreset() {
     ErosionParameters p;
     p.rivers.enabled = true;
-    p.rivers.steps = 80;
-    p.rivers.incision = 0.02f;
-    p.rivers.diffusion = 0.04f;
     p.hydraulic.enabled = false;
     p.thermal.iterations = 20;
     return p;

@@ -17,10 +17,10 @@ namespace orvalis::editor {
 
 struct FluvialErosionParameters {
     bool enabled = false;
-    int32_t steps = 60;      // rounds of routing, incision and diffusion
-    float incision = 0.004f; // stream-power coefficient K per step (height ∝ K · A^m · S)
+    int32_t steps = 80;      // rounds of routing, incision and diffusion
+    float incision = 0.02f;  // stream-power coefficient K per step (height ∝ K · A^m · S)
     float concavity = 0.5f;  // m: the power of the drainage area A (in cells)
-    float diffusion = 0.1f;  // hillslope diffusion per step, 0..0.25
+    float diffusion = 0.04f; // hillslope diffusion per step, 0..0.25
     float uplift = 0.0f;     // height added to every land cell per step
 };
 
