@@ -121,12 +121,16 @@ bool LandscapeDocument::DeleteObject(int32_t n) {
     return true;
 }
 
-void LandscapeDocument::RenderHeightMap(EditorHost& host) {
+void LandscapeDocument::RenderHeightMap(EditorHost& host) { drawPreview(host, true); }
+
+void LandscapeDocument::RedrawPreview(EditorHost& host) { drawPreview(host, false); }
+
+void LandscapeDocument::drawPreview(EditorHost& host, bool normalise) {
     const double highest = GetMaxHeight();
     const LandThreshold isLand(Settings.WaterLevel);
     ForEachCellByColumn(
         [&](int x, int y) {
-            const float h = NormalisedHeight(height(x, y), highest);
+            const float h = normalise ? NormalisedHeight(height(x, y), highest) : height(x, y);
             height(x, y) = h;
             preview_.setPixel(x, y, PreviewColourOf(h, isLand(h)));
             return true;
@@ -139,7 +143,7 @@ void LandscapeDocument::RenderHeightMap(EditorHost& host) {
         if (Objects[i].isPlaced()) markers.push_back({Objects[i].x, Objects[i].y});
     }
     preview_.setMarkers(std::move(markers));
-    // The heights were normalised; whatever follows them hears of it before the window breathes.
+    // The heights were normalised or eroded; whatever follows them hears of it before the window breathes.
     notifyChanged(DocumentChange::Heights);
     host.presentPreview(preview_);
     host.processEvents();

@@ -71,6 +71,8 @@ class LandscapeDocument {
     // Normalises, colours every cell into the preview (progress per column), adds the markers and
     // hands the picture to the host.
     void RenderHeightMap(EditorHost& host);
+    // The same picture of the heights as they are: nothing is normalised.
+    void RedrawPreview(EditorHost& host);
     const PreviewImage& preview() const { return preview_; }
 
     // Recomputes every cell's normal from the six neighbouring faces; progress per column.
@@ -79,6 +81,8 @@ class LandscapeDocument {
     float GroundHeight(float x, float y) const;
 
   private:
+    void drawPreview(EditorHost& host, bool normalise);
+
     std::unique_ptr<RandomSource> random_;
     PreviewImage preview_;
     mutable DocumentNotifier notifier_;

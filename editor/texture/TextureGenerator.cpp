@@ -42,6 +42,14 @@ float& TextureGenerator::detailHeight(int i, int j) { return buffers_->DetailHei
 float TextureGenerator::detailHeight(int i, int j) const { return buffers_->DetailHeights.at(i, j); }
 const Texel& TextureGenerator::texel(int i, int j) const { return buffers_->TextureImage.at(i, j); }
 
+namespace {
+TextureOutcome Stop(EditorHost& host) {
+    host.setCaption(kIdleCaption);
+    host.setProgressWidth(0);
+    return TextureOutcome::Cancelled;
+}
+} // namespace
+
 TextureOutcome TextureGenerator::RenderTextureMap(const LandscapeDocument& doc, const std::string& folderName,
                                                   const std::filesystem::path& programFolder, EditorHost& host) {
     if (folderName.empty() || running_) return TextureOutcome::Cancelled;
@@ -55,10 +63,15 @@ TextureOutcome TextureGenerator::RenderTextureMap(const LandscapeDocument& doc, 
     if (!IsSingleFolderName(folderName)) return fail(OneLineText(folderName) + " is not a plain folder name");
     RunningFlag running(running_);
     try {
+        // A cancel asked for while a stage runs stops before the next one; until the tiles are
+        // written the folder is untouched.
         GenerateHeightMap(doc, host);
+        if (host.cancelRequested()) return Stop(host);
         PaletteSet palettes;
         if (auto loaded = LoadPalettes(palettes, host); !loaded) return fail(loaded.error().description);
+        if (host.cancelRequested()) return Stop(host);
         GenerateTextureMap(palettes, host);
+        if (host.cancelRequested()) return Stop(host);
         if (auto saved = SaveTiles(programFolder, folderName, host); !saved) return fail(saved.error().description);
     } catch (const std::exception& fault) {
         return fail(OneLineText(fault.what()));

@@ -7,7 +7,7 @@
 #include "editor/document/LandscapeFile.h"
 #include "editor/modifiers/Modifiers.h"
 #include "editor/texture/TextureGenerator.h"
-#include "editor/ui/EditorWindow.h"
+#include "editor/ui/EditorBusy.h"
 #include "editor/ui/ModifierPanel.h"
 #include "editor/ui/ObjectPanel.h"
 #include "editor/ui/PalettePanel.h"
@@ -133,8 +133,10 @@ QString EditorWindow::askTextureFolder() {
 void EditorWindow::renderTextureMap() {
     const QString folder = askTextureFolder();
     if (folder.isEmpty()) return;
+    if (busy_) return;
     if (!textures_) textures_ = std::make_unique<TextureGenerator>();
     textures_->PaletteFiles = palettePanel_->paletteFiles();
+    const BusyScope busy(*this);
     if (textures_->RenderTextureMap(document_, folder.toStdString(), programFolder_, *this) ==
         TextureOutcome::Generated)
         view3d_->texturesRendered(folder.toStdString());

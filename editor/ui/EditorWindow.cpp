@@ -189,6 +189,11 @@ void EditorWindow::show3DView() {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (busy_) { // the running operation is stopped first; its loop would outlive the window
+        requestCancel();
+        event->ignore();
+        return;
+    }
     if (!closeConfirmed_ && !settleUnsavedChanges()) {
         event->ignore();
         return;

@@ -15,6 +15,7 @@
 
 class QAction;
 class QMenu;
+class QPushButton;
 
 namespace orvalis::editor {
 
@@ -73,10 +74,17 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     void showMessage(const std::string& text, const std::string& title, MessageIcon icon) override;
     void setObjectListLines(const std::vector<std::string>& lines) override;
     void presentPreview(const PreviewImage& image) override;
+    bool cancelRequested() override { return cancelRequested_; }
+
+    // While a long operation that can be cancelled runs: the document's commands and panels are
+    // unavailable, Escape and the Cancel button ask it to stop.
+    bool busy() const { return busy_; }
+    void requestCancel() { cancelRequested_ = true; }
 
   protected:
     // Closing the editor ends the program, so the 3D view goes with it.
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   signals:
     // The user confirmed Quit; the application should end.
@@ -116,6 +124,9 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     void show3DView();
     void applyModifier();
     QString askTextureFolder();
+    // Marks the window busy for the life of the returned guard.
+    class BusyScope;
+    void setBusy(bool busy);
     QString landscapeFolder() const;
 
     std::filesystem::path programFolder_;
@@ -139,7 +150,10 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     QElapsedTimer pumpClock_;
     std::unique_ptr<View3D> view3d_; // opens its window only when asked
     ErosionParameters erosion_;      // the Erode dialog's values, kept for the run
-    bool eroding_ = false;
+    bool busy_ = false;
+    bool cancelRequested_ = false;
+    QPushButton* cancelRun_ = nullptr;
+    std::vector<QAction*> pausedActions_; // disabled while busy, enabled again after
 };
 
 } // namespace orvalis::editor

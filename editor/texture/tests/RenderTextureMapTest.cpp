@@ -244,5 +244,39 @@ TEST(RenderTextureMapFailureTest, WithoutTexFolderTheSaveFailsAfterTheSynthesis)
     EXPECT_TRUE(fs::is_empty(program.path()));
 }
 
+// --- Cancelling ------------------------------------------------------------------------------
+
+// Asks to stop once it has let the window breathe `rounds` times.
+struct StoppingHost : test::RecordingHost {
+    explicit StoppingHost(int rounds) : left(rounds) {}
+    void processEvents() override {
+        RecordingHost::processEvents();
+        --left;
+    }
+    bool cancelRequested() override { return left <= 0; }
+    int left;
+};
+
+class RenderTextureMapCancelled : public ::testing::TestWithParam<int> {};
+
+TEST_P(RenderTextureMapCancelled, StopsAndLeavesTheFolderAsItWas) {
+    test::TempFolder program;
+    const fs::path folder = program.path() / "tex" / "hills";
+    fs::create_directories(folder);
+    std::ofstream(folder / "texturemap00-00.bmp") << "stale";
+    LandscapeDocument doc;
+    ShapeLandscape(doc);
+    TextureGenerator generator;
+    StoppingHost host(GetParam());
+    EXPECT_EQ(generator.RenderTextureMap(doc, "hills", program.path(), host), TextureOutcome::Cancelled);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(FileNames(folder), std::set<std::string>{"texturemap00-00.bmp"});
+    EXPECT_EQ(host.captions.back(), "Orvalis: Landscape Generator");
+    EXPECT_EQ(host.widths.back(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterRounds, RenderTextureMapCancelled, ::testing::Values(1, 3, 8),
+                         [](const auto& info) { return "Round" + std::to_string(info.param); });
+
 } // namespace
 } // namespace orvalis::editor

@@ -410,6 +410,33 @@ class EditorWindowTest : public QObject {
         QVERIFY(Named<QWidget>(&f->window(), "Shape1")->isHidden());
     }
 
+    // Escape while the texture renders stops it: no tiles, no message, the commands back.
+    void textureMapStopsOnEscape() {
+        std::filesystem::create_directories(f->path("tex"));
+        RaiseSomeTerrain(*f);
+        bool busy = false, commandsOff = false;
+        ModalScript script;
+        script.then([&](QWidget* w) {
+            auto* input = qobject_cast<QInputDialog*>(w);
+            input->setTextValue("hills");
+            QTimer::singleShot(0, [&] {
+                busy = f->window().busy();
+                commandsOff = !f->action("&New")->isEnabled() && !f->action("Render &Texture Map")->isEnabled();
+                QTest::keyClick(&f->window(), Qt::Key_Escape);
+            });
+            input->accept();
+        });
+        f->action("Render &Texture Map")->trigger();
+        ORVALIS_WAIT_FOR_SCRIPT(script);
+        QVERIFY(busy);
+        QVERIFY(commandsOff);
+        QVERIFY(script.boxes().empty());
+        QVERIFY(!std::filesystem::exists(f->path("tex/hills")) || std::filesystem::is_empty(f->path("tex/hills")));
+        QVERIFY(!f->window().busy());
+        QVERIFY(f->action("&New")->isEnabled());
+        QCOMPARE(f->window().windowTitle(), QString("Orvalis: Landscape Generator"));
+    }
+
     void quitAsksFirst() {
         f->window().show();
         QSignalSpy quitting(&f->window(), &EditorWindow::quitRequested);
