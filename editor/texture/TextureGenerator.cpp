@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "editor/texture/TextureGeneratorBuffers.h"
+#include "editor/texture/TileWriter.h"
 #include "shared/Numeric.h"
 
 namespace orvalis::editor {
@@ -53,8 +54,10 @@ TextureOutcome TextureGenerator::RenderTextureMap(const LandscapeDocument& doc, 
         GenerateHeightMap(doc, host);
         PaletteSet palettes;
         if (!LoadPalettes(palettes, host)) return Fail(host);
-        GenerateTextureMap(palettes, host);
-        if (!SaveTiles(programFolder, folderName, host)) return Fail(host);
+        // The tiles are written while the synthesis colours the columns after theirs.
+        TileWriter writer(buffers_->TextureImage, TileFolder(programFolder, folderName));
+        GenerateTextureMap(palettes, host, [&writer](int column) { writer.ColumnDone(column); });
+        if (!SaveTiles(writer, host)) return Fail(host);
     } catch (const std::exception&) {
         return Fail(host);
     }

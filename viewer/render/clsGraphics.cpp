@@ -31,7 +31,6 @@ clsGraphics::clsGraphics(ViewerState& state, std::filesystem::path programFolder
     : WorldLoadingSequence([](clsGraphics& engine) { return engine.RunWorldLoadingSequence(); }),
       ProcessEventsHook([] { QCoreApplication::processEvents(); }), TickCount(SystemTick), state_(state),
       programFolder_(std::move(programFolder)), target_(target) {
-    if (target.window) LoadingBarPresentInterval = kWindowBarPresentInterval;
     // Pauses keep the window alive: events are handled while the time runs out.
     Wait = [this](int32_t milliseconds) {
         QElapsedTimer timer;

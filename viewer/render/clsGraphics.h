@@ -113,10 +113,10 @@ class clsGraphics : public LoadingScreen {
     void ProcessEvents() override;
     // Presents the bars an update left unshown, if any.
     void PresentUnshownBars();
-    // 0 presents every update. A window's present copies the whole window, so a window target
-    // paces its bars by default; an offscreen image's present is a swap and does not.
-    int32_t LoadingBarPresentInterval = 0;
-    static constexpr int32_t kWindowBarPresentInterval = 40; // 25 a second reads as smooth
+    // 0 presents every update. Every target paces its bars by default: a loader updates them once
+    // per object or tile, and each present draws a whole frame, in a window or offscreen alike.
+    static constexpr int32_t kBarPresentInterval = 40; // 25 a second reads as smooth
+    int32_t LoadingBarPresentInterval = kBarPresentInterval;
 
     // Reads the file itself and creates the texture from memory; logs its line. Throws
     // RuntimeError for a missing file or an image that cannot be made into a texture.

@@ -1,6 +1,7 @@
-// orvalis-meshparse [FILE]: parses one mesh file, named on the command line or by a request on
-// standard input, and writes the answer (mesh or error) to standard output. Runs as a short-lived
-// child of the viewer so that a crash or hang in the importer costs only this process.
+// orvalis-meshparse [FILE]: parses the mesh file named on the command line, or each file named by a
+// request on standard input until the requests end, and writes each answer (mesh or error, framed)
+// to standard output. Runs as a child of the viewer, one for the meshes of a load, so that a crash
+// or hang in the importer costs only this process and the mesh it was parsing.
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -60,15 +61,6 @@ void WarmUpHeap() {
     std::free(block);
 }
 
-std::optional<std::string> FileToParse(int argc, char** argv) {
-    if (argc == 2) return std::string(argv[1]);
-    WarmUpHeap();
-    orvalis::viewer::WarmUpMeshImporter();
-    auto file = orvalis::viewer::ReadMeshRequest(STDIN_FILENO, orvalis::viewer::kParserIdleLimit);
-    if (!file) return std::nullopt;
-    return file->string();
-}
-
 bool WriteAll(int fd, const std::string& bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -80,6 +72,11 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
+bool Answer(int answerFd, const std::string& file) {
+    const std::string answer = orvalis::viewer::EncodeMeshAnswer(orvalis::viewer::LoadMeshInProcess(file));
+    return WriteAll(answerFd, orvalis::viewer::EncodeMeshAnswerHeader(answer.size())) && WriteAll(answerFd, answer);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -88,12 +85,12 @@ int main(int argc, char** argv) {
     // Keep the answer's descriptor to ourselves: anything the importer prints goes to standard error.
     const int answerFd = ::dup(STDOUT_FILENO);
     if (answerFd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 3;
-    const auto file = FileToParse(argc, argv);
-    if (!file) ::_exit(0); // started ahead of need and never asked
-    const std::string answer = orvalis::viewer::EncodeMeshAnswer(orvalis::viewer::LoadMeshInProcess(*file));
-    // Nothing after the answer matters. Closing it before exiting lets the viewer go on while this
-    // process's memory is torn down, and skipping the importer's teardown keeps that short.
-    const bool written = WriteAll(answerFd, answer);
-    ::close(answerFd);
-    ::_exit(written ? 0 : 4);
+    if (argc == 2) ::_exit(Answer(answerFd, argv[1]) ? 0 : 4);
+    WarmUpHeap();
+    orvalis::viewer::WarmUpMeshImporter();
+    // Requests end when the viewer closes them (or goes); a parser left waiting ends by itself.
+    while (const auto file = orvalis::viewer::ReadMeshRequest(STDIN_FILENO, orvalis::viewer::kParserIdleLimit))
+        if (!Answer(answerFd, file->string())) ::_exit(4);
+    // Skipping the importer's teardown keeps the end short; nothing after the last answer matters.
+    ::_exit(0);
 }
