@@ -20,6 +20,7 @@
 #include "viewer/world/Camera.h"
 #include "viewer/world/LandscapeLoader.h"
 #include "viewer/world/TerrainGeometry.h"
+#include "viewer/world/meshimport/MeshParserStandby.h"
 
 namespace orvalis::viewer {
 
@@ -71,6 +72,7 @@ std::string MegabytesText(double bytes) {
 
 Result<void> clsGraphics::RunWorldLoadingSequence() {
     const Error loaderFailed = MakeError(0, "");
+    StartMeshParserAhead(); // warm by the time the first world object asks for its mesh
     ShowOpeningLines();
     Pause(500);
     if (!LoadLandscapePackage()) return loaderFailed;

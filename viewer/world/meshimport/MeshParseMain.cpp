@@ -4,6 +4,7 @@
 // or hang in the importer costs only this process and the mesh it was parsing.
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,20 +62,28 @@ void WarmUpHeap() {
     std::free(block);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
+// The header and the answer in one write where the pipe takes it, so the viewer wakes once.
+bool WriteAll(int fd, const std::string& header, const std::string& answer) {
     std::size_t written = 0;
-    while (written < bytes.size()) {
-        const auto count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        written += static_cast<std::size_t>(count);
+    const std::size_t total = header.size() + answer.size();
+    while (written < total) {
+        iovec parts[2];
+        int count = 0;
+        if (written < header.size())
+            parts[count++] = {const_cast<char*>(header.data()) + written, header.size() - written};
+        const std::size_t intoAnswer = written > header.size() ? written - header.size() : 0;
+        parts[count++] = {const_cast<char*>(answer.data()) + intoAnswer, answer.size() - intoAnswer};
+        const auto done = ::writev(fd, parts, count);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        written += static_cast<std::size_t>(done);
     }
     return true;
 }
 
 bool Answer(int answerFd, const std::string& file) {
     const std::string answer = orvalis::viewer::EncodeMeshAnswer(orvalis::viewer::LoadMeshInProcess(file));
-    return WriteAll(answerFd, orvalis::viewer::EncodeMeshAnswerHeader(answer.size())) && WriteAll(answerFd, answer);
+    return WriteAll(answerFd, orvalis::viewer::EncodeMeshAnswerHeader(answer.size()), answer);
 }
 
 } // namespace

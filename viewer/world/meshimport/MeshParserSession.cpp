@@ -48,7 +48,11 @@ std::string RequestFor(const std::filesystem::path& file) {
 
 } // namespace
 
-MeshParserSession::~MeshParserSession() { LetHelperGo(); }
+MeshParserSession::~MeshParserSession() {
+    LetHelperGo();
+    // The next load's helper starts once this load's files are parsed, not in the middle of them.
+    if (!executable_.empty()) PrepareNextMeshParser(executable_);
+}
 
 void MeshParserSession::LetHelperGo() {
     if (!helper_) return;
@@ -70,7 +74,7 @@ Result<MeshData> MeshParserSession::Parse(const std::filesystem::path& file, std
             if (!taken) return taken.error();
             helper_.emplace(std::move(*taken));
             helperAnswered_ = false;
-            PrepareNextMeshParser(executable); // for the next load, or the next file after a crash
+            executable_ = executable;
         }
         const bool reused = helperAnswered_;
         bool endedUnasked = false;

@@ -31,7 +31,8 @@ class MeshParserSession {
     void LetHelperGo();
 
     std::optional<ChildProcess> helper_;
-    bool helperAnswered_ = false; // the helper has answered a request of this session
+    bool helperAnswered_ = false;      // the helper has answered a request of this session
+    std::filesystem::path executable_; // of the last helper taken
 };
 
 } // namespace orvalis::viewer

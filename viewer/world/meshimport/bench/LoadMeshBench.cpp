@@ -3,13 +3,16 @@
 // and five of the shared fixtures, from a 36-vertex cube to 20,000 vertices).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "viewer/world/meshimport/MeshData.h"
 #include "viewer/world/meshimport/MeshParserPath.h"
 #include "viewer/world/meshimport/MeshParserSession.h"
+#include "viewer/world/meshimport/MeshParserStandby.h"
 
 namespace {
 
@@ -29,8 +32,11 @@ std::vector<fs::path> MeshFiles(int count) {
     return {all.begin(), all.begin() + count};
 }
 
-// Each iteration is one load: its files parsed in turn by `parse`, made fresh by `makeParser`.
-template <class MakeParser> void RunLoads(benchmark::State& state, MakeParser makeParser) {
+// Each iteration is one load: its files parsed in turn by `parse`, made fresh by `makeParser`, after
+// `beforeLoad`. Only the load is timed (by hand: pausing the benchmark's timers costs more than a
+// small mesh).
+template <class MakeParser, class BeforeLoad>
+void RunLoads(benchmark::State& state, MakeParser makeParser, BeforeLoad beforeLoad) {
     const auto files = MeshFiles(static_cast<int>(state.range(0)));
     for (const auto& file : files) {
         if (!fs::exists(file)) {
@@ -42,6 +48,8 @@ template <class MakeParser> void RunLoads(benchmark::State& state, MakeParser ma
     }
     size_t vertices = 0;
     for (auto _ : state) {
+        beforeLoad();
+        const auto started = std::chrono::steady_clock::now();
         auto parse = makeParser();
         vertices = 0;
         for (const auto& file : files) {
@@ -53,25 +61,40 @@ template <class MakeParser> void RunLoads(benchmark::State& state, MakeParser ma
             vertices += mesh->vertices.size();
             benchmark::DoNotOptimize(mesh->vertices.data());
         }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     state.counters["meshes"] = static_cast<double>(files.size());
     state.counters["vertices"] = static_cast<double>(vertices);
 }
 
+// A load finds its helper started and warmed ahead, as the loading sequence starts it before its
+// opening lines and their 500 ms wait (100 ms are given here); loads back to back would instead
+// measure how fast helpers start.
+void GiveTheHelperItsHeadStart() {
+    const fs::path executable = ORVALIS_MESHPARSE_PATH;
+    orvalis::viewer::PrepareNextMeshParser(executable);
+    orvalis::viewer::WaitForWaitingMeshParser(executable, std::chrono::seconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // its warm-up
+}
+
 void BM_LoadMeshIsolated(benchmark::State& state) {
     orvalis::viewer::SetMeshParserPath(ORVALIS_MESHPARSE_PATH);
-    RunLoads(state, [] {
-        return [session = std::make_shared<orvalis::viewer::MeshParserSession>()](const fs::path& file) {
-            return session->Parse(file);
-        };
-    });
+    RunLoads(
+        state,
+        [] {
+            return [session = std::make_shared<orvalis::viewer::MeshParserSession>()](const fs::path& file) {
+                return session->Parse(file);
+            };
+        },
+        GiveTheHelperItsHeadStart);
 }
-BENCHMARK(BM_LoadMeshIsolated)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadMeshIsolated)->Arg(1)->Arg(8)->Iterations(30)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The floor of BM_LoadMeshIsolated: the same files parsed by the importer in this process.
 void BM_LoadMeshInProcess(benchmark::State& state) {
-    RunLoads(state, [] { return [](const fs::path& file) { return orvalis::viewer::LoadMeshInProcess(file); }; });
+    RunLoads(
+        state, [] { return [](const fs::path& file) { return orvalis::viewer::LoadMeshInProcess(file); }; }, [] {});
 }
-BENCHMARK(BM_LoadMeshInProcess)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadMeshInProcess)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
