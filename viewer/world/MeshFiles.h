@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "viewer/world/MeshPreparation.h"
 #include "viewer/world/meshimport/MeshParserSession.h"
@@ -30,6 +31,8 @@ class MeshFiles {
     const Result<PreparedMeshPtr>& Get(const std::filesystem::path& meshFile);
     // Whether `meshFile` has been asked for before, loaded or not.
     bool Tried(const std::filesystem::path& meshFile) const { return meshes_.count(meshFile) != 0; }
+    // The files the next Get calls will ask for first, in their order: their parsing starts now.
+    void Expect(const std::vector<std::filesystem::path>& meshFiles) { parser_.Expect(meshFiles); }
 
   private:
     std::filesystem::path textureFolder_;

@@ -54,49 +54,90 @@ MeshParserSession::~MeshParserSession() {
     if (!executable_.empty()) PrepareNextMeshParser(executable_);
 }
 
+void MeshParserSession::DropHelper() {
+    helper_.reset();
+    asked_.clear();
+}
+
 void MeshParserSession::LetHelperGo() {
     if (!helper_) return;
+    if (!asked_.empty()) return DropHelper();
     helper_->CloseInput();
     helper_->ReapInBackground();
     helper_.reset();
 }
 
-Result<MeshData> MeshParserSession::Parse(const std::filesystem::path& file, std::chrono::milliseconds timeLimit) {
-    const auto deadline = Clock::now() + timeLimit;
+void MeshParserSession::DropHelperUnlessFor(const std::filesystem::path& executable) {
+    if (!helper_) return;
+    // A helper that has ended may still hold answers asked ahead in its output.
+    if (helper_->executable() != executable || (asked_.empty() && helper_->HasEnded())) LetHelperGo();
+}
+
+Result<void> MeshParserSession::TakeHelper(const std::filesystem::path& executable) {
+    if (helper_) return {};
+    auto taken = TakeMeshParser(executable);
+    if (!taken) return taken.error();
+    helper_.emplace(std::move(*taken));
+    helperAnswered_ = false;
+    executable_ = executable;
+    return {};
+}
+
+void MeshParserSession::Expect(const std::vector<std::filesystem::path>& files) {
     const auto executable = MeshParserPath();
-    if (helper_ && (helper_->executable() != executable || helper_->HasEnded())) LetHelperGo();
-    const std::string request = RequestFor(file);
-    // A helper that has answered before may have ended on its own just before this request (it
-    // waits for requests only so long): then the file is asked of a fresh one, once.
-    for (int attempt = 0;; ++attempt) {
-        if (!helper_) {
-            auto taken = TakeMeshParser(executable);
-            if (!taken) return taken.error();
-            helper_.emplace(std::move(*taken));
-            helperAnswered_ = false;
-            executable_ = executable;
-        }
-        const bool reused = helperAnswered_;
-        bool endedUnasked = false;
-        auto answer = Ask(request, deadline, timeLimit, endedUnasked);
-        if (!(endedUnasked && reused && attempt == 0)) return answer;
+    DropHelperUnlessFor(executable);
+    if (files.empty() || !TakeHelper(executable)) return;
+    for (const auto& file : files) {
+        std::string request = RequestFor(file);
+        if (!helper_->Send(request)) break; // the rest are asked when they are parsed
+        asked_.push_back(std::move(request));
     }
 }
 
-Result<MeshData> MeshParserSession::Ask(const std::string& request, Clock::time_point deadline,
-                                        std::chrono::milliseconds timeLimit, bool& endedUnasked) {
+Result<MeshData> MeshParserSession::Parse(const std::filesystem::path& file, std::chrono::milliseconds timeLimit) {
+    const auto deadline = Clock::now() + timeLimit;
+    const auto executable = MeshParserPath();
+    DropHelperUnlessFor(executable);
+    const std::string request = RequestFor(file);
+    // A helper that has answered before may have ended on its own just before this request (it
+    // waits for requests only so long): then the file is asked of a fresh one, once.
+    bool retried = false;
+    if (!asked_.empty()) {
+        if (asked_.front() != request) {
+            DropHelper();
+        } else {
+            asked_.pop_front();
+            const bool reused = helperAnswered_;
+            bool endedUnasked = false;
+            auto answer = ReadAnswer(deadline, timeLimit, endedUnasked);
+            if (!(endedUnasked && reused)) return answer;
+            retried = true;
+        }
+    }
+    for (;;) {
+        if (auto taken = TakeHelper(executable); !taken) return taken.error();
+        const bool reused = helperAnswered_;
+        bool endedUnasked = false;
+        helper_->Send(request); // a helper that is gone shows it by closing its output
+        auto answer = ReadAnswer(deadline, timeLimit, endedUnasked);
+        if (!(endedUnasked && reused && !retried)) return answer;
+        retried = true;
+    }
+}
+
+Result<MeshData> MeshParserSession::ReadAnswer(Clock::time_point deadline, std::chrono::milliseconds timeLimit,
+                                               bool& endedUnasked) {
     ChildProcess& helper = *helper_;
-    helper.Send(request); // a helper that is gone shows it by closing its output
     std::string header, answer;
     ReadEnd end = helper.Read(header, kMeshAnswerHeaderBytes, deadline);
     if (end == ReadEnd::Complete) {
         const auto length = DecodeMeshAnswerHeader(header);
         if (!length) {
-            helper_.reset();
+            DropHelper();
             return length.error();
         }
         if (*length > kMaxMeshAnswerBytes) {
-            helper_.reset();
+            DropHelper();
             return ParserFailure("answered with too much data");
         }
         end = helper.Read(answer, static_cast<std::size_t>(*length), deadline);
@@ -110,17 +151,17 @@ Result<MeshData> MeshParserSession::Ask(const std::string& request, Clock::time_
             helperAnswered_ = true;
             return mesh;
         }
-        helper_.reset();
+        DropHelper();
         return valid.error();
     }
     if (end == ReadEnd::TimedOut) {
-        helper_.reset();
+        DropHelper();
         return TimedOut(timeLimit);
     }
     // The output closed before a whole answer: how the helper ended says why.
     const bool endedInTime = helper.WaitForExit(deadline);
     const std::optional<int> status = helper.exitStatus();
-    helper_.reset();
+    DropHelper();
     if (!endedInTime) return TimedOut(timeLimit);
     if (auto failure = EndFailure(status)) return *failure;
     endedUnasked = header.empty();

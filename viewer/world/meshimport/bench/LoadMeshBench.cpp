@@ -1,5 +1,5 @@
-// The meshes of one load parsed in isolation (one helper process for them all) against parsing the
-// same files in this process: one mesh, and eight different ones (the bundled tree, fir and rock
+// The meshes of one load parsed in isolation (one helper process for them all, named to it ahead)
+// against parsing the same files in this process: one mesh, and eight different ones (the bundled tree, fir and rock
 // and five of the shared fixtures, from a 36-vertex cube to 20,000 vertices).
 #include <benchmark/benchmark.h>
 
@@ -79,12 +79,14 @@ void GiveTheHelperItsHeadStart() {
 
 void BM_LoadMeshIsolated(benchmark::State& state) {
     orvalis::viewer::SetMeshParserPath(ORVALIS_MESHPARSE_PATH);
+    const auto files = MeshFiles(static_cast<int>(state.range(0)));
     RunLoads(
         state,
-        [] {
-            return [session = std::make_shared<orvalis::viewer::MeshParserSession>()](const fs::path& file) {
-                return session->Parse(file);
-            };
+        [&files] {
+            // As a load does: its files named ahead, then asked for one by one.
+            auto session = std::make_shared<orvalis::viewer::MeshParserSession>();
+            session->Expect(files);
+            return [session](const fs::path& file) { return session->Parse(file); };
         },
         GiveTheHelperItsHeadStart);
 }

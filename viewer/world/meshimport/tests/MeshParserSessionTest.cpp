@@ -153,5 +153,75 @@ TEST(MeshParserSession, AHangCostsOnlyItsOwnFile) {
     SetMeshParserPath({});
 }
 
+// Files named ahead come back in their order, each as it comes parsed alone; one asked out of that
+// order is still answered.
+TEST(MeshParserSession, FilesNamedAheadAreAnsweredAsAlone) {
+    test::TempFolder folder;
+    test::UseBuiltMeshParser();
+    const auto leaf = folder.Write("leaf.x", kLeafMesh);
+    const auto broken = folder.Write("broken.x", "xof 0303txt 0032\nFrame {");
+    const auto missing = folder.path() / "missing.x";
+    const std::vector<std::filesystem::path> files = {leaf, broken, missing, leaf};
+    std::vector<Result<MeshData>> alone;
+    for (const auto& file : files) alone.push_back(LoadMeshIsolated(file));
+
+    MeshParserSession session;
+    session.Expect(files);
+    for (size_t k = 0; k < files.size(); ++k) {
+        const auto mesh = session.Parse(files[k]);
+        ASSERT_EQ(mesh.ok(), alone[k].ok()) << files[k];
+        if (mesh.ok())
+            EXPECT_EQ(mesh->indices, alone[k]->indices);
+        else
+            EXPECT_EQ(mesh.error().description, alone[k].error().description);
+    }
+    session.Expect({leaf, broken});
+    const auto outOfOrder = session.Parse(missing);
+    ASSERT_FALSE(outOfOrder.ok());
+    EXPECT_EQ(outOfOrder.error().number, ErrorNumber::FileNotFound);
+    EXPECT_TRUE(session.Parse(leaf).ok());
+    SetMeshParserPath({});
+}
+
+// A crash among files named ahead costs that file only: the ones after it are asked again.
+TEST(MeshParserSession, ACrashAmongFilesNamedAheadCostsOnlyItsOwnFile) {
+    test::TempFolder folder;
+    const auto answer = folder.Write("answer.bin", FrameMeshAnswer(EncodeMeshAnswer(Triangle())));
+    const auto marker = folder.path() / "crashed-once";
+    // The first helper asked answers once, then crashes; every later one answers.
+    const std::string quotedAnswer = "'" + answer.string() + "'";
+    const auto script = folder.Write("stand-in", "#!/bin/sh\nulimit -c 0\n"
+                                                 "head -c 1 > /dev/null\n"
+                                                 "if [ ! -e '" +
+                                                     marker.string() +
+                                                     "' ]; then\n"
+                                                     "  touch '" +
+                                                     marker.string() +
+                                                     "'\n"
+                                                     "  cat " +
+                                                     quotedAnswer +
+                                                     "\n"
+                                                     "  kill -SEGV $$\n"
+                                                     "fi\n"
+                                                     "cat " +
+                                                     quotedAnswer + " " + quotedAnswer +
+                                                     "\n"
+                                                     "exec cat > /dev/null\n");
+    ::chmod(script.c_str(), 0755);
+    SetMeshParserPath(script);
+    const std::vector<std::filesystem::path> files = {folder.path() / "tree.x", folder.path() / "fir.x",
+                                                      folder.path() / "rock.x"};
+    MeshParserSession session;
+    session.Expect(files);
+    EXPECT_TRUE(session.Parse(files[0]).ok());
+    const auto crashed = session.Parse(files[1]);
+    ASSERT_FALSE(crashed.ok());
+    EXPECT_EQ(crashed.error().description.rfind("The mesh parser crashed (signal 11", 0), 0u)
+        << crashed.error().description;
+    const auto after = session.Parse(files[2]);
+    EXPECT_TRUE(after.ok()) << after.error().description;
+    SetMeshParserPath({});
+}
+
 } // namespace
 } // namespace orvalis::viewer
