@@ -58,7 +58,7 @@ const std::vector<BatchCommand>& BatchCommands() {
          ObjectAdd},
         {"object-delete", "N", "delete object N", 1, 1, {}, ObjectDelete},
         {"spread",
-         "n=1..2000 upper=0..250 lower=0..250 [sealevel=yes|no] [mesh=NAME]",
+         "n=1..2000 upper=0..250 lower=0..250 [sealevel=yes|no] mesh=NAME",
          "add objects at random places between the height limits (steps of 0.25)",
          0,
          0,

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "editor/texture/TextureGeneratorBuffers.h"
+#include "editor/texture/TileWriter.h"
 #include "shared/Numeric.h"
 #include "shared/OneLineText.h"
 #include "shared/pictures/PictureDecoding.h"
@@ -63,16 +64,20 @@ TextureOutcome TextureGenerator::RenderTextureMap(const LandscapeDocument& doc, 
     if (!IsSingleFolderName(folderName)) return fail(OneLineText(folderName) + " is not a plain folder name");
     RunningFlag running(running_);
     try {
-        // A cancel asked for while a stage runs stops before the next one; until the tiles are
-        // written the folder is untouched.
+        // A cancel asked for while a stage runs stops before the next one, until the colouring
+        // starts; up to then the folder is untouched.
         GenerateHeightMap(doc, host);
         if (host.cancelRequested()) return Stop(host);
         PaletteSet palettes;
         if (auto loaded = LoadPalettes(palettes, host); !loaded) return fail(loaded.error().description);
         if (host.cancelRequested()) return Stop(host);
-        GenerateTextureMap(palettes, host);
-        if (host.cancelRequested()) return Stop(host);
-        if (auto saved = SaveTiles(programFolder, folderName, host); !saved) return fail(saved.error().description);
+        // The tiles are written while the synthesis colours the columns after theirs, so from here
+        // on the render runs to its end: a stop would leave the folder half old, half new tiles.
+        const std::filesystem::path folder = TileFolder(programFolder, folderName);
+        if (folder.empty()) return fail("there is no tex folder in " + programFolder.string());
+        TileWriter writer(buffers_->TextureImage, folder);
+        GenerateTextureMap(palettes, host, [&writer](int column) { writer.ColumnDone(column); });
+        if (auto saved = SaveTiles(writer, host); !saved) return fail(saved.error().description);
     } catch (const std::exception& fault) {
         return fail(OneLineText(fault.what()));
     }

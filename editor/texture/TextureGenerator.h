@@ -3,6 +3,7 @@
 // pictures, written as 256 tile bitmaps under the program folder's tex/NAME/.
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,8 @@
 namespace orvalis::editor {
 
 enum class TextureOutcome { Generated, Cancelled, Failed };
+
+class TileWriter;
 
 class TextureGenerator {
   public:
@@ -37,9 +40,11 @@ class TextureGenerator {
 
     // The stages on their own. GenerateHeightMap samples the landscape eight times per grid unit
     // into the detail heights; GenerateTextureMap colours every texel from them and the palettes
-    // (six surfaces, slot k at index k). Both report progress per column.
+    // (six surfaces, slot k at index k). Both report progress per column; `columnDone`, when
+    // given, learns of each texel column as soon as it and all before it are final.
     bool GenerateHeightMap(const LandscapeDocument& doc, EditorHost& host);
-    void GenerateTextureMap(const PaletteSet& palettes, EditorHost& host);
+    void GenerateTextureMap(const PaletteSet& palettes, EditorHost& host,
+                            const std::function<void(int column)>& columnDone = {});
 
     // Threads used by the two stages; 0 (the default) means one per core. Results do not depend on it.
     void setThreadCount(unsigned threads) { threadCount_ = threads; }
@@ -53,7 +58,7 @@ class TextureGenerator {
     struct Buffers;
 
     Result<void> LoadPalettes(PaletteSet& palettes, EditorHost& host) const;
-    Result<void> SaveTiles(const std::filesystem::path& programFolder, const std::string& name, EditorHost& host);
+    Result<void> SaveTiles(TileWriter& writer, EditorHost& host);
     void SampleHeightBlock(int block);
     int8_t ColourBlock(int block, int8_t bandBefore, const PaletteSet& palettes);
     void ComputeBandsBeforeBlocks(unsigned threads);

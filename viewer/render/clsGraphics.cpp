@@ -37,7 +37,6 @@ EngineHooks EngineHooks::Defaults() {
 
 clsGraphics::clsGraphics(ViewerState& state, std::filesystem::path programFolder, EngineSetup setup)
     : hooks_(std::move(setup.hooks)), state_(state), programFolder_(std::move(programFolder)), target_(setup.target) {
-    if (target_.window) loadingBarPresentInterval_ = kWindowBarPresentInterval;
     // Pauses keep the window alive: events are handled while the time runs out.
     if (!hooks_.Wait)
         hooks_.Wait = [this](int32_t milliseconds) {

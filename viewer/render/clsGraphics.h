@@ -158,11 +158,11 @@ class clsGraphics : public LoadingScreen {
     void ProcessEvents() override;
     // Presents the bars an update left unshown, if any.
     void PresentUnshownBars();
-    // 0 presents every update. A window's present copies the whole window, so a window target
-    // paces its bars by default; an offscreen image's present is a swap and does not.
+    // 0 presents every update. Every target paces its bars by default: a loader updates them once
+    // per object or tile, and each present draws a whole frame, in a window or offscreen alike.
     int32_t LoadingBarPresentInterval() const { return loadingBarPresentInterval_; }
     void SetLoadingBarPresentInterval(int32_t milliseconds) { loadingBarPresentInterval_ = milliseconds; }
-    static constexpr int32_t kWindowBarPresentInterval = 40; // 25 a second reads as smooth
+    static constexpr int32_t kBarPresentInterval = 40; // 25 a second reads as smooth
 
     // Reads the file itself and creates the texture from memory; logs its line. Throws
     // RuntimeError for a missing file or an image that cannot be made into a texture.
@@ -237,7 +237,7 @@ class clsGraphics : public LoadingScreen {
     FrameDrawPath drawPath_ = FrameDrawPath::Batched;
     bool cullWithViewFrustum_ = false;
     bool waterBehindEqualGround_ = false;
-    int32_t loadingBarPresentInterval_ = 0;
+    int32_t loadingBarPresentInterval_ = kBarPresentInterval;
     float masterPercentage_ = 0.0f;
     FrameCounters lastFrame_;
     std::vector<std::string> logLines_;

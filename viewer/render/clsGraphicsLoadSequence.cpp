@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "shared/FileName.h"
+#include "shared/ProcessorCount.h"
 #include "shared/Version.h"
 #include "viewer/render/EngineErrors.h"
 #include "viewer/render/TerrainBatch.h"
@@ -20,6 +21,7 @@
 #include "viewer/world/LandscapeLoader.h"
 #include "viewer/world/TerrainGeometry.h"
 #include "viewer/world/WaterData.h"
+#include "viewer/world/meshimport/MeshParserStandby.h"
 
 namespace orvalis::viewer {
 
@@ -30,9 +32,10 @@ constexpr int kTilesPerSide = 16;
 // that the waiting images stay small.
 constexpr size_t kTileLookahead = 32;
 
-// A few workers: the software GL rasterises on the other cores meanwhile.
+// A few workers, from the processors this process may use: the software GL rasterises on the
+// others meanwhile.
 int TileWorkerCount() {
-    const auto cores = static_cast<int>(std::thread::hardware_concurrency());
+    const auto cores = static_cast<int>(UsableProcessorCount());
     return std::clamp(cores / 3, 1, 4);
 }
 
@@ -70,6 +73,7 @@ std::string MegabytesText(double bytes) {
 
 Result<void> clsGraphics::RunWorldLoadingSequence() {
     const Error loaderFailed = MakeError(ErrorNumber::Unnumbered, "");
+    StartMeshParserAhead(); // warm by the time the first world object asks for its mesh
     ShowOpeningLines();
     Pause(500);
     if (!LoadLandscapePackage()) return loaderFailed;

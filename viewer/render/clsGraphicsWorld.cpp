@@ -1,4 +1,8 @@
 // The loaders the world loading sequence calls on the engine: world objects and the map texture.
+#include <set>
+#include <unordered_set>
+#include <vector>
+
 #include "shared/ErrorLine.h"
 #include "shared/Package.h"
 #include "viewer/render/CObject.h"
@@ -13,6 +17,24 @@ namespace orvalis::viewer {
 
 namespace {
 constexpr std::string_view kLoadWorldObjectsFailed = "error occured in CGraphics::LoadWorldObjects() - ";
+
+// The mesh files of records 1..count in the order the objects first ask for them, so the helper
+// parses each while the objects before it are made. A name that cannot be resolved ends the list:
+// the loading stops at that object.
+std::vector<std::filesystem::path> MeshFilesInOrder(const std::vector<WorldObjectRecord>& records, int32_t count,
+                                                    const std::filesystem::path& programFolder) {
+    std::vector<std::filesystem::path> files;
+    std::unordered_set<std::string> names;
+    std::set<std::filesystem::path> seen;
+    for (int32_t i = 1; i <= count && static_cast<size_t>(i) < records.size(); ++i) {
+        const std::string& name = records[static_cast<size_t>(i)].meshFile;
+        if (!names.insert(name).second) continue;
+        auto mesh = ResolveMeshPath(programFolder, name);
+        if (!mesh) break;
+        if (seen.insert(*mesh).second) files.push_back(*mesh);
+    }
+    return files;
+}
 } // namespace
 
 bool clsGraphics::LoadWorldObjects() {
@@ -24,6 +46,7 @@ bool clsGraphics::LoadWorldObjects() {
         // Objects of one mesh file share what the file holds: it is parsed and uploaded once.
         MeshLibrary meshes(ProgramFile("tex"), false);
         objects_.assign(world_.WorldObjects.size(), nullptr);
+        meshes.Expect(MeshFilesInOrder(world_.WorldObjects, count, programFolder_));
         for (int32_t i = 1; i <= count; ++i) {
             const auto slot = static_cast<size_t>(i);
             MakeWorldObject(world_.WorldObjects[slot], objects_[slot], meshes, programFolder_);

@@ -7,8 +7,13 @@
 namespace orvalis::viewer {
 namespace {
 
+// These tests look at the picture of each update, so every update is presented.
 class LoadingScreenTest : public testing::EngineFixture {
   protected:
+    void SetUp() override {
+        testing::EngineFixture::SetUp();
+        engine_->SetLoadingBarPresentInterval(0);
+    }
     // A black backdrop, so everything the screen draws over it can be measured.
     void InitialiseOverBlack() {
         QImage black(64, 64, QImage::Format_RGB888);
@@ -267,6 +272,26 @@ TEST_F(PacedLoadingScreenTest, TicksThatWrapKeepThePace) {
     engine_->UpdateProgressBar(20);
     ASSERT_EQ(shown_.size(), 2u);
     EXPECT_NEAR(shown_.back().sub, Share(20), 1);
+}
+
+// An offscreen engine left as made paces its bars as a window's does: a loader that moves them once
+// per object presents no frame for them until the interval has passed, and a line still shows at once.
+class DefaultPaceTest : public testing::EngineFixture {};
+
+TEST_F(DefaultPaceTest, OffscreenBarUpdatesWaitForTheInterval) {
+    int32_t tick = 5000;
+    engine_->TickCount = [&tick] { return tick; };
+    ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
+    RenderDevice& device = *engine_->D3DDevice;
+    engine_->AppendLineToLog("Loading World Objects");
+    const uint64_t afterLine = device.PresentCount();
+    for (int i = 1; i <= 1000; ++i) engine_->UpdateProgressBar(static_cast<float>(i) / 10.0f);
+    EXPECT_EQ(device.PresentCount(), afterLine) << "bar updates inside the interval were presented";
+    tick += clsGraphics::kBarPresentInterval;
+    engine_->UpdateProgressBar(100);
+    EXPECT_EQ(device.PresentCount(), afterLine + 1);
+    engine_->AppendLineToLog("...1000 Objects Loaded");
+    EXPECT_EQ(device.PresentCount(), afterLine + 2);
 }
 
 // A full-screen width and the on-screen log it gets: the four widths of the first setup window

@@ -8,7 +8,8 @@
 namespace orvalis::viewer {
 namespace {
 
-constexpr uint32_t kMagic = 0x3148534d; // "MSH1"
+constexpr uint32_t kMagic = 0x3148534d;      // "MSH1"
+constexpr uint32_t kFrameMagic = 0x3146534d; // "MSF1"
 constexpr uint32_t kMeshTag = 1;
 constexpr uint32_t kErrorTag = 2;
 constexpr std::size_t kMaxDescriptionBytes = 512;
@@ -167,6 +168,23 @@ Result<MeshData> DecodeMeshAnswer(std::string_view answer) {
     if (tag == kMeshTag) return DecodeMesh(reader, answer.size());
     if (tag == kErrorTag) return DecodeError(reader);
     return Malformed("unknown content tag");
+}
+
+std::string EncodeMeshAnswerHeader(std::size_t answerBytes) {
+    AnswerWriter writer;
+    writer.Put(kFrameMagic);
+    writer.Put(static_cast<uint64_t>(answerBytes));
+    return writer.Take();
+}
+
+std::string FrameMeshAnswer(std::string_view answer) { return EncodeMeshAnswerHeader(answer.size()) += answer; }
+
+Result<uint64_t> DecodeMeshAnswerHeader(std::string_view header) {
+    AnswerReader reader(header);
+    uint32_t magic = 0;
+    uint64_t length = 0;
+    if (!reader.Get(magic) || magic != kFrameMagic || !reader.Get(length)) return Malformed("not a mesh answer");
+    return length;
 }
 
 } // namespace orvalis::viewer

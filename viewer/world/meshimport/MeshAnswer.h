@@ -1,7 +1,9 @@
 #pragma once
-// The parser executable's answer on its standard output: a parsed mesh or the error that stopped it,
-// in a compact binary form of this machine's byte order (both ends are the same build).
+// The parser executable's answers on its standard output: a parsed mesh or the error that stopped it,
+// in a compact binary form of this machine's byte order (both ends are the same build). One parser
+// answers many requests, so each answer comes framed: a header with its length, then its bytes.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,13 @@ std::string EncodeMeshAnswer(const Result<MeshData>& parsed);
 // is short, has trailing bytes or carries an unknown tag is an error. Error answers come back as the
 // error they carry, with a bounded, single-line description.
 Result<MeshData> DecodeMeshAnswer(std::string_view answer);
+
+inline constexpr std::size_t kMeshAnswerHeaderBytes = 12;
+
+std::string EncodeMeshAnswerHeader(std::size_t answerBytes);
+// The header, then the answer.
+std::string FrameMeshAnswer(std::string_view answer);
+// The answer length the header announces; an error when these bytes are no header.
+Result<uint64_t> DecodeMeshAnswerHeader(std::string_view header);
 
 } // namespace orvalis::viewer

@@ -24,6 +24,9 @@ MeshData Triangle() {
     return mesh;
 }
 
+// An answer as a parser writes it: framed.
+std::string Framed(const MeshData& mesh) { return FrameMeshAnswer(EncodeMeshAnswer(mesh)); }
+
 MeshData TriangleWithBadIndex() {
     auto mesh = Triangle();
     mesh.indices[1] = 3;
@@ -82,21 +85,24 @@ INSTANTIATE_TEST_SUITE_P(
         FakeParser{"Crashes", "ulimit -c 0\nkill -SEGV $$", ErrorNumber::InvalidFileFormat, "crashed (signal 11"},
         FakeParser{"FailsWithExitCode", "exit 3", ErrorNumber::InvalidFileFormat, "exit code 3"},
         FakeParser{"AnswersShortThenFails", "head -c 40 \"$ANSWER\"\nexit 1", ErrorNumber::InvalidFileFormat,
-                   "exit code 1", EncodeMeshAnswer(Triangle())},
+                   "exit code 1", Framed(Triangle())},
         FakeParser{"AnswersNothing", "exit 0", ErrorNumber::InvalidFileFormat, "malformed (empty)"},
         FakeParser{"AnswersGarbage", "echo 'Segmentation fault'", ErrorNumber::InvalidFileFormat, "malformed"},
         FakeParser{"AnswersShort", "head -c 40 \"$ANSWER\"", ErrorNumber::InvalidFileFormat, "malformed",
+                   Framed(Triangle())},
+        FakeParser{"AnswersUnframed", "cat \"$ANSWER\"", ErrorNumber::InvalidFileFormat, "malformed",
                    EncodeMeshAnswer(Triangle())},
-        FakeParser{"FloodsItsOutput", "exec cat /dev/zero", ErrorNumber::InvalidFileFormat, "too much data", "", 60s},
+        FakeParser{"AnnouncesTooLongAnAnswer", "cat \"$ANSWER\"\nexec cat /dev/zero", ErrorNumber::InvalidFileFormat,
+                   "too much data", EncodeMeshAnswerHeader(kMaxMeshAnswerBytes + 1), 60s},
         FakeParser{"AnswersIndexOutsideVertices", "cat \"$ANSWER\"", ErrorNumber::InvalidFileFormat,
-                   "refers to vertex 3 of 3", EncodeMeshAnswer(TriangleWithBadIndex())},
+                   "refers to vertex 3 of 3", Framed(TriangleWithBadIndex())},
         FakeParser{"ReportsImporterError", "cat \"$ANSWER\"", ErrorNumber::FileNotFound, "File not found",
-                   EncodeMeshAnswer(MakeError(ErrorNumber::FileNotFound, "File not found"))}),
+                   FrameMeshAnswer(EncodeMeshAnswer(MakeError(ErrorNumber::FileNotFound, "File not found")))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadMeshIsolated, TakesAValidAnswer) {
     test::TempFolder folder;
-    const auto answer = folder.Write("answer.bin", EncodeMeshAnswer(Triangle()));
+    const auto answer = folder.Write("answer.bin", Framed(Triangle()));
     SetMeshParserPath(WriteFakeParser(folder, "cat '" + answer.string() + "'"));
     const auto mesh = LoadMeshIsolated(folder.path() / "tree.x");
     SetMeshParserPath({});
@@ -109,7 +115,7 @@ TEST(LoadMeshIsolated, TakesAValidAnswer) {
 // the parser goes wrong while ending.
 TEST(LoadMeshIsolated, WholeAnswerStandsWhateverTheExitAfterIt) {
     test::TempFolder folder;
-    const auto answer = folder.Write("answer.bin", EncodeMeshAnswer(Triangle()));
+    const auto answer = folder.Write("answer.bin", Framed(Triangle()));
     SetMeshParserPath(WriteFakeParser(folder, "cat '" + answer.string() + "'\nexec >&-\nsleep 1\nexit 1"));
     const auto started = std::chrono::steady_clock::now();
     const auto mesh = LoadMeshIsolated(folder.path() / "tree.x", std::chrono::seconds(5));
@@ -126,7 +132,7 @@ TEST(LoadMeshIsolated, ParserStartedAheadServesOnlyItsOwnExecutable) {
     test::UseBuiltMeshParser();
     const auto leaf = folder.Write("leaf.x", kLeafMesh);
     ASSERT_TRUE(LoadMeshIsolated(leaf).ok());
-    const auto answer = folder.Write("answer.bin", EncodeMeshAnswer(Triangle()));
+    const auto answer = folder.Write("answer.bin", Framed(Triangle()));
     SetMeshParserPath(WriteFakeParser(folder, "cat '" + answer.string() + "'"));
     const auto mesh = LoadMeshIsolated(leaf);
     SetMeshParserPath({});
