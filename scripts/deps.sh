@@ -7,6 +7,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins
   libassimp-dev libzip-dev zipcmp zipmerge ziptool
   libglm-dev libmeshoptimizer-dev libstb-dev
+  libgdal-dev gdal-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick mesa-utils libgl1-mesa-dri libegl-dev

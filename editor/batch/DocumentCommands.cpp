@@ -2,6 +2,8 @@
 // the preview and info.
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <optional>
 
 #include "editor/batch/BatchValues.h"
 #include "editor/batch/CommandHandlers.h"
@@ -44,6 +46,32 @@ Result<ModifierParameters> ReadSliders(const CommandArguments& args) {
           ReadSlider(args, "smoothness", 1, 100, p.smoothness), ReadSlider(args, "radius", 0, 250, p.radius)})
         if (!read) return read.error();
     return p;
+}
+
+Result<std::optional<double>> ReadMetres(const CommandArguments& args, std::string_view key) {
+    const std::string* text = args.option(key);
+    if (!text) return std::optional<double>();
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    auto value = ParseNumber(*text, -kLargest, kLargest, key);
+    if (!value) return value.error();
+    return std::optional<double>(*value);
+}
+
+Result<HeightImportOptions> ReadImportOptions(const CommandArguments& args) {
+    HeightImportOptions options;
+    auto low = ReadMetres(args, "low");
+    if (!low) return low.error();
+    auto high = ReadMetres(args, "high");
+    if (!high) return high.error();
+    options.low = *low;
+    options.high = *high;
+    if (const std::string* text = args.option("region")) {
+        auto values = ParseWholeList(*text, 4, 0, kLargestRasterSide, "region");
+        if (!values) return values.error();
+        const auto& v = *values;
+        options.region = RasterRegion{int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+    }
+    return options;
 }
 
 float HighestHeight(const LandscapeDocument& doc) {
@@ -91,7 +119,9 @@ Result<void> Save(BatchSession& session, const CommandArguments& args) {
 Result<void> ImportHeights(BatchSession& session, const CommandArguments& args) {
     auto path = ScriptPath(args.positional[0]);
     if (!path) return path.error();
-    return editor::ImportHeights(session.document(), *path);
+    auto options = ReadImportOptions(args);
+    if (!options) return options.error();
+    return editor::ImportHeights(session.document(), *path, *options, session.host());
 }
 
 Result<void> ExportHeights(BatchSession& session, const CommandArguments& args) {

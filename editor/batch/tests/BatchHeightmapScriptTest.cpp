@@ -87,7 +87,7 @@ TEST(BatchHeightmapScript, ColourPngIsRefused) {
     testing::EncodePng(std::vector<uint16_t>(kSide * kSide * 3, 9), 8, 3, ws / "colour.png", ws / "levels.raw");
     const auto run = ws.run("import-heights colour.png\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "line 1: A PNG heightmap is 8- or 16-bit greyscale without transparency; colour.png is not\n");
+    EXPECT_EQ(run.err, "line 1: An elevation raster has one band; colour.png has 3\n");
 }
 
 TEST(BatchHeightmapScript, PngExportHoldsClampedRoundedLevels) {
