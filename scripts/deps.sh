@@ -13,7 +13,11 @@ PACKAGES=(
   xvfb xauth xdotool x11-apps imagemagick mesa-utils libgl1-mesa-dri libegl-dev
   fonts-dejavu-core python3
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
+  nodejs
 )
+# npm installs the glTF validator the tests run; Debian packs it apart from nodejs, NodeSource's
+# nodejs brings it along.
+command -v npm >/dev/null || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -9,6 +9,7 @@
 #include "editor/batch/CommandHandlers.h"
 #include "editor/batch/CommandSupport.h"
 #include "editor/batch/HeightmapInterchange.h"
+#include "editor/batch/MeshExport.h"
 #include "editor/batch/PreviewPicture.h"
 #include "editor/document/LandscapeFile.h"
 #include "editor/modifiers/Modifiers.h"
@@ -105,6 +106,7 @@ Result<void> Open(BatchSession& session, const CommandArguments& args) {
     if (!path) return path.error();
     if (!OpenLandscape(session.document(), *path, session.host()))
         return ShownFailure(session, "The landscape could not be opened");
+    session.setPackagePath(*path);
     return {};
 }
 
@@ -113,6 +115,7 @@ Result<void> Save(BatchSession& session, const CommandArguments& args) {
     if (!path) return path.error();
     if (!SaveLandscape(session.document(), *path, session.host()))
         return ShownFailure(session, "The landscape could not be saved");
+    session.setPackagePath(*path);
     return {};
 }
 
@@ -128,6 +131,18 @@ Result<void> ExportHeights(BatchSession& session, const CommandArguments& args) 
     auto path = ScriptPath(args.positional[0]);
     if (!path) return path.error();
     return editor::ExportHeights(session.document(), *path);
+}
+
+Result<void> ExportMesh(BatchSession& session, const CommandArguments& args) {
+    auto path = ScriptPath(args.positional[0]);
+    if (!path) return path.error();
+    MeshExportSource source{session.programFolder(), session.packagePath().stem().string()};
+    if (const std::string* name = args.option("textures")) {
+        auto bare = ParseBareName(*name, "textures");
+        if (!bare) return bare.error();
+        source.textureName = *bare;
+    }
+    return editor::ExportMesh(session.document(), *path, source, session.host());
 }
 
 Result<void> Apply(BatchSession& session, const CommandArguments& args) {
