@@ -24,7 +24,8 @@ QJsonArray Numbers(std::span<const float> values) {
 }
 } // namespace
 
-GlbWriter::GlbWriter() {
+GlbWriter::GlbWriter(size_t expectedBytes) {
+    buffer_.reserve(expectedBytes);
     // Linear filtering with mipmaps, clamped at the edges: what the terrain texture is drawn with.
     samplers_.append(QJsonObject{{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 33071}, {"wrapT", 33071}});
 }
@@ -69,7 +70,7 @@ int GlbWriter::addMaterial(QJsonObject material) { return append(materials_, std
 int GlbWriter::addMesh(QJsonObject mesh) { return append(meshes_, std::move(mesh)); }
 int GlbWriter::addNode(QJsonObject node) { return append(nodes_, std::move(node)); }
 
-std::string GlbWriter::finish(const std::vector<int>& rootNodes) const {
+std::string GlbWriter::head(const std::vector<int>& rootNodes) const {
     QJsonArray roots;
     for (int node : rootNodes) roots.append(node);
     QJsonObject gltf{{"asset", QJsonObject{{"version", "2.0"}, {"generator", "ridgewright"}}},
@@ -88,20 +89,25 @@ std::string GlbWriter::finish(const std::vector<int>& rootNodes) const {
     }
     std::string json = QJsonDocument(gltf).toJson(QJsonDocument::Compact).toStdString();
     while (json.size() % 4 != 0) json += ' ';
-    std::string bin = buffer_;
-    while (bin.size() % 4 != 0) bin += '\0';
+    const size_t binLength = buffer_.size() + bodyPadding();
 
     std::string out;
-    out.reserve(12 + 8 + json.size() + 8 + bin.size());
+    out.reserve(12 + 8 + json.size() + 8);
     PutWord(out, kMagic);
     PutWord(out, 2);
-    PutWord(out, static_cast<uint32_t>(12 + 8 + json.size() + 8 + bin.size()));
+    PutWord(out, static_cast<uint32_t>(12 + 8 + json.size() + 8 + binLength));
     PutWord(out, static_cast<uint32_t>(json.size()));
     PutWord(out, kJsonChunk);
     out += json;
-    PutWord(out, static_cast<uint32_t>(bin.size()));
+    PutWord(out, static_cast<uint32_t>(binLength));
     PutWord(out, kBinChunk);
-    out += bin;
+    return out;
+}
+
+std::string GlbWriter::bytes(const std::vector<int>& rootNodes) const {
+    std::string out = head(rootNodes);
+    out += buffer_;
+    out.append(bodyPadding(), '\0');
     return out;
 }
 

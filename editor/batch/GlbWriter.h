@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,7 +17,8 @@ class GlbWriter {
   public:
     enum class Target { None, Vertices, Indices };
 
-    GlbWriter();
+    // `expectedBytes`: room made for the buffer at once, so it is not copied as it grows.
+    explicit GlbWriter(size_t expectedBytes = 0);
 
     // Appends bytes to the buffer, 4-byte aligned, as one buffer view.
     int addBufferView(std::span<const char> bytes, Target target);
@@ -27,11 +29,16 @@ class GlbWriter {
     // An image from encoded bytes ("image/png", "image/jpeg") and a texture that samples it.
     int addTexture(std::span<const char> encoded, const char* mimeType);
     int addMaterial(QJsonObject material);
+    void setMaterial(int index, QJsonObject material) { materials_[index] = std::move(material); }
     int addMesh(QJsonObject mesh);
     int addNode(QJsonObject node);
 
-    // The whole file with the given nodes as the one scene's roots.
-    std::string finish(const std::vector<int>& rootNodes) const;
+    // The file with the given nodes as the one scene's roots is head(), then body(), then
+    // bodyPadding() zero bytes; bytes() is all of it in one piece.
+    std::string head(const std::vector<int>& rootNodes) const;
+    const std::string& body() const { return buffer_; }
+    size_t bodyPadding() const { return (4 - buffer_.size() % 4) % 4; }
+    std::string bytes(const std::vector<int>& rootNodes) const;
 
   private:
     static int append(QJsonArray& array, QJsonValue value);

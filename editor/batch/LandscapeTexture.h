@@ -17,6 +17,10 @@ struct LandscapeTexture {
     bool fromTiles = false;
 };
 
+// Whether tex/NAME holds any tile: the texture then comes from the tiles, at 8 texels a step.
+inline constexpr int kTileTexelsPerStep = 8;
+bool HasTextureTiles(const std::filesystem::path& programFolder, const std::string& name);
+
 // tex/NAME/texturemapXX-YY.bmp (found ignoring case) laid side by side, cut to the 4000 × 4000
 // texels that cover the grid. A folder without a single tile gives the preview colours of the
 // normalised `heights`; one with some of them must have them all, each a picture of 256 × 256.

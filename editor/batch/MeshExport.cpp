@@ -2,6 +2,9 @@
 
 #include <QSaveFile>
 
+#include <future>
+#include <memory>
+
 #include "editor/batch/GlbWriter.h"
 #include "editor/batch/LandscapeMesh.h"
 #include "editor/batch/LandscapeTexture.h"
@@ -40,11 +43,11 @@ QJsonObject Matte(QJsonObject pbr) {
     return pbr;
 }
 
-int TerrainMaterial(GlbWriter& glb, const EncodedPicture& picture) {
+QJsonObject TerrainMaterial(GlbWriter& glb, const EncodedPicture& picture) {
     const int texture = glb.addTexture(picture.bytes, picture.mimeType);
-    return glb.addMaterial(QJsonObject{
+    return QJsonObject{
         {"name", "terrain"},
-        {"pbrMetallicRoughness", Matte(QJsonObject{{"baseColorTexture", QJsonObject{{"index", texture}}}})}});
+        {"pbrMetallicRoughness", Matte(QJsonObject{{"baseColorTexture", QJsonObject{{"index", texture}}}})}};
 }
 
 int WaterMaterial(GlbWriter& glb, const WorldSettings& settings) {
@@ -55,47 +58,76 @@ int WaterMaterial(GlbWriter& glb, const WorldSettings& settings) {
                                        {"doubleSided", true},
                                        {"pbrMetallicRoughness", Matte(QJsonObject{{"baseColorFactor", colour}})}});
 }
-} // namespace
 
-Result<std::string> EncodeLandscapeGlb(const LandscapeDocument& doc, const MeshExportSource& source, EditorHost& host) {
+struct LandscapeGlb {
+    std::unique_ptr<GlbWriter> glb;
+    std::vector<int> roots;
+};
+
+// The terrain's eight floats a vertex and its indices, and room for the picture and the rest.
+constexpr size_t kTerrainBytes = size_t(kCells) * 8 * sizeof(float) + size_t(kGrid - 1) * (kGrid - 1) * 6 * 4;
+constexpr size_t kRoomForTheRest = size_t(8) << 20;
+
+// The picture is read and encoded on a thread of its own while the terrain is built.
+Result<LandscapeGlb> BuildLandscapeGlb(const LandscapeDocument& doc, const MeshExportSource& source, EditorHost& host) {
     const std::vector<float> heights = NormalisedHeights(doc);
-    auto texture = MakeLandscapeTexture(source.programFolder, source.textureName, heights, doc.Settings.WaterLevel);
-    if (!texture) return texture.error();
-    host.setProgressWidth(100);
-    host.processEvents();
-    auto picture = EncodeLandscapeTexture(*texture);
-    if (!picture) return picture.error();
+    const bool tiles = HasTextureTiles(source.programFolder, source.textureName);
+    // The objects first: their meshes are parsed by helper processes, started while this process
+    // runs no other thread.
+    auto writer = std::make_unique<GlbWriter>(kTerrainBytes + kRoomForTheRest);
+    GlbWriter& glb = *writer;
+    auto objects = AddWorldObjects(glb, doc, heights, source.programFolder, host);
+    if (!objects) return objects.error();
+
+    auto encoding = std::async(std::launch::async, [&]() -> Result<EncodedPicture> {
+        auto texture = MakeLandscapeTexture(source.programFolder, source.textureName, heights, doc.Settings.WaterLevel);
+        if (!texture) return texture.error();
+        return EncodeLandscapeTexture(*texture);
+    });
+
+    const MeshArrays terrain = TerrainMesh(heights, tiles ? kTileTexelsPerStep : 1);
+    std::vector<int> roots;
+    const int terrainMaterial = glb.addMaterial({}); // described once its picture is there
+    const int terrainMesh = glb.addMesh(
+        QJsonObject{{"name", "terrain"}, {"primitives", QJsonArray{AddPrimitive(glb, terrain, terrainMaterial)}}});
+    roots.push_back(glb.addNode(QJsonObject{{"name", "terrain"}, {"mesh", terrainMesh}}));
     host.setProgressWidth(300);
     host.processEvents();
-
-    GlbWriter glb;
-    std::vector<int> roots;
-    const MeshArrays terrain = TerrainMesh(heights, texture->texelsPerStep);
-    const int terrainMesh = glb.addMesh(QJsonObject{
-        {"name", "terrain"}, {"primitives", QJsonArray{AddPrimitive(glb, terrain, TerrainMaterial(glb, *picture))}}});
-    roots.push_back(glb.addNode(QJsonObject{{"name", "terrain"}, {"mesh", terrainMesh}}));
 
     const MeshArrays water = WaterMesh(doc.Settings.WaterLevel / kWaterScale);
     const int waterMesh = glb.addMesh(QJsonObject{
         {"name", "water"}, {"primitives", QJsonArray{AddPrimitive(glb, water, WaterMaterial(glb, doc.Settings))}}});
     roots.push_back(glb.addNode(QJsonObject{{"name", "water"}, {"mesh", waterMesh}}));
 
-    auto objects = AddWorldObjects(glb, doc, heights, source.programFolder, host);
-    if (!objects) return objects.error();
     if (*objects >= 0) roots.push_back(*objects);
+    auto picture = encoding.get();
+    if (!picture) return picture.error();
+    glb.setMaterial(terrainMaterial, TerrainMaterial(glb, *picture));
     host.setProgressWidth(0);
-    return glb.finish(roots);
+    return LandscapeGlb{std::move(writer), std::move(roots)};
+}
+} // namespace
+
+Result<std::string> EncodeLandscapeGlb(const LandscapeDocument& doc, const MeshExportSource& source, EditorHost& host) {
+    auto built = BuildLandscapeGlb(doc, source, host);
+    if (!built) return built.error();
+    return built->glb->bytes(built->roots);
 }
 
 Result<void> ExportMesh(const LandscapeDocument& doc, const std::filesystem::path& path, const MeshExportSource& source,
                         EditorHost& host) {
     if (auto kind = CheckFileToWrite(path); !kind) return kind;
-    auto bytes = EncodeLandscapeGlb(doc, source, host);
-    if (!bytes) return bytes.error();
+    auto built = BuildLandscapeGlb(doc, source, host);
+    if (!built) return built.error();
+    // Written in its three pieces, so the file's bytes are never held twice.
+    const std::string head = built->glb->head(built->roots);
+    const std::string& body = built->glb->body();
+    const std::string padding(built->glb->bodyPadding(), '\0');
     QSaveFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes->data(), static_cast<qint64>(bytes->size())) != static_cast<qint64>(bytes->size()) ||
-        !file.commit())
+    bool written = file.open(QIODevice::WriteOnly);
+    for (const std::string* piece : {&head, &body, &padding})
+        written = written && file.write(piece->data(), qint64(piece->size())) == qint64(piece->size());
+    if (!written || !file.commit())
         return MakeError(ErrorNumber::PathFileAccessError,
                          "Cannot write " + OneLineText(path.string()) + ": " + file.errorString().toStdString());
     return {};

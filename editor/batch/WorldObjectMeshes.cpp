@@ -150,7 +150,7 @@ Result<int> AddWorldObjects(GlbWriter& glb, const LandscapeDocument& doc, const 
                                                 {"mesh", *mesh},
                                                 {"translation", QJsonArray{o.x, ground / kHeightScale, o.y}},
                                                 {"scale", QJsonArray{scale, scale, scale}}}));
-        host.setProgressWidth(300.0f + 199.0f * float(i) / float(last));
+        host.setProgressWidth(200.0f * float(i) / float(last));
         host.processEvents();
     }
     if (children.isEmpty()) return -1;

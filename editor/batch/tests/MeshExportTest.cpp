@@ -84,6 +84,18 @@ QJsonObject JsonChunk(const std::string& glb) {
     return QJsonDocument::fromJson(QByteArray(glb.data() + 20, length)).object();
 }
 
+// The media type of the picture the terrain's material shows.
+std::string TerrainImageType(const QJsonObject& gltf) {
+    for (const auto& material : gltf["materials"].toArray()) {
+        if (material.toObject()["name"].toString() != "terrain") continue;
+        const int texture =
+            material.toObject()["pbrMetallicRoughness"].toObject()["baseColorTexture"].toObject()["index"].toInt();
+        const int image = gltf["textures"].toArray()[texture].toObject()["source"].toInt();
+        return gltf["images"].toArray()[image].toObject()["mimeType"].toString().toStdString();
+    }
+    return "no terrain material";
+}
+
 struct TextureCase {
     const char* name;
     bool tiles;
@@ -111,9 +123,7 @@ TEST_P(MeshExportTextureTest, KhronosValidatorFindsNoError) {
 
     std::ifstream glbFile(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(glbFile)), std::istreambuf_iterator<char>());
-    const QJsonArray images = JsonChunk(bytes)["images"].toArray();
-    ASSERT_FALSE(images.isEmpty());
-    EXPECT_EQ(images[0].toObject()["mimeType"].toString().toStdString(), GetParam().mimeType);
+    EXPECT_EQ(TerrainImageType(JsonChunk(bytes)), GetParam().mimeType);
 }
 
 INSTANTIATE_TEST_SUITE_P(Textures, MeshExportTextureTest,
