@@ -124,8 +124,8 @@ std::optional<double> LevelRange(HeightmapFormat format, void* dataset) {
     return type == GDT_Byte ? 255.0 : 65535.0;
 }
 
-Result<std::vector<float>> ReadRaster(const std::filesystem::path& path, HeightmapFormat format,
-                                      const HeightImportOptions& options, EditorHost& host) {
+Result<ImportedHeights> ReadRaster(const std::filesystem::path& path, HeightmapFormat format,
+                                   const HeightImportOptions& options, EditorHost& host) {
     if (auto kind = CheckFileToRead(path); !kind) return kind.error();
     std::error_code sizeError;
     const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
@@ -144,7 +144,7 @@ Result<std::vector<float>> ReadRaster(const std::filesystem::path& path, Heightm
                                                                     " is empty: low must lie below high");
         high = low + 1.0; // a flat raster becomes flat ground at 0
     }
-    return MetresToHeights(resampled->metres, low, high);
+    return ImportedHeights{MetresToHeights(resampled->metres, low, high), resampled->facts, low, high};
 }
 
 Result<void> Commit(QSaveFile& file, const std::filesystem::path& path) {
@@ -213,14 +213,16 @@ Result<void> WritePng(const LandscapeDocument& doc, const std::filesystem::path&
 }
 } // namespace
 
-Result<std::vector<float>> ReadImportHeights(const std::filesystem::path& path, const HeightImportOptions& options,
-                                             EditorHost& host) {
+Result<ImportedHeights> ReadImportHeights(const std::filesystem::path& path, const HeightImportOptions& options,
+                                          EditorHost& host) {
     const HeightmapFormat format = FormatOf(path);
     if (format != HeightmapFormat::Raw32) return ReadRaster(path, format, options, host);
     if (options.low || options.high || options.region)
         return MakeError(ErrorNumber::InvalidProcedureCall,
                          "A .r32 heightmap is taken as it is: low, high and region are for rasters");
-    return ReadRaw32(path);
+    auto heights = ReadRaw32(path);
+    if (!heights) return heights.error();
+    return ImportedHeights{std::move(*heights), {}, 0.0, 255.0};
 }
 
 Result<void> ImportHeights(LandscapeDocument& doc, const std::filesystem::path& path,
@@ -230,9 +232,11 @@ Result<void> ImportHeights(LandscapeDocument& doc, const std::filesystem::path& 
     // Only a fully read file touches the document, and Undo brings back what was there before.
     doc.TakeUndoSnapshot();
     const auto changes = doc.beginChanges(DocumentChange::Heights);
-    for (int i = 0; i < kCells; ++i) doc.Landscape[i].height = (*heights)[i];
+    for (int i = 0; i < kCells; ++i) doc.Landscape[i].height = heights->heights[i];
     return {};
 }
+
+bool IsRawHeights(const std::filesystem::path& path) { return FormatOf(path) == HeightmapFormat::Raw32; }
 
 Result<void> ImportHeights(LandscapeDocument& doc, const std::filesystem::path& path) {
     NullEditorHost host;

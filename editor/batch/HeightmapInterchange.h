@@ -27,9 +27,19 @@ Result<void> ImportHeights(LandscapeDocument& doc, const std::filesystem::path& 
                            const HeightImportOptions& options, EditorHost& host);
 Result<void> ImportHeights(LandscapeDocument& doc, const std::filesystem::path& path);
 
-// The 500 × 500 heights an import would give, without touching a document.
-Result<std::vector<float>> ReadImportHeights(const std::filesystem::path& path, const HeightImportOptions& options,
-                                             EditorHost& host);
+// The 500 × 500 heights an import would give, without touching a document, with what the import
+// dialog shows beside them: the source's facts and the metres taken as 0 and 255.
+struct ImportedHeights {
+    std::vector<float> heights;
+    RasterFacts facts; // zero for .r32
+    double low = 0.0;
+    double high = 255.0;
+};
+Result<ImportedHeights> ReadImportHeights(const std::filesystem::path& path, const HeightImportOptions& options,
+                                          EditorHost& host);
+
+// Whether the file is a .r32, taken as it is (no range, no region).
+bool IsRawHeights(const std::filesystem::path& path);
 
 // .r32 and .tif: the heights exactly as stored; .png and .r16: heights clamped to 0..255,
 // value = round(h / 255 × 65535).

@@ -101,6 +101,7 @@ void EditorWindow::buildFileMenu() {
     addCommand(file, "&Save", QKeySequence("Ctrl+S"), &EditorWindow::saveLandscape);
     addCommand(file, "&Import Heightmap...", QKeySequence(), &EditorWindow::importHeights);
     addCommand(file, "&Export Heightmap...", QKeySequence(), &EditorWindow::exportHeights);
+    addCommand(file, "Export &Mesh...", QKeySequence(), &EditorWindow::exportMesh);
     file->addSeparator();
     addCommand(file, "&Quit", QKeySequence("Ctrl+Q"), &EditorWindow::quit);
 }

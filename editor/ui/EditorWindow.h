@@ -72,6 +72,7 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     void saveLandscape();
     void importHeights();
     void exportHeights();
+    void exportMesh();
     void quit();
     void undoLastDeformation();
     void setMode(EditMode mode);
@@ -86,6 +87,7 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     QString landscapeFolder() const;
 
     std::filesystem::path programFolder_;
+    std::filesystem::path packagePath_; // last opened or saved: a mesh export takes its texture folder
     LandscapeDocument document_;
     std::unique_ptr<TextureGenerator> textures_; // made on first use: its buffers are large
     PreviewView* preview_ = nullptr;
