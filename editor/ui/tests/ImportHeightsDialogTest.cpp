@@ -18,8 +18,9 @@ namespace {
 const std::filesystem::path kSurvey = std::filesystem::path(ORVALIS_FIXTURES_DIR) / "dem" / "dem.tif";
 
 #define REQUIRE_SURVEY()                                                                                               \
-    if (!std::filesystem::is_regular_file(kSurvey)) QSKIP("the survey fixture ../shared/fixtures/dem/dem.tif is "      \
-                                                          "absent")
+    if (!std::filesystem::is_regular_file(kSurvey))                                                                    \
+    QSKIP("the survey fixture ../shared/fixtures/dem/dem.tif is "                                                      \
+          "absent")
 
 QString LabelText(const QDialog& dialog, const char* name) { return dialog.findChild<QLabel*>(name)->text(); }
 } // namespace
