@@ -52,8 +52,7 @@ Result<ModifierParameters> ReadSliders(const CommandArguments& args) {
 Result<std::optional<double>> ReadMetres(const CommandArguments& args, std::string_view key) {
     const std::string* text = args.option(key);
     if (!text) return std::optional<double>();
-    constexpr double kLargest = std::numeric_limits<float>::max();
-    auto value = ParseNumber(*text, -kLargest, kLargest, key);
+    auto value = ParseNumber(*text, -kLargestHeight, kLargestHeight, key);
     if (!value) return value.error();
     return std::optional<double>(*value);
 }
