@@ -7,8 +7,6 @@
 
 #include "shared/Result.h"
 
-typedef void* GDALDatasetH;
-
 namespace orvalis::editor {
 
 struct GdalDatasetCloser {
@@ -24,7 +22,7 @@ void SetUpGdal();
 // PNG) read-only; anything but a regular file, another driver or band count is refused.
 Result<GdalDataset> OpenElevationRaster(const std::filesystem::path& path);
 
-// A 500 × 500-style in-memory Float32 dataset of the given size, all cells set from `cells`.
+// An in-memory single-band Float32 dataset of the given size, its cells (x fastest) from `cells`.
 Result<GdalDataset> MemoryRaster(int width, int height, const float* cells);
 
 // The message GDAL left for the last failure on this thread, on one line; `fallback` without one.

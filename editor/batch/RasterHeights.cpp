@@ -14,6 +14,8 @@
 namespace orvalis::editor {
 
 namespace {
+// Marks cells without a valid value between the resampling and the fill (a source value this
+// low would be taken for one; no elevation comes near it).
 constexpr float kNoData = -3.0e38f;
 
 GDALDatasetH Handle(void* dataset) { return static_cast<GDALDatasetH>(dataset); }
