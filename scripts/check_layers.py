@@ -33,7 +33,8 @@ OUTSIDE_PREFIXES = [
     ("GL/", {"GL"}), ("EGL/", {"GL"}), ("KHR/", {"GL"}),
     ("assimp/", {"assimp"}), ("zip.h", {"libzip"}), ("meshoptimizer.h", {"meshoptimizer"}),
     ("stb/", {"stb"}), ("glm/", {"glm"}), ("gtest/", {"gtest"}), ("gmock/", {"gtest"}),
-    ("benchmark/", {"benchmark"}), ("fuzzer/", {"fuzzer"}),
+    ("benchmark/", {"benchmark"}),
+    ("gdal", {"gdal"}), ("cpl_", {"gdal"}), ("ogr_", {"gdal"}), ("fuzzer/", {"fuzzer"}),
 ]
 # Naming a Qt module allows the modules it is built on.
 QT_IMPLIES = {

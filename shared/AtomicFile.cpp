@@ -200,7 +200,7 @@ class TemporaryFile {
 
 } // namespace
 
-Result<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+Result<void> WriteFileAtomically(const std::filesystem::path& path, std::span<const std::string_view> pieces,
                                  const AtomicWriteOptions& options) {
     IgnoreFileSizeSignal();
     const std::string what = path.string();
@@ -218,15 +218,21 @@ Result<void> WriteFileAtomically(const std::filesystem::path& path, std::string_
     if (auto created = temporary.create(*target, what); !created) return created.error();
     temporary.copyModeFrom(*target);
     if (fault == AtomicWriteStep::WriteTemporary) {
-        (void)temporary.write(bytes.substr(0, bytes.size() / 2), what);
+        if (!pieces.empty()) (void)temporary.write(pieces.front().substr(0, pieces.front().size() / 2), what);
         return InjectedFault(what);
     }
-    if (auto written = temporary.write(bytes, what); !written) return written.error();
+    for (std::string_view piece : pieces)
+        if (auto written = temporary.write(piece, what); !written) return written.error();
     if (fault == AtomicWriteStep::FlushTemporary) return InjectedFault(what);
     if (options.sync)
         if (auto flushed = temporary.flush(what); !flushed) return flushed.error();
     if (fault == AtomicWriteStep::Replace) return InjectedFault(what);
     return temporary.commitAs(*target, what, options.sync);
+}
+
+Result<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                 const AtomicWriteOptions& options) {
+    return WriteFileAtomically(path, std::span<const std::string_view>(&bytes, 1), options);
 }
 
 std::string AtomicTemporaryStem(std::string_view fileName) { return TemporaryStem(fileName); }

@@ -4,6 +4,7 @@
 // synced. Until the rename the old file is untouched; after a failure the temporary file is
 // removed, and one a killed write left is swept by the next write of the same target.
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ struct AtomicWriteOptions {
 // refused and left alone, as is a file marked read-only or not writable by this user. Errors name
 // `path` and the system's reason ("Disk full: PATH (No space left on device)").
 Result<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                 const AtomicWriteOptions& options = {});
+// The same for content in pieces, written one after the other (never held together in memory).
+Result<void> WriteFileAtomically(const std::filesystem::path& path, std::span<const std::string_view> pieces,
                                  const AtomicWriteOptions& options = {});
 
 // The start of the temporary names of a target named `fileName`: ".PREFIX.HASH", followed by eight

@@ -57,7 +57,9 @@ Result<std::string> NormaliseAndPack(LandscapeDocument& doc, double highest, Edi
             cell.height = LandscapeDocument::NormalisedHeight(cell.height, highest);
             auto encoded = EncodeCellChecked(cell.height, cell.normalX, cell.normalY, cell.normalZ);
             if (!encoded) {
+                // The encoder knows the value; the user needs to know where it is.
                 failure = encoded.error();
+                failure.description += " at x " + std::to_string(x) + ", y " + std::to_string(y);
                 return false;
             }
             WritePackedCell(bytes.data() + static_cast<size_t>(CellIndex(x, y)) * kPackedCellBytes, *encoded);

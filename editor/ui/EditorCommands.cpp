@@ -4,10 +4,13 @@
 #include <QLabel>
 
 #include "editor/batch/HeightmapInterchange.h"
+#include "editor/batch/MeshExport.h"
 #include "editor/document/LandscapeFile.h"
 #include "editor/modifiers/Modifiers.h"
 #include "editor/texture/TextureGenerator.h"
 #include "editor/ui/EditorBusy.h"
+#include "editor/ui/EditorWindow.h"
+#include "editor/ui/ImportHeightsDialog.h"
 #include "editor/ui/ModifierPanel.h"
 #include "editor/ui/ObjectPanel.h"
 #include "editor/ui/PalettePanel.h"
@@ -23,7 +26,10 @@ namespace {
 // Packages get a lower-case suffix, as the viewer lists "*.lnd" on a case-sensitive disk; the
 // dialog itself matches either case.
 const QStringList kLandscapeFilters = {"Landscape Files (*.lnd)", "All Files (*)"};
-const QStringList kHeightmapFilters = {"Heightmaps (*.png *.r32)"};
+const QStringList kHeightmapFilters = {"Heightmaps (*.png *.r32 *.r16 *.tif)"};
+const QStringList kImportFilters = {
+    "Heightmaps and elevation rasters (*.r32 *.r16 *.png *.tif *.tiff *.hgt *.asc *.dem *.img)", "All Files (*)"};
+const QStringList kMeshFilters = {"glTF binary (*.glb)"};
 
 std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
@@ -61,10 +67,22 @@ bool EditorWindow::saveThroughDialog() {
 }
 
 void EditorWindow::importHeights() {
-    const QString path = AskForFile(this, {"Import Heightmap", landscapeFolder(), kHeightmapFilters, "png",
+    const QString path = AskForFile(this, {"Import Heightmap", landscapeFolder(), kImportFilters, "r32",
                                            FileDialogMode::OpenExisting, dialogPlaces()});
     if (path.isEmpty()) return;
-    const Result<void> imported = ImportHeights(document_, ToPath(path));
+    // A .r32 holds heights as they are; every other raster is resampled with the dialog's choices.
+    HeightImportOptions options;
+    if (!IsRawHeights(ToPath(path))) {
+        ImportHeightsDialog dialog(ToPath(path), this);
+        if (!dialog.readable()) {
+            ShowNotice(this, ErrorText("The heightmap could not be imported.", dialog.failure()), kProgramTitle,
+                       QMessageBox::Critical);
+            return;
+        }
+        if (dialog.exec() != QDialog::Accepted) return;
+        options = dialog.options();
+    }
+    const Result<void> imported = ImportHeights(document_, ToPath(path), options, *this);
     if (!imported) {
         ShowNotice(this, ErrorText("The heightmap could not be imported.", imported.error()), kProgramTitle,
                    QMessageBox::Critical);
@@ -80,6 +98,17 @@ void EditorWindow::exportHeights() {
     const Result<void> exported = ExportHeights(document_, ToPath(path));
     if (!exported)
         ShowNotice(this, ErrorText("The heightmap could not be exported.", exported.error()), kProgramTitle,
+                   QMessageBox::Critical);
+}
+
+void EditorWindow::exportMesh() {
+    const QString path =
+        AskForFile(this, {"Export Mesh", landscapeFolder(), kMeshFilters, "glb", FileDialogMode::Save, dialogPlaces()});
+    if (path.isEmpty()) return;
+    const MeshExportSource source{programFolder_, packagePath_.stem().string()};
+    const Result<void> exported = ExportMesh(document_, ToPath(path), source, *this);
+    if (!exported)
+        ShowNotice(this, ErrorText("The mesh could not be exported.", exported.error()), kProgramTitle,
                    QMessageBox::Critical);
 }
 

@@ -110,6 +110,7 @@ void EditorWindow::buildFileMenu() {
     addCommand(file, "&Save", QKeySequence("Ctrl+S"), &EditorWindow::saveLandscape);
     addCommand(file, "&Import Heightmap...", QKeySequence(), &EditorWindow::importHeights);
     addCommand(file, "&Export Heightmap...", QKeySequence(), &EditorWindow::exportHeights);
+    addCommand(file, "Export &Mesh...", QKeySequence(), &EditorWindow::exportMesh);
     recentMenu_ = file->addMenu("&Recent");
     connect(recentMenu_, &QMenu::aboutToShow, this, &EditorWindow::fillRecentMenu);
     fillRecentMenu();

@@ -113,6 +113,7 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     QStringList dialogPlaces() const;
     void importHeights();
     void exportHeights();
+    void exportMesh();
     void quit();
     void undoLastDeformation();
     void setMode(EditMode mode);
@@ -132,7 +133,7 @@ class EditorWindow final : public QMainWindow, public EditorHost {
     std::filesystem::path programFolder_;
     LandscapeDocument document_;
     UnsavedChanges unsaved_;
-    std::filesystem::path packagePath_;
+    std::filesystem::path packagePath_; // last opened or saved: a mesh export takes its texture folder
     QString caption_;
     bool closeConfirmed_ = false; // Quit asked already
     std::unique_ptr<RecentFiles> recent_;

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "attempts"},
         FailingLine{"palette 6 a.png", "palette slot: \"6\" is not a whole number from 0 to 5"},
         FailingLine{"texture ../elsewhere", "texture: \"../elsewhere\" is not a file name without a folder"},
-        FailingLine{"import-heights heights.tif", "Heightmaps are .png or .r32 files: heights.tif is neither"},
+        FailingLine{"export-heights heights.bmp",
+                    "Heightmaps are written as .r32, .r16, .png or .tif files: heights.bmp is none of them"},
         FailingLine{"open missing.lnd",
                     "An error occured whilst Loading, corrupt or invalid data may have been loaded.", true}),
     [](const auto& info) { return ::orvalis::testing::NameFrom(info.param.line); });

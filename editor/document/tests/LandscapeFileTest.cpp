@@ -350,6 +350,20 @@ TEST(SaveLandscape, PositionsOutsideTheFieldTakeTheNearestEdgeOfThePlane) {
     EXPECT_FLOAT_EQ(doc.Objects[3].height, 0.0f);
 }
 
+// Heights no import lets in (they overflow the normals) still fail the save with the cell named.
+TEST(SaveLandscape, AnOverflowingNormalNamesItsCell) {
+    TempFolder folder;
+    LandscapeDocument doc;
+    doc.height(461, 7) = 2e38f;
+    RecordingHost host;
+    EXPECT_FALSE(SaveLandscape(doc, folder / "a.lnd", host));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(host.messages[0].text.starts_with(std::string(kSaveError) + "6\r• Overflow: normal component "))
+        << host.messages[0].text;
+    EXPECT_TRUE(host.messages[0].text.ends_with(" does not fit an integer at x 461, y 7")) << host.messages[0].text;
+    EXPECT_TRUE(folder.entries().empty());
+}
+
 TEST(SaveLandscape, ANumberTheReaderWouldRefuseIsTheSaveError) {
     TempFolder folder;
     LandscapeDocument doc = SampleDocument();

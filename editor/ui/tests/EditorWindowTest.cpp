@@ -461,7 +461,7 @@ class EditorWindowTest : public QObject {
         f->action("&Export Heightmap...")->trigger();
         ORVALIS_WAIT_FOR_SCRIPT(out);
         QVERIFY(std::filesystem::exists(f->path("terrain.r32")));
-        QVERIFY(out.fileDialogs().at(0).endsWith("|Heightmaps (*.png *.r32)"));
+        QVERIFY(out.fileDialogs().at(0).endsWith("|Heightmaps (*.png *.r32 *.r16 *.tif)"));
 
         f->document().height(3, 4) = 0.0f;
         ModalScript in;
