@@ -280,7 +280,7 @@ class DefaultPaceTest : public testing::EngineFixture {};
 
 TEST_F(DefaultPaceTest, OffscreenBarUpdatesWaitForTheInterval) {
     int32_t tick = 5000;
-    engine_->TickCount = [&tick] { return tick; };
+    engine_->Hooks().TickCount = [&tick] { return tick; };
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
     RenderDevice& device = *engine_->D3DDevice;
     engine_->AppendLineToLog("Loading World Objects");
