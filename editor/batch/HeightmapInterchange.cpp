@@ -38,7 +38,6 @@ HeightmapFormat FormatOf(const std::filesystem::path& path) {
     return HeightmapFormat::Raster;
 }
 
-
 uint32_t LittleEndianWord(const char* bytes) {
     uint32_t word = 0;
     for (int i = 3; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(bytes[i]);

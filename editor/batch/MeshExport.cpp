@@ -1,6 +1,5 @@
 #include "editor/batch/MeshExport.h"
 
-
 #include <future>
 #include <memory>
 

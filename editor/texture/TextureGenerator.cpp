@@ -74,7 +74,10 @@ TextureOutcome TextureGenerator::RenderTextureMap(const LandscapeDocument& doc, 
         // The tiles are written while the synthesis colours the columns after theirs, so from here
         // on the render runs to its end: a stop would leave the folder half old, half new tiles.
         const std::filesystem::path folder = TileFolder(programFolder, folderName);
-        if (folder.empty()) return fail("there is no tex folder in " + programFolder.string());
+        if (folder.empty()) { // nowhere to write: the synthesis runs, then the save fails
+            GenerateTextureMap(palettes, host);
+            return fail("there is no tex folder in " + programFolder.string());
+        }
         TileWriter writer(buffers_->TextureImage, folder);
         GenerateTextureMap(palettes, host, [&writer](int column) { writer.ColumnDone(column); });
         if (auto saved = SaveTiles(writer, host); !saved) return fail(saved.error().description);

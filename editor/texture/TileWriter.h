@@ -38,8 +38,8 @@ class TileWriter {
     const std::filesystem::path folder_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    int readyTileColumns_ = 0; // tile columns whose texels are all final
-    int writtenTiles_ = 0;     // in writing order: x outer, y inner
+    int readyTileColumns_ = 0;     // tile columns whose texels are all final
+    int writtenTiles_ = 0;         // in writing order: x outer, y inner
     std::optional<Error> failure_; // of the first tile that could not be written
     bool stopping_ = false;
     std::jthread thread_; // last: started once the members above exist

@@ -112,8 +112,8 @@ void BM_ExportMeshBaseline(benchmark::State& state) {
                                     values.size() * sizeof(values.front()));
         };
         const std::string_view pieces[] = {std::string_view(picture->bytes.data(), picture->bytes.size()),
-                                           bytesOf(terrain.positions), bytesOf(terrain.normals),
-                                           bytesOf(terrain.uvs), bytesOf(terrain.indices)};
+                                           bytesOf(terrain.positions), bytesOf(terrain.normals), bytesOf(terrain.uvs),
+                                           bytesOf(terrain.indices)};
         if (!WriteFileAtomically(file, pieces)) return state.SkipWithError("the baseline could not write its file");
     }
 }

@@ -434,7 +434,8 @@ class EditorWindowTest : public QObject {
         QVERIFY(!std::filesystem::exists(f->path("tex/hills")) || std::filesystem::is_empty(f->path("tex/hills")));
         QVERIFY(!f->window().busy());
         QVERIFY(f->action("&New")->isEnabled());
-        QCOMPARE(f->window().windowTitle(), QString("Orvalis: Landscape Generator"));
+        // The idle caption again, marked for the terrain raised and not saved.
+        QCOMPARE(f->window().windowTitle(), QString("*Orvalis: Landscape Generator"));
     }
 
     void quitAsksFirst() {
