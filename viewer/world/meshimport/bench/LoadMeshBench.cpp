@@ -77,7 +77,7 @@ void GiveTheHelperItsHeadStart() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // its warm-up
 }
 
-void BM_LoadMeshIsolated(benchmark::State& state) {
+void BM_LoadMeshesIsolated(benchmark::State& state) {
     orvalis::viewer::SetMeshParserPath(ORVALIS_MESHPARSE_PATH);
     const auto files = MeshFiles(static_cast<int>(state.range(0)));
     RunLoads(
@@ -90,13 +90,13 @@ void BM_LoadMeshIsolated(benchmark::State& state) {
         },
         GiveTheHelperItsHeadStart);
 }
-BENCHMARK(BM_LoadMeshIsolated)->Arg(1)->Arg(8)->Iterations(30)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LoadMeshesIsolated)->Arg(1)->Arg(8)->Iterations(30)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The floor of BM_LoadMeshIsolated: the same files parsed by the importer in this process.
-void BM_LoadMeshInProcess(benchmark::State& state) {
+// The floor of BM_LoadMeshesIsolated: the same files parsed by the importer in this process.
+void BM_LoadMeshesInProcess(benchmark::State& state) {
     RunLoads(
         state, [] { return [](const fs::path& file) { return orvalis::viewer::LoadMeshInProcess(file); }; }, [] {});
 }
-BENCHMARK(BM_LoadMeshInProcess)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LoadMeshesInProcess)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
