@@ -46,10 +46,9 @@ void UpdateObjectHeights(LandscapeDocument& doc) {
     }
 }
 
-// Normalises the heights with `highest` column by column, writing them back, and packs every
-// cell into the height-map member's bytes.
-Result<std::string> NormaliseAndPack(LandscapeDocument& doc, double highest, EditorHost& host) {
-    std::string bytes(kHeightMapMemberBytes, '\0');
+// Normalises the heights with `highest` column by column, writing them back, and packs every cell.
+Result<std::vector<PackedCell>> NormaliseAndPack(LandscapeDocument& doc, double highest, EditorHost& host) {
+    std::vector<PackedCell> cells(kCells);
     Error failure;
     const bool packed = ForEachCellByColumn(
         [&](int x, int y) {
@@ -62,12 +61,12 @@ Result<std::string> NormaliseAndPack(LandscapeDocument& doc, double highest, Edi
                 failure.description += " at x " + std::to_string(x) + ", y " + std::to_string(y);
                 return false;
             }
-            WritePackedCell(bytes.data() + static_cast<size_t>(CellIndex(x, y)) * kPackedCellBytes, *encoded);
+            cells[static_cast<size_t>(CellIndex(x, y))] = *encoded;
             return true;
         },
         [&](int x) { host.setProgressWidth(static_cast<float>(x)); });
     if (!packed) return failure;
-    return bytes;
+    return cells;
 }
 
 std::string PlainNumber(float value) { return std::string(StripBlanks(FormatPackageNumber(value))); }
@@ -133,18 +132,24 @@ void DecodeCells(const std::vector<PackedCell>& packed, std::vector<LandscapeCel
 
 } // namespace
 
-Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHost& host) {
+Result<LandscapePackage> PrepareLandscapePackage(LandscapeDocument& doc, EditorHost& host) {
     // Normalised heights, new normals and the objects' ground heights, told once.
     const auto changes = doc.beginChanges(DocumentChanges(DocumentChange::Heights) | DocumentChange::Objects);
     const double highest = doc.GetMaxHeight();
     (void)doc.GenerateNormals(host);
     UpdateObjectHeights(doc);
-    auto heightMap = NormaliseAndPack(doc, highest, host);
-    if (!heightMap) return heightMap.error();
-    const auto placed = PlacedObjects(doc);
+    auto cells = NormaliseAndPack(doc, highest, host);
+    if (!cells) return cells.error();
+    auto placed = PlacedObjects(doc);
     if (!placed) return placed.error();
-    LandscapeMembers members{std::move(*heightMap), EncodeSettingsMember(doc.Settings),
-                             EncodeObjectListMember(*placed)};
+    return LandscapePackage{std::move(*cells), doc.Settings, std::move(*placed)};
+}
+
+Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHost& host) {
+    const auto package = PrepareLandscapePackage(doc, host);
+    if (!package) return package.error();
+    LandscapeMembers members{EncodeHeightMapMember(package->cells), EncodeSettingsMember(package->settings),
+                             EncodeObjectListMember(package->objects)};
     if (auto readable = CheckReadsBack(members.settings, members.objectList); !readable) return readable.error();
     return members;
 }
