@@ -38,7 +38,8 @@ Result<LandscapePackage> SnapshotPackage(DocumentSnapshot snapshot) {
     LandscapeDocument scratch;
     if (auto filled = FillScratch(scratch, std::move(snapshot)); !filled) return filled.error();
     NullEditorHost silent;
-    auto package = PrepareLandscapePackage(scratch, silent);
+    constexpr int kPackingThreads = 4;
+    auto package = PrepareLandscapePackage(scratch, silent, kPackingThreads);
     if (!package) return package.error();
     // A handful of lines: read back through their text, they carry exactly what a load would see.
     auto settings = DecodeSettingsMember(EncodeSettingsMember(package->settings));

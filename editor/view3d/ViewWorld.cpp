@@ -14,6 +14,7 @@ namespace orvalis::editor {
 
 namespace {
 constexpr int kTileJobs = 4;
+constexpr int kGeometryThreads = 4;
 
 } // namespace
 
@@ -120,7 +121,7 @@ Result<ViewWorld> BuildViewWorld(LandscapePackage package, const std::filesystem
         jobs.emplace_back([&] {
             viewer::clsDebug debug(logFolder);
             viewer::SilentLoadingScreen quiet;
-            geometryBuilt = viewer::CreateGeometry(view.world, view.world.WaterLevel, quiet, debug);
+            geometryBuilt = viewer::CreateGeometry(view.world, view.world.WaterLevel, quiet, debug, kGeometryThreads);
         });
         jobs.emplace_back([&] {
             if (previousWater && previousWater->level == view.world.WaterLevel &&
