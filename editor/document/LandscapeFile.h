@@ -5,6 +5,7 @@
 
 #include "editor/document/EditorHost.h"
 #include "editor/document/LandscapeDocument.h"
+#include "shared/Package.h"
 #include "shared/Result.h"
 
 namespace orvalis::editor {
@@ -15,6 +16,12 @@ struct LandscapeMembers {
     std::string settings;
     std::string objectList;
 };
+
+// What a save does before it encodes: normalises, recomputes normals and object ground heights,
+// packs the cells and takes the placed objects (checked as the reader checks them). Changes `doc`
+// as the save does. With more than one packing thread the cells are packed in bands of columns
+// side by side and the packing reports no progress.
+Result<LandscapePackage> PrepareLandscapePackage(LandscapeDocument& doc, EditorHost& host, int packingThreads = 1);
 
 // What a save does before it writes: normalises, recomputes normals and object ground heights,
 // and encodes the members. Changes `doc` as the save does; callers that must not change a

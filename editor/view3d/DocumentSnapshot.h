@@ -7,6 +7,7 @@
 
 #include "editor/document/LandscapeDocument.h"
 #include "editor/document/LandscapeFile.h"
+#include "shared/Package.h"
 #include "shared/Result.h"
 
 namespace orvalis::editor {
@@ -26,5 +27,10 @@ void TakeObjectsAndSettings(DocumentSnapshot& snapshot, const LandscapeDocument&
 // The members a save of the snapshot would write, made from a scratch document. Safe on any
 // thread: it touches nothing but its argument.
 Result<LandscapeMembers> EncodeSnapshotMembers(DocumentSnapshot snapshot);
+
+// The package a load of the snapshot's save would read, made from a scratch document: the cells
+// as packed, the settings and objects as their member text reads back. Safe on any thread: it
+// touches nothing but its argument.
+Result<LandscapePackage> SnapshotPackage(DocumentSnapshot snapshot);
 
 } // namespace orvalis::editor

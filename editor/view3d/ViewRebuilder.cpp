@@ -4,13 +4,18 @@
 
 namespace orvalis::editor {
 
+PreviousBuild PreviousOf(const ViewBuild& build) {
+    const viewer::LoadedWorld& world = build.view.world;
+    return {WaterShapes{world.WaterLevel, world.Settings.WaterRoughness, world.WaterFrames},
+            FallbackSource{world.HeightMap, EditorWaterLevel(world), build.view.fallbackTiles}};
+}
+
 Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& programFolder,
-                            const std::filesystem::path& logFolder, const WaterShapes* previousWater) {
-    auto members = EncodeSnapshotMembers(std::move(request.snapshot));
-    if (!members) return members.error();
-    auto view =
-        BuildViewWorld({std::move(members->heightMap), std::move(members->settings), std::move(members->objectList)},
-                       logFolder, previousWater);
+                            const std::filesystem::path& logFolder, const PreviousBuild* previous) {
+    auto package = SnapshotPackage(std::move(request.snapshot));
+    if (!package) return package.error();
+    auto view = BuildViewWorld(std::move(*package), logFolder, previous ? &previous->water : nullptr,
+                               previous ? &previous->fallback : nullptr);
     if (!view) return view.error();
     ViewBuild build{std::move(*view), std::nullopt, request.decodeTiles, {}, 0};
     if (request.decodeTiles) build.tiles = DecodeTextureTiles(programFolder, request.textureFolder);
@@ -47,10 +52,10 @@ void ViewRebuilder::request(ViewRequest request) {
 
 void ViewRebuilder::start(ViewRequest request) {
     const uint64_t number = requested_;
-    worker_ = std::thread([this, number, request = std::move(request), water = lastWater_]() mutable {
+    worker_ = std::thread([this, number, request = std::move(request), last = last_]() mutable {
         Result<ViewBuild> result = [&]() -> Result<ViewBuild> {
             try {
-                return BuildView(std::move(request), programFolder_, logFolder_, water.get());
+                return BuildView(std::move(request), programFolder_, logFolder_, last.get());
             } catch (const std::exception& e) {
                 return Error{ErrorNumber::Unnumbered, e.what()};
             }
@@ -68,11 +73,7 @@ void ViewRebuilder::start(ViewRequest request) {
 
 void ViewRebuilder::finish(Result<ViewBuild> result) {
     worker_.join();
-    if (result) {
-        const viewer::LoadedWorld& world = result->view.world;
-        lastWater_ = std::make_shared<const WaterShapes>(
-            WaterShapes{world.WaterLevel, world.Settings.WaterRoughness, world.WaterFrames});
-    }
+    if (result) last_ = std::make_shared<const PreviousBuild>(PreviousOf(*result));
     if (pending_) {
         ViewRequest next = std::move(*pending_);
         pending_.reset();

@@ -1,6 +1,6 @@
 #pragma once
-// Rebuilds the 3D view's world off the window thread: encodes the members from a document
-// snapshot, reads them back with the viewer's loaders, builds the geometry and water, and decodes
+// Rebuilds the 3D view's world off the window thread: packs a document snapshot as a save would,
+// applies it with the viewer's loader, builds the geometry, water and fallback tiles, and decodes
 // the textures. Finished builds are handed over on the window thread. A request made while a
 // build runs replaces any request still waiting, so the view catches up with the latest state
 // without queueing work.
@@ -31,9 +31,16 @@ struct ViewRequest {
     bool decodeTiles = false;
 };
 
+// What a finished build leaves for the next one to take over.
+struct PreviousBuild {
+    WaterShapes water;
+    FallbackSource fallback;
+};
+PreviousBuild PreviousOf(const ViewBuild& build);
+
 // The whole rebuild as one function, for the worker, tests and the benchmark.
 Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& programFolder,
-                            const std::filesystem::path& logFolder, const WaterShapes* previousWater = nullptr);
+                            const std::filesystem::path& logFolder, const PreviousBuild* previous = nullptr);
 
 class ViewRebuilder final : public QObject {
     Q_OBJECT
@@ -56,8 +63,9 @@ class ViewRebuilder final : public QObject {
     std::filesystem::path programFolder_, logFolder_;
     std::thread worker_;
     std::optional<ViewRequest> pending_;
-    // The last build's water, read by the next build; replaced on the window thread between builds.
-    std::shared_ptr<const WaterShapes> lastWater_;
+    // The last build's water and tiles, read by the next build; replaced on the window thread
+    // between builds.
+    std::shared_ptr<const PreviousBuild> last_;
     uint64_t requested_ = 0;
 };
 

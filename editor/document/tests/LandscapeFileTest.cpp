@@ -422,3 +422,34 @@ TEST(OpenLandscape, MissingPackageIsFileNotFound) {
 
 } // namespace
 } // namespace orvalis::editor
+
+namespace orvalis::editor {
+namespace {
+
+// Packed in bands side by side, the package and the document are those of the column-by-column
+// packing, and a failure names the same cell: the first in column order.
+TEST(PrepareLandscapePackage, BandsPackAsTheColumnOrderDoes) {
+    const auto prepare = [](LandscapeDocument& doc, int threads) {
+        NullEditorHost host;
+        return PrepareLandscapePackage(doc, host, threads);
+    };
+    LandscapeDocument serial = testing::SampleDocument(), banded = testing::SampleDocument();
+    const auto one = prepare(serial, 1), four = prepare(banded, 4);
+    ASSERT_TRUE(one.ok() && four.ok());
+    EXPECT_EQ(EncodeHeightMapMember(one->cells), EncodeHeightMapMember(four->cells));
+    for (int k = 0; k < kCells; ++k) ASSERT_EQ(serial.Landscape[k].height, banded.Landscape[k].height) << k;
+    EXPECT_EQ(EncodeObjectListMember(one->objects), EncodeObjectListMember(four->objects));
+
+    for (LandscapeDocument* doc : {&serial, &banded}) {
+        doc->height(461, 7) = 2e38f; // the last band
+        doc->height(140, 300) = 2e38f;
+    }
+    const auto failedOne = prepare(serial, 1), failedFour = prepare(banded, 4);
+    ASSERT_FALSE(failedOne.ok());
+    ASSERT_FALSE(failedFour.ok());
+    EXPECT_TRUE(failedOne.error().description.ends_with(" at x 140, y 300")) << failedOne.error().description;
+    EXPECT_EQ(failedFour.error().description, failedOne.error().description);
+}
+
+} // namespace
+} // namespace orvalis::editor

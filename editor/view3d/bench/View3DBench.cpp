@@ -42,21 +42,24 @@ const std::filesystem::path& ScratchFolder() {
     return folder.path();
 }
 
-WaterShapes WaterOf(const ViewBuild& build) {
-    const viewer::LoadedWorld& s = build.view.world;
-    return {s.WaterLevel, s.Settings.WaterRoughness, s.WaterFrames};
+// The hills before a brush stroke: a 24 × 24 patch a little lower, below the highest point.
+DocumentSnapshot BeforeStroke() {
+    DocumentSnapshot snapshot = TakeSnapshot(Hills());
+    for (int y = 100; y < 124; ++y)
+        for (int x = 100; x < 124; ++x) snapshot.landscape[static_cast<size_t>(CellIndex(x, y))].height -= 3.0f;
+    return snapshot;
 }
 
-// A refresh as the view makes it after a height edit: snapshot, members, read back, geometry,
-// fallback texture, with the water shapes of the previous refresh (same level and roughness).
+// A refresh as the view makes it after a height edit: snapshot, package, geometry, the fallback
+// tiles the stroke touched, with the water shapes of the previous refresh (same level and roughness).
 void BM_Refresh3DView(benchmark::State& bench) {
     const LandscapeDocument& doc = Hills();
-    auto first = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder());
+    auto first = BuildView({BeforeStroke(), "", false}, ScratchFolder(), ScratchFolder());
     if (!first) {
         bench.SkipWithError("rebuild failed");
         return;
     }
-    const WaterShapes previous = WaterOf(*first);
+    const PreviousBuild previous = PreviousOf(*first);
     for (auto _ : bench) {
         auto build = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder(), &previous);
         if (!build) bench.SkipWithError("rebuild failed");
@@ -65,7 +68,7 @@ void BM_Refresh3DView(benchmark::State& bench) {
 }
 BENCHMARK(BM_Refresh3DView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same after a change of the water settings: the water shapes are generated again.
+// The same after a change of the water settings: the water shapes and every tile are made again.
 void BM_Refresh3DViewNewWater(benchmark::State& bench) {
     const LandscapeDocument& doc = Hills();
     for (auto _ : bench) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <tuple>
 
 #include "editor/document/PreviewImage.h"
 #include "shared/testing/ParamNames.h"
@@ -77,21 +81,79 @@ TEST(ViewWorldTest, WaterShapesAreTakenOverOnlyForTheSameLevelAndRoughness) {
     ASSERT_TRUE(fresh.ok());
     const viewer::LoadedWorld& s = fresh->view.world;
     // Marked frames show whether a build took them or made its own.
-    WaterShapes same{s.WaterLevel, s.Settings.WaterRoughness, s.WaterFrames};
-    same.frames[7].lowHeight = -99.0f;
+    PreviousBuild same = PreviousOf(*fresh);
+    same.water.frames[7].lowHeight = -99.0f;
     auto reused = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path(), &same);
     ASSERT_TRUE(reused.ok());
     EXPECT_EQ(reused->view.world.WaterFrames[7].lowHeight, -99.0f);
 
-    for (const WaterShapes& other : {WaterShapes{s.WaterLevel + 1.0f, s.Settings.WaterRoughness, same.frames},
-                                     WaterShapes{s.WaterLevel, s.Settings.WaterRoughness + 1.0f, same.frames},
+    const std::vector<viewer::WaterFrame>& marked = same.water.frames;
+    for (const WaterShapes& other : {WaterShapes{s.WaterLevel + 1.0f, s.Settings.WaterRoughness, marked},
+                                     WaterShapes{s.WaterLevel, s.Settings.WaterRoughness + 1.0f, marked},
                                      WaterShapes{s.WaterLevel, s.Settings.WaterRoughness, {}}}) {
-        auto rebuilt = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path(), &other);
+        PreviousBuild previous = same;
+        previous.water = other;
+        auto rebuilt = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path(), &previous);
         ASSERT_TRUE(rebuilt.ok());
         EXPECT_EQ(rebuilt->view.world.WaterFrames[7].lowHeight, s.WaterFrames[7].lowHeight);
         EXPECT_EQ(rebuilt->view.world.WaterFrames[7].highNormal.y, s.WaterFrames[7].highNormal.y);
     }
 }
+
+// A previous build's tiles, all marked, then a build of the slope: which marked tiles it keeps.
+struct TileReuseCase {
+    std::string name;
+    std::function<void(DocumentSnapshot&)> edit;
+    std::vector<int> remade; // column · 16 + row; every other tile is taken over
+};
+
+class FallbackTileReuse : public ::testing::TestWithParam<TileReuseCase> {};
+
+TEST_P(FallbackTileReuse, OnlyTilesWhosePointsChangedAreMadeAgain) {
+    orvalis::testing::TempFolder folder;
+    auto fresh = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path());
+    ASSERT_TRUE(fresh.ok());
+    PreviousBuild previous = PreviousOf(*fresh);
+    constexpr QRgb kMark = 0xFF123456;
+    for (QImage& tile : previous.fallback.tiles) {
+        tile = QImage(kFallbackTileTexels, kFallbackTileTexels, QImage::Format_ARGB32);
+        tile.fill(kMark);
+    }
+    DocumentSnapshot edited = SlopeSnapshot();
+    GetParam().edit(edited);
+    auto after = BuildView({edited, "", false}, folder.path(), folder.path(), &previous);
+    auto expected = BuildView({edited, "", false}, folder.path(), folder.path());
+    ASSERT_TRUE(after.ok() && expected.ok());
+    for (int tile = 0; tile < kViewTiles * kViewTiles; ++tile) {
+        const bool remade =
+            std::find(GetParam().remade.begin(), GetParam().remade.end(), tile) != GetParam().remade.end();
+        const QImage& shown = after->view.fallbackTiles[static_cast<size_t>(tile)];
+        if (remade)
+            EXPECT_EQ(shown, expected->view.fallbackTiles[static_cast<size_t>(tile)]) << "tile " << tile;
+        else
+            EXPECT_EQ(shown.pixel(5, 5), kMark) << "tile " << tile;
+    }
+}
+
+std::vector<int> EveryTile() {
+    std::vector<int> all(kViewTiles * kViewTiles);
+    for (int i = 0; i < kViewTiles * kViewTiles; ++i) all[static_cast<size_t>(i)] = i;
+    return all;
+}
+
+void Lower(DocumentSnapshot& s, int x, int y) { s.landscape[static_cast<size_t>(CellIndex(x, y))].height -= 1.0f; }
+
+INSTANTIATE_TEST_SUITE_P(
+    ViewWorldTest, FallbackTileReuse,
+    ::testing::Values(TileReuseCase{"unchanged", [](DocumentSnapshot&) {}, {}},
+                      TileReuseCase{"inside_one_tile", [](DocumentSnapshot& s) { Lower(s, 40, 70); }, {1 * 16 + 2}},
+                      // Point (64, 32) is the last column and row of three neighbours as well.
+                      TileReuseCase{"on_a_tile_corner",
+                                    [](DocumentSnapshot& s) { Lower(s, 64, 32); },
+                                    {1 * 16 + 0, 1 * 16 + 1, 2 * 16 + 0, 2 * 16 + 1}},
+                      TileReuseCase{"water_level", [](DocumentSnapshot& s) { s.settings.WaterLevel = 55.0f; },
+                                    EveryTile()}),
+    [](const ::testing::TestParamInfo<TileReuseCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace orvalis::editor
@@ -136,6 +198,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlainSkyCase{"BlackFogTakesTheLightBlue", {0, 0, 0}, kPlainSkyColour, {0x8C, 0xB4, 0xE6}},
                       PlainSkyCase{"AFogColourIsTheSky", {90, 100, 110}, qRgb(90, 100, 110), {90, 100, 110}}),
     orvalis::testing::ByNameMember());
+
+} // namespace
+} // namespace orvalis::editor
+
+namespace orvalis::editor {
+namespace {
+
+// The view's world against what the viewer loads from the members a save of the same snapshot
+// writes: heights, normals, settings and objects alike, value for value.
+TEST(ViewWorldTest, WorldIsTheSavedPackageAsTheViewerLoadsIt) {
+    orvalis::testing::TempFolder folder;
+    DocumentSnapshot snapshot = SlopeSnapshot();
+    for (size_t i = 0; i < snapshot.landscape.size(); ++i)
+        snapshot.landscape[i].height += static_cast<float>(std::sin(static_cast<double>(i) * 0.37) * 7.3);
+    snapshot.objects[1].scale = 1.234567f;
+    auto build = BuildView({snapshot, "", false}, folder.path(), folder.path());
+    auto members = EncodeSnapshotMembers(snapshot);
+    ASSERT_TRUE(build.ok() && members.ok());
+    viewer::SilentLoadingScreen screen;
+    viewer::clsDebug debug(folder.path());
+    auto loaded = viewer::LoadHeightMapDataEx(
+        viewer::LandscapeMemberBytes{members->heightMap, members->settings, members->objectList}, "view.lnd", screen,
+        debug);
+    ASSERT_TRUE(loaded.ok());
+    const viewer::LoadedWorld& view = build->view.world;
+    EXPECT_EQ(view.HeightMap, loaded->HeightMap);
+    ASSERT_EQ(view.NormalMap.size(), loaded->NormalMap.size());
+    for (size_t i = 0; i < view.NormalMap.size(); ++i) {
+        ASSERT_EQ(view.NormalMap[i].x, loaded->NormalMap[i].x) << i;
+        ASSERT_EQ(view.NormalMap[i].y, loaded->NormalMap[i].y) << i;
+        ASSERT_EQ(view.NormalMap[i].z, loaded->NormalMap[i].z) << i;
+    }
+    WorldSettings loadedSettings = loaded->Settings;
+    // Without sky files the view takes a plain sky and gives its fog that colour.
+    loadedSettings.fogRed = view.Settings.fogRed, loadedSettings.fogGreen = view.Settings.fogGreen,
+    loadedSettings.fogBlue = view.Settings.fogBlue;
+    EXPECT_EQ(EncodeSettingsMember(view.Settings), EncodeSettingsMember(loadedSettings));
+    EXPECT_EQ(view.WaterLevel, loaded->WaterLevel);
+    ASSERT_EQ(view.WorldObjectCount, loaded->WorldObjectCount);
+    for (int32_t i = 1; i <= view.WorldObjectCount; ++i) {
+        const auto &a = view.WorldObjects[static_cast<size_t>(i)], &b = loaded->WorldObjects[static_cast<size_t>(i)];
+        EXPECT_EQ(std::tie(a.x, a.y, a.z, a.scale, a.meshFile), std::tie(b.x, b.y, b.z, b.scale, b.meshFile));
+    }
+}
 
 } // namespace
 } // namespace orvalis::editor
