@@ -34,29 +34,29 @@ class OrbitCamera {
     void setOffset(EyeOffset offset) { offset_ = offset; }
 
     // Above the middle of the landscape, looking at it along +z.
-    glm::mat4 StartAboveTheMiddle(viewer::ViewerState& state, const viewer::LoadedWorld& world);
+    glm::mat4 StartAboveTheMiddle(viewer::CameraPose& camera, const viewer::LoadedWorld& world);
     // Drag by (dx, dy) pixels: right turns the heading, down raises the eye.
-    glm::mat4 Orbit(viewer::ViewerState& state, const viewer::LoadedWorld& world, float dx, float dy);
+    glm::mat4 Orbit(viewer::CameraPose& camera, const viewer::LoadedWorld& world, float dx, float dy);
     // Drag with the middle or right button by (dx, dy) pixels: the ground follows the pointer (the
     // target moves the other way over it), further the further the eye is.
-    glm::mat4 Pan(viewer::ViewerState& state, const viewer::LoadedWorld& world, float dx, float dy);
+    glm::mat4 Pan(viewer::CameraPose& camera, const viewer::LoadedWorld& world, float dx, float dy);
     // Home: the whole landscape in the picture, seen at the heading it has, from above at an angle.
-    glm::mat4 FrameWholeLandscape(viewer::ViewerState& state, const viewer::LoadedWorld& world);
+    glm::mat4 FrameWholeLandscape(viewer::CameraPose& camera, const viewer::LoadedWorld& world);
     // Straight down onto the whole landscape.
-    glm::mat4 TopView(viewer::ViewerState& state, const viewer::LoadedWorld& world);
+    glm::mat4 TopView(viewer::CameraPose& camera, const viewer::LoadedWorld& world);
     // Back to the opening view (StartAboveTheMiddle).
-    glm::mat4 Reset(viewer::ViewerState& state, const viewer::LoadedWorld& world) {
-        return StartAboveTheMiddle(state, world);
+    glm::mat4 Reset(viewer::CameraPose& camera, const viewer::LoadedWorld& world) {
+        return StartAboveTheMiddle(camera, world);
     }
     // Wheel by `angleDelta` units (120 a notch); positive comes closer.
-    glm::mat4 Zoom(viewer::ViewerState& state, const viewer::LoadedWorld& world, int angleDelta);
+    glm::mat4 Zoom(viewer::CameraPose& camera, const viewer::LoadedWorld& world, int angleDelta);
     // The viewer's key handlers, then the eye re-placed at the current offset; the targets come
     // back as the key leaves them, always with the view of the re-placed eye.
     viewer::KeyTargets KeyDown(viewer::ViewerKey key, viewer::ViewerState& state, const viewer::LoadedWorld& world,
                                viewer::KeyTargets targets);
     // Puts the eye at the offset behind the target and corrects both above the ground; the eye
     // then stays at least kEyeClearance above the drawn ground and the water's highest wave under it.
-    glm::mat4 Place(viewer::ViewerState& state, const viewer::LoadedWorld& world) const;
+    glm::mat4 Place(viewer::CameraPose& camera, const viewer::LoadedWorld& world) const;
 
     static constexpr float kEyeClearance = 0.5f;
     // The lowest the eye may be at (x, z); minus infinity off the grid, where nothing is drawn.

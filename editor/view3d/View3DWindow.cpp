@@ -91,6 +91,7 @@ void View3DWindow::createEngine() {
         return;
     }
     engine_ = std::move(engine);
+    pose_ = engine_->Camera(); // a new engine starts at the viewer's start placement
     frameTimer_.start(kFrameIntervalMs, this);
     if (waiting_) {
         auto build = std::move(waiting_);
@@ -122,10 +123,10 @@ void View3DWindow::installNow(ViewBuild& build) {
     engine.InstallWorld(std::move(installation));
     if (!cameraPlaced_) {
         engine.StartWaterPhase();
-        setView(camera_->StartAboveTheMiddle(state_, engine.World()));
+        setView(camera_->StartAboveTheMiddle(pose_, engine.World()));
         cameraPlaced_ = true;
     } else {
-        setView(camera_->Place(state_, engine.World()));
+        setView(camera_->Place(pose_, engine.World()));
     }
     installedBuild_ = build.number;
     requestUpdate();
@@ -163,17 +164,18 @@ void View3DWindow::setTickSource(std::function<int32_t()> tick) {
 }
 
 void View3DWindow::replaceCamera() {
-    if (engine_ && hasWorld()) setView(camera_->Place(state_, engine_->World()));
+    if (engine_ && hasWorld()) setView(camera_->Place(pose_, engine_->World()));
 }
 
 void View3DWindow::setView(const glm::mat4& view) {
     if (!engine_) return;
+    engine_->SetCamera(pose_);
     engine_->SetViewTransform(view);
     followCameraDepth();
 }
 
 void View3DWindow::followCameraDepth() {
-    const Vector3 eye = state_.CamPos;
+    const Vector3 eye = pose_.CamPos;
     // The box around everything drawn: terrain, water and objects standing on the highest ground.
     constexpr float kLow = -2.0f, kHigh = 60.0f, kSide = 500.0f;
     float farthest = 0.0f;
@@ -241,13 +243,13 @@ bool View3DWindow::cameraKey(int key) {
     const viewer::LoadedWorld& world = engine_->World();
     switch (key) {
     case Qt::Key_Home:
-        setView(camera_->FrameWholeLandscape(state_, world));
+        setView(camera_->FrameWholeLandscape(pose_, world));
         return true;
     case Qt::Key_T:
-        setView(camera_->TopView(state_, world));
+        setView(camera_->TopView(pose_, world));
         return true;
     case Qt::Key_R:
-        setView(camera_->Reset(state_, world));
+        setView(camera_->Reset(pose_, world));
         return true;
     default:
         return false;
@@ -266,7 +268,8 @@ void View3DWindow::keyPressEvent(QKeyEvent* event) {
     const viewer::ViewerKey key = viewer::ViewerKeyFromQtKey(event->key());
     if (!engine_ || !hasWorld() || key == viewer::ViewerKey::Other) return;
     const viewer::KeyTargets left =
-        camera_->KeyDown(key, state_, engine_->World(), {engine_->Switches(), savedClearing_, std::nullopt});
+        camera_->KeyDown(key, state_, engine_->World(), {pose_, engine_->Switches(), savedClearing_, std::nullopt});
+    pose_ = left.camera;
     engine_->SetSwitches(left.switches);
     savedClearing_ = left.SavedClearing;
     if (left.view) setView(*left.view);
@@ -277,7 +280,7 @@ void View3DWindow::keyReleaseEvent(QKeyEvent* event) {
     // The system's repeats come as release and press pairs; only the real release ends a held key.
     if (event->isAutoRepeat() || !engine_) return;
     const viewer::KeyTargets left = viewer::KeyUp(viewer::ViewerKeyFromQtKey(event->key()),
-                                                  {engine_->Switches(), savedClearing_, std::nullopt}, state_);
+                                                  {pose_, engine_->Switches(), savedClearing_, std::nullopt}, state_);
     engine_->SetSwitches(left.switches);
     savedClearing_ = left.SavedClearing;
     requestUpdate();
@@ -295,8 +298,7 @@ void View3DWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPoint moved = now - lastMouse_;
     lastMouse_ = now;
     const auto dx = static_cast<float>(moved.x()), dy = static_cast<float>(moved.y());
-    setView(panning_ ? camera_->Pan(state_, engine_->World(), dx, dy)
-                     : camera_->Orbit(state_, engine_->World(), dx, dy));
+    setView(panning_ ? camera_->Pan(pose_, engine_->World(), dx, dy) : camera_->Orbit(pose_, engine_->World(), dx, dy));
     requestUpdate();
 }
 
@@ -304,7 +306,7 @@ void View3DWindow::mouseReleaseEvent(QMouseEvent*) { dragging_ = panning_ = fals
 
 void View3DWindow::wheelEvent(QWheelEvent* event) {
     if (!engine_ || !hasWorld()) return;
-    setView(camera_->Zoom(state_, engine_->World(), event->angleDelta().y()));
+    setView(camera_->Zoom(pose_, engine_->World(), event->angleDelta().y()));
     requestUpdate();
 }
 

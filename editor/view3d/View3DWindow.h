@@ -63,6 +63,8 @@ class View3DWindow final : public QWindow {
     void replaceCamera();
 
     viewer::ViewerState& state() { return state_; }
+    // Where the camera is; replaceCamera applies a change made here.
+    viewer::CameraPose& pose() { return pose_; }
     // Private to this window, removed with it: the engine's and the loaders' log lines go here.
     std::filesystem::path scratchFolder() const { return scratch_.path().toStdString(); }
     OrbitCamera& camera() { return *camera_; }
@@ -103,6 +105,7 @@ class View3DWindow final : public QWindow {
     std::filesystem::path programFolder_;
     QTemporaryDir scratch_; // the engine's log and, when the program folder has none, its fixed textures
     viewer::ViewerState state_;
+    viewer::CameraPose pose_; // outlives the engine, which is made again after a resize
     std::unique_ptr<viewer::clsGraphics> engine_;
     std::unique_ptr<OrbitCamera> camera_;
     bool engineFailed_ = false;

@@ -27,7 +27,9 @@ bool LoadCycleWorld(clsGraphics& engine, ViewerState& state) {
 }
 
 void PlaceFirstFrameCamera(clsGraphics& engine, ViewerState& state) {
-    TurnCameraTo(state, *state.Maths, 270.0f);
+    CameraPose camera = engine.Camera();
+    TurnCameraTo(camera, *state.Maths, 270.0f);
+    engine.SetCamera(camera);
     engine.UpdateCamera();
 }
 

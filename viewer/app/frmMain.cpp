@@ -76,7 +76,8 @@ void frmMain::FitOuterSize() {
 void frmMain::HandleKeyDown(ViewerKey key) {
     if (!engine_ || !state_ || !state_->Maths) return;
     try {
-        Take(KeyDown(key, *state_, *state_->Maths, engine_->World(), KeyTargets{engine_->Switches(), SavedClearing}));
+        Take(KeyDown(key, *state_, *state_->Maths, engine_->World(),
+                     KeyTargets{engine_->Camera(), engine_->Switches(), SavedClearing}));
     } catch (const std::exception& e) {
         ReportHandlerError(e.what());
     }
@@ -84,10 +85,11 @@ void frmMain::HandleKeyDown(ViewerKey key) {
 
 void frmMain::HandleKeyUp(ViewerKey key) {
     if (!engine_ || !state_) return;
-    Take(KeyUp(key, KeyTargets{engine_->Switches(), SavedClearing}, *state_));
+    Take(KeyUp(key, KeyTargets{engine_->Camera(), engine_->Switches(), SavedClearing}, *state_));
 }
 
 void frmMain::Take(const KeyTargets& left) {
+    engine_->SetCamera(left.camera);
     engine_->SetSwitches(left.switches);
     SavedClearing = left.SavedClearing;
     if (left.view) engine_->SetViewTransform(*left.view);

@@ -114,8 +114,12 @@ class clsGraphics : public LoadingScreen {
     void SetCullWithViewFrustum(bool on) { cullWithViewFrustum_ = on; }
     void SetWaterBehindEqualGround(bool on) { waterBehindEqualGround_ = on; }
 
-    // Ground corrections of eye and target, then the view transform, kept (ViewTransform) and set on
-    // the device. Harmless before the terrain exists.
+    // The camera the frame culls, places the sky and compass and configures the objects by. Setting
+    // it leaves the view transform as it is (UpdateCamera or SetViewTransform follows).
+    const CameraPose& Camera() const { return camera_; }
+    void SetCamera(const CameraPose& camera) { camera_ = camera; }
+    // Ground corrections of the camera's eye and target, then the view transform, kept
+    // (ViewTransform) and set on the device. Harmless before the terrain exists.
     void UpdateCamera();
     // A view transform placed by the caller, kept and set as UpdateCamera sets its own.
     void SetViewTransform(const glm::mat4& view);
@@ -252,6 +256,7 @@ class clsGraphics : public LoadingScreen {
     int32_t logWidth_ = 0;
     float subPercentage_ = 0.0f;
     glm::mat4 matWorld{1.0f};
+    CameraPose camera_;
     glm::mat4 matView_{1.0f}; // written only by UpdateCamera and SetViewTransform
     Rect textRect_;
     TexturePtr TexBackdrop, texCompass_, texStatWin_;

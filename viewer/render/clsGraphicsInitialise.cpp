@@ -157,7 +157,7 @@ void clsGraphics::ConfigureDeviceStates() {
     }
     matWorld = glm::mat4(1.0f);
     device.SetTransform(TransformKind::World, matWorld);
-    PlaceStartCamera(state_, *state_.Maths);
+    PlaceStartCamera(camera_, *state_.Maths);
     matProj = MakeProjectionMatrix(static_cast<float>(options_.OPT_DrawDepth));
     device.SetTransform(TransformKind::Projection, matProj);
     device.SetVertexShader(VertexFormat::Terrain);

@@ -224,7 +224,7 @@ void clsGraphics::WriteMemoryReport() {
 
 void clsGraphics::StepCameraIntoWorld() {
     if (!state_.Maths) Raise(ErrorNumber::ObjectNotSet);
-    StepCameraForward(state_, *state_.Maths);
+    StepCameraForward(camera_, *state_.Maths);
     UpdateCamera();
 }
 
@@ -234,7 +234,7 @@ void clsGraphics::StartWaterPhase() {
 }
 
 void clsGraphics::UpdateCamera() {
-    matView_ = viewer::UpdateCamera(state_, world_);
+    matView_ = viewer::UpdateCamera(camera_, world_);
     if (D3DDevice) D3DDevice->SetTransform(TransformKind::View, matView_);
 }
 

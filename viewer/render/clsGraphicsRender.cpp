@@ -69,14 +69,14 @@ bool clsGraphics::Render() {
         device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0);
 
     const CullingCone cone =
-        ComputeCullingCone(state_.CamPos, state_.CamAng, static_cast<float>(options_.OPT_DrawDepth), *state_.Maths);
+        ComputeCullingCone(camera_.CamPos, camera_.CamAng, static_cast<float>(options_.OPT_DrawDepth), *state_.Maths);
     CullingRanges ranges = ComputeCullingRanges(cone);
     if (cullWithViewFrustum_) {
         SelectInViewFrustum();
         ranges = frustumSelection_.ranges;
     }
     if (options_.OPT_EnableSkyBox)
-        PositionSky(skyVerts_, 360.0f - state_.CamAng, static_cast<float>(options_.OPT_lWidth));
+        PositionSky(skyVerts_, 360.0f - camera_.CamAng, static_cast<float>(options_.OPT_lWidth));
 
     device.BeginScene();
     matWorld = glm::mat4(1.0f);
@@ -167,7 +167,7 @@ void clsGraphics::DrawObjects(FrameCounters& counts) {
     for (size_t i = 1; i <= count && i < objects_.size(); ++i) {
         const std::shared_ptr<CObject>& object = objects_[i];
         if (!object) continue; // a slot the loader never filled is no object
-        object->SetCameraConfig(state_.CamPos, state_.CamAng);
+        object->SetCameraConfig(camera_.CamPos, camera_.CamAng);
         const bool drawn = cullWithViewFrustum_ ? object->PlaceForFrame(frustum)
                            : perCall            ? object->RenderMesh(*D3DDevice)
                                                 : object->PlaceForFrame();
@@ -299,7 +299,7 @@ void clsGraphics::DrawOverlays(const CullingCone& cone) {
     device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, StatWinVerts.data(), sizeof(TLVertex));
 
     const DeviceViewport viewport = device.GetViewport();
-    PlaceCompassVerts(compassVerts_, state_.CamAng, static_cast<float>(viewport.width), *state_.Maths);
+    PlaceCompassVerts(compassVerts_, camera_.CamAng, static_cast<float>(viewport.width), *state_.Maths);
     device.SetTexture(texCompass_);
     device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, compassVerts_.data(), sizeof(TLVertex));
     SetStates(device, [](RenderStates& s) {

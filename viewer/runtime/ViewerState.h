@@ -1,11 +1,9 @@
 #pragma once
 // The viewer-wide state that the engine, the main loop and the key handlers share: the cycle's
-// service objects, the frame counter, the overlay switches and the camera. It starts zero, False
-// or empty and is never cleared between cycles. The loaded world is the engine's own.
+// service objects, the frame counter and the overlay switches. It starts zero, False or empty and
+// is never cleared between cycles. The loaded world and the camera are the engine's own.
 #include <cstdint>
 #include <memory>
-
-#include "shared/Vector.h"
 
 namespace orvalis::viewer {
 
@@ -23,10 +21,6 @@ struct ViewerState {
     int32_t LastFPSTick = 0;
     bool bShowStats = false;
     bool bShowMap = false;
-
-    Vector3 CamTarget;
-    Vector3 CamPos;
-    float CamAng = 0.0f;
 };
 
 } // namespace orvalis::viewer

@@ -152,8 +152,10 @@ class SnapshotCycle {
 
     // As the arrow keys leave it: the target where asked, the eye 4 units behind, both above the ground.
     void PlaceCamera(const SnapshotCamera& camera) {
-        PlaceCameraTarget(state_, *state_.Maths, camera.x, camera.z, camera.heading, camera.height);
-        engine_->SetViewTransform(UpdateCamera(state_, engine_->World()));
+        CameraPose pose = engine_->Camera();
+        PlaceCameraTarget(pose, *state_.Maths, camera.x, camera.z, camera.heading, camera.height);
+        engine_->SetCamera(pose);
+        engine_->UpdateCamera();
     }
 
     void ErrorPath(int32_t number, const std::string& description) {

@@ -25,10 +25,18 @@ struct FrameSwitches {
     bool operator==(const FrameSwitches&) const = default;
 };
 
+// Where the camera is: the point it looks at, the eye and the heading in degrees.
+struct CameraPose {
+    Vector3 CamTarget;
+    Vector3 CamPos;
+    float CamAng = 0.0f;
+};
+
 // What the key handlers change besides the viewer-wide state, taken as it is and returned as the key
-// leaves it: the engine's switches, the window's saved clearing value and, when the key moved the
-// camera, the view transform the engine is to take (SetViewTransform).
+// leaves it: the camera, the engine's switches, the window's saved clearing value and, when the key
+// moved the camera, the view transform the engine is to take (SetViewTransform).
 struct KeyTargets {
+    CameraPose camera;
     FrameSwitches switches;
     bool SavedClearing = false;
     std::optional<glm::mat4> view;
@@ -41,22 +49,22 @@ KeyTargets KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state);
 
 // Clamps the target to 10..490, wraps the heading and puts the eye 4 units behind the target and
 // 1 above it (not below 0). Does not call UpdateCamera.
-void ReplaceCamera(ViewerState& state, const clsMaths& maths);
+void ReplaceCamera(CameraPose& camera, const clsMaths& maths);
 
 // Ground corrections of eye and target, then the view matrix. Before the terrain exists there is
 // no ground to correct against and both points stay where they are.
-glm::mat4 UpdateCamera(ViewerState& state, const WorldData& world);
+glm::mat4 UpdateCamera(CameraPose& camera, const WorldData& world);
 
 // The heading alone set, then ReplaceCamera.
-void TurnCameraTo(ViewerState& state, const clsMaths& maths, float heading);
+void TurnCameraTo(CameraPose& camera, const clsMaths& maths, float heading);
 // The target at (x, z), and at `height` when one is given, with the heading, then ReplaceCamera.
-void PlaceCameraTarget(ViewerState& state, const clsMaths& maths, float x, float z, float heading,
+void PlaceCameraTarget(CameraPose& camera, const clsMaths& maths, float x, float z, float heading,
                        std::optional<float> height);
 
 // The initial placement: target (50, 5, 50), heading 90, eye 4 units behind.
-void PlaceStartCamera(ViewerState& state, const clsMaths& maths);
+void PlaceStartCamera(CameraPose& camera, const clsMaths& maths);
 // One step forward along the heading with the eye re-placed (no clamping); UpdateCamera follows.
-void StepCameraForward(ViewerState& state, const clsMaths& maths);
+void StepCameraForward(CameraPose& camera, const clsMaths& maths);
 
 // Left-handed perspective, vertical field of view π/4, aspect 1, depth 0..1 from 0.1 to drawDepth.
 glm::mat4 MakeProjectionMatrix(float drawDepth);

@@ -156,7 +156,7 @@ TEST_F(View3DCameraPicturesTest, HomeAndTheTopViewShowTheWholeLandscape) {
 TEST_F(View3DCameraPicturesTest, MiddleOrRightDragPansLeftDragOrbits) {
     MakeHills(editor->document());
     OpenView();
-    viewer::ViewerState& state = view().state();
+    viewer::CameraPose& state = view().pose();
     for (const Qt::MouseButton button : {Qt::MiddleButton, Qt::RightButton}) {
         const Vector3 target = state.CamTarget;
         const float heading = state.CamAng;
@@ -184,7 +184,7 @@ TEST_F(View3DCameraPicturesTest, ALargeViewShowsNoHolesAtItsEdges) {
     settings.waterRed = 250, settings.waterGreen = 20, settings.waterBlue = 20, settings.waterAlpha = 255;
     doc.setSettings(settings);
     OpenView(QSize(1200, 800));
-    viewer::ViewerState& state = view().state();
+    viewer::CameraPose& state = view().pose();
     struct Eye {
         float heading;
         EyeOffset offset;
@@ -244,7 +244,7 @@ TEST_F(View3DCameraPicturesTest, FallbackTilesMeetWithoutALine) {
     MakeHills(editor->document());
     OpenView();
     ASSERT_FALSE(view().showsTextureTiles());
-    viewer::ViewerState& state = view().state();
+    viewer::CameraPose& state = view().pose();
     for (const float heading : {45.0f, 200.0f}) {
         state.CamTarget = {96.0f, 0.0f, 96.0f};
         state.CamAng = heading;

@@ -126,8 +126,8 @@ class View3DWindowTest : public ::testing::Test {
     // The viewer's own camera (4 behind, 1 above) at the middle looking along +z: the horizon shows.
     void LookAlongTheGround() {
         view().camera().setOffset({4.0f, 1.0f});
-        view().state().CamTarget = {250.0f, 0.0f, 100.0f};
-        view().state().CamAng = 90.0f;
+        view().pose().CamTarget = {250.0f, 0.0f, 100.0f};
+        view().pose().CamAng = 90.0f;
         view().replaceCamera();
     }
     void UseSkyTextures() {
@@ -416,7 +416,7 @@ TEST_F(View3DWindowTest, KeysAndMouseFlyTheCamera) {
     editor->show();
     OpenView();
     LookAlongTheGround();
-    viewer::ViewerState& state = view().state();
+    viewer::CameraPose& state = view().pose();
     const Vector3 target = state.CamTarget;
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QCoreApplication::sendEvent(&view(), &up);

@@ -103,8 +103,8 @@ TEST(ViewSnapshotAgreement, ViewAndSnapshotShowTheSameLandscapeFromTheSameCamera
                view.showsTextureTiles();
     }));
     view.camera().setOffset({4.0f, 1.0f});
-    view.state().CamTarget = {kTargetX, kTargetHeight, kTargetZ};
-    view.state().CamAng = kHeading;
+    view.pose().CamTarget = {kTargetX, kTargetHeight, kTargetZ};
+    view.pose().CamAng = kHeading;
     view.replaceCamera();
     QImage picture;
     for (int frame = 0; frame < 30; ++frame) picture = view.renderFrame();

@@ -122,9 +122,9 @@ class MainCycleTest : public ::testing::Test {
             screenArea = window->screen()->availableGeometry();
             windowTitle = window->title().toStdString();
             screenLine = main.Engine()->LogLines().empty() ? "" : main.Engine()->LogLines().back();
-            targetBefore = main.State.CamTarget;
-            eyeBefore = main.State.CamPos;
-            startTargets.push_back(main.State.CamTarget);
+            targetBefore = main.Engine()->Camera().CamTarget;
+            eyeBefore = main.Engine()->Camera().CamPos;
+            startTargets.push_back(main.Engine()->Camera().CamTarget);
         }
         if (upPresses < 4) {
             PostKey(window, QEvent::KeyPress, Qt::Key_Up, upPresses > 0);
@@ -134,7 +134,7 @@ class MainCycleTest : public ::testing::Test {
         PostKey(window, QEvent::KeyRelease, Qt::Key_Up, false);
         PostKey(window, QEvent::KeyPress, Qt::Key_Escape, false);
         PostKey(window, QEvent::KeyRelease, Qt::Key_Escape, false);
-        targetAfter = main.State.CamTarget;
+        targetAfter = main.Engine()->Camera().CamTarget;
         upPresses = 0;
         ++escapes;
     }

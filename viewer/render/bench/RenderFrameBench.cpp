@@ -105,17 +105,20 @@ std::unique_ptr<Scene> MakeScene(QSize size, bool withObjects) {
     e.GenerateWaterData(silent, *state.Debug);
     state.bShowStats = true;
     state.bShowMap = true;
-    state.CamTarget = {150, 255, 150};
-    state.CamAng = 45;
+    CameraPose camera = e.Camera();
+    camera.CamTarget = {150, 255, 150};
+    camera.CamAng = 45;
     for (int step = 0; step < 2; ++step) {
-        ReplaceCamera(state, *state.Maths);
+        ReplaceCamera(camera, *state.Maths);
+        e.SetCamera(camera);
         e.UpdateCamera();
+        camera = e.Camera();
     }
     e.Render();
 
     // The cells this frame draws, for the cell-only benchmarks.
     const CullingRanges ranges =
-        ComputeCullingRanges(ComputeCullingCone(state.CamPos, state.CamAng, 100.0f, *state.Maths));
+        ComputeCullingRanges(ComputeCullingCone(camera.CamPos, camera.CamAng, 100.0f, *state.Maths));
     const DeviceViewport v = e.D3DDevice->GetViewport();
     const ScreenClassifier classifier(e.matProj, e.ViewTransform(), glm::mat4(1.0f),
                                       {v.x, v.y, v.width, v.height, v.minZ, v.maxZ});

@@ -84,8 +84,9 @@ class FrameRenderTest : public ::testing::Test {
             static int presses = 0;
             const ViewerKey key = ++presses % 3 == 0 ? ViewerKey::Left : ViewerKey::Up;
             static bool saved = false;
-            const KeyTargets left =
-                KeyDown(key, world_->state, world_->maths(), engine.World(), KeyTargets{engine.Switches(), saved});
+            const KeyTargets left = KeyDown(key, world_->state, world_->maths(), engine.World(),
+                                            KeyTargets{engine.Camera(), engine.Switches(), saved});
+            engine.SetCamera(left.camera);
             engine.SetSwitches(left.switches);
             saved = left.SavedClearing;
             if (left.view) engine.SetViewTransform(*left.view);
@@ -144,7 +145,7 @@ glm::mat4 FrameRenderTest::projection_{1.0f};
 
 TEST_F(FrameRenderTest, KeysPressedWhileLoadingDidNoHarm) {
     EXPECT_GT(pressesBeforeTerrain_, 0);
-    const ViewerState& s = state();
+    const CameraPose& s = engine().Camera();
     EXPECT_TRUE(std::isfinite(s.CamTarget.y));
     EXPECT_GE(s.CamTarget.x, 0.0f);
     EXPECT_LE(s.CamTarget.x, 491.5f);
@@ -365,14 +366,16 @@ TEST_F(FrameRenderTest, EveryFrameDrawsWithTheCamerasCurrentView) {
     // What the window's key handler does: the view the keys leave goes to the engine.
     for (int n = 0; n < 10; ++n) {
         const KeyTargets left = KeyDown(ViewerKey::Left, state(), world_->maths(), engine().World(),
-                                        KeyTargets{engine().Switches(), saved});
+                                        KeyTargets{engine().Camera(), engine().Switches(), saved});
+        engine().SetCamera(left.camera);
         engine().SetSwitches(left.switches);
         saved = left.SavedClearing;
         if (left.view) engine().SetViewTransform(*left.view);
     }
-    EXPECT_EQ(state().CamAng, 110.0f);
+    EXPECT_EQ(engine().Camera().CamAng, 110.0f);
     engine().Render();
-    EXPECT_EQ(engine().D3DDevice->GetTransform(TransformKind::View), MakeViewMatrix(state().CamPos, state().CamTarget));
+    EXPECT_EQ(engine().D3DDevice->GetTransform(TransformKind::View),
+              MakeViewMatrix(engine().Camera().CamPos, engine().Camera().CamTarget));
     EXPECT_GT(CountDifferent(before, world_->Presented(), 8), W * H / 10);
 }
 
@@ -388,9 +391,7 @@ TEST_F(FrameRenderTest, FieldEdgesCornersAndAMissingMapDrawWithoutFault) {
         EXPECT_NO_THROW(engine().Render()) << s.x << "," << s.z;
     }
     // The camera's own clamp lets the target reach 0, the eye then lies outside the field.
-    state().CamTarget = {0, 8, 0};
-    state().CamPos = {-4, 9, 0};
-    state().CamAng = 0;
+    engine().SetCamera({.CamTarget = {0, 8, 0}, .CamPos = {-4, 9, 0}, .CamAng = 0});
     engine().UpdateCamera();
     EXPECT_NO_THROW(engine().Render());
     EXPECT_GE(engine().LastFrame().cellsDrawn, 0);

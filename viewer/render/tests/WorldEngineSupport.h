@@ -67,11 +67,14 @@ struct WorldEngine {
     // The camera placed as the keys leave it: target at (x, z) with the heading, as high as
     // `raise` lets it go above the ground (7 at most), the eye 4 behind and 1 above.
     void PlaceCamera(float x, float z, float heading, bool raise = true) {
-        state.CamTarget = {x, raise ? 255.0f : 0.0f, z};
-        state.CamAng = heading;
+        CameraPose camera = engine->Camera();
+        camera.CamTarget = {x, raise ? 255.0f : 0.0f, z};
+        camera.CamAng = heading;
         for (int step = 0; step < 2; ++step) {
-            ReplaceCamera(state, maths());
+            ReplaceCamera(camera, maths());
+            engine->SetCamera(camera);
             engine->UpdateCamera();
+            camera = engine->Camera();
         }
     }
 

@@ -139,7 +139,7 @@ TEST_F(WorldLoadingTest, SkyBandAndWorldStateAfterLoading) {
 
 TEST_F(WorldLoadingTest, CameraStepsForwardAndItsViewReachesTheDevice) {
     // Start (50, 5, 50) heading 90; one step of 1.5; the eye 4 behind; both 1 above the plain at 5.
-    const ViewerState& state = world_->state;
+    const CameraPose& state = world_->engine->Camera();
     EXPECT_EQ(state.CamAng, 90.0f);
     EXPECT_NEAR(state.CamTarget.x, 50.0f, 1e-4f);
     EXPECT_EQ(state.CamTarget.z, 51.5f);

@@ -50,9 +50,9 @@ TEST_F(clsGraphicsTest, WindowedInitialisationTakesTheClientSize) {
     EXPECT_EQ(engine_->CompassVerts()[0].colour, 0x80FFFFFFu);
     EXPECT_EQ(engine_->StatWinVerts[3].x, 200.0f);
     EXPECT_EQ(engine_->StatWinVerts[3].y, 100.0f);
-    EXPECT_EQ(state_.CamTarget.x, 50.0f);
-    EXPECT_EQ(state_.CamTarget.y, 5.0f);
-    EXPECT_EQ(state_.CamAng, 90.0f);
+    EXPECT_EQ(engine_->Camera().CamTarget.x, 50.0f);
+    EXPECT_EQ(engine_->Camera().CamTarget.y, 5.0f);
+    EXPECT_EQ(engine_->Camera().CamAng, 90.0f);
     EXPECT_EQ(engine_->TexCompass()->Format(), SurfaceFormat::A1R5G5B5);
     EXPECT_EQ(engine_->TexCompass()->Width(), 64);
     EXPECT_EQ(engine_->TexStatWin()->Width(), 128);

@@ -50,12 +50,15 @@ int main(int argc, char** argv) {
     };
     for (const Shot& shot :
          {Shot{120, 120, 45, "diagonal.png"}, Shot{250, 60, 90, "north.png"}, Shot{480, 480, 225, "corner.png"}}) {
-        state.CamTarget = {shot.x, 255, shot.z}; // as high as the camera goes
-        state.CamAng = shot.angle;
+        CameraPose camera = engine.Camera();
+        camera.CamTarget = {shot.x, 255, shot.z}; // as high as the camera goes
+        camera.CamAng = shot.angle;
         // As holding Space does: the target stops 7 above the ground and the eye follows it.
         for (int step = 0; step < 2; ++step) {
-            ReplaceCamera(state, *state.Maths);
+            ReplaceCamera(camera, *state.Maths);
+            engine.SetCamera(camera);
             engine.UpdateCamera();
+            camera = engine.Camera();
         }
         for (int frame = 0; frame < 30; ++frame) engine.Render();
         engine.D3DDevice->ReadPresentedImage().save(QString::fromStdString((out / shot.name).string()));
