@@ -136,9 +136,9 @@ glm::mat4 OrbitCamera::Zoom(viewer::CameraPose& camera, const viewer::LoadedWorl
     return Place(camera, world);
 }
 
-viewer::KeyTargets OrbitCamera::KeyDown(viewer::ViewerKey key, viewer::ViewerState& state,
-                                        const viewer::LoadedWorld& world, viewer::KeyTargets targets) {
-    viewer::KeyTargets left = viewer::KeyDown(key, state, maths_, world, std::move(targets));
+viewer::KeyTargets OrbitCamera::KeyDown(viewer::ViewerKey key, const viewer::LoadedWorld& world,
+                                        viewer::KeyTargets targets) {
+    viewer::KeyTargets left = viewer::KeyDown(key, maths_, world, std::move(targets));
     left.view = Place(left.camera, world);
     return left;
 }

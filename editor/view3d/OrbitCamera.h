@@ -6,7 +6,6 @@
 // camera is exactly the viewer's.
 #include <glm/mat4x4.hpp>
 
-#include "viewer/runtime/ViewerState.h"
 #include "viewer/runtime/clsMaths.h"
 #include "viewer/world/Camera.h"
 #include "viewer/world/WorldData.h"
@@ -52,8 +51,7 @@ class OrbitCamera {
     glm::mat4 Zoom(viewer::CameraPose& camera, const viewer::LoadedWorld& world, int angleDelta);
     // The viewer's key handlers, then the eye re-placed at the current offset; the targets come
     // back as the key leaves them, always with the view of the re-placed eye.
-    viewer::KeyTargets KeyDown(viewer::ViewerKey key, viewer::ViewerState& state, const viewer::LoadedWorld& world,
-                               viewer::KeyTargets targets);
+    viewer::KeyTargets KeyDown(viewer::ViewerKey key, const viewer::LoadedWorld& world, viewer::KeyTargets targets);
     // Puts the eye at the offset behind the target and corrects both above the ground; the eye
     // then stays at least kEyeClearance above the drawn ground and the water's highest wave under it.
     glm::mat4 Place(viewer::CameraPose& camera, const viewer::LoadedWorld& world) const;

@@ -267,22 +267,28 @@ void View3DWindow::keyPressEvent(QKeyEvent* event) {
     }
     const viewer::ViewerKey key = viewer::ViewerKeyFromQtKey(event->key());
     if (!engine_ || !hasWorld() || key == viewer::ViewerKey::Other) return;
-    const viewer::KeyTargets left =
-        camera_->KeyDown(key, state_, engine_->World(), {pose_, engine_->Switches(), savedClearing_, std::nullopt});
-    pose_ = left.camera;
-    engine_->SetSwitches(left.switches);
-    savedClearing_ = left.SavedClearing;
+    const viewer::KeyTargets left = camera_->KeyDown(key, engine_->World(), keyTargets());
+    takeKeyTargets(left);
     if (left.view) setView(*left.view);
     requestUpdate();
+}
+
+viewer::KeyTargets View3DWindow::keyTargets() const {
+    return {pose_, engine_->Overlays(), engine_->Switches(), savedClearing_};
+}
+
+// Escape ends no frame loop here: the view closes with its window.
+void View3DWindow::takeKeyTargets(const viewer::KeyTargets& left) {
+    pose_ = left.camera;
+    engine_->SetOverlays(left.overlays);
+    engine_->SetSwitches(left.switches);
+    savedClearing_ = left.SavedClearing;
 }
 
 void View3DWindow::keyReleaseEvent(QKeyEvent* event) {
     // The system's repeats come as release and press pairs; only the real release ends a held key.
     if (event->isAutoRepeat() || !engine_) return;
-    const viewer::KeyTargets left = viewer::KeyUp(viewer::ViewerKeyFromQtKey(event->key()),
-                                                  {pose_, engine_->Switches(), savedClearing_, std::nullopt}, state_);
-    engine_->SetSwitches(left.switches);
-    savedClearing_ = left.SavedClearing;
+    takeKeyTargets(viewer::KeyUp(viewer::ViewerKeyFromQtKey(event->key()), keyTargets()));
     requestUpdate();
 }
 

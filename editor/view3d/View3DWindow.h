@@ -100,6 +100,10 @@ class View3DWindow final : public QWindow {
     // near plane stays in front of the nearest ground.
     void followCameraDepth();
     bool cameraKey(int key);
+    // The viewer's key handlers take the pose, the engine's overlays and switches and the saved
+    // clearing value, and leave them changed.
+    viewer::KeyTargets keyTargets() const;
+    void takeKeyTargets(const viewer::KeyTargets& left);
     bool hasWorld() const { return installedBuild_ != 0; }
 
     std::filesystem::path programFolder_;

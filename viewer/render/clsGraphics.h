@@ -118,6 +118,9 @@ class clsGraphics : public LoadingScreen {
     // it leaves the view transform as it is (UpdateCamera or SetViewTransform follows).
     const CameraPose& Camera() const { return camera_; }
     void SetCamera(const CameraPose& camera) { camera_ = camera; }
+    // The status window and the map the frame shows (the status window slides in and out).
+    OverlaySwitches Overlays() const { return overlays_; }
+    void SetOverlays(OverlaySwitches overlays) { overlays_ = overlays; }
     // Ground corrections of the camera's eye and target, then the view transform, kept
     // (ViewTransform) and set on the device. Harmless before the terrain exists.
     void UpdateCamera();
@@ -257,6 +260,7 @@ class clsGraphics : public LoadingScreen {
     float subPercentage_ = 0.0f;
     glm::mat4 matWorld{1.0f};
     CameraPose camera_;
+    OverlaySwitches overlays_;
     glm::mat4 matView_{1.0f}; // written only by UpdateCamera and SetViewTransform
     Rect textRect_;
     TexturePtr TexBackdrop, texCompass_, texStatWin_;

@@ -294,7 +294,7 @@ void clsGraphics::DrawOverlays(const CullingCone& cone) {
         s.srcBlend = BlendFactor::SrcAlpha;
         s.destBlend = BlendFactor::InvSrcAlpha;
     });
-    SlideStatusWindow(StatWinVerts, state_.bShowStats);
+    SlideStatusWindow(StatWinVerts, overlays_.bShowStats);
     device.SetTexture(texStatWin_);
     device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, StatWinVerts.data(), sizeof(TLVertex));
 
@@ -313,7 +313,7 @@ void clsGraphics::DrawOverlays(const CullingCone& cone) {
     device.SetTexture(TexMap);
     SetStates(device, [](RenderStates& s) { s.alphaBlendEnable = true; });
     // Without a map texture there is no map to show; the cone still is.
-    if (state_.bShowMap && TexMap)
+    if (overlays_.bShowMap && TexMap)
         device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, map.data(), sizeof(TLVertex));
     device.SetTexture(nullptr);
 
@@ -323,7 +323,7 @@ void clsGraphics::DrawOverlays(const CullingCone& cone) {
         s.srcBlend = BlendFactor::One;
         s.destBlend = BlendFactor::One;
     });
-    if (state_.bShowMap) device.DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle.data(), sizeof(TLVertex));
+    if (overlays_.bShowMap) device.DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle.data(), sizeof(TLVertex));
     SetStates(device, [](RenderStates& s) {
         s.destBlend = BlendFactor::SrcColour;
         s.srcBlend = BlendFactor::SrcAlpha;

@@ -29,6 +29,8 @@ std::string LoadingTimeLine(int32_t elapsedMilliseconds) {
 
 void StartFrameLoop(ViewerState& state) { state.bRunning = true; }
 
+void StopFrameLoop(ViewerState& state) { state.bRunning = false; }
+
 void CountFrame(ViewerState& state, int32_t now, int32_t (*freshTick)()) {
     const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(state.LastFPSTick));
     if (elapsed >= 200) {

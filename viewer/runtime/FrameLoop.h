@@ -20,8 +20,9 @@ void ReleaseCycleMaths(ViewerState& state);
 // "Loading Took M minutes SS seconds" for a load that took `elapsedMilliseconds`.
 std::string LoadingTimeLine(int32_t elapsedMilliseconds);
 
-// The main loop runs from here until the Escape key clears bRunning.
+// The main loop runs from here until the Escape key clears bRunning (StopFrameLoop).
 void StartFrameLoop(ViewerState& state);
+void StopFrameLoop(ViewerState& state);
 
 // One pass of the frame counter after a frame was rendered at tick `now`: every 200 ms or more
 // (wrap-safe) FPS becomes FrameCount × 5 and the count restarts; `freshTick` is read only then.

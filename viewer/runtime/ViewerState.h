@@ -1,7 +1,7 @@
 #pragma once
 // The viewer-wide state that the engine, the main loop and the key handlers share: the cycle's
-// service objects, the frame counter and the overlay switches. It starts zero, False or empty and
-// is never cleared between cycles. The loaded world and the camera are the engine's own.
+// service objects, the running flag and the frame counter. It starts zero, False or empty and is
+// never cleared between cycles. The loaded world, the camera and the overlays are the engine's own.
 #include <cstdint>
 #include <memory>
 
@@ -19,8 +19,6 @@ struct ViewerState {
     float FPS = 0.0f;
     int32_t FrameCount = 0;
     int32_t LastFPSTick = 0;
-    bool bShowStats = false;
-    bool bShowMap = false;
 };
 
 } // namespace orvalis::viewer

@@ -93,10 +93,10 @@ bool Walk(CameraPose& camera, const clsMaths& maths, float distance) {
 }
 
 // Applies the key's action; true when the camera has to be re-placed.
-bool ApplyKeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, float waterLevel, KeyTargets& targets) {
+bool ApplyKeyDown(ViewerKey key, const clsMaths& maths, float waterLevel, KeyTargets& targets) {
     switch (key) {
     case ViewerKey::Escape:
-        state.bRunning = false;
+        targets.endFrameLoop = true;
         return false;
     case ViewerKey::Up:
         return Walk(targets.camera, maths, 1.5f);
@@ -113,10 +113,10 @@ bool ApplyKeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, floa
         targets.camera.CamTarget.y = std::max(targets.camera.CamTarget.y - 0.5f, waterLevel);
         return true;
     case ViewerKey::S:
-        state.bShowStats = true;
+        targets.overlays.bShowStats = true;
         return false;
     case ViewerKey::M:
-        state.bShowMap = true;
+        targets.overlays.bShowMap = true;
         return false;
     case ViewerKey::W:
         targets.SavedClearing = targets.switches.DisableHardwareClearing;
@@ -136,18 +136,17 @@ void ReplaceCamera(CameraPose& camera, const clsMaths& maths) {
     PlaceEyeBehindTarget(camera, Heading(camera, maths));
 }
 
-KeyTargets KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const LoadedWorld& world,
-                   KeyTargets targets) {
-    if (!ApplyKeyDown(key, state, maths, world.WaterLevel, targets)) return targets;
+KeyTargets KeyDown(ViewerKey key, const clsMaths& maths, const LoadedWorld& world, KeyTargets targets) {
+    if (!ApplyKeyDown(key, maths, world.WaterLevel, targets)) return targets;
     ReplaceCamera(targets.camera, maths);
     targets.view = UpdateCamera(targets.camera, world);
     return targets;
 }
 
-KeyTargets KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state) {
-    if (key == ViewerKey::S) state.bShowStats = false;
+KeyTargets KeyUp(ViewerKey key, KeyTargets targets) {
+    if (key == ViewerKey::S) targets.overlays.bShowStats = false;
     if (key == ViewerKey::W) targets.switches = {targets.SavedClearing, false};
-    if (key == ViewerKey::M) state.bShowMap = false;
+    if (key == ViewerKey::M) targets.overlays.bShowMap = false;
     return targets;
 }
 

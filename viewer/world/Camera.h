@@ -6,7 +6,6 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "viewer/runtime/ViewerState.h"
 #include "viewer/runtime/clsMaths.h"
 #include "viewer/world/LoadedWorld.h"
 #include "viewer/world/WorldData.h"
@@ -25,6 +24,13 @@ struct FrameSwitches {
     bool operator==(const FrameSwitches&) const = default;
 };
 
+// The overlays the S and M keys show while they are held.
+struct OverlaySwitches {
+    bool bShowStats = false;
+    bool bShowMap = false;
+    bool operator==(const OverlaySwitches&) const = default;
+};
+
 // Where the camera is: the point it looks at, the eye and the heading in degrees.
 struct CameraPose {
     Vector3 CamTarget;
@@ -32,20 +38,22 @@ struct CameraPose {
     float CamAng = 0.0f;
 };
 
-// What the key handlers change besides the viewer-wide state, taken as it is and returned as the key
-// leaves it: the camera, the engine's switches, the window's saved clearing value and, when the key
-// moved the camera, the view transform the engine is to take (SetViewTransform).
+// What the key handlers change, taken as it is and returned as the key leaves it: the camera, the
+// overlays, the engine's switches, the window's saved clearing value, when the key moved the camera
+// the view transform the engine is to take (SetViewTransform), and whether the key ends the frame
+// loop (Escape).
 struct KeyTargets {
     CameraPose camera;
+    OverlaySwitches overlays;
     FrameSwitches switches;
     bool SavedClearing = false;
     std::optional<glm::mat4> view;
+    bool endFrameLoop = false;
 };
 
 // Ctrl lowers the target no further than the world's water level.
-KeyTargets KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const LoadedWorld& world,
-                   KeyTargets targets);
-KeyTargets KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state);
+KeyTargets KeyDown(ViewerKey key, const clsMaths& maths, const LoadedWorld& world, KeyTargets targets);
+KeyTargets KeyUp(ViewerKey key, KeyTargets targets);
 
 // Clamps the target to 10..490, wraps the heading and puts the eye 4 units behind the target and
 // 1 above it (not below 0). Does not call UpdateCamera.

@@ -36,7 +36,6 @@ class OrbitCameraTest : public ::testing::Test {
     orvalis::testing::TempFolder folder;
     viewer::clsMaths maths;
     viewer::LoadedWorld world;
-    viewer::ViewerState state; // what the keys change besides the camera
     bool clearing = false, wireFrame = false, saved = false;
 };
 
@@ -52,11 +51,10 @@ TEST_F(OrbitCameraTest, WithTheViewersOffsetTheKeysFlyExactlyAsInTheViewer) {
     for (ViewerKey key : {ViewerKey::Up, ViewerKey::Up, ViewerKey::Left, ViewerKey::Space, ViewerKey::Right,
                           ViewerKey::Down, ViewerKey::Ctrl, ViewerKey::Up}) {
         const viewer::KeyTargets ourLeft =
-            camera.KeyDown(key, state, world, {ours, {clearing, wireFrame}, saved, std::nullopt});
+            camera.KeyDown(key, world, {ours, {}, {clearing, wireFrame}, saved, std::nullopt});
         const std::optional<glm::mat4> ourView = ourLeft.view;
         ours = ourLeft.camera;
-        const viewer::KeyTargets theirLeft =
-            viewer::KeyDown(key, state, maths, world, {theirs, {c, w}, sv, std::nullopt});
+        const viewer::KeyTargets theirLeft = viewer::KeyDown(key, maths, world, {theirs, {}, {c, w}, sv, std::nullopt});
         theirs = theirLeft.camera;
         if (theirLeft.view) theirView = *theirLeft.view;
         ASSERT_TRUE(ourView);
@@ -181,7 +179,6 @@ TEST_P(OrbitCameraGroundTest, TheEyeNeverGoesBelowTheGroundOrTheWater) {
             world.HeightMap[static_cast<size_t>(x + kGridSize * z)] = GetParam().storedHeight(x, z);
     world.NormalMap.assign(kCellCount, Vector3{0, 1, 0});
     viewer::CameraPose pose;
-    viewer::ViewerState state; // what the keys change besides the camera
     world.WaterLevel = GetParam().waterLevel;
     world.Settings.WaterRoughness = GetParam().waterRoughness;
     viewer::SilentLoadingScreen screen;
@@ -202,8 +199,8 @@ TEST_P(OrbitCameraGroundTest, TheEyeNeverGoesBelowTheGroundOrTheWater) {
         } else if (kind == 1) {
             camera.Zoom(pose, world, (int(steps() % 9) - 4) * 120);
         } else {
-            pose = camera.KeyDown(keys[steps() % 6], state, world, {pose, {clearing, wireFrame}, saved, std::nullopt})
-                       .camera;
+            pose =
+                camera.KeyDown(keys[steps() % 6], world, {pose, {}, {clearing, wireFrame}, saved, std::nullopt}).camera;
         }
         const Vector3 eye = pose.CamPos;
         if (const auto ground = DrawnGroundAt(world, eye.x, eye.z))

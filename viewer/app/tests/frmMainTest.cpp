@@ -133,13 +133,13 @@ TEST_F(frmMainTest, StatsAndMapLastWhileTheKeyIsHeldNotThroughItsRepeats) {
     Press(Qt::Key_M);
     Release(Qt::Key_S, true);
     Release(Qt::Key_M, true);
-    EXPECT_TRUE(state.bShowStats);
-    EXPECT_TRUE(state.bShowMap);
+    EXPECT_TRUE(engine->Overlays().bShowStats);
+    EXPECT_TRUE(engine->Overlays().bShowMap);
     Release(Qt::Key_S);
-    EXPECT_FALSE(state.bShowStats);
-    EXPECT_TRUE(state.bShowMap);
+    EXPECT_FALSE(engine->Overlays().bShowStats);
+    EXPECT_TRUE(engine->Overlays().bShowMap);
     Release(Qt::Key_M);
-    EXPECT_FALSE(state.bShowMap);
+    EXPECT_FALSE(engine->Overlays().bShowMap);
 }
 
 TEST_F(frmMainTest, WShowsWireframeOverClearedFramesAndRestoresTheClearingSetting) {

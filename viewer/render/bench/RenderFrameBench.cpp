@@ -103,8 +103,7 @@ std::unique_ptr<Scene> MakeScene(QSize size, bool withObjects) {
     if (!scene->surface) return nullptr;
     SilentLoadingScreen silent;
     e.GenerateWaterData(silent, *state.Debug);
-    state.bShowStats = true;
-    state.bShowMap = true;
+    e.SetOverlays({.bShowStats = true, .bShowMap = true});
     CameraPose camera = e.Camera();
     camera.CamTarget = {150, 255, 150};
     camera.CamAng = 45;

@@ -84,8 +84,8 @@ class FrameRenderTest : public ::testing::Test {
             static int presses = 0;
             const ViewerKey key = ++presses % 3 == 0 ? ViewerKey::Left : ViewerKey::Up;
             static bool saved = false;
-            const KeyTargets left = KeyDown(key, world_->state, world_->maths(), engine.World(),
-                                            KeyTargets{engine.Camera(), engine.Switches(), saved});
+            const KeyTargets left = KeyDown(key, world_->maths(), engine.World(),
+                                            KeyTargets{engine.Camera(), engine.Overlays(), engine.Switches(), saved});
             engine.SetCamera(left.camera);
             engine.SetSwitches(left.switches);
             saved = left.SavedClearing;
@@ -118,8 +118,7 @@ class FrameRenderTest : public ::testing::Test {
         e.TexWater = waterTexture_;
         e.TexMap = mapTexture_;
         e.matProj = projection_;
-        world_->state.bShowMap = false;
-        world_->state.bShowStats = false;
+        e.SetOverlays({});
         world_->state.FPS = 0;
         // The status window at rest, slid away: frames then differ only by what a test changes.
         e.StatWinVerts = MakeScreenQuad(0.0f, -84.0f, 200.0f, 16.0f, 0.0f, 0x80FFFFFF);
@@ -127,6 +126,8 @@ class FrameRenderTest : public ::testing::Test {
 
     static clsGraphics& engine() { return *world_->engine; }
     static ViewerState& state() { return world_->state; }
+    static void ShowMap(bool on) { engine().SetOverlays({engine().Overlays().bShowStats, on}); }
+    static void ShowStats(bool on) { engine().SetOverlays({on, engine().Overlays().bShowMap}); }
     // Two frames, so that states a frame leaves for the next (fog) follow the options too.
     QImage Frame() {
         world_->RenderFrames(2);
@@ -238,9 +239,9 @@ TEST_F(FrameRenderTest, CompassTurnsWithTheHeading) {
 TEST_F(FrameRenderTest, MapAndConeOnlyWhileMIsHeld) {
     world_->PlaceCamera(60, 60, 90);
     const QImage before = Frame();
-    state().bShowMap = true;
+    ShowMap(true);
     const QImage held = Frame();
-    state().bShowMap = false;
+    ShowMap(false);
     const QImage after = Frame();
     const QRect map(0, H - 128, 128, 128);
     EXPECT_EQ(CountDifferent(before, after, 0), 0);
@@ -271,12 +272,12 @@ TEST_F(FrameRenderTest, MapAndConeOnlyWhileMIsHeld) {
 
 TEST_F(FrameRenderTest, StatusWindowSlidesAwayAndBackIn21Frames) {
     world_->PlaceCamera(60, 60, 90);
-    state().bShowStats = false;
+    ShowStats(false);
     world_->RenderFrames(30);
     EXPECT_EQ(engine().StatWinVerts[0].y, -84.0f);
     EXPECT_EQ(engine().StatWinVerts[3].y, 16.0f);
     const QImage hidden = world_->Presented();
-    state().bShowStats = true;
+    ShowStats(true);
     world_->RenderFrames(20);
     EXPECT_EQ(engine().StatWinVerts[0].y, -4.0f);
     world_->RenderFrames(1);
@@ -284,7 +285,7 @@ TEST_F(FrameRenderTest, StatusWindowSlidesAwayAndBackIn21Frames) {
     world_->RenderFrames(3);
     EXPECT_EQ(engine().StatWinVerts[0].y, 0.0f);
     const QImage shown = world_->Presented();
-    state().bShowStats = false;
+    ShowStats(false);
     EXPECT_GT(CountDifferent(hidden, shown, 8, QRect(0, 30, 200, 60)), 200 * 60 / 2);
     EXPECT_EQ(CountDifferent(hidden, shown, 0, QRect(200, 0, W - 200 - 64, H)), 0);
 }
@@ -338,7 +339,7 @@ TEST_F(FrameRenderTest, BatchedAndPerCallGiveTheSamePicture) {
         o.OPT_EnableFogging = true;
         o.OPT_EnableSpecularLighting = true;
     });
-    state().bShowMap = true;
+    ShowMap(true);
     for (const auto& [x, z, heading] : {std::tuple{256.0f, 150.0f, 90.0f}, std::tuple{120.0f, 120.0f, 45.0f}}) {
         world_->PlaceCamera(x, z, heading);
         engine().SetDrawPath(FrameDrawPath::PerCall);
@@ -365,8 +366,8 @@ TEST_F(FrameRenderTest, EveryFrameDrawsWithTheCamerasCurrentView) {
     bool saved = false;
     // What the window's key handler does: the view the keys leave goes to the engine.
     for (int n = 0; n < 10; ++n) {
-        const KeyTargets left = KeyDown(ViewerKey::Left, state(), world_->maths(), engine().World(),
-                                        KeyTargets{engine().Camera(), engine().Switches(), saved});
+        const KeyTargets left = KeyDown(ViewerKey::Left, world_->maths(), engine().World(),
+                                        KeyTargets{engine().Camera(), engine().Overlays(), engine().Switches(), saved});
         engine().SetCamera(left.camera);
         engine().SetSwitches(left.switches);
         saved = left.SavedClearing;
@@ -380,7 +381,7 @@ TEST_F(FrameRenderTest, EveryFrameDrawsWithTheCamerasCurrentView) {
 }
 
 TEST_F(FrameRenderTest, FieldEdgesCornersAndAMissingMapDrawWithoutFault) {
-    state().bShowMap = true;
+    ShowMap(true);
     engine().TexMap = nullptr;
     struct Spot {
         float x, z, heading;
@@ -494,10 +495,10 @@ class InstancedObjectsTest : public ::testing::Test {
     }
     void SetUp() override { ASSERT_NE(world_, nullptr); }
     static clsGraphics& engine() { return *world_->engine; }
-    static ViewerState& state() { return world_->state; }
+    static void ShowStats(bool on) { engine().SetOverlays({on, engine().Overlays().bShowMap}); }
     QImage Frame(FrameDrawPath path) {
         // The status window at rest, slid away: frames then differ only by what a test changes.
-        state().bShowStats = false;
+        ShowStats(false);
         engine().StatWinVerts = MakeScreenQuad(0.0f, -84.0f, 200.0f, 16.0f, 0.0f, 0x80FFFFFF);
         engine().SetDrawPath(path);
         world_->RenderFrames(2);

@@ -86,7 +86,7 @@ class TileSeamTest : public ::testing::TestWithParam<SeamCase> {
             });
         });
         if (!world || !testing::InitialiseWithRecorder(*world)) return {};
-        world->state.bShowStats = false;
+        world->engine->SetOverlays({.bShowStats = false, .bShowMap = false});
         world->PlaceCamera(94.0f, 94.0f, 45.0f);
         world->RenderFrames(2);
         return world->Presented();

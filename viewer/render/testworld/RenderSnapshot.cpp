@@ -42,8 +42,7 @@ int main(int argc, char** argv) {
     engine.D3DDevice->ReadPresentedImage().save(QString::fromStdString((out / "loading.png").string()));
     SilentLoadingScreen silent;
     engine.GenerateWaterData(silent, *state.Debug);
-    state.bShowStats = true;
-    state.bShowMap = true;
+    engine.SetOverlays({.bShowStats = true, .bShowMap = true});
     struct Shot {
         float x, z, angle;
         const char* name;

@@ -28,11 +28,13 @@ class CameraTest : public ::testing::Test {
         ReplaceCamera(camera, maths);
     }
     void Press(ViewerKey key, int times = 1) {
-        for (int n = 0; n < times; ++n) Take(KeyDown(key, state, maths, world, Targets()));
+        for (int n = 0; n < times; ++n) Take(KeyDown(key, maths, world, Targets()));
     }
-    KeyTargets Targets() { return {camera, {clearing, wireFrame}, saved, std::nullopt}; }
+    KeyTargets Targets() { return {camera, overlays, {clearing, wireFrame}, saved}; }
     void Take(const KeyTargets& left) {
         camera = left.camera;
+        overlays = left.overlays;
+        endFrameLoop = left.endFrameLoop;
         clearing = left.switches.DisableHardwareClearing;
         wireFrame = left.switches.RenderWireFrame;
         saved = left.SavedClearing;
@@ -42,8 +44,9 @@ class CameraTest : public ::testing::Test {
     ::orvalis::viewer::testing::TempFolder folder;
     clsMaths maths;
     LoadedWorld world;
-    ViewerState state;
     CameraPose camera;
+    OverlaySwitches overlays;
+    bool endFrameLoop = false;
     glm::mat4 view{1.0f};
     bool clearing = true, wireFrame = false, saved = false;
 };
@@ -121,26 +124,27 @@ TEST_F(CameraTest, SwitchKeysActOnlyWhileHeld) {
     Press(ViewerKey::S);
     Press(ViewerKey::M);
     Press(ViewerKey::W);
-    EXPECT_TRUE(state.bShowStats);
-    EXPECT_TRUE(state.bShowMap);
+    EXPECT_TRUE(overlays.bShowStats);
+    EXPECT_TRUE(overlays.bShowMap);
     EXPECT_TRUE(wireFrame);
     EXPECT_FALSE(clearing);
     EXPECT_TRUE(saved);
     Press(ViewerKey::W); // a repeat saves the changed value
-    for (ViewerKey key : {ViewerKey::S, ViewerKey::M, ViewerKey::W}) Take(KeyUp(key, Targets(), state));
-    EXPECT_FALSE(state.bShowStats);
-    EXPECT_FALSE(state.bShowMap);
+    for (ViewerKey key : {ViewerKey::S, ViewerKey::M, ViewerKey::W}) Take(KeyUp(key, Targets()));
+    EXPECT_FALSE(overlays.bShowStats);
+    EXPECT_FALSE(overlays.bShowMap);
     EXPECT_FALSE(wireFrame);
     EXPECT_FALSE(clearing);
 }
 
 TEST_F(CameraTest, EscapeEndsTheLoopAndOtherKeysDoNothing) {
-    state.bRunning = true;
     const CameraPose before = camera;
     Press(ViewerKey::Other);
     EXPECT_EQ(camera.CamTarget, before.CamTarget);
+    EXPECT_EQ(overlays, OverlaySwitches{});
+    EXPECT_FALSE(endFrameLoop);
     Press(ViewerKey::Escape);
-    EXPECT_FALSE(state.bRunning);
+    EXPECT_TRUE(endFrameLoop);
     EXPECT_EQ(ViewerKeyFromVirtualKey(27), ViewerKey::Escape);
     EXPECT_EQ(ViewerKeyFromVirtualKey(17), ViewerKey::Ctrl);
     EXPECT_EQ(ViewerKeyFromVirtualKey(65), ViewerKey::Other);
