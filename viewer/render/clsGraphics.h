@@ -198,7 +198,10 @@ class clsGraphics : public LoadingScreen {
     // maximum anisotropy, later calls reuse the kept value.
     void ApplyTextureFilter(bool atInitialisation);
 
-    // The hooks as they stand; tests change them between steps.
+    // The hooks as they stand, for the few that change while the engine runs: the editor view's
+    // tick source, which may be chosen after its engine exists, and tests that change a hook
+    // between loading steps (keys pressed during loading, a loading sequence of their own). Hooks
+    // known when the engine is made go in its EngineSetup.
     EngineHooks& Hooks() { return hooks_; }
 
     // The program folder's file for a relative name like "tex/water.bmp", found ignoring case.

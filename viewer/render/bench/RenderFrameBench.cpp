@@ -94,7 +94,8 @@ std::unique_ptr<Scene> MakeScene(QSize size, bool withObjects) {
     testworld::CreateServiceObjects(state, scene->folder.path());
     // Frames go into the device's own image: the copy into an X window would add the same cost to every
     // figure.
-    scene->engine = std::make_unique<clsGraphics>(state, scene->folder.path(), RenderTarget{nullptr, size});
+    scene->engine = std::make_unique<clsGraphics>(state, scene->folder.path(),
+                                                  testworld::FullFrameSetup(RenderTarget{nullptr, size}));
     clsGraphics& e = *scene->engine;
     testworld::ChooseFullFrameOptions(e, testworld::PackagePath(scene->folder.path(), recipe));
     if (!e.InitialiseGraphicsEngine()) return nullptr;

@@ -43,6 +43,12 @@ struct ObjectEngine {
 };
 
 // The device and loading screen only: the world's own steps are left to the benchmark.
+EngineSetup ObjectsOnlySetup() {
+    EngineSetup setup = testworld::FullFrameSetup(RenderTarget{nullptr, QSize(640, 480)});
+    setup.hooks.WorldLoadingSequence = [](clsGraphics&) { return Result<void>{}; };
+    return setup;
+}
+
 std::unique_ptr<ObjectEngine> MakeObjectEngine() {
     auto made = std::make_unique<ObjectEngine>();
     const testworld::WorldRecipe recipe = testworld::HillyWorld("objects");
@@ -51,11 +57,9 @@ std::unique_ptr<ObjectEngine> MakeObjectEngine() {
         return nullptr;
     SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
     testworld::CreateServiceObjects(made->state, made->folder.path());
-    made->engine =
-        std::make_unique<QuietScreenEngine>(made->state, made->folder.path(), RenderTarget{nullptr, QSize(640, 480)});
+    made->engine = std::make_unique<QuietScreenEngine>(made->state, made->folder.path(), ObjectsOnlySetup());
     clsGraphics& e = *made->engine;
     testworld::ChooseFullFrameOptions(e, testworld::PackagePath(made->folder.path(), recipe));
-    e.Hooks().WorldLoadingSequence = [](clsGraphics&) { return Result<void>{}; };
     if (!e.InitialiseGraphicsEngine()) return nullptr;
     return made;
 }

@@ -98,11 +98,12 @@ inline std::unique_ptr<WorldEngine> MakeWorldEngine(const testworld::WorldRecipe
     maths->GenerateSINCOSlookupTable();
     state.Maths = maths;
     auto& engine = world->engine;
-    engine = std::make_unique<RecordingEngine>(state, world->folder.path(), RenderTarget{nullptr, size});
     WorldEngine* w = world.get();
-    engine->Hooks().ProcessEventsHook = nullptr;
-    engine->Hooks().TickCount = [w] { return w->tick; };
-    engine->Hooks().Wait = [w](int32_t ms) { w->waits.push_back(ms); };
+    EngineSetup setup{RenderTarget{nullptr, size}};
+    setup.hooks.ProcessEventsHook = nullptr;
+    setup.hooks.TickCount = [w] { return w->tick; };
+    setup.hooks.Wait = [w](int32_t ms) { w->waits.push_back(ms); };
+    engine = std::make_unique<RecordingEngine>(state, world->folder.path(), std::move(setup));
     EngineOptions chosen = EngineOptions::Windowed(100);
     chosen.OPT_LandscapeFile = testworld::PackagePath(world->folder.path(), recipe).string();
     engine->SetOptions(std::move(chosen));

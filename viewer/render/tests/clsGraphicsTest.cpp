@@ -13,9 +13,7 @@ class clsGraphicsTest : public EngineFixture {};
 TEST_F(clsGraphicsTest, GoodInitialisationLogsItsLinesInOrder) {
     for (uint8_t filter : {uint8_t{1}, uint8_t{2}}) {
         std::filesystem::remove(folder_.path() / "Log.txt");
-        engine_ = std::make_unique<clsGraphics>(state_, folder_.path(), RenderTarget{nullptr, QSize(640, 480)});
-        engine_->Hooks().ProcessEventsHook = nullptr;
-        engine_->Hooks().WorldLoadingSequence = nullptr;
+        engine_ = std::make_unique<clsGraphics>(state_, folder_.path(), testing::DeviceOnlySetup());
         EngineOptions options = EngineOptions::Windowed(50);
         options.OPT_TextureFilter = filter;
         engine_->SetOptions(options);

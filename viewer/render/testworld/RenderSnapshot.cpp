@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
 
     ViewerState state;
     testworld::CreateServiceObjects(state, folder);
-    clsGraphics engine(state, folder, RenderTarget{nullptr, QSize(640, 480)});
+    clsGraphics engine(state, folder, testworld::FullFrameSetup(RenderTarget{nullptr, QSize(640, 480)}));
     testworld::ChooseFullFrameOptions(engine, testworld::PackagePath(folder, recipe));
     if (!engine.InitialiseGraphicsEngine()) {
         std::fprintf(stderr, "initialisation failed, see %s\n", (folder / "Log.txt").c_str());

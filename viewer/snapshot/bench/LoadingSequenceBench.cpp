@@ -69,11 +69,12 @@ template <class Engine = clsGraphics> int64_t LoadDemoWorld(const DemoFolder& de
     DebugHooks hooks;
     hooks.processEvents = [] { QCoreApplication::processEvents(); };
     state.Debug = std::make_shared<clsDebug>(demo.folder.path(), std::move(hooks));
-    Engine engine(state, demo.folder.path(), target);
+    EngineSetup setup{target};
+    setup.hooks.Wait = nullptr;
+    Engine engine(state, demo.folder.path(), std::move(setup));
     auto handed = HandOverOptions(Configuration{}, demo.hardware, demo.folder.path());
     if (!handed) return -1;
     engine.SetOptions(std::move(*handed));
-    engine.Hooks().Wait = nullptr;
     if (!LoadCycleWorld(engine, state)) return -1;
     const auto presents = static_cast<int64_t>(engine.D3DDevice->PresentCount());
     engine.TerminateGraphicsEngine();
