@@ -177,6 +177,46 @@ std::string EncodeMeshAnswerHeader(std::size_t answerBytes) {
     return writer.Take();
 }
 
+namespace {
+
+template <class T> std::string_view BytesOf(const std::vector<T>& values) {
+    return {reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T)};
+}
+
+} // namespace
+
+std::vector<std::string_view> FramedMeshAnswerPieces(const Result<MeshData>& parsed, std::string& scratch) {
+    if (!parsed) {
+        scratch = FrameMeshAnswer(EncodeMeshAnswer(parsed));
+        return {scratch};
+    }
+    // Each small field lies before the array it counts, as EncodeMeshAnswer lays them.
+    AnswerWriter beforeVertices, beforeIndices, beforeSubsets;
+    beforeVertices.Put(kMagic);
+    beforeVertices.Put(kMeshTag);
+    beforeVertices.Put(static_cast<uint32_t>(parsed->vertices.size()));
+    beforeIndices.Put(static_cast<uint32_t>(parsed->indices.size()));
+    PutMaterials(beforeSubsets, parsed->materials);
+    beforeSubsets.Put(static_cast<uint32_t>(parsed->subsets.size()));
+    const std::string first = beforeVertices.Take(), second = beforeIndices.Take(), third = beforeSubsets.Take();
+    const std::string_view vertices = BytesOf(parsed->vertices), indices = BytesOf(parsed->indices),
+                           subsets = BytesOf(parsed->subsets);
+    const std::size_t answerBytes =
+        first.size() + vertices.size() + second.size() + indices.size() + third.size() + subsets.size();
+    scratch = EncodeMeshAnswerHeader(answerBytes);
+    const std::size_t headed = scratch.size() + first.size();
+    scratch += first;
+    scratch += second;
+    scratch += third;
+    const std::string_view laid(scratch);
+    return {laid.substr(0, headed),
+            vertices,
+            laid.substr(headed, second.size()),
+            indices,
+            laid.substr(headed + second.size()),
+            subsets};
+}
+
 std::string FrameMeshAnswer(std::string_view answer) { return EncodeMeshAnswerHeader(answer.size()) += answer; }
 
 Result<uint64_t> DecodeMeshAnswerHeader(std::string_view header) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "viewer/world/meshimport/MeshData.h"
 
@@ -26,6 +27,10 @@ inline constexpr std::size_t kMeshAnswerHeaderBytes = 12;
 std::string EncodeMeshAnswerHeader(std::size_t answerBytes);
 // The header, then the answer.
 std::string FrameMeshAnswer(std::string_view answer);
+// The framed answer as pieces for one gathered write: the mesh's arrays stay where they are, the
+// small fields between them are laid in `scratch`. Joined, they are
+// FrameMeshAnswer(EncodeMeshAnswer(parsed)), without copying the arrays first.
+std::vector<std::string_view> FramedMeshAnswerPieces(const Result<MeshData>& parsed, std::string& scratch);
 // The answer length the header announces; an error when these bytes are no header.
 Result<uint64_t> DecodeMeshAnswerHeader(std::string_view header);
 

@@ -12,11 +12,14 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "viewer/world/meshimport/ImporterWarmUp.h"
 #include "viewer/world/meshimport/MeshAnswer.h"
 #include "viewer/world/meshimport/MeshData.h"
 #include "viewer/world/meshimport/MeshRequest.h"
+#include "viewer/world/meshimport/ParseMeshThen.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVALIS_ADDRESS_SANITIZER 1
@@ -62,28 +65,32 @@ void WarmUpHeap() {
     std::free(block);
 }
 
-// The header and the answer in one write where the pipe takes it, so the viewer wakes once.
-bool WriteAll(int fd, const std::string& header, const std::string& answer) {
-    std::size_t written = 0;
-    const std::size_t total = header.size() + answer.size();
-    while (written < total) {
-        iovec parts[2];
-        int count = 0;
-        if (written < header.size())
-            parts[count++] = {const_cast<char*>(header.data()) + written, header.size() - written};
-        const std::size_t intoAnswer = written > header.size() ? written - header.size() : 0;
-        parts[count++] = {const_cast<char*>(answer.data()) + intoAnswer, answer.size() - intoAnswer};
-        const auto done = ::writev(fd, parts, count);
+// The whole framed answer in one gathered write where the pipe takes it, so the viewer wakes once.
+bool WriteAll(int fd, std::vector<std::string_view> pieces) {
+    std::erase_if(pieces, [](std::string_view piece) { return piece.empty(); });
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        std::vector<iovec> parts;
+        for (std::size_t i = next; i < pieces.size(); ++i)
+            parts.push_back({const_cast<char*>(pieces[i].data()), pieces[i].size()});
+        const auto done = ::writev(fd, parts.data(), static_cast<int>(parts.size()));
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) return false;
-        written += static_cast<std::size_t>(done);
+        auto left = static_cast<std::size_t>(done);
+        while (next < pieces.size() && left >= pieces[next].size()) left -= pieces[next++].size();
+        if (next < pieces.size()) pieces[next].remove_prefix(left);
     }
     return true;
 }
 
+// Written straight from the parsed mesh, before the importer's scene is freed.
 bool Answer(int answerFd, const std::string& file) {
-    const std::string answer = orvalis::viewer::EncodeMeshAnswer(orvalis::viewer::LoadMeshInProcess(file));
-    return WriteAll(answerFd, orvalis::viewer::EncodeMeshAnswerHeader(answer.size()), answer);
+    bool written = false;
+    orvalis::viewer::ParseMeshThen(file, [&](const orvalis::Result<orvalis::viewer::MeshData>& parsed) {
+        std::string scratch;
+        written = WriteAll(answerFd, orvalis::viewer::FramedMeshAnswerPieces(parsed, scratch));
+    });
+    return written;
 }
 
 } // namespace

@@ -128,7 +128,9 @@ Result<MeshData> MeshParserSession::Parse(const std::filesystem::path& file, std
 Result<MeshData> MeshParserSession::ReadAnswer(Clock::time_point deadline, std::chrono::milliseconds timeLimit,
                                                bool& endedUnasked) {
     ChildProcess& helper = *helper_;
-    std::string header, answer;
+    std::string header;
+    std::string& answer = answerBytes_;
+    answer.clear(); // its room is kept: a later answer needs no fresh pages
     ReadEnd end = helper.Read(header, kMeshAnswerHeaderBytes, deadline);
     if (end == ReadEnd::Complete) {
         const auto length = DecodeMeshAnswerHeader(header);

@@ -46,6 +46,7 @@ class MeshParserSession {
     bool helperAnswered_ = false;      // the helper has answered a request of this session
     std::filesystem::path executable_; // of the last helper taken
     std::deque<std::string> asked_;    // requests sent ahead whose answers have not been read
+    std::string answerBytes_;          // the answer being read, its buffer reused for the next
 };
 
 } // namespace orvalis::viewer
