@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -95,8 +96,18 @@ Result<pid_t> Spawn(const std::filesystem::path& executable, const std::vector<s
     for (auto& argument : argumentCopies) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    // A file still open for writing cannot be executed (ETXTBSY). That includes a file this process
+    // has just written and closed, while a child that another thread was starting at that moment
+    // still held a copy of its descriptor: the copy goes when that child's exec closes it, so the
+    // start is tried again for a short while.
+    constexpr auto kBusyRetry = std::chrono::milliseconds(5);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     pid_t pid = 0;
-    const int code = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    int code = 0;
+    while ((code = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ)) ==
+               ETXTBSY &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(kBusyRetry);
     if (code != 0) return StartFailure(executable, code);
     return pid;
 }

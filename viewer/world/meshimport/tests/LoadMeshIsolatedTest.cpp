@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <ostream>
+#include <thread>
 
 #include "Fixtures.h"
 #include "TempFolder.h"
@@ -163,6 +166,26 @@ TEST(LoadMeshIsolated, MissingParserIsAnError) {
     ASSERT_FALSE(mesh.ok());
     EXPECT_EQ(mesh.error().number, ErrorNumber::FileNotFound);
     EXPECT_NE(mesh.error().description.find("could not be started"), std::string::npos);
+}
+
+// A parser file still held open for writing for a moment (as a child being started by another
+// thread holds a copy of the descriptor a test wrote it through) is started once it is let go.
+TEST(LoadMeshIsolated, ParserHeldOpenForWritingStartsOnceItIsLetGo) {
+    test::TempFolder folder;
+    const auto leaf = folder.Write("leaf.x", kLeafMesh);
+    const auto answer = folder.Write("answer.bin", Framed(Triangle()));
+    const auto parser = WriteFakeParser(folder, "cat '" + answer.string() + "'");
+    const int writer = ::open(parser.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    std::thread letGo([writer] {
+        std::this_thread::sleep_for(50ms);
+        ::close(writer);
+    });
+    SetMeshParserPath(parser);
+    const auto mesh = LoadMeshIsolated(leaf);
+    SetMeshParserPath({});
+    letGo.join();
+    ASSERT_TRUE(mesh.ok()) << mesh.error().description;
 }
 
 TEST(LoadMeshIsolated, ParserThatIsNotExecutableIsAnError) {
