@@ -91,7 +91,12 @@ void View3DWindow::createEngine() {
         return;
     }
     engine_ = std::move(engine);
-    pose_ = engine_->Camera(); // a new engine starts at the viewer's start placement
+    // A new engine starts at the viewer's start placement; one made for a new size keeps the camera
+    // the user has.
+    if (cameraPlaced_)
+        engine_->SetCamera(pose_);
+    else
+        pose_ = engine_->Camera();
     frameTimer_.start(kFrameIntervalMs, this);
     if (waiting_) {
         auto build = std::move(waiting_);

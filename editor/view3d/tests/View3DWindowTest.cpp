@@ -517,6 +517,31 @@ TEST_P(View3DResizeTest, ShrinkingAndGrowingWhileDrawingKeepsDrawing) {
     EXPECT_GT(Share(frame, 0.5, 1.0, [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) > 30; }), 0.95);
 }
 
+// A new size makes a new engine, which starts at the viewer's own start placement; the view's
+// camera stays where the user left it.
+TEST_F(View3DWindowTest, AResizeKeepsTheCameraWhereItWas) {
+    MakeHills(*editor);
+    editor->show();
+    action("&Render Height Map")->trigger();
+    OpenView();
+    LookAlongTheGround();
+    view().pose().CamTarget = {321.0f, 0.0f, 123.0f};
+    view().pose().CamAng = 33.0f;
+    view().replaceCamera();
+    const viewer::CameraPose before = view().pose();
+    const QSize larger(700, 520);
+    view().resize(larger);
+    ASSERT_TRUE(WaitUntil([&] {
+        view().renderFrame();
+        return view().frameSize() == larger && editor->view3d().idle() && view().installedBuild() != 0;
+    }));
+    EXPECT_FLOAT_EQ(view().pose().CamTarget.x, before.CamTarget.x);
+    EXPECT_FLOAT_EQ(view().pose().CamTarget.z, before.CamTarget.z);
+    EXPECT_FLOAT_EQ(view().pose().CamAng, before.CamAng);
+    EXPECT_FLOAT_EQ(view().pose().CamPos.x, before.CamPos.x);
+    EXPECT_FLOAT_EQ(view().pose().CamPos.z, before.CamPos.z);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sizes, View3DResizeTest,
     ::testing::Values(ResizeCase{"HeightByOnePixel", {{640, 481}, {640, 480}, {640, 479}, {640, 480}, {640, 478}}},
