@@ -163,7 +163,7 @@ Result<LandscapePackage> PrepareLandscapePackage(LandscapeDocument& doc, EditorH
     // Normalised heights, new normals and the objects' ground heights, told once.
     const auto changes = doc.beginChanges(DocumentChanges(DocumentChange::Heights) | DocumentChange::Objects);
     const double highest = doc.GetMaxHeight();
-    (void)doc.GenerateNormals(host);
+    (void)doc.GenerateNormals(host, packingThreads);
     UpdateObjectHeights(doc);
     auto cells = NormaliseAndPack(doc, highest, host, packingThreads);
     if (!cells) return cells.error();

@@ -1,6 +1,7 @@
 #include "editor/view3d/ViewRebuilder.h"
 
 #include <QMetaObject>
+#include <utility>
 
 namespace orvalis::editor {
 
@@ -11,11 +12,12 @@ PreviousBuild PreviousOf(const ViewBuild& build) {
 }
 
 Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& programFolder,
-                            const std::filesystem::path& logFolder, const PreviousBuild* previous) {
+                            const std::filesystem::path& logFolder, const PreviousBuild* previous,
+                            viewer::LoadedWorld* spare) {
     auto package = SnapshotPackage(std::move(request.snapshot));
     if (!package) return package.error();
     auto view = BuildViewWorld(std::move(*package), logFolder, previous ? &previous->water : nullptr,
-                               previous ? &previous->fallback : nullptr);
+                               previous ? &previous->fallback : nullptr, spare);
     if (!view) return view.error();
     ViewBuild build{std::move(*view), std::nullopt, request.decodeTiles, {}, 0};
     if (request.decodeTiles) build.tiles = DecodeTextureTiles(programFolder, request.textureFolder);
@@ -52,23 +54,24 @@ void ViewRebuilder::request(ViewRequest request) {
 
 void ViewRebuilder::start(ViewRequest request) {
     const uint64_t number = requested_;
-    worker_ = std::thread([this, number, request = std::move(request), last = last_]() mutable {
-        Result<ViewBuild> result = [&]() -> Result<ViewBuild> {
-            try {
-                return BuildView(std::move(request), programFolder_, logFolder_, last.get());
-            } catch (const std::exception& e) {
-                return Error{ErrorNumber::Unnumbered, e.what()};
-            }
-        }();
-        if (result) result->number = number;
-        // Runs on the window thread; dropped by Qt if the rebuilder is gone by then.
-        QMetaObject::invokeMethod(
-            this,
-            [this, result = std::make_shared<Result<ViewBuild>>(std::move(result))]() mutable {
-                finish(std::move(*result));
-            },
-            Qt::QueuedConnection);
-    });
+    worker_ = std::thread(
+        [this, number, request = std::move(request), last = last_, spare = std::exchange(spare_, nullptr)]() mutable {
+            Result<ViewBuild> result = [&]() -> Result<ViewBuild> {
+                try {
+                    return BuildView(std::move(request), programFolder_, logFolder_, last.get(), spare.get());
+                } catch (const std::exception& e) {
+                    return Error{ErrorNumber::Unnumbered, e.what()};
+                }
+            }();
+            if (result) result->number = number;
+            // Runs on the window thread; dropped by Qt if the rebuilder is gone by then.
+            QMetaObject::invokeMethod(
+                this,
+                [this, result = std::make_shared<Result<ViewBuild>>(std::move(result))]() mutable {
+                    finish(std::move(*result));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void ViewRebuilder::finish(Result<ViewBuild> result) {

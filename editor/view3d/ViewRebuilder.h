@@ -38,9 +38,11 @@ struct PreviousBuild {
 };
 PreviousBuild PreviousOf(const ViewBuild& build);
 
-// The whole rebuild as one function, for the worker, tests and the benchmark.
+// The whole rebuild as one function, for the worker, tests and the benchmark. `spare` (a world
+// no longer shown) lends its buffers to the new world.
 Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& programFolder,
-                            const std::filesystem::path& logFolder, const PreviousBuild* previous = nullptr);
+                            const std::filesystem::path& logFolder, const PreviousBuild* previous = nullptr,
+                            viewer::LoadedWorld* spare = nullptr);
 
 class ViewRebuilder final : public QObject {
     Q_OBJECT
@@ -51,6 +53,8 @@ class ViewRebuilder final : public QObject {
     void request(ViewRequest request);
     bool idle() const { return !worker_.joinable() && !pending_; }
     uint64_t requested() const { return requested_; }
+    // A world the view no longer shows: the next build reuses its buffers.
+    void recycle(std::shared_ptr<viewer::LoadedWorld> world) { spare_ = std::move(world); }
 
   signals:
     void built(std::shared_ptr<ViewBuild> build);
@@ -66,6 +70,8 @@ class ViewRebuilder final : public QObject {
     // The last build's water and tiles, read by the next build; replaced on the window thread
     // between builds.
     std::shared_ptr<const PreviousBuild> last_;
+    std::shared_ptr<viewer::LoadedWorld> spare_; // handed to the next build, which owns it alone
+
     uint64_t requested_ = 0;
 };
 
