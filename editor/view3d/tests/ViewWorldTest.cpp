@@ -5,6 +5,7 @@
 #include <QColor>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <tuple>
 
@@ -240,6 +241,46 @@ TEST(ViewWorldTest, WorldIsTheSavedPackageAsTheViewerLoadsIt) {
     for (int32_t i = 1; i <= view.WorldObjectCount; ++i) {
         const auto &a = view.WorldObjects[static_cast<size_t>(i)], &b = loaded->WorldObjects[static_cast<size_t>(i)];
         EXPECT_EQ(std::tie(a.x, a.y, a.z, a.scale, a.meshFile), std::tie(b.x, b.y, b.z, b.scale, b.meshFile));
+    }
+}
+
+// The same bits, bytes compared where a struct has no padding.
+template <class T> bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+bool SameGeometry(const viewer::LoadedWorld& a, const viewer::LoadedWorld& b) {
+    if (!SameBytes(a.HeightMap, b.HeightMap) || !SameBytes(a.TerrainHeights, b.TerrainHeights) ||
+        !SameBytes(a.WaterTiles, b.WaterTiles) || !SameBytes(a.WaterFrames, b.WaterFrames) ||
+        a.TerrainCells.size() != b.TerrainCells.size())
+        return false;
+    for (size_t k = 0; k < a.TerrainCells.size(); ++k) {
+        const viewer::TerrainCell &p = a.TerrainCells[k], &q = b.TerrainCells[k];
+        if (std::memcmp(p.vertices.data(), q.vertices.data(), sizeof(p.vertices)) != 0 ||
+            p.tileColumn != q.tileColumn || p.tileRow != q.tileRow)
+            return false;
+    }
+    return true;
+}
+
+// A world the engine handed back, whatever it showed, lends its buffers and nothing else: the
+// build equals one made in fresh memory, with or without the previous water shapes.
+TEST(ViewWorldTest, ASpareWorldLendsItsBuffersOnly) {
+    orvalis::testing::TempFolder folder;
+    DocumentSnapshot other = SlopeSnapshot();
+    for (size_t i = 0; i < other.landscape.size(); ++i)
+        other.landscape[i].height = static_cast<float>(std::cos(static_cast<double>(i) * 0.11) * 90.0 + 100.0);
+    other.settings.WaterLevel = 120.0f;
+    other.settings.WaterRoughness = 5.0f;
+    auto shown = BuildView({other, "", false}, folder.path(), folder.path());
+    auto fresh = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path());
+    ASSERT_TRUE(shown.ok() && fresh.ok());
+    const PreviousBuild previous = PreviousOf(*fresh);
+    for (const PreviousBuild* before : {static_cast<const PreviousBuild*>(nullptr), &previous}) {
+        viewer::LoadedWorld spare = shown->view.world;
+        auto reused = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path(), before, &spare);
+        ASSERT_TRUE(reused.ok());
+        EXPECT_TRUE(SameGeometry(reused->view.world, fresh->view.world)) << (before ? "water taken over" : "new water");
     }
 }
 
