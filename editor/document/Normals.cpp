@@ -114,6 +114,17 @@ bool LandscapeDocument::GenerateNormals(EditorHost& host, int threads) {
     return true;
 }
 
+void LandscapeDocument::GenerateColumnNormals(int firstX, int endX) {
+    firstX = std::max(firstX, 0);
+    endX = std::min(endX, kGrid);
+    if (firstX >= endX) return;
+    // The columns the range reads, laid out as in the whole grid's copy.
+    std::vector<float> columns(kCells);
+    for (int x = std::max(firstX - 1, 0); x < std::min(endX + 1, kGrid); ++x)
+        for (int y = 0; y < kGrid; ++y) columns[x * kGrid + y] = height(x, y);
+    NormalColumns(*this, columns, firstX, endX, {});
+}
+
 namespace {
 // Int(v) clamped to 0..498; done in floating point first, so huge or missing values cannot
 // overflow the conversion.

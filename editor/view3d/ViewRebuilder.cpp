@@ -8,18 +8,19 @@ namespace orvalis::editor {
 PreviousBuild PreviousOf(const ViewBuild& build) {
     const viewer::LoadedWorld& world = build.view.world;
     return {WaterShapes{world.WaterLevel, world.Settings.WaterRoughness, world.WaterFrames},
-            FallbackSource{world.HeightMap, EditorWaterLevel(world), build.view.fallbackTiles}};
+            FallbackSource{world.HeightMap, EditorWaterLevel(world), build.view.fallbackTiles}, build.surface};
 }
 
 Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& programFolder,
                             const std::filesystem::path& logFolder, const PreviousBuild* previous,
                             viewer::LoadedWorld* spare) {
-    auto package = SnapshotPackage(std::move(request.snapshot));
+    std::shared_ptr<const SurfaceCells> surface;
+    auto package = SnapshotPackage(std::move(request.snapshot), previous ? previous->surface.get() : nullptr, &surface);
     if (!package) return package.error();
     auto view = BuildViewWorld(std::move(*package), logFolder, previous ? &previous->water : nullptr,
                                previous ? &previous->fallback : nullptr, spare);
     if (!view) return view.error();
-    ViewBuild build{std::move(*view), std::nullopt, request.decodeTiles, {}, 0};
+    ViewBuild build{std::move(*view), std::nullopt, request.decodeTiles, {}, 0, std::move(surface)};
     if (request.decodeTiles) build.tiles = DecodeTextureTiles(programFolder, request.textureFolder);
     if (auto sky = DecodeSkyTextures(programFolder, build.view.world.Settings.SkyTextureNames)) {
         build.sky = std::move(*sky);

@@ -21,8 +21,9 @@ struct ViewBuild {
     ViewWorld view;
     std::optional<TileImages> tiles; // only when asked for and every tile exists
     bool tilesAsked = false;
-    SkyImages sky;       // the named sky textures, or a plain sky when one of them is missing
-    uint64_t number = 0; // increasing per request
+    SkyImages sky;                               // the named sky textures, or a plain sky when one of them is missing
+    uint64_t number = 0;                         // increasing per request
+    std::shared_ptr<const SurfaceCells> surface; // the snapshot's heights and normals
 };
 
 struct ViewRequest {
@@ -35,6 +36,7 @@ struct ViewRequest {
 struct PreviousBuild {
     WaterShapes water;
     FallbackSource fallback;
+    std::shared_ptr<const SurfaceCells> surface;
 };
 PreviousBuild PreviousOf(const ViewBuild& build);
 

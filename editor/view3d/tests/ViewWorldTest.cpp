@@ -284,5 +284,77 @@ TEST(ViewWorldTest, ASpareWorldLendsItsBuffersOnly) {
     }
 }
 
+// An edit of the hills a refresh follows, taking over what the build before it made.
+struct RefreshCase {
+    std::string name;
+    std::function<void(DocumentSnapshot&)> edit;
+};
+
+class RefreshAfterEdit : public ::testing::TestWithParam<RefreshCase> {};
+
+DocumentSnapshot Hills() {
+    DocumentSnapshot snapshot = SlopeSnapshot();
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x)
+            snapshot.landscape[static_cast<size_t>(CellIndex(x, y))].height =
+                static_cast<float>(120.0 + 100.0 * std::sin(x * 0.05) * std::cos(y * 0.04));
+    return snapshot;
+}
+
+void Raise(DocumentSnapshot& s, int firstX, int endX, int firstY, int endY, float by) {
+    for (int y = firstY; y < endY; ++y)
+        for (int x = firstX; x < endX; ++x) s.landscape[static_cast<size_t>(CellIndex(x, y))].height += by;
+}
+
+// The refresh equals a build with nothing taken over: packed cells, geometry, water and tiles.
+TEST_P(RefreshAfterEdit, EqualsAFullBuild) {
+    orvalis::testing::TempFolder folder;
+    auto before = BuildView({Hills(), "", false}, folder.path(), folder.path());
+    ASSERT_TRUE(before.ok());
+    const PreviousBuild previous = PreviousOf(*before);
+    DocumentSnapshot edited = Hills();
+    GetParam().edit(edited);
+    viewer::LoadedWorld spare = before->view.world;
+    auto refreshed = BuildView({edited, "", false}, folder.path(), folder.path(), &previous, &spare);
+    auto full = BuildView({edited, "", false}, folder.path(), folder.path());
+    ASSERT_TRUE(refreshed.ok() && full.ok());
+    const viewer::LoadedWorld &a = refreshed->view.world, &b = full->view.world;
+    EXPECT_EQ(EncodeHeightMapMember(a.PackedHeightMap), EncodeHeightMapMember(b.PackedHeightMap));
+    EXPECT_TRUE(SameBytes(a.NormalMap, b.NormalMap));
+    EXPECT_TRUE(SameGeometry(a, b));
+    EXPECT_TRUE(SameBytes(*refreshed->surface, *full->surface));
+    for (size_t tile = 0; tile < full->view.fallbackTiles.size(); ++tile)
+        ASSERT_EQ(refreshed->view.fallbackTiles[tile], full->view.fallbackTiles[tile]) << tile;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ViewWorldTest, RefreshAfterEdit,
+    ::testing::Values(RefreshCase{"NoChange", [](DocumentSnapshot&) {}},
+                      RefreshCase{"InsideOneTile", [](DocumentSnapshot& s) { Raise(s, 40, 50, 70, 80, -3.0f); }},
+                      RefreshCase{"AcrossATileBorder", [](DocumentSnapshot& s) { Raise(s, 30, 34, 60, 66, 2.5f); }},
+                      RefreshCase{"OnTheGridsEdges",
+                                  [](DocumentSnapshot& s) {
+                                      Raise(s, 0, 1, 0, kGrid, 1.0f);
+                                      Raise(s, kGrid - 1, kGrid, 0, 3, -1.0f);
+                                      Raise(s, 200, 210, kGrid - 1, kGrid, 4.0f);
+                                  }},
+                      RefreshCase{"NewMaximum", [](DocumentSnapshot& s) { Raise(s, 300, 302, 300, 301, 500.0f); }},
+                      RefreshCase{"LowerMaximum",
+                                  [](DocumentSnapshot& s) {
+                                      for (auto& cell : s.landscape) cell.height = std::min(cell.height, 180.0f);
+                                  }},
+                      RefreshCase{"SignOfZero",
+                                  [](DocumentSnapshot& s) {
+                                      s.landscape[static_cast<size_t>(CellIndex(5, 5))].height = 0.0f;
+                                      s.landscape[static_cast<size_t>(CellIndex(6, 5))].height = -0.0f;
+                                  }},
+                      RefreshCase{"WaterLevel", [](DocumentSnapshot& s) { s.settings.WaterLevel += 25.0f; }},
+                      RefreshCase{"HeightsAndWater",
+                                  [](DocumentSnapshot& s) {
+                                      Raise(s, 100, 124, 100, 124, -3.0f);
+                                      s.settings.WaterRoughness = 4.0f;
+                                  }}),
+    orvalis::testing::ByNameMember());
+
 } // namespace
 } // namespace orvalis::editor
