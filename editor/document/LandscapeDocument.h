@@ -75,8 +75,11 @@ class LandscapeDocument {
     void RedrawPreview(EditorHost& host);
     const PreviewImage& preview() const { return preview_; }
 
-    // Recomputes every cell's normal from the six neighbouring faces; progress per column.
-    bool GenerateNormals(EditorHost& host);
+    // Recomputes every cell's normal from the six neighbouring faces; progress per column, or
+    // with `threads` > 1 that many bands of columns side by side without progress (same bits).
+    bool GenerateNormals(EditorHost& host, int threads = 1);
+    // The same normals for columns [firstX, endX) alone, which read the columns beside them.
+    void GenerateColumnNormals(int firstX, int endX);
     // Height of the triangulated surface under an object at (x, y).
     float GroundHeight(float x, float y) const;
 

@@ -159,11 +159,12 @@ void DecodeCells(const std::vector<PackedCell>& packed, std::vector<LandscapeCel
 
 } // namespace
 
-Result<LandscapePackage> PrepareLandscapePackage(LandscapeDocument& doc, EditorHost& host, int packingThreads) {
+Result<LandscapePackage> PrepareLandscapePackage(LandscapeDocument& doc, EditorHost& host, int packingThreads,
+                                                 bool normalsGiven) {
     // Normalised heights, new normals and the objects' ground heights, told once.
     const auto changes = doc.beginChanges(DocumentChanges(DocumentChange::Heights) | DocumentChange::Objects);
     const double highest = doc.GetMaxHeight();
-    (void)doc.GenerateNormals(host);
+    if (!normalsGiven) (void)doc.GenerateNormals(host, packingThreads);
     UpdateObjectHeights(doc);
     auto cells = NormaliseAndPack(doc, highest, host, packingThreads);
     if (!cells) return cells.error();

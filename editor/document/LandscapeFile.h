@@ -19,9 +19,12 @@ struct LandscapeMembers {
 
 // What a save does before it encodes: normalises, recomputes normals and object ground heights,
 // packs the cells and takes the placed objects (checked as the reader checks them). Changes `doc`
-// as the save does. With more than one packing thread the cells are packed in bands of columns
+// as the save does. With more than one packing thread the normals and cells are made in bands of columns
 // side by side and the packing reports no progress.
-Result<LandscapePackage> PrepareLandscapePackage(LandscapeDocument& doc, EditorHost& host, int packingThreads = 1);
+// With `normalsGiven` the cells' normals are taken as they stand (the caller made them as
+// GenerateNormals would).
+Result<LandscapePackage> PrepareLandscapePackage(LandscapeDocument& doc, EditorHost& host, int packingThreads = 1,
+                                                 bool normalsGiven = false);
 
 // What a save does before it writes: normalises, recomputes normals and object ground heights,
 // and encodes the members. Changes `doc` as the save does; callers that must not change a

@@ -75,6 +75,7 @@ void View3D::open(const QRect& beside, const QMargins& frame, const QRect& spare
     connect(rebuilder_.get(), &ViewRebuilder::built, shown,
             [shown](std::shared_ptr<ViewBuild> build) { shown->install(std::move(build)); });
     connect(shown, &View3DWindow::worldNeeded, this, [this] { rebuild(true); });
+    connect(shown, &View3DWindow::worldReleased, rebuilder_.get(), &ViewRebuilder::recycle);
     snapshot_ = std::make_unique<DocumentSnapshot>(TakeSnapshot(document_));
     waiting_ = {};
     tilesWaiting_ = false;

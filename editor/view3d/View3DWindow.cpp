@@ -125,7 +125,7 @@ void View3DWindow::installNow(ViewBuild& build) {
     chooseTiles(build, installation.tiles);
     installation.sky = std::move(build.sky);
     viewer::clsGraphics& engine = *engine_;
-    engine.InstallWorld(std::move(installation));
+    emit worldReleased(std::make_shared<viewer::LoadedWorld>(engine.InstallWorld(std::move(installation))));
     if (!cameraPlaced_) {
         engine.StartWaterPhase();
         setView(camera_->StartAboveTheMiddle(pose_, engine.World()));

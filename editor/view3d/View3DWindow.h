@@ -76,6 +76,8 @@ class View3DWindow final : public QWindow {
     void closed();
     // The engine was made again (after a resize) and has no world yet.
     void worldNeeded();
+    // The engine let go of the world it showed before the one just installed.
+    void worldReleased(std::shared_ptr<viewer::LoadedWorld> world);
 
   protected:
     void exposeEvent(QExposeEvent* event) override;

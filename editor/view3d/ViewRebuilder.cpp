@@ -1,23 +1,26 @@
 #include "editor/view3d/ViewRebuilder.h"
 
 #include <QMetaObject>
+#include <utility>
 
 namespace orvalis::editor {
 
 PreviousBuild PreviousOf(const ViewBuild& build) {
     const viewer::LoadedWorld& world = build.view.world;
     return {WaterShapes{world.WaterLevel, world.Settings.WaterRoughness, world.WaterFrames},
-            FallbackSource{world.HeightMap, EditorWaterLevel(world), build.view.fallbackTiles}};
+            FallbackSource{world.HeightMap, EditorWaterLevel(world), build.view.fallbackTiles}, build.surface};
 }
 
 Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& programFolder,
-                            const std::filesystem::path& logFolder, const PreviousBuild* previous) {
-    auto package = SnapshotPackage(std::move(request.snapshot));
+                            const std::filesystem::path& logFolder, const PreviousBuild* previous,
+                            viewer::LoadedWorld* spare) {
+    std::shared_ptr<const SurfaceCells> surface;
+    auto package = SnapshotPackage(std::move(request.snapshot), previous ? previous->surface.get() : nullptr, &surface);
     if (!package) return package.error();
     auto view = BuildViewWorld(std::move(*package), logFolder, previous ? &previous->water : nullptr,
-                               previous ? &previous->fallback : nullptr);
+                               previous ? &previous->fallback : nullptr, spare);
     if (!view) return view.error();
-    ViewBuild build{std::move(*view), std::nullopt, request.decodeTiles, {}, 0};
+    ViewBuild build{std::move(*view), std::nullopt, request.decodeTiles, {}, 0, std::move(surface)};
     if (request.decodeTiles) build.tiles = DecodeTextureTiles(programFolder, request.textureFolder);
     if (auto sky = DecodeSkyTextures(programFolder, build.view.world.Settings.SkyTextureNames)) {
         build.sky = std::move(*sky);
@@ -52,23 +55,24 @@ void ViewRebuilder::request(ViewRequest request) {
 
 void ViewRebuilder::start(ViewRequest request) {
     const uint64_t number = requested_;
-    worker_ = std::thread([this, number, request = std::move(request), last = last_]() mutable {
-        Result<ViewBuild> result = [&]() -> Result<ViewBuild> {
-            try {
-                return BuildView(std::move(request), programFolder_, logFolder_, last.get());
-            } catch (const std::exception& e) {
-                return Error{ErrorNumber::Unnumbered, e.what()};
-            }
-        }();
-        if (result) result->number = number;
-        // Runs on the window thread; dropped by Qt if the rebuilder is gone by then.
-        QMetaObject::invokeMethod(
-            this,
-            [this, result = std::make_shared<Result<ViewBuild>>(std::move(result))]() mutable {
-                finish(std::move(*result));
-            },
-            Qt::QueuedConnection);
-    });
+    worker_ = std::thread(
+        [this, number, request = std::move(request), last = last_, spare = std::exchange(spare_, nullptr)]() mutable {
+            Result<ViewBuild> result = [&]() -> Result<ViewBuild> {
+                try {
+                    return BuildView(std::move(request), programFolder_, logFolder_, last.get(), spare.get());
+                } catch (const std::exception& e) {
+                    return Error{ErrorNumber::Unnumbered, e.what()};
+                }
+            }();
+            if (result) result->number = number;
+            // Runs on the window thread; dropped by Qt if the rebuilder is gone by then.
+            QMetaObject::invokeMethod(
+                this,
+                [this, result = std::make_shared<Result<ViewBuild>>(std::move(result))]() mutable {
+                    finish(std::move(*result));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void ViewRebuilder::finish(Result<ViewBuild> result) {

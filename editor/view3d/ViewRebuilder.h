@@ -21,8 +21,9 @@ struct ViewBuild {
     ViewWorld view;
     std::optional<TileImages> tiles; // only when asked for and every tile exists
     bool tilesAsked = false;
-    SkyImages sky;       // the named sky textures, or a plain sky when one of them is missing
-    uint64_t number = 0; // increasing per request
+    SkyImages sky;                               // the named sky textures, or a plain sky when one of them is missing
+    uint64_t number = 0;                         // increasing per request
+    std::shared_ptr<const SurfaceCells> surface; // the snapshot's heights and normals
 };
 
 struct ViewRequest {
@@ -35,12 +36,15 @@ struct ViewRequest {
 struct PreviousBuild {
     WaterShapes water;
     FallbackSource fallback;
+    std::shared_ptr<const SurfaceCells> surface;
 };
 PreviousBuild PreviousOf(const ViewBuild& build);
 
-// The whole rebuild as one function, for the worker, tests and the benchmark.
+// The whole rebuild as one function, for the worker, tests and the benchmark. `spare` (a world
+// no longer shown) lends its buffers to the new world.
 Result<ViewBuild> BuildView(ViewRequest request, const std::filesystem::path& programFolder,
-                            const std::filesystem::path& logFolder, const PreviousBuild* previous = nullptr);
+                            const std::filesystem::path& logFolder, const PreviousBuild* previous = nullptr,
+                            viewer::LoadedWorld* spare = nullptr);
 
 class ViewRebuilder final : public QObject {
     Q_OBJECT
@@ -51,6 +55,8 @@ class ViewRebuilder final : public QObject {
     void request(ViewRequest request);
     bool idle() const { return !worker_.joinable() && !pending_; }
     uint64_t requested() const { return requested_; }
+    // A world the view no longer shows: the next build reuses its buffers.
+    void recycle(std::shared_ptr<viewer::LoadedWorld> world) { spare_ = std::move(world); }
 
   signals:
     void built(std::shared_ptr<ViewBuild> build);
@@ -66,6 +72,8 @@ class ViewRebuilder final : public QObject {
     // The last build's water and tiles, read by the next build; replaced on the window thread
     // between builds.
     std::shared_ptr<const PreviousBuild> last_;
+    std::shared_ptr<viewer::LoadedWorld> spare_; // handed to the next build, which owns it alone
+
     uint64_t requested_ = 0;
 };
 

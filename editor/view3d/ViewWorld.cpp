@@ -109,9 +109,17 @@ void FillFallbackTiles(const viewer::WorldData& world, float editorWaterLevel, F
 } // namespace
 
 Result<ViewWorld> BuildViewWorld(LandscapePackage package, const std::filesystem::path& logFolder,
-                                 const WaterShapes* previousWater, const FallbackSource* previousTiles) {
+                                 const WaterShapes* previousWater, const FallbackSource* previousTiles,
+                                 viewer::LoadedWorld* spare) {
     ViewWorld view;
     view.world = viewer::ApplyLandscapePackage(std::move(package));
+    if (spare) {
+        // Allocated and touched already: filling them again costs no fresh pages.
+        view.world.TerrainHeights = std::move(spare->TerrainHeights);
+        view.world.TerrainCells = std::move(spare->TerrainCells);
+        view.world.WaterTiles = std::move(spare->WaterTiles);
+        view.world.WaterFrames = std::move(spare->WaterFrames);
+    }
     // The terrain, the water shapes and the fallback texture read only what the load left and
     // write disjoint members, so they are built side by side; the tiles are split further.
     const float editorWaterLevel = EditorWaterLevel(view.world);

@@ -53,9 +53,10 @@ struct FallbackSource {
 // GenerateWaterData (unless `previousWater` has the same level and roughness, whose frames are then
 // taken), and the fallback tiles that differ from `previousTiles`. The debug object's log receives
 // the builders' error lines. Safe on any thread; uses a few threads of its own for the independent
-// builds.
+// builds. The geometry and water are written into the buffers of `spare` (left empty) where given:
+// every element is written again, so the result is that of fresh buffers.
 Result<ViewWorld> BuildViewWorld(LandscapePackage package, const std::filesystem::path& logFolder,
                                  const WaterShapes* previousWater = nullptr,
-                                 const FallbackSource* previousTiles = nullptr);
+                                 const FallbackSource* previousTiles = nullptr, viewer::LoadedWorld* spare = nullptr);
 
 } // namespace orvalis::editor

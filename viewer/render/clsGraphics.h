@@ -129,7 +129,8 @@ class clsGraphics : public LoadingScreen {
 
     // A world made outside the loading sequence, installed in one piece on the initialised engine:
     // landscape and terrain batch, settings and water, objects, fog colour, map, tiles and sky.
-    void InstallWorld(WorldInstallation installation);
+    // Hands back the world installed before, whose buffers the next build may reuse.
+    LoadedWorld InstallWorld(WorldInstallation installation);
 
     // The world loading sequence, step by step. RunWorldLoadingSequence is the default
     // WorldLoadingSequence and runs them all in order with the screen lines, waits and master

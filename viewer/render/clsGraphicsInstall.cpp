@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "shared/FileLookup.h"
 #include "viewer/render/CObject.h"
@@ -17,12 +18,12 @@ void clsGraphics::SetViewTransform(const glm::mat4& view) {
     if (D3DDevice) D3DDevice->SetTransform(TransformKind::View, matView_);
 }
 
-void clsGraphics::InstallWorld(WorldInstallation installation) {
+LoadedWorld clsGraphics::InstallWorld(WorldInstallation installation) {
     if (!D3DDevice) Raise(ErrorNumber::ObjectNotSet);
     // The objects are made against the world installed so far, whose unchanged ones they keep.
     std::vector<std::shared_ptr<CObject>> objects =
         MakeInstalledObjects(installation.world.WorldObjects, installation.assetFolder);
-    world_ = std::move(installation.world);
+    LoadedWorld previous = std::exchange(world_, std::move(installation.world));
     const size_t records = world_.WorldObjects.size();
     world_.WorldObjectCount = records == 0 ? 0 : static_cast<int32_t>(records - 1);
     objects_ = std::move(objects);
@@ -31,6 +32,7 @@ void clsGraphics::InstallWorld(WorldInstallation installation) {
     GenerateMapTexture();
     InstallTiles(installation.tiles);
     InstallSky(installation.sky);
+    return previous;
 }
 
 std::vector<std::shared_ptr<CObject>> clsGraphics::MakeInstalledObjects(const std::vector<WorldObjectRecord>& objects,

@@ -52,6 +52,8 @@ DocumentSnapshot BeforeStroke() {
 
 // A refresh as the view makes it after a height edit: snapshot, package, geometry, the fallback
 // tiles the stroke touched, with the water shapes of the previous refresh (same level and roughness).
+// As in the view, each refresh reuses the buffers of the world the engine handed back when the
+// refresh before was installed.
 void BM_Refresh3DView(benchmark::State& bench) {
     const LandscapeDocument& doc = Hills();
     auto first = BuildView({BeforeStroke(), "", false}, ScratchFolder(), ScratchFolder());
@@ -60,10 +62,12 @@ void BM_Refresh3DView(benchmark::State& bench) {
         return;
     }
     const PreviousBuild previous = PreviousOf(*first);
+    viewer::LoadedWorld spare = std::move(first->view.world);
     for (auto _ : bench) {
-        auto build = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder(), &previous);
+        auto build = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder(), &previous, &spare);
         if (!build) bench.SkipWithError("rebuild failed");
         benchmark::DoNotOptimize(build->view.world.TerrainCells.data());
+        spare = std::move(build->view.world);
     }
 }
 BENCHMARK(BM_Refresh3DView)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -71,10 +75,12 @@ BENCHMARK(BM_Refresh3DView)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same after a change of the water settings: the water shapes and every tile are made again.
 void BM_Refresh3DViewNewWater(benchmark::State& bench) {
     const LandscapeDocument& doc = Hills();
+    viewer::LoadedWorld spare;
     for (auto _ : bench) {
-        auto build = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder());
+        auto build = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder(), nullptr, &spare);
         if (!build) bench.SkipWithError("rebuild failed");
         benchmark::DoNotOptimize(build->view.world.TerrainCells.data());
+        spare = std::move(build->view.world);
     }
 }
 BENCHMARK(BM_Refresh3DViewNewWater)->Unit(benchmark::kMillisecond)->UseRealTime();

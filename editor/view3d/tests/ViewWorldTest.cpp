@@ -5,6 +5,7 @@
 #include <QColor>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <tuple>
 
@@ -242,6 +243,118 @@ TEST(ViewWorldTest, WorldIsTheSavedPackageAsTheViewerLoadsIt) {
         EXPECT_EQ(std::tie(a.x, a.y, a.z, a.scale, a.meshFile), std::tie(b.x, b.y, b.z, b.scale, b.meshFile));
     }
 }
+
+// The same bits, bytes compared where a struct has no padding.
+template <class T> bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+bool SameGeometry(const viewer::LoadedWorld& a, const viewer::LoadedWorld& b) {
+    if (!SameBytes(a.HeightMap, b.HeightMap) || !SameBytes(a.TerrainHeights, b.TerrainHeights) ||
+        !SameBytes(a.WaterTiles, b.WaterTiles) || !SameBytes(a.WaterFrames, b.WaterFrames) ||
+        a.TerrainCells.size() != b.TerrainCells.size())
+        return false;
+    for (size_t k = 0; k < a.TerrainCells.size(); ++k) {
+        const viewer::TerrainCell &p = a.TerrainCells[k], &q = b.TerrainCells[k];
+        if (std::memcmp(p.vertices.data(), q.vertices.data(), sizeof(p.vertices)) != 0 ||
+            p.tileColumn != q.tileColumn || p.tileRow != q.tileRow)
+            return false;
+    }
+    return true;
+}
+
+// A world the engine handed back, whatever it showed, lends its buffers and nothing else: the
+// build equals one made in fresh memory, with or without the previous water shapes.
+TEST(ViewWorldTest, ASpareWorldLendsItsBuffersOnly) {
+    orvalis::testing::TempFolder folder;
+    DocumentSnapshot other = SlopeSnapshot();
+    for (size_t i = 0; i < other.landscape.size(); ++i)
+        other.landscape[i].height = static_cast<float>(std::cos(static_cast<double>(i) * 0.11) * 90.0 + 100.0);
+    other.settings.WaterLevel = 120.0f;
+    other.settings.WaterRoughness = 5.0f;
+    auto shown = BuildView({other, "", false}, folder.path(), folder.path());
+    auto fresh = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path());
+    ASSERT_TRUE(shown.ok() && fresh.ok());
+    const PreviousBuild previous = PreviousOf(*fresh);
+    for (const PreviousBuild* before : {static_cast<const PreviousBuild*>(nullptr), &previous}) {
+        viewer::LoadedWorld spare = shown->view.world;
+        auto reused = BuildView({SlopeSnapshot(), "", false}, folder.path(), folder.path(), before, &spare);
+        ASSERT_TRUE(reused.ok());
+        EXPECT_TRUE(SameGeometry(reused->view.world, fresh->view.world)) << (before ? "water taken over" : "new water");
+    }
+}
+
+// An edit of the hills a refresh follows, taking over what the build before it made.
+struct RefreshCase {
+    std::string name;
+    std::function<void(DocumentSnapshot&)> edit;
+};
+
+class RefreshAfterEdit : public ::testing::TestWithParam<RefreshCase> {};
+
+DocumentSnapshot Hills() {
+    DocumentSnapshot snapshot = SlopeSnapshot();
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x)
+            snapshot.landscape[static_cast<size_t>(CellIndex(x, y))].height =
+                static_cast<float>(120.0 + 100.0 * std::sin(x * 0.05) * std::cos(y * 0.04));
+    return snapshot;
+}
+
+void Raise(DocumentSnapshot& s, int firstX, int endX, int firstY, int endY, float by) {
+    for (int y = firstY; y < endY; ++y)
+        for (int x = firstX; x < endX; ++x) s.landscape[static_cast<size_t>(CellIndex(x, y))].height += by;
+}
+
+// The refresh equals a build with nothing taken over: packed cells, geometry, water and tiles.
+TEST_P(RefreshAfterEdit, EqualsAFullBuild) {
+    orvalis::testing::TempFolder folder;
+    auto before = BuildView({Hills(), "", false}, folder.path(), folder.path());
+    ASSERT_TRUE(before.ok());
+    const PreviousBuild previous = PreviousOf(*before);
+    DocumentSnapshot edited = Hills();
+    GetParam().edit(edited);
+    viewer::LoadedWorld spare = before->view.world;
+    auto refreshed = BuildView({edited, "", false}, folder.path(), folder.path(), &previous, &spare);
+    auto full = BuildView({edited, "", false}, folder.path(), folder.path());
+    ASSERT_TRUE(refreshed.ok() && full.ok());
+    const viewer::LoadedWorld &a = refreshed->view.world, &b = full->view.world;
+    EXPECT_EQ(EncodeHeightMapMember(a.PackedHeightMap), EncodeHeightMapMember(b.PackedHeightMap));
+    EXPECT_TRUE(SameBytes(a.NormalMap, b.NormalMap));
+    EXPECT_TRUE(SameGeometry(a, b));
+    EXPECT_TRUE(SameBytes(*refreshed->surface, *full->surface));
+    for (size_t tile = 0; tile < full->view.fallbackTiles.size(); ++tile)
+        ASSERT_EQ(refreshed->view.fallbackTiles[tile], full->view.fallbackTiles[tile]) << tile;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ViewWorldTest, RefreshAfterEdit,
+    ::testing::Values(RefreshCase{"NoChange", [](DocumentSnapshot&) {}},
+                      RefreshCase{"InsideOneTile", [](DocumentSnapshot& s) { Raise(s, 40, 50, 70, 80, -3.0f); }},
+                      RefreshCase{"AcrossATileBorder", [](DocumentSnapshot& s) { Raise(s, 30, 34, 60, 66, 2.5f); }},
+                      RefreshCase{"OnTheGridsEdges",
+                                  [](DocumentSnapshot& s) {
+                                      Raise(s, 0, 1, 0, kGrid, 1.0f);
+                                      Raise(s, kGrid - 1, kGrid, 0, 3, -1.0f);
+                                      Raise(s, 200, 210, kGrid - 1, kGrid, 4.0f);
+                                  }},
+                      RefreshCase{"NewMaximum", [](DocumentSnapshot& s) { Raise(s, 300, 302, 300, 301, 500.0f); }},
+                      RefreshCase{"LowerMaximum",
+                                  [](DocumentSnapshot& s) {
+                                      for (auto& cell : s.landscape) cell.height = std::min(cell.height, 180.0f);
+                                  }},
+                      RefreshCase{"SignOfZero",
+                                  [](DocumentSnapshot& s) {
+                                      s.landscape[static_cast<size_t>(CellIndex(5, 5))].height = 0.0f;
+                                      s.landscape[static_cast<size_t>(CellIndex(6, 5))].height = -0.0f;
+                                  }},
+                      RefreshCase{"WaterLevel", [](DocumentSnapshot& s) { s.settings.WaterLevel += 25.0f; }},
+                      RefreshCase{"HeightsAndWater",
+                                  [](DocumentSnapshot& s) {
+                                      Raise(s, 100, 124, 100, 124, -3.0f);
+                                      s.settings.WaterRoughness = 4.0f;
+                                  }}),
+    orvalis::testing::ByNameMember());
 
 } // namespace
 } // namespace orvalis::editor
