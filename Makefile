@@ -19,7 +19,7 @@ XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
 SNAPSHOTS  := $(abspath $(BUILD))/snapshots
 DIST       := $(abspath $(BUILD))/dist
 # The view of the demo world that the README shows.
-DEMO_VIEW  := --size 640x480 --camera 40,20,60,12 --set "HiRes Textures=1" --set "Texture Filter=1" --set "Draw Depth=100"
+DEMO_VIEW  := --size 640x480 --camera 45,100,270,3 --set "HiRes Textures=1" --set "Texture Filter=1" --set "Draw Depth=100"
 
 # Starts the viewer (its setup window first) on the bundled demo world. Without a display it
 # renders the demo world headless into $(SNAPSHOTS)/ and prints the picture's path.

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <cpl_vsi.h>
+#include <gdal.h>
+
+#include "editor/batch/GdalAccess.h"
 #include "fuzz/FuzzSupport.h"
 #include "shared/testing/HostilePictures.h"
 #include "viewer/world/meshimport/MeshAnswer.h"
@@ -124,6 +128,46 @@ std::string TgaBytes(const QImage& image, bool runLength) {
     return bytes;
 }
 
+// The target reads its last byte as the file's name and the one before as its options (none).
+std::string RasterInput(const std::string& file, uint8_t name) { return file + '\0' + char(name); }
+
+// A small survey-like field with nodata cells, written by a GDAL driver.
+void RasterSeed(const fs::path& out, const char* driver, uint8_t name, const std::vector<float>& cells, int width,
+                int height) {
+    auto source = editor::MemoryRaster(width, height, cells.data());
+    if (!source) return;
+    GDALSetRasterNoDataValue(GDALGetRasterBand(static_cast<GDALDatasetH>(source->get()), 1), -9999.0);
+    const std::string memory = std::string("/vsimem/seed-") + driver;
+    GDALDatasetH made = GDALCreateCopy(GDALGetDriverByName(driver), memory.c_str(),
+                                       static_cast<GDALDatasetH>(source->get()), FALSE, nullptr, nullptr, nullptr);
+    if (!made) return;
+    GDALClose(made);
+    vsi_l_offset length = 0;
+    const GByte* bytes = VSIGetMemFileBuffer(memory.c_str(), &length, FALSE);
+    if (bytes)
+        Seed(out, "fuzz_raster_import", driver,
+             RasterInput(std::string(reinterpret_cast<const char*>(bytes), length), name));
+    VSIUnlink(memory.c_str());
+}
+
+void RasterSeeds(const fs::path& out) {
+    const int width = 37, height = 29;
+    std::vector<float> cells(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            cells[size_t(y) * width + x] = (x * 7 + y * 3) % 50 == 0 ? -9999.0f : float(150 + x * 2 + y);
+    RasterSeed(out, "GTiff", 0, cells, width, height);
+    RasterSeed(out, "AAIGrid", 1, cells, width, height);
+    RasterSeed(out, "HFA", 3, cells, width, height);
+    QImage grey16(width, height, QImage::Format_Grayscale16);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) reinterpret_cast<uint16_t*>(grey16.scanLine(y))[x] = uint16_t(x * 1000 + y);
+    Seed(out, "fuzz_raster_import", "grey16.png", RasterInput(PngBytes(grey16), 2));
+    std::string raw;
+    for (int i = 0; i < 32 * 32; ++i) raw += static_cast<char>(i & 0xFF), raw += static_cast<char>(i >> 8);
+    Seed(out, "fuzz_raster_import", "square.r16", RasterInput(raw, 5));
+}
+
 void PictureSeeds(const fs::path& out) {
     QImage picture(40, 24, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
@@ -195,5 +239,6 @@ int main(int argc, char** argv) {
     MeshAnswerSeeds(out);
     ScriptSeeds(out);
     PictureSeeds(out);
+    RasterSeeds(out);
     return 0;
 }

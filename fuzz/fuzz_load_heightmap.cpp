@@ -19,26 +19,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     clsDebug debug(folder);
     SilentLoadingScreen screen;
-    WorldData world;
-    ViewerState state;
-    state.WorldObjectCount = -7; // a marker: a failed load leaves it
-    if (!LoadHeightMapDataEx(package, world, state, screen, debug)) {
+    const Result<LoadedWorld> loaded = LoadHeightMapDataEx(package, screen, debug);
+    if (!loaded) {
         const std::string text = fuzz::ReadFile(log);
         fuzz::Require(text.size() >= 2 && text.ends_with("\r\n"), "the failure is logged");
         const std::string_view line(text.data(), text.size() - 2);
         fuzz::RequireOneLine(line, "the failure is one log line");
         fuzz::Require(line.starts_with("Error occured in CGraphics::LoadHeightMapDataEx() "), "the failure's text");
-        fuzz::Require(state.WorldObjectCount == -7 && world.HeightMap.empty(), "a failed load changes nothing");
         return 0;
     }
     fuzz::Require(!std::filesystem::exists(log), "a good load logs no error");
+    const LoadedWorld& world = *loaded;
     fuzz::Require(world.HeightMap.size() == static_cast<size_t>(kCellCount) &&
                       world.NormalMap.size() == static_cast<size_t>(kCellCount),
                   "every cell decoded");
-    fuzz::Require(state.WorldObjectCount >= 0 &&
-                      state.WorldObjects.size() == static_cast<size_t>(state.WorldObjectCount) + 1,
+    fuzz::Require(world.WorldObjectCount >= 0 &&
+                      world.WorldObjects.size() == static_cast<size_t>(world.WorldObjectCount) + 1,
                   "slots 0..N");
-    for (const auto& record : state.WorldObjects)
+    for (const auto& record : world.WorldObjects)
         fuzz::Require(record.meshFile.size() == kFixedMeshFileNameLength, "mesh names fitted to 128 characters");
     return 0;
 }

@@ -12,7 +12,12 @@ import os
 import re
 import subprocess
 import sys
+import textwrap
 import time
+
+# man sets the page's text 7 columns in: preformatted lines wider than this would run past an
+# 80-column terminal, so they are wrapped, their continuations indented 2 more than the line.
+PREFORMATTED_WIDTH = 73
 
 
 def escape(line):
@@ -21,8 +26,16 @@ def escape(line):
     return "\\&" + line if line.startswith((".", "'")) else line
 
 
+def wrapped(line):
+    if len(line) <= PREFORMATTED_WIDTH:
+        return [line]
+    indent = len(line) - len(line.lstrip(" "))
+    return textwrap.wrap(line, width=PREFORMATTED_WIDTH, subsequent_indent=" " * (indent + 2),
+                         break_long_words=False, break_on_hyphens=False)
+
+
 def preformatted(lines):
-    return [".nf"] + [escape(line) for line in lines] + [".fi"]
+    return [".nf"] + [escape(part) for line in lines for part in wrapped(line)] + [".fi"]
 
 
 def page(help_text, args, date):

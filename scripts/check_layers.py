@@ -6,7 +6,9 @@ include any other; this check is what keeps a layer from including one above it.
 to the table row whose path pattern matches it most specifically. Its code may include its own
 row, the rows it uses (and everything those use), and the outside headers its row lists. Files
 below a `tests/` or `bench/` folder of a row may also include the test helpers, the test and
-benchmark frameworks and the rows named after "tests:".
+benchmark frameworks and the rows named after "tests:". A class or struct declared ahead
+(`class X;`) is held to the same rows as an include of the file that defines it, so a layer
+cannot hold another's type through a forward declaration that no include and no link shows.
 
 Usage: check_layers.py ROOT [--table FILE] [--qt-include DIR]
 Prints one line per violation (file:line: what is included, and the layer it belongs to) and
@@ -22,13 +24,17 @@ import sys
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".c", ".cc")
 SKIPPED_TOP_FOLDERS = {".git"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+# A class or struct defined here (its body or base list follows the name), and one declared ahead.
+DEFINITION = re.compile(r'^\s*(?:template\s*<[^>]*>\s*)?(?:class|struct)\s+(?:\w+_EXPORT\s+)?(\w+)\s*(?:final\s*)?[:{]')
+FORWARD_DECLARATION = re.compile(r'^\s*(class|struct)\s+(\w+)\s*;')
 
 # Outside headers by the start of their spelling; Qt headers are found in Qt's include folder.
 OUTSIDE_PREFIXES = [
     ("GL/", {"GL"}), ("EGL/", {"GL"}), ("KHR/", {"GL"}),
     ("assimp/", {"assimp"}), ("zip.h", {"libzip"}), ("meshoptimizer.h", {"meshoptimizer"}),
     ("stb/", {"stb"}), ("glm/", {"glm"}), ("gtest/", {"gtest"}), ("gmock/", {"gtest"}),
-    ("benchmark/", {"benchmark"}), ("fuzzer/", {"fuzzer"}),
+    ("benchmark/", {"benchmark"}),
+    ("gdal", {"gdal"}), ("cpl_", {"gdal"}), ("ogr_", {"gdal"}), ("fuzzer/", {"fuzzer"}),
 ]
 # Naming a Qt module allows the modules it is built on.
 QT_IMPLIES = {
@@ -161,8 +167,24 @@ def source_files(root):
                 yield os.path.normpath(os.path.join(relative_folder, name))
 
 
+def defining_rows(root, rows):
+    """Each class or struct name defined in the tree, with the rows of the files defining it."""
+    defined = {}
+    for relative in source_files(root):
+        row = row_of(relative, rows)
+        if row is None:
+            continue
+        with open(os.path.join(root, relative), encoding="utf-8", errors="replace") as source:
+            for text in source:
+                match = DEFINITION.match(text)
+                if match and not text.lstrip().startswith("enum"):
+                    defined.setdefault(match.group(1), set()).add(row.name)
+    return defined
+
+
 def check(root, rows, qt_include):
     problems = []
+    defined = defining_rows(root, rows)
     for relative in source_files(root):
         row = row_of(relative, rows)
         if row is None:
@@ -181,6 +203,14 @@ def check(root, rows, qt_include):
         search_rows = [rows[name] for name in sorted(allowed_rows)]
         with open(os.path.join(root, relative), encoding="utf-8", errors="replace") as source:
             for number, text in enumerate(source, 1):
+                declared = FORWARD_DECLARATION.match(text)
+                if declared:
+                    kind, name = declared.groups()
+                    owners = defined.get(name, set())
+                    if owners and not owners & allowed_rows:
+                        problems.append(f"{relative}:{number}: {kind} {name} is declared ahead but defined in layer "
+                                        f"'{' '.join(sorted(owners))}', which layer '{row.name}' may not include")
+                    continue
                 match = INCLUDE.match(text)
                 if not match:
                     continue

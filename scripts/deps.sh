@@ -7,12 +7,17 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins
   libassimp-dev libzip-dev zipcmp zipmerge ziptool
   libglm-dev libmeshoptimizer-dev libstb-dev
+  libgdal-dev gdal-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick mesa-utils libgl1-mesa-dri libegl-dev
   fonts-dejavu-core python3
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
+  xdg-utils shared-mime-info libfile-mimeinfo-perl nodejs
 )
+# npm installs the glTF validator the tests run; Debian packs it apart from nodejs, NodeSource's
+# nodejs brings it along.
+command -v npm >/dev/null || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

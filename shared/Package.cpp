@@ -1,6 +1,10 @@
 // The package as a zip archive: building it in memory and reading it back from a file or bytes.
 #include "shared/Package.h"
 
+#include <cctype>
+
+#include <map>
+
 #include <utility>
 
 #include "shared/FileKind.h"
@@ -117,14 +121,27 @@ Result<std::string> BuildPackageArchive(const LandscapePackage& package, std::st
 
 namespace {
 
-// Every member name must stay inside the folder it would be unpacked into.
+std::string FoldedCase(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+// Every member name must stay inside the folder it would be unpacked into, and name one member
+// only: members are found ignoring case, so two whose names match that way would leave the
+// choice to their order.
 Result<void> CheckMemberNames(zip_t* archive) {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
+    std::map<std::string, std::string> seen; // folded name -> the name as stored
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
         if (!name) return ArchiveError(archive, "a member name");
         if (!IsBareFileName(name))
             return InvalidFormat("the member name \"" + OneLineText(name) + "\" is not a bare file name");
+        const auto [earlier, added] = seen.emplace(FoldedCase(name), name);
+        if (!added)
+            return InvalidFormat("the members \"" + OneLineText(earlier->second) + "\" and \"" + OneLineText(name) +
+                                 "\" have one name, ignoring case");
     }
     return {};
 }

@@ -79,14 +79,20 @@ PackedCell EncodeCell(float height, float normalX, float normalY, float normalZ)
 }
 
 Result<PackedCell> EncodeCellChecked(float height, float normalX, float normalY, float normalZ) {
-    if (!FitsByte(RoundHalfEven(height)))
+    // Each value rounded once: a cell that fits (all but a faulty one) takes the rounded values as they are.
+    const double h = RoundHalfEven(height);
+    if (!FitsByte(h))
         return MakeError(ErrorNumber::Overflow, "Overflow: height " + std::to_string(height) + " does not fit a byte");
-    for (float component : {normalX, normalY, normalZ}) {
-        if (!FitsInt16(EncodedNormal(component)))
-            return MakeError(ErrorNumber::Overflow,
-                             "Overflow: normal component " + std::to_string(component) + " does not fit an integer");
+    const float components[3] = {normalX, normalY, normalZ};
+    int16_t encoded[3];
+    for (int k = 0; k < 3; ++k) {
+        const double n = EncodedNormal(components[k]);
+        if (!FitsInt16(n))
+            return MakeError(ErrorNumber::Overflow, "Overflow: normal component " + std::to_string(components[k]) +
+                                                        " does not fit an integer");
+        encoded[k] = static_cast<int16_t>(n);
     }
-    return EncodeCell(height, normalX, normalY, normalZ);
+    return PackedCell{static_cast<uint8_t>(h), encoded[0], encoded[1], encoded[2]};
 }
 
 void WritePackedCell(char* out, const PackedCell& cell) {

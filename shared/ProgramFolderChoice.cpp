@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "shared/OneLineText.h"
 #include "shared/UserFolder.h"
 
 namespace orvalis {
@@ -81,13 +82,20 @@ Result<fs::path> ChooseProgramFolder(const ProgramLocation& location) {
     return user;
 }
 
-fs::path RunningProgramFolder(std::string_view programName) {
+std::string ProgramFolderSetUpError(std::string_view programName, const ProgramLocation& location, const Error& fault) {
+    std::string line(programName);
+    line += ": cannot set up the program folder";
+    if (!location.dataHome.empty())
+        line.append(" ").append(OneLineText((location.dataHome / kUserFolderName).string()));
+    return line.append(" (").append(fault.description).append(")");
+}
+
+std::optional<fs::path> RunningProgramFolder(std::string_view programName) {
     const ProgramLocation location = RunningProgramLocation();
     auto chosen = ChooseProgramFolder(location);
     if (chosen) return *chosen;
-    std::fprintf(stderr, "%.*s: cannot set up the program folder (%s); working in %s\n", int(programName.size()),
-                 programName.data(), chosen.error().description.c_str(), location.executableFolder.c_str());
-    return location.executableFolder;
+    std::fprintf(stderr, "%s\n", ProgramFolderSetUpError(programName, location, chosen.error()).c_str());
+    return std::nullopt;
 }
 
 } // namespace orvalis

@@ -5,6 +5,8 @@
 // ../share/orvalis and works in the user's folder in the data home, which a start fills first.
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "shared/Result.h"
@@ -47,8 +49,16 @@ std::filesystem::path HelperExecutable(const std::filesystem::path& executableFo
 // The program folder for `location`. When it is the user's folder, it is set up first.
 Result<std::filesystem::path> ChooseProgramFolder(const ProgramLocation& location);
 
-// ChooseProgramFolder for the running program. When the user's folder cannot be set up, a line
-// with `programName` and the fault goes to standard error and the executable's folder is used.
-std::filesystem::path RunningProgramFolder(std::string_view programName);
+// The line said when the program folder for `location` cannot be set up: `programName`, the user
+// folder it would have been (when there is a data home) and the fault.
+std::string ProgramFolderSetUpError(std::string_view programName, const ProgramLocation& location, const Error& fault);
+
+// The exit status of a program that stops because its program folder cannot be set up.
+inline constexpr int kProgramFolderSetUpFailed = 1;
+
+// ChooseProgramFolder for the running program. When the user's folder cannot be set up, the line
+// of ProgramFolderSetUpError goes to standard error and there is no program folder: an installed
+// program never works beside its executables, so the caller stops with kProgramFolderSetUpFailed.
+std::optional<std::filesystem::path> RunningProgramFolder(std::string_view programName);
 
 } // namespace orvalis

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <string_view>
 #include <system_error>
+#include <vector>
+
+#include "shared/OneLineText.h"
 
 namespace orvalis {
 
@@ -17,21 +20,22 @@ namespace fs = std::filesystem;
 constexpr const char* kCopiedFolder = "hmp";
 constexpr const char* kLinkedFolders[] = {"tex", "obj", "palettes"};
 constexpr std::string_view kSetUpPrefix = ".orvalis-setup-";
-constexpr const char* kLockName = ".orvalis-setup.lock";
+constexpr const char* kOldLockName = ".orvalis-setup.lock";
 
 Error Fault(const fs::path& where, const std::error_code& fault) {
-    return Error{ErrorNumber::PathFileAccessError, where.string() + ": " + fault.message()};
+    return Error{ErrorNumber::PathFileAccessError, OneLineText(where.string()) + ": " + fault.message()};
 }
 
 Error Fault(const fs::path& where, int number) {
     return Fault(where, std::error_code(number, std::generic_category()));
 }
 
-// An exclusive lock on a file, held while the object lives; the system drops it when the process
-// ends, however it ends, so a killed start never blocks the next one.
+// An exclusive lock on the data home folder itself, held while the object lives; the system drops
+// it when the process ends, however it ends, so a killed start never blocks the next one. Locking
+// the folder makes no file: nothing is left beside the user folder and no planted link is followed.
 class SetUpLock {
   public:
-    explicit SetUpLock(const fs::path& file) : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    explicit SetUpLock(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_ < 0) {
             fault_ = errno;
             return;
@@ -56,11 +60,16 @@ class SetUpLock {
 };
 
 // Set-ups a killed start left behind; only ever called with the lock held, so none is running.
+// The lock file earlier versions kept in the data home goes too (a link of that name is removed,
+// never followed).
 void SweepUnfinishedSetUps(const fs::path& dataHome) {
     std::error_code fault;
     for (const auto& entry : fs::directory_iterator(dataHome, fault)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(kSetUpPrefix) && entry.is_directory(fault)) fs::remove_all(entry.path(), fault);
+        const fs::file_type type = entry.symlink_status(fault).type();
+        if (name.starts_with(kSetUpPrefix) && type == fs::file_type::directory) fs::remove_all(entry.path(), fault);
+        if (name == kOldLockName && (type == fs::file_type::regular || type == fs::file_type::symlink))
+            fs::remove(entry.path(), fault);
     }
 }
 
@@ -161,12 +170,51 @@ Result<void> MendBrokenLinks(const fs::path& bundled, const fs::path& user) {
     return {};
 }
 
+bool IsMissingOrEmpty(const fs::path& folder) {
+    std::error_code fault;
+    return fs::symlink_status(folder, fault).type() == fs::file_type::not_found || fs::is_empty(folder, fault);
+}
+
+// A copy made only where nothing is, not even a link: the copy is created exclusively, so an
+// existing name (a dangling link too) is left as it is.
+Result<void> CopyIntoNewFile(const fs::path& from, const fs::path& to) {
+    std::error_code fault;
+    fs::copy_file(from, to, fs::copy_options::none, fault);
+    if (fault && fault != std::errc::file_exists) return Fault(to, fault);
+    return {};
+}
+
+// The bundled packages, into an hmp/ folder that holds none of the user's: packages the user
+// deleted beside their own stay deleted.
+Result<void> CopyPackagesIntoEmptyFolder(const fs::path& bundled, const fs::path& user) {
+    std::error_code walk, fault;
+    if (!fs::is_directory(bundled / kCopiedFolder, fault)) return {};
+    for (const auto& entry : fs::directory_iterator(bundled / kCopiedFolder, walk)) {
+        if (!entry.is_regular_file(fault)) continue;
+        if (auto copied = CopyIntoNewFile(entry.path(), user / kCopiedFolder / entry.path().filename()); !copied)
+            return copied;
+    }
+    if (walk) return Fault(bundled / kCopiedFolder, walk);
+    return {};
+}
+
 Result<void> RefreshUserFolder(const fs::path& bundled, const fs::path& user) {
     std::error_code fault;
+    // An existing user folder someone made by hand (or a link to an empty one) is filled in as a
+    // first start fills a new one: folders without anything of the user's get the whole content.
+    const bool packagesEmpty = IsMissingOrEmpty(user / kCopiedFolder);
+    std::vector<const char*> emptyLinked;
+    for (const char* name : kLinkedFolders)
+        if (IsMissingOrEmpty(user / name)) emptyLinked.push_back(name);
     for (const char* name : kProgramSubfolders) {
         fs::create_directories(user / name, fault);
         if (fault) return Fault(user / name, fault);
     }
+    if (packagesEmpty)
+        if (auto copied = CopyPackagesIntoEmptyFolder(bundled, user); !copied) return copied;
+    for (const char* name : emptyLinked)
+        if (fs::is_directory(bundled / name, fault))
+            if (auto linked = LinkTree(bundled / name, user / name); !linked) return linked;
     if (auto linked = LinkMissingFiles(bundled, user); !linked) return linked;
     return MendBrokenLinks(bundled, user);
 }
@@ -178,8 +226,8 @@ Result<void> SetUpUserFolder(const fs::path& bundled, const fs::path& user) {
     std::error_code fault;
     fs::create_directories(dataHome, fault);
     if (fault) return Fault(dataHome, fault);
-    const SetUpLock lock(dataHome / kLockName);
-    if (lock.fault()) return Fault(dataHome / kLockName, lock.fault());
+    const SetUpLock lock(dataHome);
+    if (lock.fault()) return Fault(dataHome, lock.fault());
     SweepUnfinishedSetUps(dataHome);
     // Links name their originals by a path without detours, so they hold wherever the user starts from.
     const fs::path original = fs::canonical(bundled, fault);
@@ -189,7 +237,7 @@ Result<void> SetUpUserFolder(const fs::path& bundled, const fs::path& user) {
     if (status.type() == fs::file_type::not_found) {
         if (auto made = MakeUserFolder(original, user); !made) return made;
     } else if (!fs::is_directory(status)) {
-        return Error{ErrorNumber::PathFileAccessError, user.string() + " is not a folder"};
+        return Error{ErrorNumber::PathFileAccessError, OneLineText(user.string()) + " is not a folder"};
     }
     return RefreshUserFolder(original, user);
 }

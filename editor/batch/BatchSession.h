@@ -22,6 +22,10 @@ class BatchSession {
     std::FILE* out() const { return out_; }
     // Created on first use: its buffers are large and most scripts never texture.
     TextureGenerator& textures();
+    // The package last opened or saved, whose name the texture folder of a mesh export takes by
+    // default; empty before either.
+    const std::filesystem::path& packagePath() const { return packagePath_; }
+    void setPackagePath(std::filesystem::path path) { packagePath_ = std::move(path); }
 
   private:
     LandscapeDocument doc_;
@@ -29,6 +33,7 @@ class BatchSession {
     BatchHost& host_;
     std::FILE* out_;
     std::unique_ptr<TextureGenerator> textures_;
+    std::filesystem::path packagePath_;
 };
 
 } // namespace orvalis::editor

@@ -10,6 +10,7 @@ Result<void> Open(BatchSession& session, const CommandArguments& args);
 Result<void> Save(BatchSession& session, const CommandArguments& args);
 Result<void> ImportHeights(BatchSession& session, const CommandArguments& args);
 Result<void> ExportHeights(BatchSession& session, const CommandArguments& args);
+Result<void> ExportMesh(BatchSession& session, const CommandArguments& args);
 Result<void> Apply(BatchSession& session, const CommandArguments& args);
 Result<void> Undo(BatchSession& session, const CommandArguments& args);
 Result<void> RenderHeightMap(BatchSession& session, const CommandArguments& args);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "editor/batch/BatchCommands.h"
+#include "editor/batch/ScriptLines.h"
 #include "editor/batch/ScriptRunner.h"
 #include "editor/modifiers/Modifiers.h"
 #include "shared/FileKind.h"
@@ -22,8 +23,6 @@ namespace orvalis::editor {
 
 namespace {
 constexpr int kUsageError = 2;
-// Far beyond any script a person writes or a tool generates; a larger file is not a script.
-constexpr std::uintmax_t kMaxScriptBytes = 64u << 20;
 
 struct Invocation {
     bool help = false;
@@ -111,8 +110,10 @@ int RunCommandLine(int argc, char** argv) {
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName("ridgewright");
-    const std::filesystem::path root = invocation.root ? *invocation.root : RunningProgramFolder("ridgewright");
-    return RunBatch(*invocation.script, root);
+    const std::optional<std::filesystem::path> root =
+        invocation.root ? invocation.root : RunningProgramFolder("ridgewright");
+    if (!root) return kProgramFolderSetUpFailed;
+    return RunBatch(*invocation.script, *root);
 }
 
 } // namespace orvalis::editor

@@ -2,11 +2,14 @@
 // the preview and info.
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <optional>
 
 #include "editor/batch/BatchValues.h"
 #include "editor/batch/CommandHandlers.h"
 #include "editor/batch/CommandSupport.h"
 #include "editor/batch/HeightmapInterchange.h"
+#include "editor/batch/MeshExport.h"
 #include "editor/batch/PreviewPicture.h"
 #include "editor/document/LandscapeFile.h"
 #include "editor/modifiers/Modifiers.h"
@@ -46,6 +49,31 @@ Result<ModifierParameters> ReadSliders(const CommandArguments& args) {
     return p;
 }
 
+Result<std::optional<double>> ReadMetres(const CommandArguments& args, std::string_view key) {
+    const std::string* text = args.option(key);
+    if (!text) return std::optional<double>();
+    auto value = ParseNumber(*text, -kLargestHeight, kLargestHeight, key);
+    if (!value) return value.error();
+    return std::optional<double>(*value);
+}
+
+Result<HeightImportOptions> ReadImportOptions(const CommandArguments& args) {
+    HeightImportOptions options;
+    auto low = ReadMetres(args, "low");
+    if (!low) return low.error();
+    auto high = ReadMetres(args, "high");
+    if (!high) return high.error();
+    options.low = *low;
+    options.high = *high;
+    if (const std::string* text = args.option("region")) {
+        auto values = ParseWholeList(*text, 4, 0, kLargestRasterSide, "region");
+        if (!values) return values.error();
+        const auto& v = *values;
+        options.region = RasterRegion{int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+    }
+    return options;
+}
+
 float HighestHeight(const LandscapeDocument& doc) {
     const auto highest = std::max_element(doc.Landscape().begin(), doc.Landscape().end(),
                                           [](const auto& a, const auto& b) { return a.height < b.height; });
@@ -77,6 +105,7 @@ Result<void> Open(BatchSession& session, const CommandArguments& args) {
     if (!path) return path.error();
     if (!OpenLandscape(session.document(), *path, session.host()))
         return ShownFailure(session, "The landscape could not be opened");
+    session.setPackagePath(*path);
     return {};
 }
 
@@ -85,19 +114,34 @@ Result<void> Save(BatchSession& session, const CommandArguments& args) {
     if (!path) return path.error();
     if (!SaveLandscape(session.document(), *path, session.host()))
         return ShownFailure(session, "The landscape could not be saved");
+    session.setPackagePath(*path);
     return {};
 }
 
 Result<void> ImportHeights(BatchSession& session, const CommandArguments& args) {
     auto path = ScriptPath(args.positional[0]);
     if (!path) return path.error();
-    return editor::ImportHeights(session.document(), *path);
+    auto options = ReadImportOptions(args);
+    if (!options) return options.error();
+    return editor::ImportHeights(session.document(), *path, *options, session.host());
 }
 
 Result<void> ExportHeights(BatchSession& session, const CommandArguments& args) {
     auto path = ScriptPath(args.positional[0]);
     if (!path) return path.error();
     return editor::ExportHeights(session.document(), *path);
+}
+
+Result<void> ExportMesh(BatchSession& session, const CommandArguments& args) {
+    auto path = ScriptPath(args.positional[0]);
+    if (!path) return path.error();
+    MeshExportSource source{session.programFolder(), session.packagePath().stem().string()};
+    if (const std::string* name = args.option("textures")) {
+        auto bare = ParseBareName(*name, "textures");
+        if (!bare) return bare.error();
+        source.textureName = *bare;
+    }
+    return editor::ExportMesh(session.document(), *path, source, session.host());
 }
 
 Result<void> Apply(BatchSession& session, const CommandArguments& args) {

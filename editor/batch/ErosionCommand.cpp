@@ -1,15 +1,19 @@
 // The batch command erode: the erosion settings as key=value words, each checked against its
-// range; settings not named keep the dialog's defaults.
+// range; preset=NAME sets them all first, and settings not named keep the preset's values (the
+// dialog's defaults without a preset).
 #include <optional>
 #include <string>
 
 #include "editor/batch/BatchValues.h"
 #include "editor/batch/CommandHandlers.h"
 #include "editor/modifiers/Erosion.h"
+#include "shared/OneLineText.h"
 
 namespace orvalis::editor::handlers {
 
 namespace {
+constexpr std::string_view kPresetKey = "preset";
+constexpr std::string_view kRiversKey = "rivers";
 constexpr std::string_view kHydraulicKey = "hydraulic";
 constexpr std::string_view kThermalKey = "thermal";
 
@@ -21,6 +25,8 @@ std::string ValueText(const ErosionSetting& s, double value) {
 
 std::string_view SwitchOf(ErosionSection section) {
     switch (section) {
+    case ErosionSection::Rivers:
+        return kRiversKey;
     case ErosionSection::Hydraulic:
         return kHydraulicKey;
     case ErosionSection::Thermal:
@@ -40,8 +46,19 @@ template <class OnSwitch, class OnSetting> void ForEachWord(OnSwitch onSwitch, O
     }
 }
 
+std::string PresetNames(std::string_view separator) {
+    std::string names;
+    for (const ErosionPreset& preset : ErosionPresets())
+        names.append(names.empty() ? "" : separator).append(preset.name);
+    return names;
+}
+
+bool SwitchedOn(const ErosionParameters& p, std::string_view key) {
+    return key == kRiversKey ? p.rivers.enabled : key == kHydraulicKey ? p.hydraulic.enabled : p.thermal.enabled;
+}
+
 std::string MakeSynopsis() {
-    std::string text;
+    std::string text = "[preset=" + PresetNames("|") + "] ";
     ForEachWord([&](std::string_view key) { text.append("[").append(key).append("=yes|no] "); },
                 [&](const ErosionSetting& s) {
                     text.append("[").append(s.key).append("=").append(ValueText(s, s.minimum));
@@ -53,12 +70,14 @@ std::string MakeSynopsis() {
 
 std::string MakeSummary() {
     const ErosionParameters defaults;
-    std::string text = "erode the landscape: droplets carve channels (hydraulic), slopes steeper than the talus "
-                       "angle slide (thermal); defaults:";
-    ForEachWord([&](std::string_view key) { text.append(" ").append(key).append("=yes"); },
-                [&](const ErosionSetting& s) {
-                    text.append(" ").append(s.key).append("=").append(ValueText(s, s.get(defaults)));
-                });
+    std::string text = "erode the landscape: rivers cut valleys to the sea (rivers), droplets carve channels "
+                       "(hydraulic), slopes steeper than the talus angle slide (thermal), in that order; a preset "
+                       "sets every key and the keys named with it override it; defaults:";
+    ForEachWord(
+        [&](std::string_view key) { text.append(" ").append(key).append(SwitchedOn(defaults, key) ? "=yes" : "=no"); },
+        [&](const ErosionSetting& s) {
+            text.append(" ").append(s.key).append("=").append(ValueText(s, s.get(defaults)));
+        });
     return text;
 }
 
@@ -86,8 +105,19 @@ Result<void> ReadSetting(const CommandArguments& args, const ErosionSetting& s, 
     return {};
 }
 
+Result<ErosionParameters> ReadPreset(const CommandArguments& args) {
+    const std::string* name = args.option(kPresetKey);
+    if (!name) return ErosionParameters{};
+    if (const ErosionPreset* preset = FindErosionPreset(*name)) return preset->parameters;
+    return MakeError(ErrorNumber::Unnumbered,
+                     "preset: \"" + OneLineText(*name) + "\" is not one of " + PresetNames(", "));
+}
+
 Result<ErosionParameters> ReadErosionSettings(const CommandArguments& args) {
-    ErosionParameters p;
+    auto preset = ReadPreset(args);
+    if (!preset) return preset.error();
+    ErosionParameters p = *preset;
+    if (auto read = ReadSwitch(args, kRiversKey, p.rivers.enabled); !read) return read.error();
     if (auto read = ReadSwitch(args, kHydraulicKey, p.hydraulic.enabled); !read) return read.error();
     if (auto read = ReadSwitch(args, kThermalKey, p.thermal.enabled); !read) return read.error();
     for (const ErosionSetting& s : ErosionSettings())
@@ -107,7 +137,7 @@ std::string_view ErodeSummary() {
 }
 
 std::vector<std::string_view> ErodeOptionKeys() {
-    std::vector<std::string_view> keys{kHydraulicKey, kThermalKey};
+    std::vector<std::string_view> keys{kPresetKey, kRiversKey, kHydraulicKey, kThermalKey};
     for (const ErosionSetting& s : ErosionSettings()) keys.push_back(s.key);
     return keys;
 }

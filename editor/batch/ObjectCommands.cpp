@@ -67,6 +67,8 @@ Result<SpreadChoices> ReadSpreadChoices(const CommandArguments& args) {
         if (!tick) return tick.error();
         choices.neverBelowSeaLevel = *tick;
     }
+    // The dialog spreads the object panel's mesh; a script has no panel, so it names the mesh itself.
+    if (!args.option("mesh")) return MakeError(ErrorNumber::Unnumbered, "spread: mesh= is missing");
     if (auto mesh = ReadMesh(args, choices.meshFile); !mesh) return mesh.error();
     return choices;
 }

@@ -1,10 +1,9 @@
 #include "editor/batch/PreviewPicture.h"
+#include "shared/AtomicFile.h"
 #include "shared/FileKind.h"
-#include "shared/OneLineText.h"
+#include "shared/pictures/PictureEncoding.h"
 
-#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace orvalis::editor {
 
@@ -23,19 +22,9 @@ QImage PreviewPicture(const PreviewImage& preview) {
 Result<void> SavePreviewPicture(const PreviewImage& preview, const std::filesystem::path& path) {
     // A device, FIFO or folder there is refused and left as it is, never replaced by a picture.
     if (auto kind = CheckFileToWrite(path); !kind) return kind;
-    const QString name = QString::fromStdString(path.string());
-    QSaveFile file(name);
-    QImageWriter writer(&file, "png");
-    if (!file.open(QIODevice::WriteOnly) || !writer.write(PreviewPicture(preview))) {
-        const QString reason = file.isOpen() ? writer.errorString() : file.errorString();
-        file.cancelWriting();
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Cannot write " + OneLineText(path.string()) + ": " + reason.toStdString());
-    }
-    if (!file.commit())
-        return MakeError(ErrorNumber::PathFileAccessError,
-                         "Cannot write " + OneLineText(path.string()) + ": " + file.errorString().toStdString());
-    return {};
+    auto encoded = EncodePicture(PreviewPicture(preview), "png", path.string());
+    if (!encoded) return encoded.error();
+    return WriteFileAtomically(path, *encoded);
 }
 
 } // namespace orvalis::editor

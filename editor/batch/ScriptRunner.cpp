@@ -4,6 +4,7 @@
 
 #include "editor/batch/BatchCommands.h"
 #include "editor/batch/CommandSupport.h"
+#include "editor/batch/ScriptLines.h"
 #include "editor/batch/ScriptWords.h"
 #include "shared/OneLineText.h"
 
@@ -40,10 +41,13 @@ void PrintMessages(BatchSession& session) {
 }
 } // namespace
 
-int RunScript(std::istream& script, BatchSession& session, std::FILE* errors) {
+int RunScript(std::istream& script, BatchSession& session, std::FILE* errors, ScriptLimits limits) {
+    ScriptLineReader reader(script, limits);
     std::string line;
-    for (long number = 1; std::getline(script, line); ++number) {
-        const Result<void> outcome = RunLine(line, session);
+    for (long number = 1;; ++number) {
+        const Result<bool> read = reader.next(line);
+        if (read.ok() && !*read) break;
+        const Result<void> outcome = read.ok() ? RunLine(line, session) : Result<void>(read.error());
         PrintMessages(session);
         if (!outcome) {
             session.host().clearProgress();

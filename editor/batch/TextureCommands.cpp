@@ -40,8 +40,13 @@ Result<void> Texture(BatchSession& session, const CommandArguments& args) {
     if (!bare) return bare.error();
     const TextureOutcome outcome =
         session.textures().RenderTextureMap(session.document(), name, session.programFolder(), session.host());
-    if (outcome == TextureOutcome::Failed)
-        return ShownFailure(session, "The Texture Could not be generated successfully");
+    if (outcome == TextureOutcome::Failed) {
+        // The message shown holds the reason on a line of its own; a batch error is one line.
+        (void)session.host().takeLastMessageText("");
+        const std::string& reason = session.textures().failureReason();
+        return MakeError(ErrorNumber::Unnumbered, "The Texture Could not be generated successfully" +
+                                                      (reason.empty() ? std::string() : ": " + reason));
+    }
     if (outcome == TextureOutcome::Cancelled)
         return MakeError(ErrorNumber::Unnumbered, "texture: another texture render is running, so none was rendered");
     return {};

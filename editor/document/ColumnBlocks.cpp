@@ -6,22 +6,11 @@
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
+#include "shared/ProcessorCount.h"
 
 namespace orvalis::editor {
 
-unsigned ResolveThreadCount(unsigned requested) {
-    if (requested != 0) return requested;
-#ifdef __linux__
-    // The processors this process may run on, which a container or taskset may limit below the
-    // machine's count.
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}
+unsigned ResolveThreadCount(unsigned requested) { return requested != 0 ? requested : UsableProcessorCount(); }
 
 namespace {
 

@@ -28,6 +28,8 @@ class EditorHost {
     virtual void setObjectListLines(const std::vector<std::string>& lines) { (void)lines; }
     // A freshly rendered preview, to be shown at once.
     virtual void presentPreview(const PreviewImage& image) { (void)image; }
+    // Whether the user asked to stop the long operation that is running (asked after processEvents).
+    virtual bool cancelRequested() { return false; }
 };
 
 // A host that ignores everything; for tests and for callers that need no feedback.

@@ -11,6 +11,8 @@ class LandThreshold {
     explicit LandThreshold(float waterLevel);
     // Same answer as IsLand(height, waterLevel) for every float, not-a-number included.
     bool operator()(float height) const { return lowest_ && height >= *lowest_; }
+    // The lowest height that is land; empty when none is.
+    std::optional<float> lowest() const { return lowest_; }
 
   private:
     std::optional<float> lowest_; // empty when no height is land

@@ -20,6 +20,11 @@ inline constexpr int16_t kFalse = kObjectDeleted;
 using orvalis::ObjectEntry;
 using orvalis::WorldSettings;
 
+// The largest height, up or down, an import may bring into the document. The normals square
+// height differences in 32-bit floats and erosion multiplies heights, slopes and speeds; below it
+// a product of four heights is still a finite float.
+inline constexpr float kLargestHeight = 1.0e9f;
+
 inline constexpr int CellIndex(int x, int y) { return x + kGrid * y; }
 
 struct LandscapeCell {

@@ -75,6 +75,8 @@ void LandscapeDocument::NewLandscape(EditorHost& host) {
     }
     changes.replaceObjects(std::vector<ObjectEntry>(1), 0);
     changes.object(0).inUse = kFalse;
+    // A new landscape has no tiles until a render or a save names a folder for them.
+    setTextureFolder({});
     RefreshObjectList(host);
     RenderHeightMap(host);
     host.setProgressWidth(0);
@@ -137,16 +139,21 @@ bool LandscapeDocument::DeleteObject(int32_t n) {
     return true;
 }
 
-void LandscapeDocument::RenderHeightMap(EditorHost& host) {
+void LandscapeDocument::RenderHeightMap(EditorHost& host) { drawPreview(host, true); }
+
+void LandscapeDocument::RedrawPreview(EditorHost& host) { drawPreview(host, false); }
+
+void LandscapeDocument::drawPreview(EditorHost& host, bool normalise) {
     {
-        // The heights are normalised; whatever follows them hears of it before the window breathes.
+        // The heights were normalised or eroded; whatever follows them hears of it before the
+        // window breathes.
         auto changes = beginChanges();
         const double highest = GetMaxHeight();
         const LandThreshold isLand(settings_.WaterLevel);
         const GridCells cells = changes.heights();
         ForEachCellByColumn(
             [&](int x, int y) {
-                const float h = NormalisedHeight(cells.height(x, y), highest);
+                const float h = normalise ? NormalisedHeight(cells.height(x, y), highest) : cells.height(x, y);
                 cells.height(x, y) = h;
                 preview_.setPixel(x, y, PreviewColourOf(h, isLand(h)));
                 return true;

@@ -57,8 +57,8 @@ class LandscapeDocument {
     // Copies the heights into the undo copy; the heights themselves stay as they are.
     void TakeUndoSnapshot();
     void RestoreUndoSnapshot();
-    // Clears heights and normals column by column, empties the object list, redraws.
-    // World settings and the undo copy stay.
+    // Clears heights and normals column by column, empties the object list and the texture
+    // folder, redraws. World settings and the undo copy stay.
     void NewLandscape(EditorHost& host);
 
     // The highest height, or 0.00001 when none is above 0.
@@ -79,16 +79,22 @@ class LandscapeDocument {
     // Normalises, colours every cell into the preview (progress per column), adds the markers and
     // hands the picture to the host.
     void RenderHeightMap(EditorHost& host);
+    // The same picture of the heights as they are: nothing is normalised.
+    void RedrawPreview(EditorHost& host);
     const PreviewImage& preview() const { return preview_; }
 
-    // Recomputes every cell's normal from the six neighbouring faces; progress per column.
-    bool GenerateNormals(EditorHost& host);
+    // Recomputes every cell's normal from the six neighbouring faces; progress per column, or
+    // with `threads` > 1 that many bands of columns side by side without progress (same bits).
+    bool GenerateNormals(EditorHost& host, int threads = 1);
+    // The same normals for columns [firstX, endX) alone, which read the columns beside them.
+    void GenerateColumnNormals(int firstX, int endX);
     // Height of the triangulated surface under an object at (x, y).
     float GroundHeight(float x, float y) const;
 
   private:
     friend class DocumentChangeScope;
     void deliverPendingChanges();
+    void drawPreview(EditorHost& host, bool normalise);
 
     std::vector<LandscapeCell> landscape_;
     std::vector<float> undoHeights_;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <thread>
 
 #include "editor/document/ColumnOrder.h"
 #include "shared/Package.h"
@@ -47,26 +50,50 @@ void UpdateObjectHeights(DocumentChangeScope& changes, const LandscapeDocument& 
     }
 }
 
-// Normalises the heights with `highest` column by column, writing them back, and packs every
-// cell into the height-map member's bytes.
-Result<std::string> NormaliseAndPack(const GridCells& cells, double highest, EditorHost& host) {
-    std::string bytes(kHeightMapMemberBytes, '\0');
-    Error failure;
-    const bool packed = ForEachCellByColumn(
-        [&](int x, int y) {
-            LandscapeCell& cell = cells.cell(x, y);
+// Normalises the heights of columns [firstX, endX) with `highest`, writing them back, and packs
+// their cells, column by column; the first cell that does not fit stops it with its error.
+std::optional<Error> PackColumns(const GridCells& grid, double highest, int firstX, int endX,
+                                 std::vector<PackedCell>& cells, const std::function<void(int)>& columnDone) {
+    for (int x = firstX; x < endX; ++x) {
+        for (int y = 0; y < kGrid; ++y) {
+            LandscapeCell& cell = grid.cell(x, y);
             cell.height = LandscapeDocument::NormalisedHeight(cell.height, highest);
             auto encoded = EncodeCellChecked(cell.height, cell.normalX, cell.normalY, cell.normalZ);
             if (!encoded) {
-                failure = encoded.error();
-                return false;
+                // The encoder knows the value; the user needs to know where it is.
+                Error failure = encoded.error();
+                failure.description += " at x " + std::to_string(x) + ", y " + std::to_string(y);
+                return failure;
             }
-            WritePackedCell(bytes.data() + static_cast<size_t>(CellIndex(x, y)) * kPackedCellBytes, *encoded);
-            return true;
-        },
-        [&](int x) { host.setProgressWidth(static_cast<float>(x)); });
-    if (!packed) return failure;
-    return bytes;
+            cells[static_cast<size_t>(CellIndex(x, y))] = *encoded;
+        }
+        if (columnDone) columnDone(x);
+    }
+    return std::nullopt;
+}
+
+// Every cell packed, column by column with progress, or in `threads` bands of columns side by
+// side without; either way the error is that of the first cell in column order that does not fit.
+Result<std::vector<PackedCell>> NormaliseAndPack(const GridCells& grid, double highest, EditorHost& host, int threads) {
+    std::vector<PackedCell> cells(kCells);
+    if (threads <= 1) {
+        const auto failure =
+            PackColumns(grid, highest, 0, kGrid, cells, [&](int x) { host.setProgressWidth(static_cast<float>(x)); });
+        if (failure) return *failure;
+        return cells;
+    }
+    std::vector<std::optional<Error>> failures(static_cast<size_t>(threads));
+    {
+        std::vector<std::jthread> bands;
+        for (int band = 0; band < threads; ++band)
+            bands.emplace_back([&, band] {
+                failures[static_cast<size_t>(band)] =
+                    PackColumns(grid, highest, band * kGrid / threads, (band + 1) * kGrid / threads, cells, {});
+            });
+    }
+    for (const auto& failure : failures)
+        if (failure) return *failure;
+    return cells;
 }
 
 std::string PlainNumber(float value) { return std::string(StripBlanks(FormatPackageNumber(value))); }
@@ -132,23 +159,31 @@ void DecodeCells(const std::vector<PackedCell>& packed, const GridCells& cells, 
 
 } // namespace
 
-Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHost& host) {
+Result<LandscapePackage> PrepareLandscapePackage(LandscapeDocument& doc, EditorHost& host, int packingThreads,
+                                                 bool normalsGiven) {
     // Normalised heights, new normals and the objects' ground heights, told once.
     auto changes = doc.beginChanges();
     const double highest = doc.GetMaxHeight();
-    (void)doc.GenerateNormals(host);
+    if (!normalsGiven) (void)doc.GenerateNormals(host, packingThreads);
     UpdateObjectHeights(changes, doc);
-    auto heightMap = NormaliseAndPack(changes.heights(), highest, host);
-    if (!heightMap) return heightMap.error();
-    const auto placed = PlacedObjects(doc);
+    auto cells = NormaliseAndPack(changes.heights(), highest, host, packingThreads);
+    if (!cells) return cells.error();
+    auto placed = PlacedObjects(doc);
     if (!placed) return placed.error();
-    LandscapeMembers members{std::move(*heightMap), EncodeSettingsMember(doc.Settings()),
-                             EncodeObjectListMember(*placed)};
+    return LandscapePackage{std::move(*cells), doc.Settings(), std::move(*placed)};
+}
+
+Result<LandscapeMembers> EncodeLandscapeMembers(LandscapeDocument& doc, EditorHost& host) {
+    const auto package = PrepareLandscapePackage(doc, host);
+    if (!package) return package.error();
+    LandscapeMembers members{EncodeHeightMapMember(package->cells), EncodeSettingsMember(package->settings),
+                             EncodeObjectListMember(package->objects)};
     if (auto readable = CheckReadsBack(members.settings, members.objectList); !readable) return readable.error();
     return members;
 }
 
-bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host) {
+bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, EditorHost& host,
+                   const std::string& successNote) {
     auto members = EncodeLandscapeMembers(doc, host);
     if (!members) {
         ShowSaveError(host, members.error());
@@ -159,7 +194,8 @@ bool SaveLandscape(LandscapeDocument& doc, const std::filesystem::path& path, Ed
         ShowSaveError(host, written.error());
         return false;
     }
-    host.showMessage("File was saved successfully", kProgramTitle, MessageIcon::None);
+    const std::string saved = "File was saved successfully";
+    host.showMessage(successNote.empty() ? saved : saved + "\n\n" + successNote, kProgramTitle, MessageIcon::None);
     host.setProgressWidth(0);
     return true;
 }

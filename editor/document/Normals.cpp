@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "editor/document/LandscapeDocument.h"
 #include "shared/Geometry.h"
@@ -66,7 +69,30 @@ void StoreNormal(LandscapeCell& cell, Vector3 n) {
 
 } // namespace
 
-bool LandscapeDocument::GenerateNormals(EditorHost& host) {
+namespace {
+
+// Normals of columns [firstX, endX); `heights` holds the grid column by column, so the three
+// columns a point needs are contiguous. `columnDone` (if any) runs after each column.
+void NormalColumns(const GridCells& cells, const LandscapeDocument& doc, const std::vector<float>& heights, int firstX,
+                   int endX, const std::function<void(int)>& columnDone) {
+    std::array<float, kGrid> nx{}, ny{}, nz{};
+    for (int x = firstX; x < endX; ++x) {
+        if (x == 0 || x == kGrid - 1) {
+            for (int y = 0; y < kGrid; ++y) StoreNormal(cells.cell(x, y), PointNormal(doc, x, y));
+        } else {
+            const float* c = heights.data() + x * kGrid;
+            InteriorColumn(c - kGrid, c, c + kGrid, nx.data(), ny.data(), nz.data());
+            StoreNormal(cells.cell(x, 0), PointNormal(doc, x, 0));
+            for (int y = 1; y < kGrid - 1; ++y) StoreNormal(cells.cell(x, y), {nx[y], ny[y], nz[y]});
+            StoreNormal(cells.cell(x, kGrid - 1), PointNormal(doc, x, kGrid - 1));
+        }
+        if (columnDone) columnDone(x);
+    }
+}
+
+} // namespace
+
+bool LandscapeDocument::GenerateNormals(EditorHost& host, int threads) {
     auto changes = beginChanges();
     const GridCells cells = changes.heights();
     // Heights column by column, so the three columns a point needs are contiguous.
@@ -74,22 +100,33 @@ bool LandscapeDocument::GenerateNormals(EditorHost& host) {
     for (int y = 0; y < kGrid; ++y)
         for (int x = 0; x < kGrid; ++x) columns[x * kGrid + y] = height(x, y);
 
-    std::array<float, kGrid> nx{}, ny{}, nz{};
-    for (int x = 0; x < kGrid; ++x) {
-        if (x == 0 || x == kGrid - 1) {
-            for (int y = 0; y < kGrid; ++y) StoreNormal(cells.cell(x, y), PointNormal(*this, x, y));
-        } else {
-            const float* c = columns.data() + x * kGrid;
-            InteriorColumn(c - kGrid, c, c + kGrid, nx.data(), ny.data(), nz.data());
-            StoreNormal(cells.cell(x, 0), PointNormal(*this, x, 0));
-            for (int y = 1; y < kGrid - 1; ++y) StoreNormal(cells.cell(x, y), {nx[y], ny[y], nz[y]});
-            StoreNormal(cells.cell(x, kGrid - 1), PointNormal(*this, x, kGrid - 1));
-        }
-        host.setProgressWidth(static_cast<float>(x));
-        host.processEvents();
+    if (threads <= 1) {
+        NormalColumns(cells, *this, columns, 0, kGrid, [&](int x) {
+            host.setProgressWidth(static_cast<float>(x));
+            host.processEvents();
+        });
+    } else {
+        // Each point reads heights only and writes its own cell, so bands of columns run side by side.
+        std::vector<std::jthread> bands;
+        for (int band = 0; band < threads; ++band)
+            bands.emplace_back([&, band] {
+                NormalColumns(cells, *this, columns, band * kGrid / threads, (band + 1) * kGrid / threads, {});
+            });
     }
     host.setProgressWidth(0);
     return true;
+}
+
+void LandscapeDocument::GenerateColumnNormals(int firstX, int endX) {
+    firstX = std::max(firstX, 0);
+    endX = std::min(endX, kGrid);
+    if (firstX >= endX) return;
+    // The columns the range reads, laid out as in the whole grid's copy.
+    std::vector<float> columns(kCells);
+    for (int x = std::max(firstX - 1, 0); x < std::min(endX + 1, kGrid); ++x)
+        for (int y = 0; y < kGrid; ++y) columns[x * kGrid + y] = height(x, y);
+    auto changes = beginChanges();
+    NormalColumns(changes.heights({firstX, 0, endX - 1, kGrid - 1}), *this, columns, firstX, endX, {});
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "editor/modifiers/DropletBrush.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvalis::editor::detail {
@@ -37,6 +38,31 @@ void DropletBrush::spreadClipped(float* heights, int cx, int cy, float amount) c
         for (int column = 0; column < width_; ++column)
             if (inside(row, column))
                 heights[CellIndex(left + column, top + row)] += scaled * weights_[size_t(row * width_ + column)];
+}
+
+float DropletBrush::takeClipped(float* heights, int cx, int cy, float amount, float floor) const {
+    const int left = cx - radius_, top = cy - radius_;
+    auto inner = [&](int row, int column) {
+        const int x = left + column, y = top + row;
+        return x >= 1 && y >= 1 && x < kGrid - 1 && y < kGrid - 1;
+    };
+    float share = 0.0f;
+    for (int row = 0; row < rows_; ++row)
+        for (int column = 0; column < width_; ++column)
+            if (inner(row, column)) share += weights_[size_t(row * width_ + column)];
+    if (!(share > 0.0f)) return 0.0f; // on the border with a brush of one cell: it is an outlet
+    const float scaled = amount / share;
+    float taken = 0.0f;
+    for (int row = 0; row < rows_; ++row)
+        for (int column = 0; column < width_; ++column) {
+            if (!inner(row, column)) continue;
+            float& cell = heights[CellIndex(left + column, top + row)];
+            const float after =
+                std::max(cell - scaled * weights_[size_t(row * width_ + column)], std::min(floor, cell));
+            taken += cell - after;
+            cell = after;
+        }
+    return taken;
 }
 
 } // namespace orvalis::editor::detail

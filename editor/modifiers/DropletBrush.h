@@ -2,6 +2,7 @@
 // The cells a droplet erodes from or settles its load on: every cell within the radius of a centre
 // cell, weighted by nearness, the weights summing to 1. Worked out once per run, so a droplet step
 // does no allocation and no square roots for it.
+#include <algorithm>
 #include <vector>
 
 #include "editor/document/Landscape.h"
@@ -29,9 +30,32 @@ class DropletBrush {
         }
     }
 
+    // Takes up to amount × weight from each brush cell around (cx, cy), never lowering a cell below
+    // `floor`; the cells of the field's border and outside it drop out (the others share their
+    // weight). Returns what the cells lost in all.
+    float take(float* heights, int cx, int cy, float amount, float floor) const {
+        const int left = cx - radius_, top = cy - radius_;
+        if (left < 1 || top < 1 || cx + radius_ > kGrid - 2 || cy + radius_ > kGrid - 2)
+            return takeClipped(heights, cx, cy, amount, floor);
+        const float* weights = weights_.data();
+        float taken = 0.0f;
+        for (int row = 0; row < rows_; ++row, weights += width_) {
+            float* cells = heights + CellIndex(left, top + row);
+            for (int k = 0; k < width_; k += kLanes)
+                for (int j = 0; j < kLanes; ++j) {
+                    const float before = cells[k + j];
+                    const float after = std::max(before - amount * weights[k + j], std::min(floor, before));
+                    taken += before - after;
+                    cells[k + j] = after;
+                }
+        }
+        return taken;
+    }
+
   private:
     static constexpr int kLanes = 4;
     void spreadClipped(float* heights, int cx, int cy, float amount) const;
+    float takeClipped(float* heights, int cx, int cy, float amount, float floor) const;
 
     int radius_;
     int rows_;  // 2 × radius + 1, from cy − radius down

@@ -1,7 +1,9 @@
 // Hydraulic erosion by droplets. Each droplet starts at a random point, runs downhill with some
 // inertia, picks up material while it can carry more (its capacity grows with drop, speed and
 // water) and lays it down where it slows, climbs or dries up. Droplets that leave the field take
-// their load with them.
+// their load with them, so do droplets that run into the sea, and rain on the sea does nothing;
+// the border cells are outlets at the height they have, so droplets do not
+// dig them, and no cell is dug below the lowest height the field had before the run.
 //
 // Threads: the field is cut into square tiles at least one droplet's reach wide. A droplet touches
 // only cells within its reach of where it started, so tiles three apart in both directions never
@@ -47,6 +49,8 @@ struct DropletRules {
     float waterKept;
     float capacity;
     int lifetime;
+    float floor;
+    float land; // lowest land height: below it is sea
 };
 
 struct DropletStart {
@@ -81,6 +85,11 @@ void Settle(float* heights, float x, float y, float sediment, const DropletBrush
 void RunDroplet(float* heights, DropletStart start, const DropletRules rules, const DropletBrush& brush,
                 ErosionTotals& tally) {
     float x = start.x, y = start.y;
+    {
+        const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+        if (!(Bilinear(heights + CellIndex(ix, iy), x - float(ix), y - float(iy)) >= rules.land))
+            return; // rain on the sea
+    }
     float dirX = 0.0f, dirY = 0.0f;
     float speed = kStartSpeed, water = kStartWater, sediment = 0.0f;
     for (int step = 0; step < rules.lifetime; ++step) {
@@ -120,9 +129,9 @@ void RunDroplet(float* heights, DropletStart start, const DropletRules rules, co
             tally.deposited += settled;
         } else {
             // Never more than the drop, so it cannot dig below the point it flows to.
-            const float taken = std::min((capacity - sediment) * rules.erosionRate, -drop);
-            if (taken > kLeastChange) {
-                brush.spread(heights, NearestCell(x), NearestCell(y), -taken);
+            const float wanted = std::min((capacity - sediment) * rules.erosionRate, -drop);
+            if (wanted > kLeastChange) {
+                const float taken = brush.take(heights, NearestCell(x), NearestCell(y), wanted, rules.floor);
                 sediment += taken;
                 tally.removed += taken;
             }
@@ -131,6 +140,10 @@ void RunDroplet(float* heights, DropletStart start, const DropletRules rules, co
         water *= rules.waterKept;
         x = nextX;
         y = nextY;
+        if (!(height + drop >= rules.land)) { // into the sea, which takes its load as the border does
+            tally.carriedOff += sediment;
+            return;
+        }
     }
     Settle(heights, x, y, sediment, brush, tally); // dried up or stopped
 }
@@ -193,8 +206,9 @@ class RoundDroplets {
     std::vector<int64_t> begin_;
 };
 
-DropletRules RulesOf(const HydraulicErosionParameters& p) {
-    return {p.inertia, p.erosionRate, p.depositionRate, 1.0f - p.evaporation, p.sedimentCapacity, p.maxLifetime};
+DropletRules RulesOf(const HydraulicErosionParameters& p, float floor, float land) {
+    return {p.inertia, p.erosionRate, p.depositionRate, 1.0f - p.evaporation, p.sedimentCapacity, p.maxLifetime,
+            floor,     land};
 }
 
 } // namespace
@@ -203,11 +217,11 @@ double HydraulicWorkUnits(const HydraulicErosionParameters& p) {
     return p.enabled ? double(p.droplets) * double(p.maxLifetime) : 0.0;
 }
 
-ErosionTotals RunDroplets(std::span<float> heights, const HydraulicErosionParameters& p, uint32_t seed,
-                          unsigned threads, ErosionProgress& progress) {
+ErosionTotals RunDroplets(std::span<float> heights, const HydraulicErosionParameters& p, uint32_t seed, float floor,
+                          float land, unsigned threads, ErosionProgress& progress) {
     ErosionTotals totals;
     if (!p.enabled || p.droplets <= 0) return totals;
-    const DropletRules rules = RulesOf(p);
+    const DropletRules rules = RulesOf(p, floor, land);
     const DropletBrush brush(p.brushRadius);
     // Steps of at most one cell, the 2 × 2 cells around the last position, the brush around it.
     const DropletTiles tiles(p.maxLifetime + p.brushRadius + 3);
@@ -221,6 +235,7 @@ ErosionTotals RunDroplets(std::span<float> heights, const HydraulicErosionParame
         round.fill(seed, first, std::min<int64_t>(p.droplets, first + kDropletsPerRound));
         for (const std::vector<int>& phase : phaseTiles) {
             if (phase.empty()) continue;
+            if (progress.cancelled()) return totals; // the caller drops the heights
             RunColumnBlocks(
                 {int(phase.size()), 1}, workers,
                 [&](int block) {

@@ -88,6 +88,7 @@ void RunThermal(std::span<float> heights, const ThermalErosionParameters& p, Ero
         CopyEdgesOutward(next.data());
         current.swap(next);
         progress.advance(kUnitsPerIteration);
+        if (progress.cancelled()) return; // the caller drops the heights
     }
     for (int y = 0; y < kGrid; ++y)
         std::copy_n(current.data() + (y + 1) * kPadded + 1, kGrid, heights.data() + CellIndex(0, y));

@@ -3,6 +3,7 @@
 // pictures, written as 256 tile bitmaps under the program folder's tex/NAME/.
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,10 +11,13 @@
 #include "editor/document/LandscapeDocument.h"
 #include "editor/texture/PaletteSurface.h"
 #include "editor/texture/TexelColour.h"
+#include "shared/Result.h"
 
 namespace orvalis::editor {
 
 enum class TextureOutcome { Generated, Cancelled, Failed };
+
+class TileWriter;
 
 class TextureGenerator {
   public:
@@ -26,15 +30,21 @@ class TextureGenerator {
     std::array<std::string, 6> PaletteFiles;
 
     // The command once its folder prompt is answered: an empty answer ends it with nothing changed.
-    // Shows "Texture Generated Successfully" or the failure message through the host.
+    // Shows "Texture Generated Successfully" or the failure message through the host, with the
+    // reason on a line below it.
     TextureOutcome RenderTextureMap(const LandscapeDocument& doc, const std::string& folderName,
                                     const std::filesystem::path& programFolder, EditorHost& host);
 
+    // Why the last render failed; empty after one that did not.
+    const std::string& failureReason() const { return failureReason_; }
+
     // The stages on their own. GenerateHeightMap samples the landscape eight times per grid unit
     // into the detail heights; GenerateTextureMap colours every texel from them and the palettes
-    // (six surfaces, slot k at index k). Both report progress per column.
+    // (six surfaces, slot k at index k). Both report progress per column; `columnDone`, when
+    // given, learns of each texel column as soon as it and all before it are final.
     bool GenerateHeightMap(const LandscapeDocument& doc, EditorHost& host);
-    void GenerateTextureMap(const PaletteSet& palettes, EditorHost& host);
+    void GenerateTextureMap(const PaletteSet& palettes, EditorHost& host,
+                            const std::function<void(int column)>& columnDone = {});
 
     // Threads used by the two stages; 0 (the default) means one per core. Results do not depend on it.
     void setThreadCount(unsigned threads) { threadCount_ = threads; }
@@ -47,8 +57,8 @@ class TextureGenerator {
   private:
     struct Buffers;
 
-    bool LoadPalettes(PaletteSet& palettes, EditorHost& host) const;
-    bool SaveTiles(const std::filesystem::path& programFolder, const std::string& name, EditorHost& host);
+    Result<void> LoadPalettes(PaletteSet& palettes, EditorHost& host) const;
+    Result<void> SaveTiles(TileWriter& writer, EditorHost& host);
     void SampleHeightBlock(int block);
     int8_t ColourBlock(int block, int8_t bandBefore, const PaletteSet& palettes);
     void ComputeBandsBeforeBlocks(unsigned threads);
@@ -56,6 +66,7 @@ class TextureGenerator {
     std::unique_ptr<Buffers> buffers_;
     unsigned threadCount_ = 0;
     bool running_ = false;
+    std::string failureReason_;
 };
 
 } // namespace orvalis::editor

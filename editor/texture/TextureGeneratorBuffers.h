@@ -25,7 +25,6 @@ struct TextureGenerator::Buffers {
     // Per block: the band of its last sample with one, and the band carried into it.
     std::vector<int8_t> lastBandOfBlock = std::vector<int8_t>(size_t(kStageLayout.blockCount()));
     std::vector<int8_t> bandBeforeBlock = std::vector<int8_t>(size_t(kStageLayout.blockCount()));
-    TileBitmap tile;
 };
 
 // Progress percentage of column (or tile column) `done` out of `total`, rounded halves to even.

@@ -71,7 +71,8 @@ SlotColumns PaletteColumns(const PaletteSet& palettes, int first, int end) {
 
 } // namespace
 
-void TextureGenerator::GenerateTextureMap(const PaletteSet& palettes, EditorHost& host) {
+void TextureGenerator::GenerateTextureMap(const PaletteSet& palettes, EditorHost& host,
+                                          const std::function<void(int column)>& columnDone) {
     if (palettes.size() != size_t(kPaletteSlots)) throw std::invalid_argument("six palette surfaces are needed");
     const unsigned threads = ResolveThreadCount(threadCount_);
     if (threads > 1) ComputeBandsBeforeBlocks(threads);
@@ -85,6 +86,7 @@ void TextureGenerator::GenerateTextureMap(const PaletteSet& palettes, EditorHost
                 carried = ColourBlock(block, carried, palettes);
         },
         [&](int i) {
+            if (columnDone) columnDone(i);
             host.setProgressWidth(float(double(i * 176) / 4000.0 + 260.0));
             host.setCaption("Generating Texture Map... " + PercentText(i, kTextureSide));
             host.processEvents();

@@ -5,11 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
+#include "shared/AtomicFile.h"
 #include "shared/FileKind.h"
 #include "shared/FileLookup.h"
 #include "shared/FileName.h"
@@ -24,16 +20,6 @@ constexpr uint32_t kPixelBytes = kRowBytes * kTileSide;
 
 void PutLittleEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int width) {
     for (int k = 0; k < width; ++k) bytes[at + size_t(k)] = uint8_t(value >> (8 * k));
-}
-
-// ".texturemapXX-YY.PID.bmp": hidden, the writer's own, and a bitmap to the folder's preparation.
-std::filesystem::path TemporaryTileName(const std::filesystem::path& file) {
-    std::string name = ".";
-    name += file.stem().string();
-    name += '.';
-    name += std::to_string(::getpid());
-    name += ".bmp";
-    return file.parent_path() / name;
 }
 
 bool HasBitmapExtension(const std::filesystem::path& file) {
@@ -60,15 +46,19 @@ std::filesystem::path TileFolder(const std::filesystem::path& programFolder, con
     return *tex / name;
 }
 
-void PrepareTileFolder(const std::filesystem::path& folder) {
+Result<void> PrepareTileFolder(const std::filesystem::path& folder) {
     std::error_code ec;
-    if (!std::filesystem::exists(folder, ec)) std::filesystem::create_directory(folder, ec);
+    if (!std::filesystem::exists(folder, ec)) {
+        std::filesystem::create_directory(folder, ec);
+        if (ec) return FileSystemError(ec.value(), folder.string());
+    }
     std::filesystem::directory_iterator it(folder, ec);
-    if (ec) return;
+    if (ec) return {};
     for (const auto& entry : it) {
         if (entry.is_directory(ec) || !HasBitmapExtension(entry.path())) continue;
         std::filesystem::remove(entry.path(), ec);
     }
+    return {};
 }
 
 TileBitmap::TileBitmap() : bytes_(kHeaderBytes + kPixelBytes, 0) {
@@ -89,29 +79,11 @@ TileBitmap::TileBitmap() : bytes_(kHeaderBytes + kPixelBytes, 0) {
 
 uint8_t* TileBitmap::bgrRow(int s) { return bytes_.data() + kHeaderBytes + size_t(kTileSide - 1 - s) * kRowBytes; }
 
-bool TileBitmap::SaveTo(const std::filesystem::path& file) const {
-    // Only a file is replaced: a folder, FIFO or device in a tile's place stays as it is.
-    if (!CheckFileToWrite(file)) return false;
+Result<void> TileBitmap::SaveTo(const std::filesystem::path& file) const {
     // Written beside the tile and renamed over it, so a render killed meanwhile leaves the old tile
-    // or none, never a short one; a temporary file a killed render left ends in .bmp, so the next
-    // render's preparation deletes it. Not synced: 256 syncs would cost more than the synthesis, and
-    // a tile lost with the machine is made again by rendering again.
-    const std::filesystem::path temporary = TemporaryTileName(file);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) // left by a killed render of this id
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool written = true;
-    for (size_t done = 0; written && done < bytes_.size();) {
-        const ssize_t n = ::write(fd, bytes_.data() + done, bytes_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        if (written) done += size_t(n);
-    }
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.c_str(), file.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
+    // or none, never a short one. Not synced: 256 syncs would cost more than the synthesis.
+    const std::string_view bytes(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
+    return WriteFileAtomically(file, bytes, AtomicWriteOptions{.sync = false});
 }
 
 } // namespace orvalis::editor

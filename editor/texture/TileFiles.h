@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/Result.h"
+
 namespace orvalis::editor {
 
 inline constexpr int kTilesPerSide = 16;
@@ -22,9 +24,9 @@ bool IsSingleFolderName(std::string_view name);
 // NAME folder too). Empty when there is no tex folder.
 std::filesystem::path TileFolder(const std::filesystem::path& programFolder, const std::string& name);
 
-// Creates the tile folder if missing (only that level) and deletes every bitmap in it.
-// Errors are ignored: writing the tiles reports them.
-void PrepareTileFolder(const std::filesystem::path& folder);
+// Creates the tile folder if missing (only that level) and deletes every bitmap in it. Only a
+// folder that cannot be made is an error; one that cannot be emptied is reported by writing the tiles.
+Result<void> PrepareTileFolder(const std::filesystem::path& folder);
 
 // One 256 × 256 24-bit uncompressed bitmap, header included, ready to be written in one go.
 class TileBitmap {
@@ -32,7 +34,9 @@ class TileBitmap {
     TileBitmap();
     // Row s of the picture (s = 0 at the top), 256 pixels of blue, green, red.
     uint8_t* bgrRow(int s);
-    bool SaveTo(const std::filesystem::path& file) const;
+    // Replaces the file atomically (not synced: a tile lost with the machine is made again by
+    // rendering again); errors name the file and the system's reason.
+    Result<void> SaveTo(const std::filesystem::path& file) const;
     const std::vector<uint8_t>& bytes() const { return bytes_; }
 
   private:

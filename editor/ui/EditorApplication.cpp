@@ -1,18 +1,51 @@
 #include "editor/ui/EditorApplication.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
 
 #include "editor/ui/EditorWindow.h"
 #include "shared/ProgramFolderChoice.h"
 
 namespace orvalis::editor {
 
+namespace {
+EditorSession UserSession() {
+    EditorSession session;
+    const QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvalis"),
+                          QStringLiteral("ridgewright"));
+    session.settingsFile = store.fileName().toStdString();
+    const std::filesystem::path dataHome = DataHome(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!dataHome.empty()) session.recoveryFolder = dataHome / "ridgewright";
+    return session;
+}
+} // namespace
+
+bool IsPackageArgument(int argc, char** argv) {
+    if (argc != 2) return false;
+    const std::string_view argument(argv[1]);
+    if (argument.empty() || argument.front() == '-') return false;
+    if (argument.size() > 4 && QString::fromUtf8(argument.substr(argument.size() - 4)).toLower() == ".lnd") return true;
+    // A file manager may hand over a package by its contents, whatever its name: a zip archive.
+    std::ifstream file{std::filesystem::path(argument), std::ios::binary};
+    char magic[4] = {};
+    return file.read(magic, sizeof magic) && std::string_view(magic, 4) == std::string_view("PK\x03\x04", 4);
+}
+
 int RunEditorWindow(int argc, char** argv) {
-    QApplication app(argc, argv);
+    const char* package = IsPackageArgument(argc, argv) ? argv[1] : nullptr;
+    int qtArgc = 1; // the package is the editor's, not Qt's
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName("ridgewright");
-    EditorWindow window(RunningProgramFolder("ridgewright"));
+    const auto programFolder = RunningProgramFolder("ridgewright");
+    if (!programFolder) return kProgramFolderSetUpFailed;
+    EditorWindow window(*programFolder, UserSession());
     QObject::connect(&window, &EditorWindow::quitRequested, &app, &QCoreApplication::quit);
     window.show();
+    window.offerRecovery();
+    if (package) window.openPackage(package);
     return app.exec();
 }
 

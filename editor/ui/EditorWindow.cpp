@@ -1,7 +1,10 @@
 #include "editor/ui/EditorWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
 
@@ -13,6 +16,8 @@
 #include "editor/ui/ProgressStrip.h"
 #include "editor/ui/Prompts.h"
 #include "editor/ui/ReadoutPanel.h"
+#include "editor/ui/RecentFiles.h"
+#include "editor/ui/RecoveryCopy.h"
 #include "editor/view3d/View3D.h"
 
 namespace orvalis::editor {
@@ -35,12 +40,14 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 }
 } // namespace
 
-EditorWindow::EditorWindow(std::filesystem::path programFolder, QWidget* parent)
+EditorWindow::EditorWindow(std::filesystem::path programFolder, const EditorSession& session, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      programFolder_(std::move(programFolder)), view3d_(std::make_unique<View3D>(document_, programFolder_)) {
+      programFolder_(std::move(programFolder)), unsaved_(document_, [this] { refreshTitle(); }), caption_(kCaption),
+      recent_(std::make_unique<RecentFiles>(session.settingsFile)),
+      view3d_(std::make_unique<View3D>(document_, programFolder_)) {
     setObjectName("frmEditor");
-    setWindowTitle(kCaption);
+    refreshTitle();
     auto* client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
@@ -52,6 +59,8 @@ EditorWindow::EditorWindow(std::filesystem::path programFolder, QWidget* parent)
     objectPanel_->showMeshFolder(programFolder_ / "obj");
     setMode(EditMode::Height);
     renderHeightMap();
+    unsaved_.markSaved();
+    recovery_ = std::make_unique<RecoveryCopy>(session.recoveryFolder, session.recoveryInterval, document_, unsaved_);
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -101,6 +110,10 @@ void EditorWindow::buildFileMenu() {
     addCommand(file, "&Save", QKeySequence("Ctrl+S"), &EditorWindow::saveLandscape);
     addCommand(file, "&Import Heightmap...", QKeySequence(), &EditorWindow::importHeights);
     addCommand(file, "&Export Heightmap...", QKeySequence(), &EditorWindow::exportHeights);
+    addCommand(file, "Export &Mesh...", QKeySequence(), &EditorWindow::exportMesh);
+    recentMenu_ = file->addMenu("&Recent");
+    connect(recentMenu_, &QMenu::aboutToShow, this, &EditorWindow::fillRecentMenu);
+    fillRecentMenu();
     file->addSeparator();
     addCommand(file, "&Quit", QKeySequence("Ctrl+Q"), &EditorWindow::quit);
 }
@@ -129,7 +142,10 @@ void EditorWindow::buildLandscapeMenu() {
     addCommand(landscape, "&Render Height Map", QKeySequence("Ctrl+R"), &EditorWindow::renderHeightMap);
     addCommand(landscape, "Render &Texture Map", QKeySequence("Ctrl+T"), &EditorWindow::renderTextureMap);
     addCommand(landscape, "&Erode...", QKeySequence("Ctrl+E"), &EditorWindow::erode);
-    addCommand(landscape, "3D &View", QKeySequence("F5"), &EditorWindow::show3DView);
+    QAction* view = addCommand(landscape, "3D &View", QKeySequence("F5"), &EditorWindow::show3DView);
+    view->setToolTip(QString::fromUtf8(kViewControls));
+    view->setStatusTip(QString::fromUtf8(kViewControls));
+    landscape->setToolTipsVisible(true);
 }
 
 const QImage& EditorWindow::previewImage() const { return preview_->backingImage(); }
@@ -143,7 +159,16 @@ void EditorWindow::processEvents() {
     pumpClock_.start();
 }
 
-void EditorWindow::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+void EditorWindow::setCaption(const std::string& caption) {
+    caption_ = QString::fromStdString(caption);
+    refreshTitle();
+}
+
+void EditorWindow::refreshTitle() {
+    QString title = caption_;
+    if (!packagePath_.empty()) title = QString::fromStdString(packagePath_.filename().string()) + " - " + title;
+    setWindowTitle(unsaved_.unsaved() ? "*" + title : title);
+}
 
 void EditorWindow::showMessage(const std::string& text, const std::string& title, MessageIcon icon) {
     ShowNotice(this, QString::fromStdString(text), QString::fromStdString(title), BoxIcon(icon));
@@ -156,11 +181,24 @@ void EditorWindow::presentPreview(const PreviewImage& image) { preview_->present
 void EditorWindow::show3DView() {
     // The view's frame will be like the editor's.
     const QRect outer = frameGeometry(), inner = geometry();
-    view3d_->open(outer, QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                                  outer.bottom() - inner.bottom()));
+    // The preview is a picture, no control: on a small screen the view may cover it.
+    const QRect preview(preview_->mapToGlobal(QPoint(0, 0)), preview_->size());
+    view3d_->open(outer,
+                  QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                           outer.bottom() - inner.bottom()),
+                  preview);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (busy_) { // the running operation is stopped first; its loop would outlive the window
+        requestCancel();
+        event->ignore();
+        return;
+    }
+    if (!closeConfirmed_ && !settleUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
     view3d_->close();
     QMainWindow::closeEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "editor/ui/ErodeDialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -52,8 +53,18 @@ ErodeDialog::ErodeDialog(const ErosionParameters& initial, QWidget* parent)
     setObjectName("frmErode");
     setWindowTitle("Erode");
     auto* layout = new QVBoxLayout(this);
+    auto* presetRow = new QFormLayout;
+    presets_ = new QComboBox(this);
+    presets_->setObjectName("cboPreset");
+    presets_->addItem("(as set)");
+    for (const ErosionPreset& preset : ErosionPresets())
+        presets_->addItem(QString::fromUtf8(preset.caption.data(), qsizetype(preset.caption.size())));
+    presetRow->addRow("&Preset:", presets_);
+    layout->addLayout(presetRow);
+    rivers_ = MakeSection("&Rivers (stream power)", "fraRivers", initial.rivers.enabled, this);
     hydraulic_ = MakeSection("&Hydraulic erosion (droplets)", "fraHydraulic", initial.hydraulic.enabled, this);
     thermal_ = MakeSection("&Thermal erosion (talus slopes)", "fraThermal", initial.thermal.enabled, this);
+    layout->addWidget(rivers_);
     layout->addWidget(hydraulic_);
     layout->addWidget(thermal_);
     auto* general = new QFormLayout;
@@ -71,9 +82,18 @@ ErodeDialog::ErodeDialog(const ErosionParameters& initial, QWidget* parent)
         fields_.push_back(field);
     }
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(presets_, &QComboBox::activated, this, [this](int index) {
+        if (index > 0) show(ErosionPresets()[size_t(index - 1)].parameters);
+    });
+
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("OKButton");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelButton");
+    QPushButton* defaults = buttons->button(QDialogButtonBox::RestoreDefaults);
+    defaults->setObjectName("DefaultsButton");
+    defaults->setText("&Defaults");
+    connect(defaults, &QPushButton::clicked, this, [this] { show(ErosionParameters{}); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -82,6 +102,8 @@ ErodeDialog::ErodeDialog(const ErosionParameters& initial, QWidget* parent)
 
 QGroupBox* ErodeDialog::section(ErosionSection section) const {
     switch (section) {
+    case ErosionSection::Rivers:
+        return rivers_;
     case ErosionSection::Hydraulic:
         return hydraulic_;
     case ErosionSection::Thermal:
@@ -91,8 +113,23 @@ QGroupBox* ErodeDialog::section(ErosionSection section) const {
     }
 }
 
+void ErodeDialog::show(const ErosionParameters& p) {
+    rivers_->setChecked(p.rivers.enabled);
+    hydraulic_->setChecked(p.hydraulic.enabled);
+    thermal_->setChecked(p.thermal.enabled);
+    const auto& settings = ErosionSettings();
+    for (size_t i = 0; i < settings.size(); ++i) {
+        const double value = settings[i].get(p);
+        if (auto* whole = qobject_cast<QSpinBox*>(fields_[i]))
+            whole->setValue(static_cast<int>(value));
+        else
+            static_cast<QDoubleSpinBox*>(fields_[i])->setValue(value);
+    }
+}
+
 ErosionParameters ErodeDialog::parameters() const {
     ErosionParameters p;
+    p.rivers.enabled = rivers_->isChecked();
     p.hydraulic.enabled = hydraulic_->isChecked();
     p.thermal.enabled = thermal_->isChecked();
     const auto& settings = ErosionSettings();

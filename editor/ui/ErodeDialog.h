@@ -1,12 +1,14 @@
 #pragma once
-// frmErode "Erode": the hydraulic and the thermal section, each switched on by its check box, with
-// their settings, and the seed. The dialog edits a copy; the caller takes parameters() on OK.
+// frmErode "Erode": the rivers, the hydraulic and the thermal section, each switched on by its
+// check box, with their settings, and the seed; a preset list that sets them all and a Defaults
+// button. The dialog edits a copy; the caller takes parameters() on OK.
 #include <QDialog>
 #include <vector>
 
 #include "editor/modifiers/Erosion.h"
 
 class QAbstractSpinBox;
+class QComboBox;
 class QGroupBox;
 
 namespace orvalis::editor {
@@ -18,10 +20,14 @@ class ErodeDialog final : public QDialog {
 
     // What the controls show.
     ErosionParameters parameters() const;
+    // Shows `parameters` in the controls.
+    void show(const ErosionParameters& parameters);
 
   private:
     QGroupBox* section(ErosionSection section) const;
 
+    QComboBox* presets_ = nullptr;
+    QGroupBox* rivers_ = nullptr;
     QGroupBox* hydraulic_ = nullptr;
     QGroupBox* thermal_ = nullptr;
     std::vector<QAbstractSpinBox*> fields_; // one per entry of ErosionSettings(), in that order

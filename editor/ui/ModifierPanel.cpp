@@ -1,8 +1,11 @@
 #include "editor/ui/ModifierPanel.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 #include "editor/ui/SliderRow.h"
 #include "editor/ui/UiText.h"
@@ -12,7 +15,10 @@ namespace orvalis::editor {
 namespace {
 constexpr int kInnerLeft = 8;
 constexpr int kInnerWidth = 185;
-constexpr int kBlockHeight = 40;
+constexpr int kTop = 20;
+constexpr int kBottomMargin = 4;
+constexpr int kSliderHeight = 22;
+constexpr int kGap = 6; // between a caption and a value label on one line
 
 struct SliderUse {
     bool iterations, smoothness, radius; // variation is always on
@@ -40,45 +46,78 @@ SliderUse SlidersUsedBy(ModifierType type) {
 
 ModifierPanel::ModifierPanel(QWidget* parent) : QGroupBox("Modifier Settings", parent) {
     setObjectName("Frame1");
-    auto* caption = new QLabel("Modifier Type", this);
-    caption->setGeometry(kInnerLeft, 20, kInnerWidth, 16);
+    typeCaption_ = new QLabel("Modifier Type", this);
 
     lstType_ = new QListWidget(this);
     lstType_->setObjectName("lstType");
-    lstType_->setGeometry(kInnerLeft, 38, kInnerWidth, 186);
     for (std::string_view name : ModifierNames())
         lstType_->addItem(QString::fromUtf8(name.data(), qsizetype(name.size())));
     connect(lstType_, &QListWidget::currentRowChanged, this, &ModifierPanel::enableSlidersFor);
 
-    int top = 226;
-    sldIterations_ = addSliderBlock("Iterations:", top, {"sldIterations", "lblIterations", 1, 1000, 1, 100, 5},
+    sldIterations_ = addSliderBlock("Iterations:", {"sldIterations", "lblIterations", 1, 1000, 1, 100, 5},
                                     [](int v) { return QString::number(v) + " Iteration[s]"; });
-    sldVariation_ =
-        addSliderBlock("Variation:", top += kBlockHeight, {"sldVariation", "lblVariation", 1, 1000, 1, 40, 5},
-                       [](int v) { return ShortestNumber(v / 4.0) + " meter[s]"; });
-    sldSmooth_ = addSliderBlock("Smoothness:", top += kBlockHeight, {"sldSmooth", "lblSmooth", 1, 100, 1, 10, 5},
+    sldVariation_ = addSliderBlock("Variation:", {"sldVariation", "lblVariation", 1, 1000, 1, 40, 5},
+                                   [](int v) { return ShortestNumber(v / 4.0) + " meter[s]"; });
+    sldSmooth_ = addSliderBlock("Smoothness:", {"sldSmooth", "lblSmooth", 1, 100, 1, 10, 5},
                                 [](int v) { return QString::number(v) + "% Smoothness"; });
-    sldRadius_ = addSliderBlock("Maximum Radius:", top += kBlockHeight, {"sldRadius", "lblRadius", 0, 250, 0, 25, 5},
+    sldRadius_ = addSliderBlock("Maximum Radius:", {"sldRadius", "lblRadius", 0, 250, 0, 25, 5},
                                 [](int v) { return QString::number(v) + " meter[s]"; });
 
-    auto* cmdApply = new QPushButton("&Apply Modifier", this);
-    cmdApply->setObjectName("cmdApply");
-    cmdApply->setGeometry(kInnerLeft, top + kBlockHeight + 1, kInnerWidth, 26);
-    connect(cmdApply, &QPushButton::clicked, this, &ModifierPanel::applyRequested);
+    cmdApply_ = new QPushButton("&Apply Modifier", this);
+    cmdApply_->setObjectName("cmdApply");
+    connect(cmdApply_, &QPushButton::clicked, this, &ModifierPanel::applyRequested);
 
+    layOut();
     lstType_->setCurrentRow(0);
 }
 
-QSlider* ModifierPanel::addSliderBlock(const char* caption, int top, const SliderSetup& setup,
+QSlider* ModifierPanel::addSliderBlock(const char* caption, const SliderSetup& setup,
                                        std::function<QString(int)> text) {
     auto* label = new QLabel(caption, this);
-    label->setGeometry(kInnerLeft, top, kInnerWidth, 16);
     QLabel* valueLabel = nullptr;
-    QSlider* slider = MakeSlider(this, setup, valueLabel, std::move(text));
-    valueLabel->setGeometry(kInnerLeft, top, kInnerWidth, 16);
+    QSlider* slider = MakeSlider(this, setup, valueLabel, text);
     valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    slider->setGeometry(kInnerLeft, top + 16, kInnerWidth, 22);
+    blocks_.push_back({label, valueLabel, slider, std::move(text)}); // layOut() measures its texts
     return slider;
+}
+
+void ModifierPanel::changeEvent(QEvent* event) {
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) layOut();
+}
+
+void ModifierPanel::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    layOut();
+}
+
+void ModifierPanel::layOut() {
+    if (!cmdApply_) return; // still being built
+    const QFontMetrics metrics(font());
+    const int line = std::max(16, metrics.height());
+    auto textWidth = [&](const QString& text) { return metrics.horizontalAdvance(text) + 2; };
+
+    const int buttonHeight = std::max(26, cmdApply_->sizeHint().height());
+    const int buttonTop = height() - kBottomMargin - buttonHeight;
+    int top = buttonTop - 1;
+    for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
+        int widest = 0;
+        for (int v = block->slider->minimum(); v <= block->slider->maximum(); ++v)
+            widest = std::max(widest, textWidth(block->text(v)));
+        const int captionWidth = std::min(kInnerWidth, textWidth(block->caption->text()));
+        const bool oneLine = captionWidth + kGap + widest <= kInnerWidth;
+        top -= line + kSliderHeight + (oneLine ? 2 : line);
+        block->caption->setGeometry(kInnerLeft, top, captionWidth, line);
+        block->slider->setGeometry(kInnerLeft, top + line, kInnerWidth, kSliderHeight);
+        if (oneLine)
+            block->value->setGeometry(kInnerLeft + captionWidth + kGap, top, kInnerWidth - captionWidth - kGap, line);
+        else
+            block->value->setGeometry(kInnerLeft, top + line + kSliderHeight, kInnerWidth, line);
+    }
+    typeCaption_->setGeometry(kInnerLeft, kTop, kInnerWidth, line);
+    const int listTop = kTop + line + 2;
+    lstType_->setGeometry(kInnerLeft, listTop, kInnerWidth, std::max(line, top - 2 - listTop));
+    cmdApply_->setGeometry(kInnerLeft, buttonTop, kInnerWidth, buttonHeight);
 }
 
 void ModifierPanel::enableSlidersFor(int type) {

@@ -2,6 +2,7 @@
 // Frame1 "Modifier Settings": the modifier list, its four sliders and the Apply button.
 #include <QGroupBox>
 #include <functional>
+#include <vector>
 
 #include "editor/modifiers/Modifiers.h"
 
@@ -26,10 +27,29 @@ class ModifierPanel final : public QGroupBox {
   signals:
     void applyRequested();
 
-  private:
-    void enableSlidersFor(int type);
-    QSlider* addSliderBlock(const char* caption, int top, const SliderSetup& setup, std::function<QString(int)> text);
+  protected:
+    // A new font or style lays the panel out again for its text.
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
+  private:
+    // A slider with its caption and value label.
+    struct SliderBlock {
+        QLabel* caption;
+        QLabel* value;
+        QSlider* slider;
+        std::function<QString(int)> text; // the value label's text for a slider value
+    };
+
+    void enableSlidersFor(int type);
+    QSlider* addSliderBlock(const char* caption, const SliderSetup& setup, std::function<QString(int)> text);
+    // Places every control for the current font: a value label shares its caption's line when both
+    // fit there at every value, and goes under its slider otherwise; the list takes what is left.
+    void layOut();
+
+    QLabel* typeCaption_ = nullptr;
+    QPushButton* cmdApply_ = nullptr;
+    std::vector<SliderBlock> blocks_;
     QListWidget* lstType_ = nullptr;
     QSlider* sldIterations_ = nullptr;
     QSlider* sldVariation_ = nullptr;

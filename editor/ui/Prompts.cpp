@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace orvalis::editor {
 
@@ -43,6 +44,12 @@ QString AskForFile(QWidget* parent, const FileDialogRequest& request) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(request.filters);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.places.isEmpty()) {
+        QList<QUrl> places = dialog.sidebarUrls();
+        for (const QString& place : request.places)
+            if (const QUrl url = QUrl::fromLocalFile(place); !places.contains(url)) places << url;
+        dialog.setSidebarUrls(places);
+    }
     if (request.mode == FileDialogMode::Save) {
         // Qt asks before overwriting.
         dialog.setAcceptMode(QFileDialog::AcceptSave);

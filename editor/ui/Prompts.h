@@ -24,6 +24,7 @@ struct FileDialogRequest {
     QStringList filters; // Qt form: "Landscape Files (*.lnd)"
     QString defaultSuffix;
     FileDialogMode mode = FileDialogMode::OpenExisting;
+    QStringList places; // folders added to the dialog's list of places
 };
 
 // The chosen file's full path, or an empty string when the dialog was cancelled. The dialog is

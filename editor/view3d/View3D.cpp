@@ -4,6 +4,10 @@
 #include <QScreen>
 #include <QTimerEvent>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "editor/view3d/DocumentSnapshot.h"
 #include "editor/view3d/View3DWindow.h"
 #include "editor/view3d/ViewPlacement.h"
@@ -12,6 +16,27 @@
 namespace orvalis::editor {
 
 namespace {
+// A view's world (tens of megabytes of cells, water and tiles) is built on threads of their own.
+// The allocator would keep such blocks, once freed, at the top of those threads' arenas, which it
+// never hands back: every opening of the view would leave its world's size behind. Blocks of this
+// size are mapped on their own instead (a fixed threshold, not the allocator's growing one), and
+// closing the view gives the smaller freed pages back, so opening and closing the view again and
+// again does not grow the editor.
+constexpr int kOwnMappingBytes = 1 << 20;
+
+void MapLargeBlocksOnTheirOwn() {
+#if defined(__GLIBC__)
+    static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes) == 1; }();
+    (void)once;
+#endif
+}
+
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // The screen the editor is on, or the primary one.
 QScreen* ScreenOf(const QRect& editor) {
     QScreen* screen = editor.isValid() ? QGuiApplication::screenAt(editor.center()) : nullptr;
@@ -21,6 +46,7 @@ QScreen* ScreenOf(const QRect& editor) {
 
 View3D::View3D(const LandscapeDocument& document, std::filesystem::path programFolder, QObject* parent)
     : QObject(parent), document_(document), programFolder_(std::move(programFolder)) {
+    MapLargeBlocksOnTheirOwn();
     documentConnection_ +=
         document_.heightsDidChangeNotifier.connect([this](const GridRegion&) { schedule({.heights = true}); });
     documentConnection_ +=
@@ -37,7 +63,7 @@ View3D::~View3D() {
     window_.reset();
 }
 
-void View3D::open(const QRect& beside, const QMargins& frame) {
+void View3D::open(const QRect& beside, const QMargins& frame, const QRect& spare) {
     if (window_) {
         window_->requestActivate();
         window_->raise();
@@ -45,7 +71,7 @@ void View3D::open(const QRect& beside, const QMargins& frame) {
     }
     window_ = std::make_unique<View3DWindow>(programFolder_);
     if (QScreen* screen = ScreenOf(beside))
-        window_->setGeometry(PlaceBeside(beside, window_->size(), frame, screen->availableGeometry()));
+        window_->setGeometry(PlaceBeside(beside, window_->size(), frame, screen->availableGeometry(), spare));
     rebuilder_ = std::make_unique<ViewRebuilder>(programFolder_, window_->scratchFolder(), this);
     // The window is deleted once its close event has been handled.
     connect(window_.get(), &View3DWindow::closed, this, [this] {
@@ -56,6 +82,7 @@ void View3D::open(const QRect& beside, const QMargins& frame) {
     connect(rebuilder_.get(), &ViewRebuilder::built, shown,
             [shown](std::shared_ptr<ViewBuild> build) { shown->install(std::move(build)); });
     connect(shown, &View3DWindow::worldNeeded, this, [this] { rebuild(true); });
+    connect(shown, &View3DWindow::worldReleased, rebuilder_.get(), &ViewRebuilder::recycle);
     snapshot_ = std::make_unique<DocumentSnapshot>(TakeSnapshot(document_));
     waiting_ = {};
     rebuild(true);
@@ -63,11 +90,13 @@ void View3D::open(const QRect& beside, const QMargins& frame) {
 }
 
 void View3D::close() {
+    const bool wasOpen = window_ != nullptr;
     settleTimer_.stop();
     waiting_ = {};
     rebuilder_.reset();
     window_.reset();
     snapshot_.reset();
+    if (wasOpen) GiveBackFreedMemory();
 }
 
 void View3D::schedule(Waiting changes) {

@@ -20,6 +20,11 @@ class View3DWindow;
 class ViewRebuilder;
 struct DocumentSnapshot;
 
+// The view's keys and mouse, for the menu item's tooltip and status tip.
+inline constexpr char kViewControls[] =
+    "Drag: orbit · Middle or right drag: pan · Wheel: zoom · Home: whole landscape · T: top view · "
+    "R: reset view · Arrows, Space, Ctrl: move as in the viewer · Esc: close";
+
 class View3D final : public QObject {
     Q_OBJECT
   public:
@@ -32,7 +37,8 @@ class View3D final : public QObject {
     // Opens the window (or raises it) and builds the current state; a new window is placed beside
     // `beside` (the editor's frame) where the screen has room, and wholly on the screen.
     // `frame` is what the window system adds around a window's client, as far as it is known.
-    void open(const QRect& beside = {}, const QMargins& frame = {});
+    // With no room beside the editor, it opens over `spare` (the editor's preview) where that fits.
+    void open(const QRect& beside = {}, const QMargins& frame = {}, const QRect& spare = {});
     bool isOpen() const { return window_ != nullptr; }
     // Closes the window and drops its engine; nothing happens when it is not open.
     void close();

@@ -10,11 +10,9 @@
 #include <array>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "editor/view3d/OrbitCamera.h"
@@ -24,13 +22,10 @@
 #include "viewer/runtime/ViewerState.h"
 
 namespace orvalis::viewer {
-class CObject;
 class clsGraphics;
 } // namespace orvalis::viewer
 
 namespace orvalis::editor {
-
-using ObjectKey = std::tuple<std::string, float, float, float, float>; // mesh, x, y, z, scale
 
 class View3DWindow final : public QWindow {
     Q_OBJECT
@@ -45,6 +40,8 @@ class View3DWindow final : public QWindow {
 
     // Made on the first exposure; false until then and after a failed set-up.
     bool engineReady() const { return engine_ != nullptr; }
+    // The engine the view renders with, for reading what it shows; none before it is made.
+    const viewer::clsGraphics* engine() const { return engine_.get(); }
     bool engineFailed() const { return engineFailed_; }
     // The number of the last installed build, 0 before the first.
     uint64_t installedBuild() const { return installedBuild_; }
@@ -66,6 +63,8 @@ class View3DWindow final : public QWindow {
     void replaceCamera();
 
     viewer::ViewerState& state() { return state_; }
+    // Where the camera is; replaceCamera applies a change made here.
+    viewer::CameraPose& pose() { return pose_; }
     // Private to this window, removed with it: the engine's and the loaders' log lines go here.
     std::filesystem::path scratchFolder() const { return scratch_.path().toStdString(); }
     OrbitCamera& camera() { return *camera_; }
@@ -77,6 +76,8 @@ class View3DWindow final : public QWindow {
     void closed();
     // The engine was made again (after a resize) and has no world yet.
     void worldNeeded();
+    // The engine let go of the world it showed before the one just installed.
+    void worldReleased(std::shared_ptr<viewer::LoadedWorld> world);
 
   protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -96,14 +97,21 @@ class View3DWindow final : public QWindow {
     void installNow(ViewBuild& build);
     using TileUploads = std::array<std::optional<viewer::TextureImage>, viewer::kLandscapeTileCount>;
     void chooseTiles(ViewBuild& build, TileUploads& uploads);
-    void reuseObjects(std::vector<viewer::WorldObjectRecord>& objects) const;
-    void keepObjects();
     void setView(const glm::mat4& view);
+    // The projection's far plane and the fog reach the landscape's far corner from the eye, the
+    // near plane stays in front of the nearest ground.
+    void followCameraDepth();
+    bool cameraKey(int key);
+    // The viewer's key handlers take the pose, the engine's overlays and switches and the saved
+    // clearing value, and leave them changed.
+    viewer::KeyTargets keyTargets() const;
+    void takeKeyTargets(const viewer::KeyTargets& left);
     bool hasWorld() const { return installedBuild_ != 0; }
 
     std::filesystem::path programFolder_;
     QTemporaryDir scratch_; // the engine's log and, when the program folder has none, its fixed textures
     viewer::ViewerState state_;
+    viewer::CameraPose pose_; // outlives the engine, which is made again after a resize
     std::unique_ptr<viewer::clsGraphics> engine_;
     std::unique_ptr<OrbitCamera> camera_;
     bool engineFailed_ = false;
@@ -114,12 +122,12 @@ class View3DWindow final : public QWindow {
     bool cameraPlaced_ = false;
     bool showsTiles_ = false;
     // Objects already made, by what the viewer reads of them, so a rebuild loads only new ones.
-    std::map<ObjectKey, std::shared_ptr<viewer::CObject>> loadedObjects_;
     FallbackTiles shownFallback_; // the images behind the fallback textures now in the engine
     QBasicTimer frameTimer_;
     QBasicTimer resizeTimer_;
     QPoint lastMouse_;
     bool dragging_ = false;
+    bool panning_ = false; // the middle or right button is held
 };
 
 } // namespace orvalis::editor

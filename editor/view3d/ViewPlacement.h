@@ -16,8 +16,11 @@ inline constexpr QSize kSmallestViewBeside(320, 240);
 // left of it, shrunk to the room when it is smaller than `size` but not below kSmallestViewBeside,
 // keeping the shape; level with the editor's top, moved up as far as it must to stay on the
 // screen. With no room on either side the view keeps its size and goes as far right as the screen
-// allows, over the editor. It never reaches beyond the screen: a larger view shrinks to it.
-// Without an editor it is centred.
-QRect PlaceBeside(const QRect& editor, QSize size, const QMargins& frame, const QRect& available);
+// allows, over the editor; or, when `spare` (a part of the editor without controls, its preview)
+// holds at least kSmallestViewBeside, inside `spare`, shrunk to it keeping the shape, so the
+// editor's menus and panels stay free. It never reaches beyond the screen: a larger view shrinks
+// to it. Without an editor it is centred.
+QRect PlaceBeside(const QRect& editor, QSize size, const QMargins& frame, const QRect& available,
+                  const QRect& spare = {});
 
 } // namespace orvalis::editor

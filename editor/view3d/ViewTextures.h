@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "shared/Package.h"
 #include "viewer/render/RenderDevice.h"
-#include "viewer/runtime/ViewerState.h"
 
 namespace orvalis::editor {
 

@@ -10,19 +10,23 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "shared/testing/ParamNames.h"
 #include "shared/testing/TempFolder.h"
 
 namespace orvalis {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ByNameMember;
 using testing::ReadBytes;
 using testing::TempFolder;
+using testing::WriteBytes;
 
 const fs::path kPackage = ORVALIS_PACKAGE_FILE;
 const fs::path kRoot = ORVALIS_PACKAGE_ROOT;
@@ -192,7 +196,7 @@ TEST(InstalledPackage, LaysOutProgramsHelperAndContentWhereTheProgramsLook) {
          {"applications/org.orvalis.orvalis.desktop", "applications/org.orvalis.ridgewright.desktop",
           "metainfo/org.orvalis.orvalis.metainfo.xml", "metainfo/org.orvalis.ridgewright.metainfo.xml",
           "man/man1/orvalis.1.gz", "man/man1/ridgewright.1.gz", "doc/orvalis/copyright", "doc/orvalis/changelog.gz",
-          "icons/hicolor/scalable/apps/org.orvalis.orvalis.svg",
+          "mime/packages/org.orvalis.landscape.xml", "icons/hicolor/scalable/apps/org.orvalis.orvalis.svg",
           "icons/hicolor/scalable/apps/org.orvalis.ridgewright.svg"})
         EXPECT_TRUE(fs::is_regular_file(share / file)) << file;
     const fs::path theme = share / "icons" / "hicolor";
@@ -285,6 +289,75 @@ TEST(InstalledPrograms, StartedAtTheSameMomentShareOneWholeUserFolder) {
     ExpectWholeUserFolder(user);
     EXPECT_EQ(Entries(user.userFolder() / "hmp"), std::set<std::string>{"demo.lnd"});
     ExpectWorldPicture(picture);
+}
+
+// A user folder that cannot be set up stops both programs with the reason and the path; neither
+// falls back to working beside its executables.
+struct BrokenUserFolderCase {
+    const char* name;
+    std::function<void(const UserHome&)> breakIt;
+    std::string reason; // the end of the line, after the user folder's path
+};
+
+const BrokenUserFolderCase kBrokenUserFolders[] = {
+    {"LocalFolderIsAFile",
+     [](const UserHome& user) {
+         fs::remove_all(user.home() / ".local");
+         WriteBytes(user.home() / ".local", "a file");
+     },
+     "/.local/share: Not a directory)"},
+    {"UserFolderIsAFile",
+     [](const UserHome& user) {
+         fs::create_directories(user.dataHome());
+         WriteBytes(user.userFolder(), "a file");
+     },
+     "/orvalis is not a folder)"},
+    {"UserFolderIsADanglingLink",
+     [](const UserHome& user) {
+         fs::create_directories(user.dataHome());
+         fs::create_symlink(user.home() / "gone", user.userFolder());
+     },
+     "/orvalis: Not a directory)"},
+    {"TexIsAFile",
+     [](const UserHome& user) {
+         fs::create_directories(user.userFolder());
+         WriteBytes(user.userFolder() / "tex", "a file");
+     },
+     "/tex: Not a directory)"},
+};
+
+class InstalledProgramsBrokenUserFolder : public ::testing::TestWithParam<BrokenUserFolderCase> {};
+
+TEST_P(InstalledProgramsBrokenUserFolder, StopWithTheSetUpError) {
+    const BrokenUserFolderCase& c = GetParam();
+    UserHome user;
+    c.breakIt(user);
+    const RunOutcome batch = user.Batch("info\n");
+    const RunOutcome viewer = user.Viewer(QStringList{"--snapshot", "shot.png"} + kDemoView);
+    for (const auto& [program, run] : {std::pair{"ridgewright", batch}, std::pair{"Orvalis", viewer}}) {
+        EXPECT_EQ(run.status, 1) << program << "\n" << run.err;
+        const std::string head = std::string(program) + ": cannot set up the program folder " +
+                                 user.userFolder().string() + " (" + user.home().string() + "/";
+        // The viewer's Qt may warn first, about the runtime folder.
+        const size_t line = run.err.find(head);
+        EXPECT_TRUE(line == 0 || (line != std::string::npos && run.err[line - 1] == '\n')) << run.err;
+        EXPECT_TRUE(run.err.ends_with(c.reason + "\n")) << run.err;
+        EXPECT_EQ(run.out, "") << program;
+    }
+    EXPECT_FALSE(fs::exists(user.work() / "shot.png"));
+    ExpectInstalledTreeAsUnpacked();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InstalledProgramsBrokenUserFolder, ::testing::ValuesIn(kBrokenUserFolders),
+                         ByNameMember{});
+
+TEST(InstalledPrograms, FillInAnEmptyUserFolderWithTheDemoWorld) {
+    UserHome user;
+    fs::create_directories(user.userFolder());
+    const RunOutcome run = user.Batch("open " + Path(user.userFolder() / "hmp" / "demo.lnd") + "\ninfo\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectWholeUserFolder(user);
+    EXPECT_EQ(Entries(user.dataHome()), std::set<std::string>{"orvalis"});
 }
 
 TEST(InstalledPrograms, WorkFromAnyInstallPrefix) {

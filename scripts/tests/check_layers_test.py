@@ -91,6 +91,18 @@ class LayerCheckTest(unittest.TestCase):
         self.assertEqual(self.run_check(), (1, [
             "middle/Middle.cpp:2: <QWidget> needs QtWidgets, which layer 'middle' may not include"]))
 
+    def test_a_type_of_a_higher_layer_declared_ahead_is_caught(self):
+        self.write_sound_tree()
+        self.write("middle/Window.h", '#include "middle/Middle.h"\n#include <QWidget>\nclass Window : public QWidget {};\n')
+        self.write("top/Top.h", "#pragma once\nstruct Top {\n};\n")
+        self.write("middle/Model.h", "#pragma once\nclass Window;\nstruct Top;\nclass QWidget;\nclass Model;\n")
+        self.write("top/tests/TopTest.cpp", "class Window;\nstruct Top;\n")
+        self.assertEqual(self.run_check(), (1, [
+            "middle/Model.h:2: class Window is declared ahead but defined in layer 'widgets', "
+            "which layer 'middle' may not include",
+            "middle/Model.h:3: struct Top is declared ahead but defined in layer 'top', "
+            "which layer 'middle' may not include"]))
+
     def test_files_outside_every_layer_and_missing_headers_are_reported(self):
         self.write_sound_tree()
         self.write("loose/Loose.cpp", "")

@@ -187,6 +187,27 @@ Result<DeclaredPicture> Gif(std::span<const uint8_t> b) {
     return Bounded(*p, kGifPixelsPerByte * int64_t(b.size()), b.size());
 }
 
+// A decoder would pad a run-length stream that ends early with zeros; its packet headers, walked
+// from `at`, must cover all `pixels` with packets that lie wholly within the file.
+Result<void> WalkRunLengthPackets(std::span<const uint8_t> b, int64_t at, int64_t pixelBytes, int64_t pixels) {
+    const int64_t size = int64_t(b.size());
+    int64_t covered = 0;
+    while (covered < pixels) {
+        int64_t next = size + 1;
+        if (at < size) {
+            const uint8_t header = b[size_t(at)];
+            const int64_t count = (header & 0x7F) + 1;
+            next = at + 1 + ((header & 0x80) ? pixelBytes : count * pixelBytes);
+            if (next <= size) covered += count;
+        }
+        if (next > size)
+            return Refuse("is cut short: its run-length packets hold " + std::to_string(covered) + " of its " +
+                          std::to_string(pixels) + " pixels");
+        at = next;
+    }
+    return {};
+}
+
 Result<DeclaredPicture> Tga(std::span<const uint8_t> b) {
     if (b.size() < 18) return Incomplete("TGA");
     const int64_t width = Le16(b, 12), height = Le16(b, 14);
@@ -195,11 +216,17 @@ Result<DeclaredPicture> Tga(std::span<const uint8_t> b) {
     const DeclaredPicture p = *sized;
     const int64_t pixelBytes = (int64_t(b[16]) + 7) / 8;
     const uint32_t type = b[2];
+    const int64_t mapBytes = b[1] == 1 ? int64_t(Le16(b, 5)) * ((int64_t(b[7]) + 7) / 8) : 0;
     if (type >= 9) { // run-length packets: a header byte and one value for up to 128 pixels
         const int64_t payload = std::max<int64_t>(int64_t(b.size()) - 18, 0);
-        return Bounded(p, 128 * payload / (1 + std::max<int64_t>(pixelBytes, 1)), b.size());
+        auto bounded = Bounded(p, 128 * payload / (1 + std::max<int64_t>(pixelBytes, 1)), b.size());
+        if (!bounded) return bounded;
+        if (auto whole = WalkRunLengthPackets(b, 18 + int64_t(b[0]) + mapBytes, std::max<int64_t>(pixelBytes, 1),
+                                              width * height);
+            !whole)
+            return whole.error();
+        return bounded;
     }
-    const int64_t mapBytes = b[1] == 1 ? int64_t(Le16(b, 5)) * ((int64_t(b[7]) + 7) / 8) : 0;
     return Uncompressed(p, 18 + int64_t(b[0]) + mapBytes, width * pixelBytes, b.size());
 }
 

@@ -104,12 +104,23 @@ Result<std::string> ReadPictureFile(const std::filesystem::path& path) {
     return FileError(bytes.error().number, text);
 }
 
-Result<QImage> DecodePicture(std::span<const uint8_t> bytes) {
+Result<QImage> DecodePicture(std::span<const uint8_t> bytes) { return DecodePicture(bytes, kLargestPictureSide); }
+
+Result<QImage> DecodePicture(std::span<const uint8_t> bytes, int largestSide) {
     if (bytes.size() > kLargestPictureFileBytes) return NotAPicture();
     auto declared = CheckDeclaredPicture(bytes);
     if (!declared) return declared.error();
-    if (declared->format == PictureFormat::Tga) return DecodeWithStb(bytes);
-    return DecodeWithQt(bytes, *declared);
+    const auto tooLarge = [largestSide](int width, int height) {
+        return MakeError(ErrorNumber::InvalidFileFormat, "declares " + std::to_string(width) + " x " +
+                                                             std::to_string(height) + " pixels, more than " +
+                                                             std::to_string(largestSide) + " on a side");
+    };
+    if (declared->width > largestSide || declared->height > largestSide)
+        return tooLarge(declared->width, declared->height);
+    auto image = declared->format == PictureFormat::Tga ? DecodeWithStb(bytes) : DecodeWithQt(bytes, *declared);
+    if (image && (image->width() > largestSide || image->height() > largestSide))
+        return tooLarge(image->width(), image->height());
+    return image;
 }
 
 Result<QImage> LoadPicture(const std::filesystem::path& path) {

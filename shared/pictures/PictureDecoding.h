@@ -32,6 +32,11 @@ Result<std::string> ReadPictureFile(const std::filesystem::path& path);
 // CheckDeclaredPicture) or kNotAPicture.
 Result<QImage> DecodePicture(std::span<const uint8_t> bytes);
 
+// DecodePicture for a use whose pictures are drawn at most `largestSide` on a side: a larger one
+// is refused from its header, before anything is decoded ("declares 8192 x 8192 pixels, more than
+// 1024 on a side").
+Result<QImage> DecodePicture(std::span<const uint8_t> bytes, int largestSide);
+
 // Reads and decodes the file; errors as above, their texts prefixed by the file's name.
 Result<QImage> LoadPicture(const std::filesystem::path& path);
 

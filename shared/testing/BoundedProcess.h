@@ -95,12 +95,15 @@ inline BoundedOutcome ForkBounded(const ProcessLimits& limits, const std::functi
 
 } // namespace detail
 
-// `arguments[0]` is the program's path; runs inside `folder` with standard input empty.
+// `arguments[0]` is the program's path; runs inside `folder` with standard input empty, or read
+// from the file `standardInput` when one is named.
 inline BoundedOutcome RunBoundedProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                                        const ProcessLimits& limits = {}) {
+                                        const ProcessLimits& limits = {},
+                                        const std::filesystem::path& standardInput = {}) {
     return detail::ForkBounded(limits, [&](int outFd, int errFd) {
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        const int nothing = ::open("/dev/null", O_RDONLY);
+        const int nothing = ::open(standardInput.empty() ? "/dev/null" : standardInput.c_str(), O_RDONLY);
+        if (nothing < 0) ::_exit(126);
         ::dup2(nothing, 0);
         ::dup2(outFd, 1);
         ::dup2(errFd, 2);

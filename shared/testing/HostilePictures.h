@@ -140,6 +140,21 @@ inline std::string JpegWithOversizedHuffmanTable() {
     return b.substr(0, dht) + table + b.substr(dht);
 }
 
+// A run-length TGA of raw packets only (128 pixels of noise each), as big as its pixels.
+inline std::string RawPacketTga(int side) {
+    std::string b(18, '\0');
+    b[2] = char(10);
+    PutLe(b, 12, uint32_t(side), 2);
+    PutLe(b, 14, uint32_t(side), 2);
+    b[16] = 24;
+    uint32_t state = 12345;
+    for (int64_t pixels = 0; pixels < int64_t(side) * side; pixels += 128) {
+        b += char(0x7F);
+        for (int k = 0; k < 128 * 3; ++k) b += char((state = state * 1664525u + 1013904223u) >> 24);
+    }
+    return b;
+}
+
 inline std::string CutShort(std::string bytes, size_t keep) {
     bytes.resize(keep);
     return bytes;
@@ -169,6 +184,14 @@ inline std::vector<HostilePicture> HostilePictureClasses() {
          "holds 4782 bytes, fewer than the 4882 its 64 x 64 pixels need"},
         {"rle_tga_beyond_its_bytes", K::Bytes, [] { return TgaClaiming(8000, 8000, true, 118); },
          "declares 8000 x 8000 pixels, more than its 118 bytes can hold"},
+        {"rle_tga_cut_short", K::Bytes,
+         [] {
+             const std::string sky = RawPacketTga(1024);
+             return CutShort(sky, sky.size() * 3 / 5);
+         },
+         // Whole packets of 1 + 384 bytes after the 18-byte header.
+         "is cut short: its run-length packets hold " +
+             std::to_string((RawPacketTga(1024).size() * 3 / 5 - 18) / 385 * 128) + " of its 1048576 pixels"},
         {"png_side_beyond_limit", K::Bytes, [] { return PngClaiming(16384, 16384); },
          "declares 16384 x 16384 pixels, more than 8192 on a side"},
         {"png_beyond_its_bytes", K::Bytes, [] { return PngClaiming(8000, 8000); },

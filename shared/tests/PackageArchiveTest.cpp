@@ -242,6 +242,10 @@ const BadPackage kBadPackages[] = {
     {"CountBeyondLines",
      [](const LandscapePackage& p) { return With(p, 2, "hills.lnd_XLIST_", " 2147483647 \r\na.x\r\n"); },
      ErrorNumber::InputPastEndOfFile},
+    {"TwoHeightMapsOfOneNameIgnoringCase", [](const LandscapePackage& p) { return Plus(p, "HILLS.LND"); },
+     ErrorNumber::InvalidFileFormat},
+    {"TwoObjectListsOfOneNameIgnoringCase", [](const LandscapePackage& p) { return Plus(p, "Hills.lnd_xlist_"); },
+     ErrorNumber::InvalidFileFormat},
     {"NoHeightMap", [](const LandscapePackage& p) { return Without(p, 0); }, ErrorNumber::FileNotFound},
     {"NoSettings", [](const LandscapePackage& p) { return Without(p, 1); }, ErrorNumber::FileNotFound},
     {"NoObjectList", [](const LandscapePackage& p) { return Without(p, 2); }, ErrorNumber::FileNotFound},
@@ -271,6 +275,20 @@ TEST_P(ReadBadPackage, IsAnErrorAndLeavesTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadBadPackage, ::testing::ValuesIn(kBadPackages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Members are found ignoring case, so a second one of the same name that way would be ignored or
+// taken by its order: the package is refused, naming both.
+TEST(ReadBadPackage, NamesTheTwoMembersWhoseNamesMatchIgnoringCase) {
+    TempFolder folder;
+    const auto path = folder / "hills.lnd";
+    ZipMembers members = Valid(SamplePackage(9));
+    members.emplace(members.begin(), "Hills.lnd_CONFIG_", "x");
+    WriteZip(path, members);
+    const auto result = ReadPackageFile(path);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().description, "Invalid file format: the members \"Hills.lnd_CONFIG_\" and "
+                                          "\"hills.lnd_CONFIG_\" have one name, ignoring case");
+}
 
 struct BadFile {
     const char* name;

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "shared/OneLineText.h"
 #include "shared/ProgramFolderChoice.h"
 #include "shared/UserFolder.h"
 #include "shared/testing/ParamNames.h"
@@ -169,9 +171,7 @@ TEST(ProgramFolderChoice, StartsAtTheSameMomentAllGetOneWholeFolder) {
         });
     for (auto& start : starts) start.join();
     for (const std::string& outcome : outcomes) EXPECT_EQ(outcome, tree.user().string());
-    std::set<std::string> left = Entries(tree.dataHome());
-    left.erase(".orvalis-setup.lock");
-    EXPECT_EQ(left, std::set<std::string>{"orvalis"});
+    EXPECT_EQ(Entries(tree.dataHome()), std::set<std::string>{"orvalis"});
     EXPECT_EQ(ReadBytes(tree.user() / "hmp" / "demo.lnd"), "package");
     EXPECT_EQ(ReadBytes(tree.user() / "tex" / "demo" / "texturemap00-00.bmp"), "tile");
 }
@@ -196,6 +196,153 @@ TEST(ProgramFolderChoice, ADataHomeThatCannotBeMadeIsAFaultAndLeavesNoTrace) {
 TEST(ProgramFolderChoice, NoDataHomeIsAFault) {
     InstalledTree tree;
     EXPECT_FALSE(ChooseProgramFolder({tree.bin(), {}, Writable}).ok());
+}
+
+// Broken user-folder set-ups of an installed tree: each is refused with its reason and the path,
+// and nothing is read or written beside the executables.
+struct BrokenSetUpCase {
+    const char* name;
+    // Breaks the tree; answers the data home the program is given.
+    std::function<fs::path(const InstalledTree&)> breakIt;
+    // Text the fault holds ("{D}" is the data home).
+    std::string fault;
+};
+
+const std::string kLongName(256, 'n'); // one byte over a name's limit
+
+const BrokenSetUpCase kBrokenSetUps[] = {
+    {"HomeIsAFile",
+     [](const InstalledTree& tree) {
+         WriteFile(tree.folder / "home", "a file");
+         return tree.dataHome();
+     },
+     "{D}: Not a directory"},
+    {"DataHomeIsAFile",
+     [](const InstalledTree& tree) {
+         WriteFile(tree.dataHome(), "a file");
+         return tree.dataHome();
+     },
+     "{D}: "},
+    {"UserFolderIsAFile",
+     [](const InstalledTree& tree) {
+         WriteFile(tree.user(), "a file");
+         return tree.dataHome();
+     },
+     "{D}/orvalis is not a folder"},
+    {"UserFolderIsADanglingLink",
+     [](const InstalledTree& tree) {
+         fs::create_directories(tree.dataHome());
+         fs::create_symlink(tree.folder / "gone", tree.user());
+         return tree.dataHome();
+     },
+     "{D}/orvalis: "},
+    {"TexIsAFile",
+     [](const InstalledTree& tree) {
+         WriteFile(tree.user() / "tex", "a file");
+         return tree.dataHome();
+     },
+     "{D}/orvalis/tex: "},
+    {"NameLongerThanTheSystemAllows", [](const InstalledTree& tree) { return tree.folder / kLongName; },
+     "File name too long"},
+    {"PathLongerThanTheSystemAllows",
+     [](const InstalledTree& tree) {
+         fs::path longPath = tree.folder.path();
+         for (int k = 0; k < 20; ++k) longPath /= std::string(250, 'p');
+         return longPath;
+     },
+     "File name too long"},
+};
+
+class ProgramFolderBrokenSetUp : public ::testing::TestWithParam<BrokenSetUpCase> {};
+
+TEST_P(ProgramFolderBrokenSetUp, IsRefusedWithTheReasonAndNothingBesideTheExecutables) {
+    const BrokenSetUpCase& c = GetParam();
+    InstalledTree tree;
+    const fs::path dataHome = c.breakIt(tree);
+    const ProgramLocation location{tree.bin(), dataHome, Writable};
+    auto chosen = ChooseProgramFolder(location);
+    ASSERT_FALSE(chosen.ok()) << *chosen;
+    std::string fault = c.fault;
+    if (auto at = fault.find("{D}"); at != std::string::npos) fault.replace(at, 3, dataHome.string());
+    EXPECT_NE(chosen.error().description.find(fault), std::string::npos) << chosen.error().description;
+    const std::string line = ProgramFolderSetUpError("ridgewright", location, chosen.error());
+    EXPECT_EQ(line, "ridgewright: cannot set up the program folder " + OneLineText((dataHome / "orvalis").string()) +
+                        " (" + chosen.error().description + ")");
+    EXPECT_EQ(line.find(tree.bin().string() + " "), std::string::npos) << line;
+    EXPECT_EQ(Entries(tree.bin()), std::set<std::string>{"orvalis"});
+    EXPECT_FALSE(fs::exists(tree.dataHome() / ".orvalis-setup.lock"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProgramFolderBrokenSetUp, ::testing::ValuesIn(kBrokenSetUps), testing::ByNameMember());
+
+TEST(ProgramFolderChoice, WithoutADataHomeTheLineSaysWhy) {
+    InstalledTree tree;
+    const ProgramLocation location{tree.bin(), {}, Writable};
+    auto chosen = ChooseProgramFolder(location);
+    ASSERT_FALSE(chosen.ok());
+    EXPECT_EQ(ProgramFolderSetUpError("Orvalis", location, chosen.error()),
+              "Orvalis: cannot set up the program folder (neither XDG_DATA_HOME nor HOME names a data home)");
+}
+
+// A user folder that exists but holds nothing of the user's, made by hand or a link to an empty
+// folder, gets everything a first start would have made; a file of the user's is never replaced.
+struct EmptyUserFolderCase {
+    const char* name;
+    std::function<void(const InstalledTree&)> make;
+};
+
+const EmptyUserFolderCase kEmptyUserFolders[] = {
+    {"MadeByMkdir", [](const InstalledTree& tree) { fs::create_directories(tree.user()); }},
+    {"ALinkToAnEmptyFolder",
+     [](const InstalledTree& tree) {
+         fs::create_directories(tree.folder / "elsewhere");
+         fs::create_directories(tree.dataHome());
+         fs::create_symlink(tree.folder / "elsewhere", tree.user());
+     }},
+    {"WithEmptySubfolders",
+     [](const InstalledTree& tree) {
+         for (const char* name : {"hmp", "tex", "obj", "palettes"}) fs::create_directories(tree.user() / name);
+     }},
+};
+
+class ProgramFolderEmptyUserFolder : public ::testing::TestWithParam<EmptyUserFolderCase> {};
+
+TEST_P(ProgramFolderEmptyUserFolder, GetsWhatIsMissingWithTheDemoPackage) {
+    InstalledTree tree;
+    GetParam().make(tree);
+    EXPECT_EQ(Chosen(tree.location()), tree.user());
+    EXPECT_EQ(ReadBytes(tree.user() / "hmp" / "demo.lnd"), "package");
+    EXPECT_FALSE(fs::is_symlink(tree.user() / "hmp" / "demo.lnd"));
+    for (const char* file : {"tex/backdrop.bmp", "tex/demo/texturemap00-00.bmp", "obj/tree.x", "palettes/grass.png"})
+        EXPECT_TRUE(fs::equivalent(tree.user() / file, tree.content() / file)) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProgramFolderEmptyUserFolder, ::testing::ValuesIn(kEmptyUserFolders),
+                         testing::ByNameMember());
+
+TEST(ProgramFolderChoice, AFolderFilledInNeverReplacesAUsersFile) {
+    InstalledTree tree;
+    WriteFile(tree.user() / "palettes" / "grass.png", "painted");
+    fs::create_directories(tree.user() / "tex");
+    fs::create_symlink(tree.folder / "planted", tree.user() / "tex" / "backdrop.bmp");
+    EXPECT_EQ(Chosen(tree.location()), tree.user());
+    EXPECT_EQ(ReadBytes(tree.user() / "palettes" / "grass.png"), "painted");
+    EXPECT_EQ(ReadBytes(tree.user() / "hmp" / "demo.lnd"), "package");
+    EXPECT_FALSE(fs::exists(tree.folder / "planted"));
+    EXPECT_TRUE(fs::is_symlink(tree.user() / "obj" / "tree.x"));
+}
+
+// Starts take turns without any file of their own: nothing is left beside the user folder, and
+// a link planted where earlier versions kept their lock file is removed, never followed.
+TEST(ProgramFolderChoice, TheSetUpLockLeavesNothingAndFollowsNoLink) {
+    InstalledTree tree;
+    fs::create_directories(tree.dataHome());
+    const fs::path target = tree.folder / "target";
+    fs::create_symlink(target, tree.dataHome() / ".orvalis-setup.lock");
+    EXPECT_EQ(Chosen(tree.location()), tree.user());
+    EXPECT_EQ(Chosen(tree.location()), tree.user());
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(Entries(tree.dataHome()), std::set<std::string>{"orvalis"});
 }
 
 struct DataHomeCase {

@@ -7,8 +7,10 @@
 #include <functional>
 
 #include "ProgramFolder.h"
+#include "shared/OneLineText.h"
 #include "shared/testing/BoundedProcess.h"
 #include "shared/testing/FileEntries.h"
+#include "shared/testing/HostilePictures.h"
 #include "shared/testing/ParamNames.h"
 #include "shared/testing/TempFolder.h"
 
@@ -39,6 +41,7 @@ struct HostileCase {
     int status;
     std::string err; // standard error exactly, or lines it must hold when `errIsPart`
     bool errIsPart = false;
+    std::function<std::string()> bytes = {}; // written as the entry when given (with FileEntry::None)
 };
 
 const QStringList kBase{"--snapshot", "shot.png", "--landscape", "hmp/e2e.lnd", "--size", "320x240", "--frames", "1"};
@@ -78,7 +81,62 @@ std::string Substituted(std::string text, const fs::path& root) {
 const std::string kLoadFailure =
     "Error occured in CGraphics::InitialiseGraphicsEngine()0,No error\nError Detected inside main control module: 0, ";
 
+const std::string kLongArgument(131000, '7');
+// What a message keeps of kLongArgument: as much as one line of a message holds.
+const std::string kCutArgument = orvalis::OneLineText(kLongArgument);
+
+// A valid run-length picture far larger than any fixed texture is drawn: 2 MB for 8192 x 8192.
+std::string HugeRunLengthPicture() {
+    return orvalis::testing::hostile::TgaClaiming(8192, 8192, true, 18 + 8192 * 8192 / 128 * 4);
+}
+
+std::string CutShortRunLengthPicture() {
+    const std::string picture = orvalis::testing::hostile::RawPacketTga(64);
+    return orvalis::testing::hostile::CutShort(picture, picture.size() * 3 / 5);
+}
+
 const HostileCase kCases[] = {
+    {"SizeArgumentOfOneHundredThirtyOneThousandCharacters",
+     "",
+     FileEntry::None,
+     {"--size", QString::fromStdString(kLongArgument)},
+     2,
+     "Orvalis: --size wants WIDTHxHEIGHT, each 16 to 8192, not " + kCutArgument + "\n",
+     true},
+    {"CameraArgumentOfOneHundredThirtyOneThousandCharacters",
+     "",
+     FileEntry::None,
+     {"--camera", QString::fromStdString(kLongArgument)},
+     2,
+     "Orvalis: --camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and HEIGHT in "
+     "0..255, not " +
+         kCutArgument + "\n",
+     true},
+    {"SetKeyOfOneHundredThirtyOneThousandCharacters",
+     "",
+     FileEntry::None,
+     {"--set", QString::fromStdString(kLongArgument + "=1")},
+     2,
+     "Orvalis: --set: there is no key \"" + kCutArgument + "\"; the keys are: ",
+     true},
+    {"CompassLargerThanAFixedTextureIsDrawn",
+     "tex/compass.bmp",
+     FileEntry::None,
+     {},
+     1,
+     "Error occured in CGraphics::InitialiseGraphicsEngine()-2005529767,Invalid data (declares 8192 x 8192 pixels, "
+     "more than 1024 on a side: {R}/tex/compass.bmp)\n",
+     true,
+     HugeRunLengthPicture},
+    {"CompassCutShort",
+     "tex/compass.bmp",
+     FileEntry::None,
+     {},
+     1,
+     "Error occured in CGraphics::InitialiseGraphicsEngine()-2005529767,Invalid data (is cut short: its run-length "
+     "packets hold 2432 of its 4096 pixels: {R}/tex/compass.bmp)\n",
+     true,
+     CutShortRunLengthPicture},
     {"PackageIsAFifo",
      "x.lnd",
      FileEntry::Fifo,
@@ -214,6 +272,10 @@ TEST_P(ViewerHostileInputTest, GivesItsErrorAtOnceAndLeavesTheEntryAsItWas) {
     const fs::path root = folder_.root();
     const fs::path entry = root / c.entryName;
     if (*c.entryName && !MakeFileEntry(entry, c.entry)) GTEST_SKIP() << "cannot make " << entry << " here";
+    if (c.bytes) {
+        std::filesystem::remove(entry);
+        orvalis::testing::WriteBytes(entry, c.bytes());
+    }
     std::vector<std::string> arguments{(root / "Orvalis").string()};
     for (const QString& argument : Arguments(c)) arguments.push_back(argument.toStdString());
     ASSERT_TRUE(kFewArenas);

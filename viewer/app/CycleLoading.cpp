@@ -5,7 +5,6 @@
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
 #include "viewer/world/Camera.h"
-#include "viewer/world/WaterData.h"
 
 namespace orvalis::viewer {
 
@@ -18,18 +17,19 @@ bool LoadCycleWorld(clsGraphics& engine, ViewerState& state) {
     debug.WriteToLog("Preparing To Initialise Graphics Engine");
     if (!engine.InitialiseGraphicsEngine()) return false;
     state.Maths->GenerateSINCOSlookupTable();
-    (void)GenerateWaterData(state, engine, debug);
+    (void)engine.GenerateWaterData(engine, debug);
 
     const std::string loadingTime = LoadingTimeLine(GetTickCount() - t0);
     engine.AppendLineToLog(loadingTime);
     debug.WriteToLog(loadingTime);
-    engine.MasterPercentage = 100.0f;
+    engine.SetMasterPercentage(100.0f);
     return true;
 }
 
 void PlaceFirstFrameCamera(clsGraphics& engine, ViewerState& state) {
-    state.CamAng = 270.0f;
-    ReplaceCamera(state, *state.Maths);
+    CameraPose camera = engine.Camera();
+    TurnCameraTo(camera, *state.Maths, 270.0f);
+    engine.SetCamera(camera);
     engine.UpdateCamera();
 }
 

@@ -9,6 +9,7 @@
 #include "viewer/render/GlSurfaceFormat.h"
 #include "viewer/render/KeyMapping.h"
 #include "viewer/render/clsGraphics.h"
+#include "viewer/runtime/FrameLoop.h"
 #include "viewer/runtime/RuntimeError.h"
 #include "viewer/runtime/clsDebug.h"
 
@@ -76,8 +77,7 @@ void frmMain::FitOuterSize() {
 void frmMain::HandleKeyDown(ViewerKey key) {
     if (!engine_ || !state_ || !state_->Maths) return;
     try {
-        engine_->SetSwitches(KeyDown(key, *state_, *state_->Maths, engine_->World,
-                                     KeyTargets{engine_->matView, engine_->Switches(), SavedClearing}));
+        Take(KeyDown(key, *state_->Maths, engine_->World(), Targets()));
     } catch (const std::exception& e) {
         ReportHandlerError(e.what());
     }
@@ -85,7 +85,20 @@ void frmMain::HandleKeyDown(ViewerKey key) {
 
 void frmMain::HandleKeyUp(ViewerKey key) {
     if (!engine_ || !state_) return;
-    engine_->SetSwitches(KeyUp(key, KeyTargets{engine_->matView, engine_->Switches(), SavedClearing}, *state_));
+    Take(KeyUp(key, Targets()));
+}
+
+KeyTargets frmMain::Targets() const {
+    return {engine_->Camera(), engine_->Overlays(), engine_->Switches(), SavedClearing};
+}
+
+void frmMain::Take(const KeyTargets& left) {
+    engine_->SetCamera(left.camera);
+    engine_->SetOverlays(left.overlays);
+    engine_->SetSwitches(left.switches);
+    if (left.endFrameLoop) StopFrameLoop(*state_);
+    SavedClearing = left.SavedClearing;
+    if (left.view) engine_->SetViewTransform(*left.view);
 }
 
 void frmMain::ReportHandlerError(const std::string& what) {

@@ -41,6 +41,11 @@ class frmMain : public QWindow {
   private:
     void FitOuterSize();
     void ReportHandlerError(const std::string& what);
+    // What a key handler takes: the engine's camera, overlays and switches, the saved clearing value.
+    KeyTargets Targets() const;
+    // What a key handler left: the engine's camera, overlays, switches and view, the saved clearing
+    // value, and the end of the frame loop.
+    void Take(const KeyTargets& left);
 
     clsGraphics* engine_ = nullptr;
     ViewerState* state_ = nullptr;

@@ -46,10 +46,14 @@ modMain::CycleEnd modMain::RunCycle() {
         // Fresh service objects: the engine, the maths object and the debug object, in that order.
         window_ = std::make_unique<frmMain>();
         engine_ = std::make_unique<clsGraphics>(State, programFolder_, window_->Target());
-        State.Maths = std::make_shared<clsMaths>();
+        lastCycleError_ = std::move(cycleError_);
+        cycleError_.clear();
         DebugHooks hooks;
         hooks.processEvents = [this] { ProcessEvents(); };
-        State.Debug = std::make_shared<clsDebug>(programFolder_, std::move(hooks));
+        hooks.lineWritten = [this](const std::string& line) {
+            if (cycleError_.empty() && line.rfind("Error", 0) == 0) cycleError_ = line;
+        };
+        CreateCycleServices(State, programFolder_, std::move(hooks));
         window_->Attach(engine_.get(), &State);
 
         if (!ShowSetup()) {
@@ -60,6 +64,9 @@ modMain::CycleEnd modMain::RunCycle() {
             ReleaseCycle();
             return CycleEnd::Exit;
         }
+        // What the setup window logged itself it showed already: the line to show next is the
+        // first one of loading and flying.
+        cycleError_.clear();
         RunThreeDView();
     } catch (const StepFailed&) {
         ErrorPath(0, "");
@@ -93,7 +100,7 @@ void modMain::RunThreeDView() {
     // The finished loading screen stays up a moment.
     WaitMilliseconds(kLoadingScreenHoldMilliseconds);
 
-    State.bRunning = true;
+    StartFrameLoop(State);
     debug.WriteToLog("Entering Main Game Loop");
     PlaceFirstFrameCamera(*engine_, State);
     while (State.bRunning) {
@@ -107,7 +114,7 @@ void modMain::RunThreeDView() {
     if (!engine_->TerminateGraphicsEngine()) throw StepFailed{};
     window_->Attach(nullptr, nullptr);
     engine_.reset();
-    State.Maths.reset();
+    ReleaseCycleMaths(State);
     debug.WriteToLog("Clean Up Complete. Shut down successful");
     debug.CLOSELOGFILE();
 }
@@ -126,7 +133,7 @@ void modMain::ErrorPath(int32_t number, std::string description) {
 void modMain::ReleaseCycle() {
     if (window_) window_->Attach(nullptr, nullptr);
     engine_.reset();
-    State.Maths.reset();
+    ReleaseCycleMaths(State);
     window_.reset();
 }
 

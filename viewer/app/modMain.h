@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "viewer/runtime/ViewerState.h"
 
@@ -35,6 +36,9 @@ class modMain {
     clsGraphics* Engine() const { return engine_.get(); }
     frmMain* RenderWindow() const { return window_.get(); }
     int64_t FramesRendered() const { return framesRendered_; }
+    // The first error line the previous cycle wrote to the log after its setup window; empty when
+    // it ended without one. The setup window shows it.
+    const std::string& LastCycleError() const { return lastCycleError_; }
 
     // How often TerminateGraphicsEngine is tried on the error path before the engine is dropped anyway.
     static constexpr int kTerminateAttempts = 3;
@@ -58,6 +62,8 @@ class modMain {
     std::unique_ptr<frmMain> window_;
     std::unique_ptr<clsGraphics> engine_;
     int64_t framesRendered_ = 0;
+    std::string cycleError_;     // the first error line of the cycle running, since its setup window
+    std::string lastCycleError_; // that of the cycle before
 };
 
 } // namespace orvalis::viewer

@@ -1,5 +1,8 @@
 #include "viewer/render/CObject.h"
 
+#include <limits>
+
+#include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "shared/OneLineText.h"
@@ -61,6 +64,21 @@ bool CObject::PlaceForFrame() {
     return !EnableViewCulling || IsVisible();
 }
 
+bool CObject::PlaceForFrame(const ViewFrustum& frustum) {
+    PlaceForFrame();
+    if (!mesh_) return false;
+    const Vector3 low = mesh_->BoundingBoxMin(), high = mesh_->BoundingBoxMax();
+    glm::vec3 lowest(std::numeric_limits<float>::infinity()), highest(-std::numeric_limits<float>::infinity());
+    for (const float x : {low.x, high.x})
+        for (const float y : {low.y, high.y})
+            for (const float z : {low.z, high.z}) {
+                const glm::vec3 corner(world_ * glm::vec4(x, y, z, 1.0f));
+                lowest = glm::min(lowest, corner);
+                highest = glm::max(highest, corner);
+            }
+    return frustum.ReachesInto(lowest, highest);
+}
+
 bool CObject::RenderMesh(RenderDevice& D3DDevice) {
     if (!mesh_) return false;
     const bool visible = PlaceForFrame();
@@ -75,10 +93,6 @@ bool CObject::UnloadMesh() {
     mesh_.reset(); // the mesh itself goes with the last object that shows it
     level_ = 0;
     return true;
-}
-
-void CObject::SetLevel(size_t level) {
-    level_ = mesh_ && mesh_->Progressive() ? mesh_->Progressive()->ClampLevel(level) : 0;
 }
 
 Vector3 CObject::BoundingBoxMin() const { return mesh_ ? mesh_->BoundingBoxMin() : Vector3{}; }

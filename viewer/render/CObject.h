@@ -10,6 +10,7 @@
 #include "shared/Vector.h"
 #include "viewer/render/MeshAsset.h"
 #include "viewer/render/RenderDevice.h"
+#include "viewer/world/FrustumCulling.h"
 
 namespace orvalis::viewer {
 
@@ -37,6 +38,9 @@ class CObject {
     // Rebuilds the world matrix from position, scale and rotation; true when the object is loaded
     // and passes the view test, that is when RenderMesh would draw it.
     bool PlaceForFrame();
+    // The same placement, with the view test made against a camera's real frustum instead: true
+    // when the object is loaded and its placed bounding box reaches into `frustum`.
+    bool PlaceForFrame(const ViewFrustum& frustum);
 
     void SetCameraConfig(Vector3 Pos, float Ang);
     void SetObjectPosition(float X, float Y, float Z) { position_ = {X, Y, Z}; }
@@ -50,7 +54,6 @@ class CObject {
 
     // The level of detail this object is drawn at (0, the full mesh, unless levels were made).
     size_t Level() const { return level_; }
-    void SetLevel(size_t level);
 
     // What the loaded mesh holds, for the renderer's statistics and for tests.
     Vector3 BoundingBoxMin() const;
@@ -58,7 +61,6 @@ class CObject {
     const std::vector<Material>& Materials() const;
     const std::vector<TexturePtr>& Textures() const;
     const std::vector<std::string>& TextureFiles() const;
-    bool IsLoaded() const { return mesh_ != nullptr; }
     bool IsProgressive() const { return mesh_ && mesh_->Progressive(); }
     const ProgressiveMesh* Progressive() const { return mesh_ ? mesh_->Progressive() : nullptr; }
     const MeshAssetPtr& Mesh() const { return mesh_; }

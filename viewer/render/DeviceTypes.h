@@ -23,6 +23,9 @@ enum class CullMode : uint8_t { None = 1, Clockwise = 2, CounterClockwise = 3 };
 enum class FillMode : uint8_t { Point = 1, Wireframe = 2, Solid = 3 };
 enum class FogMode : uint8_t { None = 0, Exp = 1, Exp2 = 2, Linear = 3 };
 enum class TextureFilter : uint8_t { None = 0, Point = 1, Linear = 2, Anisotropic = 3 };
+// How texture coordinates outside 0..1 (and filtering at the very edge) find texels: Wrap repeats
+// the picture, Clamp keeps to its edge texels, so a picture's edge never blends with its opposite one.
+enum class TextureAddress : uint8_t { Wrap = 1, Clamp = 3 };
 enum class TextureOp : uint8_t { Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4 };
 enum class BlendFactor : uint8_t {
     Zero = 1,
@@ -119,6 +122,10 @@ struct RenderStates {
     FillMode fill = FillMode::Solid;
     BlendFactor srcBlend = BlendFactor::One;
     BlendFactor destBlend = BlendFactor::Zero;
+    // Pushes filled polygons back in depth: `depthBias` steps of the depth buffer's resolution
+    // plus `slopeScaleDepthBias` times the polygon's depth slope. Zero for both: no offset.
+    float depthBias = 0.0f;
+    float slopeScaleDepthBias = 0.0f;
 };
 
 // Texture stage 0, the only stage the viewer uses.
@@ -126,6 +133,7 @@ struct TextureStageState {
     TextureFilter magFilter = TextureFilter::Point;
     TextureFilter minFilter = TextureFilter::Point;
     uint32_t maxAnisotropy = 1;
+    TextureAddress address = TextureAddress::Wrap;
     TextureOp colourOp = TextureOp::Modulate;
     TextureOp alphaOp = TextureOp::SelectArg1;
     bool operator==(const TextureStageState&) const = default;

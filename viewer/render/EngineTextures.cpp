@@ -23,7 +23,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 }
 
 TexturePtr MakeTexture(RenderDevice* device, Result<TextureImage> image) {
-    if (!device) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!device) Raise(ErrorNumber::ObjectNotSet);
     if (!image) Raise(image.error());
     auto texture = device->CreateTexture(*image);
     if (!texture) Raise(texture.error());
@@ -34,19 +34,20 @@ TexturePtr MakeTexture(RenderDevice* device, Result<TextureImage> image) {
 
 TexturePtr clsGraphics::LoadTexture(const std::filesystem::path& path, int32_t width, int32_t height, int32_t format,
                                     uint32_t colourKey) {
-    return CreatePreparedTexture(PrepareTextureFile(path, width, height, format, colourKey, true, false), path, true);
+    return CreatePreparedTexture(
+        PrepareTextureFile(path, width, height, format, colourKey, true, false, largestTextureSide_), path, true);
 }
 
 PreparedTexture clsGraphics::PrepareTextureFile(const std::filesystem::path& path, int32_t width, int32_t height,
-                                                int32_t format, uint32_t colourKey, bool safeLoading,
-                                                bool compressDxt1) {
+                                                int32_t format, uint32_t colourKey, bool safeLoading, bool compressDxt1,
+                                                int32_t largestSide) {
     PreparedTexture prepared;
     Result<TextureImage> image = [&] {
-        if (!safeLoading) return LoadTextureImageFile(path, width, height, format, colourKey);
+        if (!safeLoading) return LoadTextureImageFile(path, width, height, format, colourKey, largestSide);
         const std::string bytes = ReadWholeFile(path);
         prepared.fileBytes = bytes.size();
         return PrepareTextureImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), width,
-                                   height, format, colourKey);
+                                   height, format, colourKey, largestSide);
     }();
     if (!image) Raise(image.error());
     prepared.image = std::move(*image);
@@ -68,12 +69,14 @@ TexturePtr clsGraphics::CreatePreparedTexture(PreparedTexture prepared, const st
 }
 
 TexturePtr clsGraphics::CreateTextureFromFile(const std::filesystem::path& path) {
-    return MakeTexture(D3DDevice.get(), LoadTextureImageFile(path, 0, 0, SurfaceFormat::Unknown, 0));
+    return MakeTexture(D3DDevice.get(),
+                       LoadTextureImageFile(path, 0, 0, SurfaceFormat::Unknown, 0, largestTextureSide_));
 }
 
 TexturePtr clsGraphics::CreateTextureFromFileEx(const std::filesystem::path& path, int32_t width, int32_t height,
                                                 int32_t format, uint32_t colourKey) {
-    return MakeTexture(D3DDevice.get(), LoadTextureImageFile(path, width, height, format, colourKey));
+    return MakeTexture(D3DDevice.get(),
+                       LoadTextureImageFile(path, width, height, format, colourKey, largestTextureSide_));
 }
 
 } // namespace orvalis::viewer

@@ -307,6 +307,9 @@ void GlDevice::ApplyGlState() {
     toggle(GL_BLEND, states_.alphaBlendEnable);
     gl_->glBlendFunc(GlBlendFactor(states_.srcBlend), GlBlendFactor(states_.destBlend));
     toggle(GL_MULTISAMPLE, states_.multisampleAntialias);
+    const bool offset = states_.depthBias != 0.0f || states_.slopeScaleDepthBias != 0.0f;
+    toggle(GL_POLYGON_OFFSET_FILL, offset);
+    if (offset) gl_->glPolygonOffset(states_.slopeScaleDepthBias, states_.depthBias);
     gl_->glDisable(GL_SCISSOR_TEST);
     glStateDirty_ = false;
 }
@@ -317,6 +320,9 @@ void GlDevice::ApplySampler() {
     };
     gl_->glSamplerParameteri(sampler_.name(), GL_TEXTURE_MAG_FILTER, filter(stage_.magFilter));
     gl_->glSamplerParameteri(sampler_.name(), GL_TEXTURE_MIN_FILTER, filter(stage_.minFilter));
+    const GLint wrap = stage_.address == TextureAddress::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    gl_->glSamplerParameteri(sampler_.name(), GL_TEXTURE_WRAP_S, wrap);
+    gl_->glSamplerParameteri(sampler_.name(), GL_TEXTURE_WRAP_T, wrap);
     if (anisotropyOffered_) {
         const bool anisotropic =
             stage_.magFilter == TextureFilter::Anisotropic || stage_.minFilter == TextureFilter::Anisotropic;
@@ -374,8 +380,8 @@ void GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, cons
     CountDraw(primitiveCount);
 }
 
-void GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t vertexCount, uint32_t primitiveCount,
-                                      const uint32_t* indices, const void* vertices, uint32_t stride) {
+void GlDevice::DrawStreamedIndexed(PrimitiveType type, uint32_t vertexCount, uint32_t primitiveCount,
+                                   const uint32_t* indices, const void* vertices, uint32_t stride) {
     if (primitiveCount == 0 || vertexCount == 0 || !indices || !vertices) return;
     const uint32_t count = VertexCountOf(type, primitiveCount);
     // An index past the vertices would read outside them: nothing is drawn, as a failed call.

@@ -61,8 +61,8 @@ class GlDevice final : public RenderDevice {
     void UpdateIndexBuffer(IndexBuffer& buffer, std::span<const uint32_t> indices) override;
 
     void DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override;
-    void DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t vertexCount, uint32_t primitiveCount,
-                                const uint32_t* indices, const void* vertices, uint32_t stride) override;
+    void DrawStreamedIndexed(PrimitiveType type, uint32_t vertexCount, uint32_t primitiveCount, const uint32_t* indices,
+                             const void* vertices, uint32_t stride) override;
     void DrawIndexed(const VertexBuffer& vertices, const IndexBuffer& indices, uint32_t firstIndex,
                      uint32_t indexCount) override;
     void DrawIndexedInstanced(const VertexBuffer& vertices, const IndexBuffer& indices, uint32_t firstIndex,
@@ -142,7 +142,7 @@ class GlDevice final : public RenderDevice {
     std::unique_ptr<GlProgram> present_;
     GLint presentScene_ = -1, presentRamp_ = -1;
     std::array<Stream, 3> streams_;
-    GlObject streamIndices_;  // the indices of DrawIndexedPrimitiveUP
+    GlObject streamIndices_;  // the indices of DrawStreamedIndexed
     GlObject instanceBuffer_; // the world-view matrices of DrawIndexedInstanced
     std::vector<glm::mat4> instanceWorldViews_;
     bool instancing_ = false; // a variant with per-instance matrices for the draw in progress

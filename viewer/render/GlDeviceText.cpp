@@ -82,8 +82,8 @@ void GlDevice::DrawText(Font& font, std::string_view text, const Rect& rect, uin
     states.cull = CullMode::None;
     states.fill = FillMode::Solid;
     SetRenderStates(states);
-    SetTextureStage(
-        TextureStageState{TextureFilter::Point, TextureFilter::Point, 1, TextureOp::Modulate, TextureOp::Modulate});
+    SetTextureStage(TextureStageState{TextureFilter::Point, TextureFilter::Point, 1, TextureAddress::Wrap,
+                                      TextureOp::Modulate, TextureOp::Modulate});
     SetTexture(entry.texture);
     SetVertexShader(VertexFormat::Transformed);
     const auto l = static_cast<float>(rect.left), t = static_cast<float>(rect.top);

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "viewer/render/MeshAsset.h"
 #include "viewer/world/MeshFiles.h"
@@ -22,6 +23,8 @@ class MeshLibrary {
     Result<MeshAssetPtr> Get(RenderDevice& device, const std::filesystem::path& meshFile);
     // Whether `meshFile` has been asked for before, loaded or not.
     bool Tried(const std::filesystem::path& meshFile) const { return files_.Tried(meshFile); }
+    // The files the next Get calls will ask for first, in their order: their parsing starts now.
+    void Expect(const std::vector<std::filesystem::path>& meshFiles) { files_.Expect(meshFiles); }
 
     // Meshes by the name an object list gives them, so that a name written thousands of times is
     // resolved to its file once.

@@ -17,7 +17,6 @@ class ObjectInstances {
     void Clear();
     void Add(const MeshAsset& mesh, size_t level, const glm::mat4& world);
     void Draw(RenderDevice& device) const;
-    size_t GroupCount() const { return used_; }
 
   private:
     struct Group {

@@ -95,8 +95,8 @@ class RenderDevice {
     virtual void DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                                  uint32_t stride) = 0;
     // The same through `indices` into `vertexCount` vertices; an index past them draws nothing.
-    virtual void DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t vertexCount, uint32_t primitiveCount,
-                                        const uint32_t* indices, const void* vertices, uint32_t stride) = 0;
+    virtual void DrawStreamedIndexed(PrimitiveType type, uint32_t vertexCount, uint32_t primitiveCount,
+                                     const uint32_t* indices, const void* vertices, uint32_t stride) = 0;
     // Draws indexCount indices from firstIndex on as a triangle list.
     virtual void DrawIndexed(const VertexBuffer& vertices, const IndexBuffer& indices, uint32_t firstIndex,
                              uint32_t indexCount) = 0;

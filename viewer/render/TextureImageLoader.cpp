@@ -24,8 +24,8 @@ Error InvalidData(const Error& decoding) {
 } // namespace
 
 Result<TextureImage> PrepareTextureImage(std::span<const uint8_t> bytes, int width, int height, int32_t format,
-                                         uint32_t colourKey) {
-    auto decoded = DecodePicture(bytes);
+                                         uint32_t colourKey, int largestSide) {
+    auto decoded = DecodePicture(bytes, largestSide);
     if (!decoded) return InvalidData(decoded.error());
     // Whether the file has alpha: Qt says so of its pictures; stb_image's always have four channels.
     const bool fileHasAlpha = decoded->hasAlphaChannel();
@@ -46,14 +46,14 @@ Result<TextureImage> PrepareTextureImage(std::span<const uint8_t> bytes, int wid
 }
 
 Result<TextureImage> LoadTextureImageFile(const std::filesystem::path& file, int width, int height, int32_t format,
-                                          uint32_t colourKey) {
+                                          uint32_t colourKey, int largestSide) {
     auto bytes = ReadPictureFile(file);
     if (!bytes) {
         if (bytes.error().number == ErrorNumber::FileNotFound) return DeviceError(DeviceResult::NotFound);
         return MakeError(DeviceResult::InvalidData, bytes.error().description);
     }
     return PrepareTextureImage(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), width, height,
-                               format, colourKey);
+                               format, colourKey, largestSide);
 }
 
 } // namespace orvalis::viewer

@@ -7,24 +7,20 @@
 #include <vector>
 
 #include "viewer/render/RenderDevice.h"
-#include "viewer/runtime/ViewerState.h"
-#include "viewer/world/WorldData.h"
+#include "viewer/world/LoadedWorld.h"
 
 namespace orvalis::viewer {
 
 inline constexpr size_t kLandscapeTileCount = 256;
 
 struct WorldInstallation {
-    WorldData world;
-    WorldSettings settings;
-    float waterLevel = 0.0f;
-    std::vector<WaterFrame> waterFrames;
+    // Geometry, settings, water and object records. Of the records, one that the world installed
+    // before holds as well (the same mesh name, place and scale) keeps its object, which lends its
+    // mesh to the others of the same name; the engine makes the rest, leaving out those whose mesh
+    // cannot be loaded. WorldObjectCount follows the records.
+    LoadedWorld world;
     // The folder whose obj/ holds the objects' meshes and whose tex/ their textures.
     std::filesystem::path assetFolder;
-    // Numbered as WorldObjects. A record that already holds an object keeps it (and lends its mesh
-    // to the others of the same name); the engine makes the rest, leaving out those whose mesh
-    // cannot be loaded.
-    std::vector<WorldObjectRecord> objects;
     // Tile (column, row) at column · 16 + row. An empty entry keeps the texture the tile has, so a
     // change that touches a few tiles uploads only those.
     std::array<std::optional<TextureImage>, kLandscapeTileCount> tiles;

@@ -27,20 +27,26 @@ int32_t SystemTick() {
 
 } // namespace
 
-clsGraphics::clsGraphics(ViewerState& state, std::filesystem::path programFolder, RenderTarget target)
-    : WorldLoadingSequence([](clsGraphics& engine) { return engine.RunWorldLoadingSequence(); }),
-      ProcessEventsHook([] { QCoreApplication::processEvents(); }), TickCount(SystemTick), state_(state),
-      programFolder_(std::move(programFolder)), target_(target) {
-    if (target.window) LoadingBarPresentInterval = kWindowBarPresentInterval;
+EngineHooks EngineHooks::Defaults() {
+    EngineHooks hooks;
+    hooks.WorldLoadingSequence = [](clsGraphics& engine) { return engine.RunWorldLoadingSequence(); };
+    hooks.ProcessEventsHook = [] { QCoreApplication::processEvents(); };
+    hooks.TickCount = SystemTick;
+    return hooks;
+}
+
+clsGraphics::clsGraphics(ViewerState& state, std::filesystem::path programFolder, EngineSetup setup)
+    : hooks_(std::move(setup.hooks)), state_(state), programFolder_(std::move(programFolder)), target_(setup.target) {
     // Pauses keep the window alive: events are handled while the time runs out.
-    Wait = [this](int32_t milliseconds) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < milliseconds) {
-            ProcessEvents();
-            QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(milliseconds - timer.elapsed(), 0, 10)));
-        }
-    };
+    if (!hooks_.Wait)
+        hooks_.Wait = [this](int32_t milliseconds) {
+            QElapsedTimer timer;
+            timer.start();
+            while (timer.elapsed() < milliseconds) {
+                ProcessEvents();
+                QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(milliseconds - timer.elapsed(), 0, 10)));
+            }
+        };
 }
 
 clsGraphics::~clsGraphics() {
@@ -48,8 +54,8 @@ clsGraphics::~clsGraphics() {
     // Every GL object goes before the device that made it.
     TexBackdrop.reset();
     TexWater.reset();
-    TexCompass.reset();
-    TexStatWin.reset();
+    texCompass_.reset();
+    texStatWin_.reset();
     TexMap.reset();
     TextFont.reset();
     D3DDevice.reset();
@@ -65,18 +71,19 @@ std::filesystem::path clsGraphics::ProgramFile(const std::filesystem::path& rela
 }
 
 void clsGraphics::ProcessEvents() {
-    if (ProcessEventsHook) ProcessEventsHook();
+    if (hooks_.ProcessEventsHook) hooks_.ProcessEventsHook();
 }
 
 void clsGraphics::LogFileLine(const std::string& text) {
-    if (!state_.Debug) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!state_.Debug) Raise(ErrorNumber::ObjectNotSet);
     state_.Debug->WriteToLog(text);
 }
 
 void clsGraphics::ReleaseWorldResources() {
     terrainBatch_.reset();
-    for (auto& column : LandscapeTextures) column.fill(nullptr);
-    SkyTextures.fill(nullptr);
+    objects_.clear();
+    for (auto& column : landscapeTextures_) column.fill(nullptr);
+    skyTextures_.fill(nullptr);
 }
 
 bool clsGraphics::TerminateGraphicsEngine() {

@@ -6,6 +6,7 @@
 #include "shared/Numeric.h"
 #include "viewer/render/DeviceResult.h"
 #include "viewer/render/EngineErrors.h"
+#include "viewer/render/TextureImageLoader.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/clsDebug.h"
 #include "viewer/runtime/clsMaths.h"
@@ -55,8 +56,8 @@ bool clsGraphics::InitialiseGraphicsEngine() {
             FailInitialisation(ok.error());
             return false;
         }
-        if (WorldLoadingSequence) {
-            if (auto ok = WorldLoadingSequence(*this); !ok) {
+        if (hooks_.WorldLoadingSequence) {
+            if (auto ok = hooks_.WorldLoadingSequence(*this); !ok) {
                 FailInitialisation(ok.error());
                 return false;
             }
@@ -87,8 +88,7 @@ void clsGraphics::FailInitialisation(const Error& error) {
 }
 
 Result<void> clsGraphics::InitialiseDevice() {
-    if (!state_.Debug || !state_.Maths)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!state_.Debug || !state_.Maths) Raise(ErrorNumber::ObjectNotSet);
     state_.Debug->SetDirect3DErrorText(DeviceResultText);
     CreateTheDevice();
     ConfigureDeviceStates();
@@ -142,22 +142,22 @@ void clsGraphics::CreateTheDevice() {
     D3DDevice = std::move(*device);
     presentParameters_ = p;
     LogFileLine("... Successful");
-    Caps = D3DDevice->GetDeviceCaps();
+    caps_ = D3DDevice->GetDeviceCaps();
     TextFont = D3DDevice->CreateFont("Verdana", 9, true);
 }
 
 void clsGraphics::ConfigureDeviceStates() {
     RenderDevice& device = *D3DDevice;
     const QSize client = target_.ClientSize();
-    LogLines.assign(static_cast<size_t>(LogLineCountFor(options_.OPT_lWidth)), std::string());
-    LogWidth = options_.OPT_lWidth == 0 ? client.width() : options_.OPT_lWidth;
+    logLines_.assign(static_cast<size_t>(LogLineCountFor(options_.OPT_lWidth)), std::string());
+    logWidth_ = options_.OPT_lWidth == 0 ? client.width() : options_.OPT_lWidth;
     if (options_.OPT_lWidth == 0 && options_.OPT_lHeight == 0) {
         options_.OPT_lWidth = client.width();
         options_.OPT_lHeight = client.height();
     }
     matWorld = glm::mat4(1.0f);
     device.SetTransform(TransformKind::World, matWorld);
-    PlaceStartCamera(state_, *state_.Maths);
+    PlaceStartCamera(camera_, *state_.Maths);
     matProj = MakeProjectionMatrix(static_cast<float>(options_.OPT_DrawDepth));
     device.SetTransform(TransformKind::Projection, matProj);
     device.SetVertexShader(VertexFormat::Terrain);
@@ -209,10 +209,10 @@ void clsGraphics::ApplyTextureFilter(bool atInitialisation) {
     case 2:
         stage.magFilter = stage.minFilter = TextureFilter::Anisotropic;
         if (atInitialisation) {
-            LogFileLine("Maximum Anisotropy = " + std::to_string(Caps.maxAnisotropy));
-            MaxAnisotropy = static_cast<int32_t>(Caps.maxAnisotropy);
+            LogFileLine("Maximum Anisotropy = " + std::to_string(caps_.maxAnisotropy));
+            maxAnisotropy_ = static_cast<int32_t>(caps_.maxAnisotropy);
         }
-        stage.maxAnisotropy = static_cast<uint32_t>(MaxAnisotropy);
+        stage.maxAnisotropy = static_cast<uint32_t>(maxAnisotropy_);
         break;
     default:
         break; // leaves the device's filters
@@ -221,8 +221,8 @@ void clsGraphics::ApplyTextureFilter(bool atInitialisation) {
 }
 
 void clsGraphics::SetGammaRamp() {
-    Caps = D3DDevice->GetDeviceCaps();
-    if ((Caps.caps2 & CapsCanCalibrateGamma) == 0) return;
+    caps_ = D3DDevice->GetDeviceCaps();
+    if ((caps_.caps2 & CapsCanCalibrateGamma) == 0) return;
     GammaRamp ramp;
     for (int i = 0; i < 256; ++i) {
         ramp.red[static_cast<size_t>(i)] = RampEntry(options_.OPT_GammaRedVal, i);
@@ -234,6 +234,15 @@ void clsGraphics::SetGammaRamp() {
 
 void clsGraphics::LoadFixedTextures() {
     constexpr uint32_t kMagenta = 0xFFFF00FF;
+    // Fixed textures are drawn at most a screen's width: a larger picture is refused from its
+    // header, before its pixels take memory. Put back however this ends.
+    struct SideLimit {
+        int32_t& side;
+        explicit SideLimit(int32_t& s) : side(s) { side = kLargestFixedTextureSide; }
+        ~SideLimit() { side = kLargestPictureSide; }
+        SideLimit(const SideLimit&) = delete;
+        SideLimit& operator=(const SideLimit&) = delete;
+    } const limit(largestTextureSide_);
     // Each file is named in the failure line if it cannot be loaded, as tiles and sky textures are.
     auto plain = [this](const char* name) {
         const auto path = ProgramFile(std::filesystem::path("tex") / name);
@@ -253,16 +262,16 @@ void clsGraphics::LoadFixedTextures() {
     };
     TexBackdrop = plain("backdrop.bmp");
     TexWater = plain("water.bmp");
-    TexCompass = keyed("compass.bmp", 64);
+    texCompass_ = keyed("compass.bmp", 64);
     const auto width = static_cast<float>(D3DDevice->GetViewport().width);
-    CompassVerts = MakeScreenQuad(width - 64.0f, 0.0f, width, 64.0f, 0.0f, 0x80FFFFFF);
-    TexStatWin = keyed("statwin.bmp", 128);
+    compassVerts_ = MakeScreenQuad(width - 64.0f, 0.0f, width, 64.0f, 0.0f, 0x80FFFFFF);
+    texStatWin_ = keyed("statwin.bmp", 128);
     StatWinVerts = MakeScreenQuad(0.0f, 0.0f, 200.0f, 100.0f, 0.0f, 0x80FFFFFF);
     LogFileLine("Loaded Basic Textures");
     const QSize client = target_.ClientSize();
     const float w = static_cast<float>(options_.OPT_lWidth != 0 ? options_.OPT_lWidth : client.width());
     const float h = static_cast<float>(options_.OPT_lHeight != 0 ? options_.OPT_lHeight : client.height());
-    BackdropVerts = MakeScreenQuad(0.0f, 0.0f, w, h, 0.5f, 0x00FFFFFF);
+    backdropVerts_ = MakeScreenQuad(0.0f, 0.0f, w, h, 0.5f, 0x00FFFFFF);
 }
 
 } // namespace orvalis::viewer

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "shared/FileName.h"
+#include "shared/ProcessorCount.h"
 #include "shared/Version.h"
 #include "viewer/render/EngineErrors.h"
 #include "viewer/render/TerrainBatch.h"
@@ -19,6 +20,8 @@
 #include "viewer/world/Camera.h"
 #include "viewer/world/LandscapeLoader.h"
 #include "viewer/world/TerrainGeometry.h"
+#include "viewer/world/WaterData.h"
+#include "viewer/world/meshimport/MeshParserStandby.h"
 
 namespace orvalis::viewer {
 
@@ -29,9 +32,10 @@ constexpr int kTilesPerSide = 16;
 // that the waiting images stay small.
 constexpr size_t kTileLookahead = 32;
 
-// A few workers: the software GL rasterises on the other cores meanwhile.
+// A few workers, from the processors this process may use: the software GL rasterises on the
+// others meanwhile.
 int TileWorkerCount() {
-    const auto cores = static_cast<int>(std::thread::hardware_concurrency());
+    const auto cores = static_cast<int>(UsableProcessorCount());
     return std::clamp(cores / 3, 1, 4);
 }
 
@@ -68,19 +72,20 @@ std::string MegabytesText(double bytes) {
 } // namespace
 
 Result<void> clsGraphics::RunWorldLoadingSequence() {
-    const Error loaderFailed = MakeError(0, "");
+    const Error loaderFailed = MakeError(ErrorNumber::Unnumbered, "");
+    StartMeshParserAhead(); // warm by the time the first world object asks for its mesh
     ShowOpeningLines();
     Pause(500);
     if (!LoadLandscapePackage()) return loaderFailed;
     LoadMapTexture();
-    MasterPercentage = 20;
+    masterPercentage_ = 20;
     ApplyFogColour();
     if (!LoadWorldObjects()) return loaderFailed;
-    MasterPercentage = 40;
+    masterPercentage_ = 40;
     if (!CreateTerrainGeometry()) return loaderFailed;
-    MasterPercentage = 60;
+    masterPercentage_ = 60;
     LoadLandscapeTiles(LandscapeTileFolder());
-    MasterPercentage = 80;
+    masterPercentage_ = 80;
     LoadSkyTextures();
     GenerateSkyVertices();
     WriteMemoryReport();
@@ -100,12 +105,21 @@ void clsGraphics::ShowOpeningLines() {
 }
 
 bool clsGraphics::LoadLandscapePackage() {
-    if (!state_.Debug) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
-    return LoadHeightMapDataEx(std::filesystem::path(options_.OPT_LandscapeFile), World, state_, *this, *state_.Debug);
+    if (!state_.Debug) Raise(ErrorNumber::ObjectNotSet);
+    auto loaded = LoadHeightMapDataEx(std::filesystem::path(options_.OPT_LandscapeFile), *this, *state_.Debug);
+    if (!loaded) return false;
+    world_ = std::move(*loaded);
+    return true;
 }
 
 void clsGraphics::LoadLandscapeFromMemory(LandscapePackage package) {
-    ApplyLandscapePackage(std::move(package), World, state_);
+    world_ = ApplyLandscapePackage(std::move(package));
+}
+
+void clsGraphics::LoadLandscapeFromMemory(LoadedWorld world) { world_ = std::move(world); }
+
+bool clsGraphics::GenerateWaterData(LoadingScreen& screen, clsDebug& debug) {
+    return viewer::GenerateWaterData(world_, screen, debug);
 }
 
 void clsGraphics::LoadMapTexture() {
@@ -115,24 +129,24 @@ void clsGraphics::LoadMapTexture() {
 }
 
 void clsGraphics::ApplyFogColour() {
-    if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!D3DDevice) Raise(ErrorNumber::ObjectNotSet);
     RenderStates states = D3DDevice->GetRenderStates();
-    const WorldSettings& fog = state_.Settings;
+    const WorldSettings& fog = world_.Settings;
     states.fogColour = MakeArgb(0, fog.fogRed, fog.fogGreen, fog.fogBlue);
     D3DDevice->SetRenderStates(states);
 }
 
 bool clsGraphics::CreateTerrainGeometry() {
-    if (!state_.Debug) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
-    if (!CreateGeometry(World, state_.WaterLevel, *this, *state_.Debug)) return false;
+    if (!state_.Debug) Raise(ErrorNumber::ObjectNotSet);
+    if (!CreateGeometry(world_, world_.WaterLevel, *this, *state_.Debug)) return false;
     RebuildTerrainBatch();
     return true;
 }
 
 void clsGraphics::RebuildTerrainBatch() {
     terrainBatch_.reset();
-    if (D3DDevice && World.TerrainCells.size() == static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide)
-        terrainBatch_ = std::make_unique<TerrainBatch>(*D3DDevice, World.TerrainCells);
+    if (D3DDevice && world_.TerrainCells.size() == static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide)
+        terrainBatch_ = std::make_unique<TerrainBatch>(*D3DDevice, world_.TerrainCells);
 }
 
 std::filesystem::path clsGraphics::LandscapeTileFolder() const {
@@ -169,7 +183,7 @@ void clsGraphics::LoadLandscapeTiles(const std::filesystem::path& tileFolder) {
         const std::filesystem::path& file = paths[count - 1];
         failedFile_ = file.string();
         const size_t column = (count - 1) / kTilesPerSide, row = (count - 1) % kTilesPerSide;
-        LandscapeTextures[column][row] = CreatePreparedTexture(std::move(*prefetcher.TakeNext()), file, safe);
+        landscapeTextures_[column][row] = CreatePreparedTexture(std::move(*prefetcher.TakeNext()), file, safe);
         failedFile_.clear();
         UpdateProgressBar(static_cast<float>(static_cast<double>(count) / 256.0 * 100.0));
         ProcessEvents();
@@ -181,13 +195,13 @@ void clsGraphics::LoadLandscapeTiles(const std::filesystem::path& tileFolder) {
 void clsGraphics::LoadSkyTextures() {
     AppendLineToLog("Loading Sky Textures");
     LogFileLine("Setting Up Sky Textures");
-    for (size_t k = 0; k < SkyTextures.size(); ++k) {
-        const std::string& name = state_.Settings.SkyTextureNames[k];
+    for (size_t k = 0; k < skyTextures_.size(); ++k) {
+        const std::string& name = world_.Settings.SkyTextureNames[k];
         failedFile_ = "tex/" + name;
         auto path = ResolveSkyTexturePath(programFolder_, name);
         if (!path) Raise(path.error());
         failedFile_ = path->string();
-        SkyTextures[k] = CreateTextureFromFile(*path);
+        skyTextures_[k] = CreateTextureFromFile(*path);
         failedFile_.clear();
         UpdateProgressBar(static_cast<float>(25 * (k + 1)));
     }
@@ -195,7 +209,7 @@ void clsGraphics::LoadSkyTextures() {
 }
 
 void clsGraphics::GenerateSkyVertices() {
-    SkyVerts = LayoutSkyVerts(static_cast<float>(options_.OPT_lWidth), static_cast<float>(options_.OPT_lHeight));
+    skyVerts_ = LayoutSkyVerts(static_cast<float>(options_.OPT_lWidth), static_cast<float>(options_.OPT_lHeight));
     LogFileLine("Sky Vertices Generated Successfully");
     AppendLineToLog("...Done");
 }
@@ -209,19 +223,19 @@ void clsGraphics::WriteMemoryReport() {
 }
 
 void clsGraphics::StepCameraIntoWorld() {
-    if (!state_.Maths) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
-    StepCameraForward(state_, *state_.Maths);
+    if (!state_.Maths) Raise(ErrorNumber::ObjectNotSet);
+    StepCameraForward(camera_, *state_.Maths);
     UpdateCamera();
 }
 
 void clsGraphics::StartWaterPhase() {
-    WaterPhaseStart = TickCount ? TickCount() : 0;
-    WaterRising = false;
+    waterPhaseStart_ = hooks_.TickCount ? hooks_.TickCount() : 0;
+    waterRising_ = false;
 }
 
 void clsGraphics::UpdateCamera() {
-    matView = viewer::UpdateCamera(state_, World);
-    if (D3DDevice) D3DDevice->SetTransform(TransformKind::View, matView);
+    matView_ = viewer::UpdateCamera(camera_, world_);
+    if (D3DDevice) D3DDevice->SetTransform(TransformKind::View, matView_);
 }
 
 } // namespace orvalis::viewer

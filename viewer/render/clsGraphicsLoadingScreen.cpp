@@ -36,7 +36,7 @@ template <class Body, class LogLine> void Guarded(const std::string& failureText
     } catch (const RuntimeError& e) {
         WriteErrorLine(logLine, failureText, e.error());
     } catch (const std::exception& e) {
-        WriteErrorLine(logLine, failureText, Error{0, e.what()});
+        WriteErrorLine(logLine, failureText, Error{ErrorNumber::Unnumbered, e.what()});
     }
 }
 
@@ -46,11 +46,11 @@ void clsGraphics::AppendLineToLog(const std::string& sText) {
     Guarded(
         "Error occured in the CGraphics::AppendLineToLog() function",
         [&] {
-            if (LogLines.empty()) Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
+            if (logLines_.empty()) Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
             // The new line's screen shows the unshown bars too, unless a new step has moved the master bar.
-            if (unshownBars_ && unshownBars_->master != MasterPercentage) PresentUnshownBarsNow();
-            std::rotate(LogLines.begin(), LogLines.begin() + 1, LogLines.end());
-            LogLines.back() = sText;
+            if (unshownBars_ && unshownBars_->master != masterPercentage_) PresentUnshownBarsNow();
+            std::rotate(logLines_.begin(), logLines_.begin() + 1, logLines_.end());
+            logLines_.back() = sText;
             PresentLoadingScreen();
             ProcessEvents();
         },
@@ -61,14 +61,14 @@ void clsGraphics::UpdateProgressBar(float SubPerc) {
     Guarded(
         "Error occured in the CGraphics::UpdateProgressBar() function",
         [&] {
-            if (unshownBars_ && unshownBars_->master != MasterPercentage)
+            if (unshownBars_ && unshownBars_->master != masterPercentage_)
                 PresentUnshownBarsNow(); // the last step's end
-            SubPercentage = SubPerc;
+            subPercentage_ = SubPerc;
             if (BarPresentDue()) {
                 PresentLoadingScreen();
             } else {
                 RequireLoadingScreenDevice();
-                unshownBars_ = BarValues{SubPercentage, MasterPercentage};
+                unshownBars_ = BarValues{subPercentage_, masterPercentage_};
             }
             ProcessEvents();
         },
@@ -90,30 +90,29 @@ void clsGraphics::PresentUnshownBarsNow() {
         clsGraphics& engine;
         BarValues now;
         ~Restore() {
-            engine.SubPercentage = now.sub;
-            engine.MasterPercentage = now.master;
+            engine.subPercentage_ = now.sub;
+            engine.masterPercentage_ = now.master;
         }
-    } restore{*this, {SubPercentage, MasterPercentage}};
-    SubPercentage = shown.sub;
-    MasterPercentage = shown.master;
+    } restore{*this, {subPercentage_, masterPercentage_}};
+    subPercentage_ = shown.sub;
+    masterPercentage_ = shown.master;
     PresentLoadingScreen();
 }
 
 void clsGraphics::Pause(int32_t milliseconds) {
     PresentUnshownBars();
-    if (Wait) Wait(milliseconds);
+    if (hooks_.Wait) hooks_.Wait(milliseconds);
 }
 
 void clsGraphics::RequireLoadingScreenDevice() const {
-    if (!D3DDevice || !TextFont)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!D3DDevice || !TextFont) Raise(ErrorNumber::ObjectNotSet);
 }
 
 bool clsGraphics::BarPresentDue() const {
-    if (LoadingBarPresentInterval <= 0 || !lastScreenPresentTick_ || !TickCount) return true;
+    if (loadingBarPresentInterval_ <= 0 || !lastScreenPresentTick_ || !hooks_.TickCount) return true;
     // Ticks wrap: the difference of two is right across the wrap.
-    const uint32_t elapsed = static_cast<uint32_t>(TickCount()) - static_cast<uint32_t>(*lastScreenPresentTick_);
-    return elapsed >= static_cast<uint32_t>(LoadingBarPresentInterval);
+    const uint32_t elapsed = static_cast<uint32_t>(hooks_.TickCount()) - static_cast<uint32_t>(*lastScreenPresentTick_);
+    return elapsed >= static_cast<uint32_t>(loadingBarPresentInterval_);
 }
 
 bool clsGraphics::LoadingScreenContent::operator==(const LoadingScreenContent& other) const {
@@ -123,11 +122,11 @@ bool clsGraphics::LoadingScreenContent::operator==(const LoadingScreenContent& o
 }
 
 clsGraphics::LoadingScreenContent clsGraphics::CurrentLoadingScreenContent() const {
-    return {LogLines,
-            MasterPercentage,
+    return {logLines_,
+            masterPercentage_,
             TexBackdrop,
             TextFont.get(),
-            BackdropVerts,
+            backdropVerts_,
             D3DDevice->GetViewport(),
             D3DDevice->GetTextureStage()};
 }
@@ -149,9 +148,9 @@ void clsGraphics::PresentLoadingScreen() {
     const DeviceViewport viewport = device.GetViewport();
     const auto W = static_cast<double>(viewport.width), H = static_cast<double>(viewport.height);
     const Quad subBar =
-        MakeBar(static_cast<float>(H - 20), static_cast<float>(H - 10), static_cast<float>(W / 100 * SubPercentage));
+        MakeBar(static_cast<float>(H - 20), static_cast<float>(H - 10), static_cast<float>(W / 100 * subPercentage_));
     const Quad masterBar =
-        MakeBar(static_cast<float>(H - 10), static_cast<float>(H), static_cast<float>(W / 100 * MasterPercentage));
+        MakeBar(static_cast<float>(H - 10), static_cast<float>(H), static_cast<float>(W / 100 * masterPercentage_));
 
     // The tile loading moves the sub bar hundreds of times with nothing else changing: then only
     // the bars' rows are cleared and drawn again, the same commands through a viewport of them.
@@ -169,15 +168,15 @@ void clsGraphics::PresentLoadingScreen() {
     device.SetRenderStates(states);
     device.SetTexture(TexBackdrop);
     device.SetVertexShader(VertexFormat::Transformed);
-    device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, BackdropVerts.data(), sizeof(TLVertex));
+    device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, backdropVerts_.data(), sizeof(TLVertex));
 
-    const int n = static_cast<int>(LogLines.size()) - 1;
+    const int n = static_cast<int>(logLines_.size()) - 1;
     const auto firstRow = static_cast<int32_t>(device.GetViewport().y);
     for (int f = 0; f <= n; ++f) {
-        TextRect = Rect{5, 20 * f, LogWidth, 20 * f + 15};
-        if (TextRect.bottom <= firstRow) continue; // above the rows drawn again
+        textRect_ = Rect{5, 20 * f, logWidth_, 20 * f + 15};
+        if (textRect_.bottom <= firstRow) continue; // above the rows drawn again
         const uint32_t colour = (LineAlpha(f, n) << 24) | 0xCCCCFFu;
-        device.DrawText(*TextFont, LogLines[static_cast<size_t>(f)], TextRect, colour);
+        device.DrawText(*TextFont, logLines_[static_cast<size_t>(f)], textRect_, colour);
     }
 
     device.SetTexture(nullptr);
@@ -193,7 +192,7 @@ void clsGraphics::PresentLoadingScreen() {
     shownLoadingScreens_[1] = std::move(shownLoadingScreens_[0]);
     shownLoadingScreens_[0] = {device.PresentCount(), std::move(content)};
     unshownBars_.reset();
-    if (TickCount) lastScreenPresentTick_ = TickCount();
+    if (hooks_.TickCount) lastScreenPresentTick_ = hooks_.TickCount();
 }
 
 } // namespace orvalis::viewer

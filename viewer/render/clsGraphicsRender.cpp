@@ -1,6 +1,8 @@
 // One frame of the 3D view: culled terrain, world objects, the sky band at the far depth, the
 // animated water and the overlays with the statistics text. Nothing here catches: a device or
 // object error reaches the caller.
+#include <algorithm>
+
 #include "viewer/render/CObject.h"
 #include "viewer/render/EngineErrors.h"
 #include "viewer/render/TerrainBatch.h"
@@ -33,11 +35,32 @@ void SetStates(RenderDevice& device, const auto& change) {
     device.SetRenderStates(states);
 }
 
+// Texture addressing for one pass, given back as it was when the pass ends.
+class SamplerAddressScope {
+  public:
+    SamplerAddressScope(RenderDevice& device, TextureAddress address)
+        : device_(device), saved_(device.GetTextureStage().address) {
+        SetAddress(address);
+    }
+    ~SamplerAddressScope() { SetAddress(saved_); }
+    SamplerAddressScope(const SamplerAddressScope&) = delete;
+    SamplerAddressScope& operator=(const SamplerAddressScope&) = delete;
+
+  private:
+    void SetAddress(TextureAddress address) {
+        TextureStageState stage = device_.GetTextureStage();
+        if (stage.address == address) return;
+        stage.address = address;
+        device_.SetTextureStage(stage);
+    }
+    RenderDevice& device_;
+    TextureAddress saved_;
+};
+
 } // namespace
 
 bool clsGraphics::Render() {
-    if (!D3DDevice || !state_.Maths)
-        Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!D3DDevice || !state_.Maths) Raise(ErrorNumber::ObjectNotSet);
     RenderDevice& device = *D3DDevice;
 
     if (options_.OPT_DisableHardwareClearing)
@@ -46,23 +69,27 @@ bool clsGraphics::Render() {
         device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0);
 
     const CullingCone cone =
-        ComputeCullingCone(state_.CamPos, state_.CamAng, static_cast<float>(options_.OPT_DrawDepth), *state_.Maths);
-    const CullingRanges ranges = ComputeCullingRanges(cone);
+        ComputeCullingCone(camera_.CamPos, camera_.CamAng, static_cast<float>(options_.OPT_DrawDepth), *state_.Maths);
+    CullingRanges ranges = ComputeCullingRanges(cone);
+    if (cullWithViewFrustum_) {
+        SelectInViewFrustum();
+        ranges = frustumSelection_.ranges;
+    }
     if (options_.OPT_EnableSkyBox)
-        PositionSky(SkyVerts, 360.0f - state_.CamAng, static_cast<float>(options_.OPT_lWidth));
+        PositionSky(skyVerts_, 360.0f - camera_.CamAng, static_cast<float>(options_.OPT_lWidth));
 
     device.BeginScene();
     matWorld = glm::mat4(1.0f);
     device.SetTransform(TransformKind::World, matWorld);
     // The camera's latest view, whoever moved it since the last frame.
-    device.SetTransform(TransformKind::View, matView);
+    device.SetTransform(TransformKind::View, matView_);
     device.SetTransform(TransformKind::Projection, matProj);
     device.SetMaterial(WhiteMaterial());
     device.SetVertexShader(VertexFormat::Terrain);
     if (options_.OPT_RenderWireFrame) SetStates(device, [](RenderStates& s) { s.fill = FillMode::Wireframe; });
 
     FrameCounters counts;
-    const ScreenClassifier classifier(matProj, matView, matWorld, ViewportOf(device.GetViewport()));
+    const ScreenClassifier classifier(matProj, matView_, matWorld, ViewportOf(device.GetViewport()));
     DrawTerrain(classifier, ranges, counts);
     if (options_.OPT_RenderWireFrame) SetStates(device, [](RenderStates& s) { s.fill = FillMode::Solid; });
     DrawObjects(counts);
@@ -78,33 +105,40 @@ bool clsGraphics::Render() {
     const FrameStats stats = device.LastFrameStats();
     counts.drawCalls = stats.drawCalls;
     counts.triangles = stats.triangles;
-    LastFrame = counts;
+    lastFrame_ = counts;
     return true;
 }
 
 void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts) {
-    if (World.TerrainCells.size() != kCellCountExpected) return;
+    if (world_.TerrainCells.size() != kCellCountExpected) return;
     RenderDevice& device = *D3DDevice;
     // Corners are classified once per grid point when the heights the cells were built from are there.
-    const bool heightsPresent = World.TerrainHeights.size() == static_cast<size_t>(kGridSize) * kGridSize;
+    const bool heightsPresent = world_.TerrainHeights.size() == static_cast<size_t>(kGridSize) * kGridSize;
     auto forEachVisible = [&](auto&& visit) {
+        if (cullWithViewFrustum_) {
+            for (uint32_t cell : frustumSelection_.cells) visit(world_.TerrainCells[cell]);
+            return;
+        }
         if (heightsPresent) {
-            ForEachVisibleTerrainCell(classifier, World, ranges, visit);
+            ForEachVisibleTerrainCell(classifier, world_, ranges, visit);
             return;
         }
         for (int x = ranges.minX; x <= ranges.maxX; ++x)
             for (int z = ranges.minZ; z <= ranges.maxZ; ++z)
-                if (IsTerrainCellVisible(classifier, World.Cell(x, z))) visit(World.Cell(x, z));
+                if (IsTerrainCellVisible(classifier, world_.Cell(x, z))) visit(world_.Cell(x, z));
     };
     auto textureOf = [this](int column, int row) {
-        return LandscapeTextures[static_cast<size_t>(column % 16)][static_cast<size_t>(row % 16)];
+        return landscapeTextures_[static_cast<size_t>(column % 16)][static_cast<size_t>(row % 16)];
     };
+    // A cell on a tile's far edge reaches texture coordinate 1.0; sampled there with wrapping, the
+    // tile's last texels would blend with its first ones and draw a line along every tile border.
+    const SamplerAddressScope clampTiles(device, TextureAddress::Clamp);
 
-    if (DrawPath == FrameDrawPath::Batched) {
+    if (drawPath_ == FrameDrawPath::Batched) {
         if (!terrainBatch_) RebuildTerrainBatch();
         TerrainBatch& batch = *terrainBatch_;
         batch.Clear();
-        const TerrainCell* first = World.TerrainCells.data();
+        const TerrainCell* first = world_.TerrainCells.data();
         forEachVisible([&](const TerrainCell& cell) {
             ++counts.cellsDrawn;
             batch.Add(static_cast<uint32_t>(&cell - first));
@@ -125,14 +159,18 @@ void clsGraphics::DrawTerrain(const ScreenClassifier& classifier, const CullingR
 }
 
 void clsGraphics::DrawObjects(FrameCounters& counts) {
-    const bool perCall = DrawPath == FrameDrawPath::PerCall;
+    // Culled against the frustum, objects are drawn as instances whatever the draw path.
+    const bool perCall = drawPath_ == FrameDrawPath::PerCall && !cullWithViewFrustum_;
+    const ViewFrustum frustum = ViewFrustum::Of(matProj * matView_);
     objectInstances_.Clear();
-    const auto count = static_cast<size_t>(std::max(state_.WorldObjectCount, 0));
-    for (size_t i = 1; i <= count && i < state_.WorldObjects.size(); ++i) {
-        const std::shared_ptr<CObject>& object = state_.WorldObjects[i].object;
+    const auto count = static_cast<size_t>(std::max(world_.WorldObjectCount, 0));
+    for (size_t i = 1; i <= count && i < objects_.size(); ++i) {
+        const std::shared_ptr<CObject>& object = objects_[i];
         if (!object) continue; // a slot the loader never filled is no object
-        object->SetCameraConfig(state_.CamPos, state_.CamAng);
-        const bool drawn = perCall ? object->RenderMesh(*D3DDevice) : object->PlaceForFrame();
+        object->SetCameraConfig(camera_.CamPos, camera_.CamAng);
+        const bool drawn = cullWithViewFrustum_ ? object->PlaceForFrame(frustum)
+                           : perCall            ? object->RenderMesh(*D3DDevice)
+                                                : object->PlaceForFrame();
         if (!drawn) {
             ++counts.objectsCulled;
             continue;
@@ -159,9 +197,9 @@ void clsGraphics::DrawSky() {
     // Only the quads that reach into the screen make pixels; the others are not sent.
     const auto width = static_cast<float>(device.GetViewport().width);
     for (int q = 0; q < 6; ++q) {
-        const TLVertex* quad = SkyVerts.data() + 4 * q;
+        const TLVertex* quad = skyVerts_.data() + 4 * q;
         if (quad[1].x <= 0.0f || quad[0].x >= width) continue;
-        device.SetTexture(SkyTextures[static_cast<size_t>(kSkyTextureOrder[q])]);
+        device.SetTexture(skyTextures_[static_cast<size_t>(kSkyTextureOrder[q])]);
         device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(TLVertex));
     }
     SetStates(device, [this](RenderStates& s) {
@@ -173,7 +211,7 @@ void clsGraphics::DrawSky() {
 
 void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRanges& ranges, FrameCounters& counts) {
     RenderDevice& device = *D3DDevice;
-    if (World.WaterTiles.size() == kTileCountExpected) {
+    if (world_.WaterTiles.size() == kTileCountExpected) {
         // Objects leave their own world transform; the water is in world coordinates.
         matWorld = glm::mat4(1.0f);
         device.SetTransform(TransformKind::World, matWorld);
@@ -184,8 +222,14 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
             s.alphaBlendEnable = true;
             if (specular) s.specularEnable = true;
             if (specular && options_.OPT_EnableAccurateSpecular) s.localViewer = true;
+            if (waterBehindEqualGround_) {
+                // A step of the depth buffer's resolution plus the water's own depth slope:
+                // enough at every distance and angle, where a fixed height gap is not.
+                s.depthBias = 2.0f;
+                s.slopeScaleDepthBias = 1.0f;
+            }
         });
-        const WorldSettings& c = state_.Settings;
+        const WorldSettings& c = world_.Settings;
         Material material;
         material.diffuse = material.ambient = {c.waterRed / 255.0f, c.waterGreen / 255.0f, c.waterBlue / 255.0f,
                                                c.waterAlpha / 255.0f};
@@ -201,16 +245,20 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         // tile's screen test came before, and no tile's animation reads another's vertices).
         waterTiles_.clear();
         waterTicks_.clear();
-        ForEachVisibleWaterTile(classifier, World, ranges, [&](WaterTile& tile) {
+        auto visible = [&](WaterTile& tile) {
             waterTiles_.push_back(&tile);
-            waterTicks_.push_back(TickCount ? TickCount() : 0);
-        });
-        WaterPhase phase{WaterPhaseStart, WaterRising};
-        WaterAnimator(state_.WaterFrames, phase, World.WaterPeriod).Animate(waterTiles_, waterTicks_);
-        WaterPhaseStart = phase.WaterPhaseStart;
-        WaterRising = phase.WaterRising;
+            waterTicks_.push_back(hooks_.TickCount ? hooks_.TickCount() : 0);
+        };
+        if (cullWithViewFrustum_)
+            for (uint32_t tile : frustumSelection_.tiles) visible(world_.WaterTiles[tile]);
+        else
+            ForEachVisibleWaterTile(classifier, world_, ranges, visible);
+        WaterPhase phase{waterPhaseStart_, waterRising_};
+        WaterAnimator(world_.WaterFrames, phase, world_.WaterPeriod).Animate(waterTiles_, waterTicks_);
+        waterPhaseStart_ = phase.WaterPhaseStart;
+        waterRising_ = phase.WaterRising;
         counts.waterDrawn += static_cast<int32_t>(waterTiles_.size());
-        if (DrawPath == FrameDrawPath::Batched) {
+        if (drawPath_ == FrameDrawPath::Batched) {
             // Every visible tile's four vertices and its strip's two triangles go to the device in
             // one call.
             waterStream_.clear();
@@ -221,9 +269,9 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
                 waterIndices_.insert(waterIndices_.end(),
                                      {first, first + 1, first + 2, first + 2, first + 1, first + 3});
             }
-            device.DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, static_cast<uint32_t>(waterStream_.size()),
-                                          static_cast<uint32_t>(waterIndices_.size() / 3), waterIndices_.data(),
-                                          waterStream_.data(), sizeof(WaterVertex));
+            device.DrawStreamedIndexed(PrimitiveType::TriangleList, static_cast<uint32_t>(waterStream_.size()),
+                                       static_cast<uint32_t>(waterIndices_.size() / 3), waterIndices_.data(),
+                                       waterStream_.data(), sizeof(WaterVertex));
         } else {
             for (const WaterTile* tile : waterTiles_)
                 device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, tile->vertices.data(), sizeof(WaterVertex));
@@ -234,6 +282,7 @@ void clsGraphics::DrawWater(const ScreenClassifier& classifier, const CullingRan
         s.cull = CullMode::CounterClockwise;
         s.alphaBlendEnable = false;
         s.fogEnable = false;
+        s.depthBias = s.slopeScaleDepthBias = 0.0f;
     });
 }
 
@@ -245,14 +294,14 @@ void clsGraphics::DrawOverlays(const CullingCone& cone) {
         s.srcBlend = BlendFactor::SrcAlpha;
         s.destBlend = BlendFactor::InvSrcAlpha;
     });
-    SlideStatusWindow(StatWinVerts, state_.bShowStats);
-    device.SetTexture(TexStatWin);
+    SlideStatusWindow(StatWinVerts, overlays_.bShowStats);
+    device.SetTexture(texStatWin_);
     device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, StatWinVerts.data(), sizeof(TLVertex));
 
     const DeviceViewport viewport = device.GetViewport();
-    PlaceCompassVerts(CompassVerts, state_.CamAng, static_cast<float>(viewport.width), *state_.Maths);
-    device.SetTexture(TexCompass);
-    device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, CompassVerts.data(), sizeof(TLVertex));
+    PlaceCompassVerts(compassVerts_, camera_.CamAng, static_cast<float>(viewport.width), *state_.Maths);
+    device.SetTexture(texCompass_);
+    device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, compassVerts_.data(), sizeof(TLVertex));
     SetStates(device, [](RenderStates& s) {
         s.alphaBlendEnable = false;
         s.destBlend = BlendFactor::SrcColour;
@@ -264,7 +313,7 @@ void clsGraphics::DrawOverlays(const CullingCone& cone) {
     device.SetTexture(TexMap);
     SetStates(device, [](RenderStates& s) { s.alphaBlendEnable = true; });
     // Without a map texture there is no map to show; the cone still is.
-    if (state_.bShowMap && TexMap)
+    if (overlays_.bShowMap && TexMap)
         device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, map.data(), sizeof(TLVertex));
     device.SetTexture(nullptr);
 
@@ -274,7 +323,7 @@ void clsGraphics::DrawOverlays(const CullingCone& cone) {
         s.srcBlend = BlendFactor::One;
         s.destBlend = BlendFactor::One;
     });
-    if (state_.bShowMap) device.DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle.data(), sizeof(TLVertex));
+    if (overlays_.bShowMap) device.DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle.data(), sizeof(TLVertex));
     SetStates(device, [](RenderStates& s) {
         s.destBlend = BlendFactor::SrcColour;
         s.srcBlend = BlendFactor::SrcAlpha;
@@ -289,13 +338,23 @@ void clsGraphics::DrawStatistics(const CullingRanges& ranges, const FrameCounter
         state_.FPS, FrameCounts{counts.cellsDrawn, counts.waterDrawn, counts.objectsDrawn, counts.objectsCulled},
         ranges, StatWinVerts[0].y);
     auto draw = [this](const StatisticsLine& line) {
-        TextRect = Rect{line.rect.left, line.rect.top, line.rect.right, line.rect.bottom};
-        D3DDevice->DrawText(*TextFont, line.text, TextRect, kStatisticsColour);
+        textRect_ = Rect{line.rect.left, line.rect.top, line.rect.right, line.rect.bottom};
+        D3DDevice->DrawText(*TextFont, line.text, textRect_, kStatisticsColour);
     };
     draw(stats.fps);
     draw(stats.tiles);
     draw(stats.culled);
     if (stats.objects) draw(*stats.objects);
+}
+
+void clsGraphics::SelectInViewFrustum() {
+    // The heights the water's animation reaches: every tile stays between its two shapes.
+    float lowest = world_.WaterLevel, highest = world_.WaterLevel;
+    for (const WaterFrame& frame : world_.WaterFrames) {
+        lowest = std::min({lowest, frame.lowHeight, frame.highHeight});
+        highest = std::max({highest, frame.lowHeight, frame.highHeight});
+    }
+    SelectInFrustum(ViewFrustum::Of(matProj * matView_), world_, lowest, highest, frustumSelection_);
 }
 
 } // namespace orvalis::viewer

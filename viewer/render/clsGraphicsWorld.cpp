@@ -1,4 +1,8 @@
 // The loaders the world loading sequence calls on the engine: world objects and the map texture.
+#include <set>
+#include <unordered_set>
+#include <vector>
+
 #include "shared/ErrorLine.h"
 #include "shared/Package.h"
 #include "viewer/render/CObject.h"
@@ -13,18 +17,39 @@ namespace orvalis::viewer {
 
 namespace {
 constexpr std::string_view kLoadWorldObjectsFailed = "error occured in CGraphics::LoadWorldObjects() - ";
+
+// The mesh files of records 1..count in the order the objects first ask for them, so the helper
+// parses each while the objects before it are made. A name that cannot be resolved ends the list:
+// the loading stops at that object.
+std::vector<std::filesystem::path> MeshFilesInOrder(const std::vector<WorldObjectRecord>& records, int32_t count,
+                                                    const std::filesystem::path& programFolder) {
+    std::vector<std::filesystem::path> files;
+    std::unordered_set<std::string> names;
+    std::set<std::filesystem::path> seen;
+    for (int32_t i = 1; i <= count && static_cast<size_t>(i) < records.size(); ++i) {
+        const std::string& name = records[static_cast<size_t>(i)].meshFile;
+        if (!names.insert(name).second) continue;
+        auto mesh = ResolveMeshPath(programFolder, name);
+        if (!mesh) break;
+        if (seen.insert(*mesh).second) files.push_back(*mesh);
+    }
+    return files;
+}
 } // namespace
 
 bool clsGraphics::LoadWorldObjects() {
     try {
         AppendLineToLog("Loading World Objects");
-        const int32_t count = state_.WorldObjectCount;
-        if (count > 0 && state_.WorldObjects.size() <= static_cast<size_t>(count)) // slot 0 is unused
+        const int32_t count = world_.WorldObjectCount;
+        if (count > 0 && world_.WorldObjects.size() <= static_cast<size_t>(count)) // slot 0 is unused
             Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
         // Objects of one mesh file share what the file holds: it is parsed and uploaded once.
         MeshLibrary meshes(ProgramFile("tex"), false);
+        objects_.assign(world_.WorldObjects.size(), nullptr);
+        meshes.Expect(MeshFilesInOrder(world_.WorldObjects, count, programFolder_));
         for (int32_t i = 1; i <= count; ++i) {
-            MakeWorldObject(state_.WorldObjects[static_cast<size_t>(i)], meshes, programFolder_);
+            const auto slot = static_cast<size_t>(i);
+            MakeWorldObject(world_.WorldObjects[slot], objects_[slot], meshes, programFolder_);
             UpdateProgressBar(static_cast<float>(static_cast<double>(i) / count * 100));
         }
         AppendLineToLog("..." + std::to_string(count) + " Objects Loaded");
@@ -39,11 +64,15 @@ bool clsGraphics::LoadWorldObjects() {
     return false;
 }
 
-void clsGraphics::MakeWorldObject(WorldObjectRecord& record, MeshLibrary& meshes,
+const CObject* clsGraphics::WorldObject(size_t slot) const {
+    return slot < objects_.size() ? objects_[slot].get() : nullptr;
+}
+
+void clsGraphics::MakeWorldObject(const WorldObjectRecord& record, std::shared_ptr<CObject>& made, MeshLibrary& meshes,
                                   const std::filesystem::path& assetFolder) {
-    if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+    if (!D3DDevice) Raise(ErrorNumber::ObjectNotSet);
     auto object = std::make_shared<CObject>(state_.Maths, state_.Debug);
-    record.object = object;
+    made = object;
     MeshAssetPtr shown = meshes.FindByName(record.meshFile);
     if (!shown) {
         // Names stay inside obj/: a folder part or ".." never reaches the file system.
@@ -68,15 +97,15 @@ void clsGraphics::MakeWorldObject(WorldObjectRecord& record, MeshLibrary& meshes
 
 bool clsGraphics::GenerateMapTexture() {
     try {
-        if (!D3DDevice) Raise(EngineErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
-        if (World.HeightMap.size() < static_cast<size_t>(kGridSize) * kGridSize)
+        if (!D3DDevice) Raise(ErrorNumber::ObjectNotSet);
+        if (world_.HeightMap.size() < static_cast<size_t>(kGridSize) * kGridSize)
             Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
         auto texture = D3DDevice->CreateTexture(kMapSize, kMapSize, SurfaceFormat::R5G6B5);
         if (!texture) Raise(texture.error());
         TexMap = *texture;
         auto locked = D3DDevice->LockRect(*TexMap);
         if (!locked) Raise(locked.error());
-        const std::vector<uint16_t> pixels = ComputeMapPixels(World.HeightMap);
+        const std::vector<uint16_t> pixels = ComputeMapPixels(world_.HeightMap);
         for (int y = 0; y < kMapSize; ++y)
             for (int x = 0; x < kMapSize; ++x) {
                 const uint16_t value = pixels[static_cast<size_t>(x + kMapSize * y)];

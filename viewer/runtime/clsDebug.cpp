@@ -45,6 +45,7 @@ void clsDebug::INITLOGFILE() {
 
 void clsDebug::WriteToLog(const std::string& text) {
     AppendToLog({text});
+    if (hooks_.lineWritten) hooks_.lineWritten(text);
     // The file is closed by now, so a handler that logs from here is safe.
     if (hooks_.processEvents) hooks_.processEvents();
 }

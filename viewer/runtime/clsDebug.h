@@ -13,8 +13,9 @@
 namespace orvalis::viewer {
 
 struct DebugHooks {
-    std::function<void()> processEvents;            // run by WriteToLog after the file is closed
-    std::function<std::string()> localDateTimeText; // banner and report time; LocalDateTimeText by default
+    std::function<void()> processEvents;                 // run by WriteToLog after the file is closed
+    std::function<void(const std::string&)> lineWritten; // told each WriteToLog line, after it is written
+    std::function<std::string()> localDateTimeText;      // banner and report time; LocalDateTimeText by default
     ProfilerClock clock = ProfilerClock::Monotonic();
 };
 

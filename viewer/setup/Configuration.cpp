@@ -1,5 +1,7 @@
 #include "viewer/setup/Configuration.h"
 
+#include "shared/OneLineText.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -75,7 +77,14 @@ std::string KeyList() {
     return list;
 }
 
-Error Refuse(const std::string& text) { return MakeError(0, text + "; the keys are: " + KeyList()); }
+Error Refuse(const std::string& text) {
+    return MakeError(ErrorNumber::Unnumbered, text + "; the keys are: " + KeyList());
+}
+
+Error Outside(const std::string& name, int32_t value, int32_t min, int32_t max) {
+    return MakeError(ErrorNumber::Unnumbered, std::to_string(value) + " for " + name + " is outside " +
+                                                  std::to_string(min) + " to " + std::to_string(max));
+}
 
 // What the setup window could not show is refused, not replaced by something it could.
 Result<void> CheckShowable(const char* key, int32_t value) {
@@ -84,12 +93,28 @@ Result<void> CheckShowable(const char* key, int32_t value) {
     const std::string name = key;
     if (range->max == kEndOfList) {
         if (value >= range->min) return {};
-        return MakeError(0, std::to_string(value) + " for " + name + " is not a line of its list (" +
-                                std::to_string(range->min) + " is the first)");
+        return MakeError(ErrorNumber::Unnumbered, std::to_string(value) + " for " + name +
+                                                      " is not a line of its list (" + std::to_string(range->min) +
+                                                      " is the first)");
     }
     if (value >= range->min && value <= range->max) return {};
-    return MakeError(0, std::to_string(value) + " for " + name + " is outside " + std::to_string(range->min) + " to " +
-                            std::to_string(range->max));
+    return Outside(name, value, range->min, range->max);
+}
+
+bool Overrides(const ConfigurationOverrides& overrides, int32_t Configuration::*member) {
+    return std::any_of(overrides.begin(), overrides.end(), [member](const auto& override) {
+        const ConfigurationKey* key = FindKey(override.first);
+        return key && key->member == member;
+    });
+}
+
+Result<void> CheckListLine(const ConfigurationOverrides& overrides, const Configuration& c,
+                           int32_t Configuration::*member, const char* key, size_t count, const char* list) {
+    const int32_t line = c.*member;
+    if (!Overrides(overrides, member) || count == 0 || static_cast<size_t>(line) < count) return {};
+    Error error = Outside(key, line, 0, static_cast<int32_t>(count - 1));
+    error.description += std::string(", the lines of the ") + list;
+    return error;
 }
 
 } // namespace
@@ -97,14 +122,34 @@ Result<void> CheckShowable(const char* key, int32_t value) {
 Result<Configuration> OverrideConfiguration(Configuration start, const ConfigurationOverrides& overrides) {
     for (const auto& [name, text] : overrides) {
         const ConfigurationKey* key = FindKey(name);
-        if (!key) return Refuse("there is no key \"" + name + "\"");
+        if (!key) return Refuse(std::string("there is no key \"").append(OneLineText(name)).append("\""));
         bool isNumber = false;
         const int32_t value = QString::fromStdString(text).trimmed().toInt(&isNumber);
-        if (!isNumber) return Refuse("\"" + text + "\" for " + key->name + " is not a whole number");
+        if (!isNumber)
+            return Refuse(std::string("\"")
+                              .append(OneLineText(text))
+                              .append("\" for ")
+                              .append(key->name)
+                              .append(" is not a whole number"));
         if (auto showable = CheckShowable(key->name, value); !showable) return showable.error();
         start.*key->member = value;
     }
     return start;
+}
+
+Result<void> CheckOverriddenLines(const Configuration& c, const ConfigurationOverrides& overrides,
+                                  const SetupChoices& choices) {
+    if (auto device =
+            CheckListLine(overrides, c, &Configuration::Renderer, "Renderer", choices.devices.size(), "device list");
+        !device)
+        return device;
+    if (!choices.devices.empty())
+        if (auto mode = CheckListLine(overrides, c, &Configuration::Resolution, "Resolution", choices.modes.size(),
+                                      "resolution list");
+            !mode)
+            return mode;
+    return CheckListLine(overrides, c, &Configuration::Landscape, "Landscape", choices.landscapes.size(),
+                         "landscape list");
 }
 
 std::optional<ConfigurationRange> ConfigurationKeyRange(std::string_view name) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "shared/Result.h"
-#include "viewer/render/EngineOptions.h"
+#include "viewer/runtime/EngineOptions.h"
 #include "viewer/setup/HardwareSection.h"
 #include "viewer/setup/SetupLists.h"
 
@@ -90,6 +90,11 @@ Configuration ReadConfiguration(QSettings& store);
 // key and, for an unknown one, every key of the section.
 using ConfigurationOverrides = std::vector<std::pair<std::string, std::string>>;
 Result<Configuration> OverrideConfiguration(Configuration start, const ConfigurationOverrides& overrides);
+// The line indices among `overrides` (Renderer, Resolution, Landscape) against the lists built for
+// `configuration`: one past the end of a list that has lines is refused, naming the list. An empty
+// list is left to HandOverOptions to report.
+Result<void> CheckOverriddenLines(const Configuration& configuration, const ConfigurationOverrides& overrides,
+                                  const SetupChoices& choices);
 // The seventeen keys, in the order of the section.
 void WriteConfiguration(QSettings& store, const Configuration& configuration);
 
@@ -99,6 +104,8 @@ void WriteConfiguration(QSettings& store, const Configuration& configuration);
 // mode, or hmp/ holds no landscape.
 Result<EngineOptions> HandOverOptions(const Configuration& configuration, const HardwareSection& hardware,
                                       const std::filesystem::path& programFolder);
+// The same from lists already built for `configuration` (BuildSetupChoices with its Renderer line).
+Result<EngineOptions> HandOverOptions(const Configuration& configuration, const SetupChoices& choices);
 
 // The user's store: INI file of application "Orvalis" in the user's configuration folder.
 std::unique_ptr<QSettings> OpenSettingsStore();

@@ -12,17 +12,21 @@ Error NothingToChoose(const char* what) { return MakeError(ErrorNumber::Subscrip
 
 Result<EngineOptions> HandOverOptions(const Configuration& c, const HardwareSection& hardware,
                                       const std::filesystem::path& programFolder) {
-    const std::vector<DeviceEntry> devices = BuildDeviceList(hardware);
+    return HandOverOptions(c, BuildSetupChoices(c.Renderer, hardware, programFolder));
+}
+
+Result<EngineOptions> HandOverOptions(const Configuration& c, const SetupChoices& choices) {
+    const std::vector<DeviceEntry>& devices = choices.devices;
     if (devices.empty())
         return NothingToChoose("There is no rendering device to choose. Remove the \"HavePerformedTest\" "
                                "setting to scan the hardware again.");
     const DeviceEntry& device = devices[static_cast<size_t>(LineOrFirst(c.Renderer, devices.size()))];
-    const std::vector<ModeEntry> modes = BuildModeList(device.isPrimary ? hardware.Primary : hardware.Secondary);
+    const std::vector<ModeEntry>& modes = choices.modes;
     if (modes.empty())
         return NothingToChoose("The chosen device offers no display mode. Please choose another device.");
     const ModeEntry& mode = modes[static_cast<size_t>(LineOrFirst(c.Resolution, modes.size()))];
-    const std::filesystem::path folder = LandscapeFolder(programFolder);
-    const std::vector<std::string> landscapes = ListLandscapes(folder);
+    const std::filesystem::path& folder = choices.landscapeFolder;
+    const std::vector<std::string>& landscapes = choices.landscapes;
     if (landscapes.empty()) return NothingToChoose("There is no landscape (*.lnd) in the hmp folder to choose.");
     const std::string& landscape = landscapes[static_cast<size_t>(LineOrFirst(c.Landscape, landscapes.size()))];
 

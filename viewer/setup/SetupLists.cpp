@@ -104,4 +104,18 @@ int32_t LineOrFirst(int32_t index, size_t count) {
     return index >= 0 && static_cast<size_t>(index) < count ? index : 0;
 }
 
+SetupChoices BuildSetupChoices(int32_t rendererLine, const HardwareSection& hardware,
+                               const std::filesystem::path& programFolder) {
+    SetupChoices choices;
+    choices.devices = BuildDeviceList(hardware);
+    if (!choices.devices.empty()) {
+        const DeviceEntry& device =
+            choices.devices[static_cast<size_t>(LineOrFirst(rendererLine, choices.devices.size()))];
+        choices.modes = BuildModeList(device.isPrimary ? hardware.Primary : hardware.Secondary);
+    }
+    choices.landscapeFolder = LandscapeFolder(programFolder);
+    choices.landscapes = ListLandscapes(choices.landscapeFolder);
+    return choices;
+}
+
 } // namespace orvalis::viewer

@@ -46,4 +46,15 @@ std::vector<std::string> ListLandscapes(const std::filesystem::path& folder);
 // A stored line index that fits a list of `count` lines, or the first line.
 int32_t LineOrFirst(int32_t index, size_t count);
 
+// The three lists the setup window offers: the devices, the display modes of the device that the
+// stored `rendererLine` chooses (none without a device), and the landscapes of hmp/.
+struct SetupChoices {
+    std::vector<DeviceEntry> devices;
+    std::vector<ModeEntry> modes;
+    std::filesystem::path landscapeFolder;
+    std::vector<std::string> landscapes;
+};
+SetupChoices BuildSetupChoices(int32_t rendererLine, const HardwareSection& hardware,
+                               const std::filesystem::path& programFolder);
+
 } // namespace orvalis::viewer

@@ -36,8 +36,6 @@ frmProgress::frmProgress(QWidget* owner, std::function<void(int)> pause)
     if (area.isValid()) move(area.center() - rect().center());
 }
 
-int frmProgress::BarWidth() const { return bar_->width(); }
-
 void frmProgress::UpdateProgress(float percent) {
     bar_->move(0, 0);
     const int from = static_cast<int>(std::nearbyint(lastPercentage_));

@@ -20,7 +20,6 @@ class frmProgress final : public QDialog, public ProbeProgress {
     void UpdateProgress(float percent) override;
 
     float LastPercentage() const { return lastPercentage_; }
-    int BarWidth() const;
 
   private:
     QFrame* bar_;

@@ -58,6 +58,23 @@ frmSetup::frmSetup(clsGraphics& engine, QSettings& store, std::filesystem::path 
 
 frmSetup::~frmSetup() = default;
 
+void frmSetup::ShowLastError(const QString& line) {
+    lblLastError_->setText(line);
+    lblLastError_->setVisible(!line.isEmpty());
+    adjustSize();
+}
+
+QString frmSetup::LastErrorShown() const { return lblLastError_->isHidden() ? QString() : lblLastError_->text(); }
+
+bool frmSetup::ChooseLandscape(const QString& fileName) {
+    for (int row = 0; row < File1_->count(); ++row)
+        if (File1_->item(row)->text().compare(fileName, Qt::CaseInsensitive) == 0) {
+            File1_->setCurrentRow(row);
+            return true;
+        }
+    return false;
+}
+
 SetupOutcome frmSetup::Run() {
     outcome_ = SetupOutcome::Continue;
     exec();
@@ -96,6 +113,14 @@ void frmSetup::BuildWindow() {
     buttons->addWidget(cmdExit_);
     buttons->addWidget(cmdContinue_);
     layout->addLayout(buttons);
+
+    lblLastError_ = new QLabel(this);
+    lblLastError_->setObjectName("lblLastError");
+    lblLastError_->setWordWrap(true);
+    lblLastError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblLastError_->setStyleSheet("color: #b00000");
+    lblLastError_->hide();
+    layout->addWidget(lblLastError_);
 
     adjustSize();
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());

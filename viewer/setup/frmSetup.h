@@ -43,6 +43,13 @@ class frmSetup final : public QDialog {
     // Shows the about window; frmAbout modally unless a test replaces it.
     std::function<void()> ShowAbout;
 
+    // The line under the controls telling why the last cycle ended without a 3D view; hidden
+    // when `line` is empty.
+    void ShowLastError(const QString& line);
+    QString LastErrorShown() const;
+    // Selects the landscape called `fileName` (ignoring case) when the list has it.
+    bool ChooseLandscape(const QString& fileName);
+
     void FillResolutionList(int adapter);
     // The choices the controls show, as "&Continue" would save them.
     Configuration ChosenConfiguration() const;
@@ -106,6 +113,7 @@ class frmSetup final : public QDialog {
     QPushButton* cmdAbout_ = nullptr;
     QPushButton* cmdExit_ = nullptr;
     QPushButton* cmdContinue_ = nullptr;
+    QLabel* lblLastError_ = nullptr;
 };
 
 } // namespace orvalis::viewer

@@ -61,7 +61,9 @@ int RunSnapshotCommandLine(int argc, char** argv) {
         std::fprintf(stderr, "Orvalis: %s\n", format.error().description.c_str());
         return kUsageError;
     }
-    const std::filesystem::path folder = RunningProgramFolder("Orvalis");
+    const std::optional<std::filesystem::path> chosenFolder = RunningProgramFolder("Orvalis");
+    if (!chosenFolder) return kProgramFolderSetUpFailed;
+    const std::filesystem::path& folder = *chosenFolder;
     // The hardware probe logs too: a log that cannot take its lines is said before it runs.
     if (auto log = CheckLogWritable(folder / "Log.txt"); !log) {
         std::fprintf(stderr, "Orvalis: %s\n", log.error().description.c_str());

@@ -4,10 +4,15 @@
 #include <cmath>
 #include <string_view>
 
+#include "shared/OneLineText.h"
+
 namespace orvalis::viewer {
 
 namespace {
-Error Refuse(const std::string& text) { return MakeError(0, text); }
+Error Refuse(const std::string& text) { return MakeError(ErrorNumber::Unnumbered, text); }
+
+// An argument as a message repeats it: on one line and cut when long, as the batch mode does.
+std::string Quoted(std::string_view argument) { return OneLineText(argument); }
 
 template <class Number> std::optional<Number> ReadNumber(std::string_view text) {
     Number value{};
@@ -36,7 +41,7 @@ Result<std::pair<int32_t, int32_t>> ReadSize(std::string_view text) {
             return std::pair{*width, *height};
     }
     return Refuse("--size wants WIDTHxHEIGHT, each " + std::to_string(kMinSnapshotSide) + " to " +
-                  std::to_string(kMaxSnapshotSide) + ", not " + std::string(text));
+                  std::to_string(kMaxSnapshotSide) + ", not " + Quoted(text));
 }
 
 Result<SnapshotCamera> ReadCamera(std::string_view text) {
@@ -54,13 +59,12 @@ Result<SnapshotCamera> ReadCamera(std::string_view text) {
     }
     return Refuse("--camera wants X,Z,HEADING[,HEIGHT] with X and Z in 0..499, HEADING in 0..360 degrees and "
                   "HEIGHT in 0..255, not " +
-                  std::string(text));
+                  Quoted(text));
 }
 
 Result<std::pair<std::string, std::string>> ReadSetting(std::string_view text) {
     const size_t equals = text.find('=');
-    if (equals == std::string_view::npos || equals == 0)
-        return Refuse("--set wants KEY=VALUE, not " + std::string(text));
+    if (equals == std::string_view::npos || equals == 0) return Refuse("--set wants KEY=VALUE, not " + Quoted(text));
     return std::pair{std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
 }
 
@@ -84,7 +88,7 @@ Result<bool> ReadValueOption(std::string_view name, std::string_view value, Snap
         const auto frames = ReadNumber<int32_t>(value);
         if (!frames || *frames < 1 || *frames > kMaxSnapshotFrames)
             return Refuse("--frames wants a whole number from 1 to " + std::to_string(kMaxSnapshotFrames) + ", not " +
-                          std::string(value));
+                          Quoted(value));
         options.frames = *frames;
     } else if (name == "--set") {
         auto setting = ReadSetting(value);
@@ -106,10 +110,10 @@ Result<SnapshotOptions> ParseSnapshotArguments(int argc, char** argv) {
             options.help = true;
             continue;
         }
-        if (i + 1 >= argc) return Refuse("unknown argument or missing value: " + std::string(arg));
+        if (i + 1 >= argc) return Refuse("unknown argument or missing value: " + Quoted(arg));
         auto known = ReadValueOption(arg, argv[i + 1], options);
         if (!known) return known.error();
-        if (!*known) return Refuse("unknown argument: " + std::string(arg));
+        if (!*known) return Refuse("unknown argument: " + Quoted(arg));
         snapshot |= arg == "--snapshot";
         ++i;
     }
@@ -119,6 +123,9 @@ Result<SnapshotOptions> ParseSnapshotArguments(int argc, char** argv) {
 
 std::string ViewerUsage() {
     return "Usage: Orvalis                  start the setup window, then the 3D view\n"
+           "       Orvalis FILE.lnd         the same with that landscape chosen, copied into hmp/\n"
+           "                               first when it is elsewhere (asking before it replaces\n"
+           "                               a different package of that name)\n"
            "       Orvalis --snapshot OUT.png [--landscape FILE] [--size WxH] [--camera X,Z,HEADING[,HEIGHT]]\n"
            "               [--frames N] [--set KEY=VALUE]...\n"
            "                               render the world without the setup window and write\n"
@@ -139,10 +146,21 @@ std::string ViewerUsage() {
            "\n"
            "The snapshot needs a display for OpenGL; without one run it under xvfb-run:\n"
            "  xvfb-run -a -s \"-screen 0 1280x1024x24\" Orvalis --snapshot out.png\n"
-           "Log.txt in the program folder gets the run's lines as usual: the folder holding the program,\n"
-           "or ~/.local/share/orvalis for an installed one. The exit status is 0 when the picture was\n"
-           "written; otherwise it is 1 and the log's error lines are repeated on standard error (2 for\n"
-           "a command line it cannot use).\n";
+           "The exit status is 0 when the picture was written; otherwise it is 1 and the log's error\n"
+           "lines are repeated on standard error (2 for a command line it cannot use).\n"
+           "\n"
+           "Keys of the 3D view:\n"
+           "  Up, Down             fly forward, back\n"
+           "  Left, Right          turn\n"
+           "  Space, Ctrl          climb, descend\n"
+           "  S                    the status window, while held\n"
+           "  M                    the map, while held\n"
+           "  W                    wireframe, while held\n"
+           "  Escape               back to the setup window\n"
+           "\n"
+           "Each run writes its lines to Log.txt (and its timings to Profiler.txt) in the program\n"
+           "folder: the folder holding the program when it holds hmp/ and can be written, otherwise\n"
+           "$XDG_DATA_HOME/orvalis (~/.local/share/orvalis by default).\n";
 }
 
 } // namespace orvalis::viewer

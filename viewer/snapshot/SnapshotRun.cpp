@@ -3,13 +3,16 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
+#include "shared/AtomicFile.h"
 #include "shared/FileKind.h"
 #include "shared/OneLineText.h"
+#include "shared/pictures/PictureEncoding.h"
 #include "viewer/app/CycleLoading.h"
 #include "viewer/app/TickCount.h"
 #include "viewer/render/clsGraphics.h"
@@ -61,12 +64,11 @@ std::uintmax_t SizeOf(const std::filesystem::path& file) {
     return fault ? 0 : size;
 }
 
-// The picture file, opened before anything is rendered so that a path it cannot be written to is
-// reported at once; committed only when a picture was written into it.
+// The picture file, checked before anything is rendered so that a path it cannot be written to is
+// reported at once; written whole by the atomic writer once a picture was taken.
 class PictureFile {
   public:
-    explicit PictureFile(const std::filesystem::path& path)
-        : path_(path), file_(QString::fromStdString(path.string())) {}
+    explicit PictureFile(const std::filesystem::path& path) : path_(path) {}
 
     Result<void> Open() {
         if (auto kind = CheckFileToWrite(path_); !kind) return kind;
@@ -75,57 +77,24 @@ class PictureFile {
         auto format = SnapshotPictureFormat(path_);
         if (!format) return format.error();
         format_ = *format;
-        if (!file_.open(QIODevice::WriteOnly)) return Failure(file_.errorString());
+        const std::filesystem::path folder = path_.has_parent_path() ? path_.parent_path() : ".";
+        if (KindOfPath(folder) != FileKind::Folder)
+            return MakeError(ErrorNumber::PathNotFound,
+                             "cannot write " + OneLineText(path_.string()) + ": " + std::strerror(ENOENT));
         return {};
     }
 
     Result<void> Write(const QImage& image) {
-        if (image.isNull()) return MakeError(0, "the engine presented no frame to take");
-        QImageWriter writer(&file_, format_);
-        if (!writer.write(image)) return Failure(writer.errorString());
-        if (!file_.commit()) return Failure(file_.errorString());
-        return {};
+        if (image.isNull()) return MakeError(ErrorNumber::Unnumbered, "the engine presented no frame to take");
+        auto encoded = EncodePicture(image, format_.constData(), path_.string());
+        if (!encoded) return encoded.error();
+        return WriteFileAtomically(path_, *encoded);
     }
 
   private:
-    Error Failure(const QString& reason) const {
-        return MakeError(0, "cannot write " + OneLineText(path_.string()) + ": " + reason.toStdString());
-    }
-
     std::filesystem::path path_;
-    QSaveFile file_;
     QByteArray format_;
 };
-
-// Line indices given with --set against the lists the setup window would build from this
-// hardware and hmp/ folder; an empty list is left to HandOverOptions to report.
-bool WasSet(const SnapshotOptions& options, const char* key) {
-    return std::any_of(options.settings.begin(), options.settings.end(), [key](const auto& setting) {
-        return QString::fromStdString(setting.first).trimmed().compare(key, Qt::CaseInsensitive) == 0;
-    });
-}
-
-Result<void> CheckListLine(const SnapshotOptions& options, const char* key, int32_t line, size_t count,
-                           const char* list) {
-    if (!WasSet(options, key) || count == 0 || static_cast<size_t>(line) < count) return {};
-    return MakeError(0, "--set: " + std::to_string(line) + " for " + key + " is outside 0 to " +
-                            std::to_string(count - 1) + ", the lines of the " + list);
-}
-
-Result<void> CheckListLines(const SnapshotOptions& options, const Configuration& c, const HardwareSection& hardware,
-                            const std::filesystem::path& programFolder) {
-    const std::vector<DeviceEntry> devices = BuildDeviceList(hardware);
-    if (auto device = CheckListLine(options, "Renderer", c.Renderer, devices.size(), "device list"); !device)
-        return device;
-    if (!devices.empty()) {
-        const DeviceEntry& chosen = devices[static_cast<size_t>(LineOrFirst(c.Renderer, devices.size()))];
-        const auto modes = BuildModeList(chosen.isPrimary ? hardware.Primary : hardware.Secondary);
-        if (auto mode = CheckListLine(options, "Resolution", c.Resolution, modes.size(), "resolution list"); !mode)
-            return mode;
-    }
-    const auto landscapes = ListLandscapes(LandscapeFolder(programFolder));
-    return CheckListLine(options, "Landscape", c.Landscape, landscapes.size(), "landscape list");
-}
 
 // One cycle of the viewer's main module with the setup window's choices already made, a fixed
 // number of frames instead of the Escape key, and the picture taken before shut-down.
@@ -135,11 +104,9 @@ class SnapshotCycle {
         const QSize size =
             options.size ? QSize(options.size->first, options.size->second) : QSize(kDefaultWidth, kDefaultHeight);
         engine_ = std::make_unique<clsGraphics>(state_, folder, RenderTarget{nullptr, size});
-        state_.Maths = std::make_shared<clsMaths>();
         DebugHooks hooks;
         hooks.processEvents = [] { QCoreApplication::processEvents(); };
-        state_.Debug = std::make_shared<clsDebug>(folder, std::move(hooks));
-        engine_->ProcessEventsHook = [] { QCoreApplication::processEvents(); };
+        CreateCycleServices(state_, folder, std::move(hooks));
     }
 
     clsGraphics& Engine() { return *engine_; }
@@ -163,7 +130,7 @@ class SnapshotCycle {
         if (!LoadCycleWorld(*engine_, state_)) throw StepFailed{};
         clsDebug& debug = *state_.Debug;
 
-        state_.bRunning = true;
+        StartFrameLoop(state_);
         debug.WriteToLog("Entering Main Game Loop");
         PlaceFirstFrameCamera(*engine_, state_);
         if (options_.camera) PlaceCamera(*options_.camera);
@@ -177,7 +144,7 @@ class SnapshotCycle {
         debug.WriteToLog("Cleaning Up Class Interfaces");
         if (!engine_->TerminateGraphicsEngine()) throw StepFailed{};
         engine_.reset();
-        state_.Maths.reset();
+        ReleaseCycleMaths(state_);
         debug.WriteToLog("Clean Up Complete. Shut down successful");
         debug.CLOSELOGFILE();
         return picture;
@@ -185,19 +152,17 @@ class SnapshotCycle {
 
     // As the arrow keys leave it: the target where asked, the eye 4 units behind, both above the ground.
     void PlaceCamera(const SnapshotCamera& camera) {
-        state_.CamTarget.x = camera.x;
-        state_.CamTarget.z = camera.z;
-        state_.CamAng = camera.heading;
-        if (camera.height) state_.CamTarget.y = *camera.height;
-        ReplaceCamera(state_, *state_.Maths);
-        engine_->matView = UpdateCamera(state_, engine_->World);
+        CameraPose pose = engine_->Camera();
+        PlaceCameraTarget(pose, *state_.Maths, camera.x, camera.z, camera.heading, camera.height);
+        engine_->SetCamera(pose);
+        engine_->UpdateCamera();
     }
 
     void ErrorPath(int32_t number, const std::string& description) {
         LogLine("Error Detected inside main control module: " + std::to_string(number) + ", " + description);
         if (engine_) (void)engine_->TerminateGraphicsEngine();
         engine_.reset();
-        state_.Maths.reset();
+        ReleaseCycleMaths(state_);
     }
 
     void LogLine(const std::string& text) {
@@ -219,9 +184,10 @@ Result<QByteArray> SnapshotPictureFormat(const std::filesystem::path& output) {
     if (suffix.isEmpty()) return QByteArray("png");
     const QList<QByteArray> formats = QImageWriter::supportedImageFormats();
     if (formats.contains(suffix)) return suffix;
-    return MakeError(0, "--snapshot: no picture format is named ." + suffix.toStdString() + " (" +
-                            OneLineText(output.filename().string()) + "); the formats are " +
-                            formats.join(", ").toStdString());
+    return MakeError(ErrorNumber::Unnumbered, "--snapshot: no picture format is named ." +
+                                                  OneLineText(suffix.toStdString()) + " (" +
+                                                  OneLineText(output.filename().string()) + "); the formats are " +
+                                                  formats.join(", ").toStdString());
 }
 
 Result<void> CheckLogWritable(const std::filesystem::path& log) {
@@ -240,8 +206,9 @@ SnapshotOutcome RunSnapshot(const SnapshotOptions& options, const HardwareSectio
         outcome.usage = true;
         return outcome;
     }
-    if (auto lines = CheckListLines(options, *configuration, hardware, programFolder); !lines) {
-        outcome.problem = lines.error().description;
+    const SetupChoices choices = BuildSetupChoices(configuration->Renderer, hardware, programFolder);
+    if (auto lines = CheckOverriddenLines(*configuration, options.settings, choices); !lines) {
+        outcome.problem = "--set: " + lines.error().description;
         outcome.usage = true;
         return outcome;
     }
@@ -257,7 +224,7 @@ SnapshotOutcome RunSnapshot(const SnapshotOptions& options, const HardwareSectio
     }
     SnapshotCycle cycle(options, programFolder);
     clsGraphics& engine = cycle.Engine();
-    auto handed = HandOverOptions(*configuration, hardware, programFolder);
+    auto handed = HandOverOptions(*configuration, choices);
     if (!handed && !options.landscape) {
         outcome.problem = handed.error().description;
         return outcome;

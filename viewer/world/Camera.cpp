@@ -50,14 +50,14 @@ void ClampTarget(Vector3& target, float low, float high) {
     target.z = std::clamp(target.z, low, high);
 }
 
-Vector3 Heading(const ViewerState& state, const clsMaths& maths) {
-    return maths.UnitCircleOf(static_cast<int16_t>(RoundToInt32(state.CamAng)));
+Vector3 Heading(const CameraPose& camera, const clsMaths& maths) {
+    return maths.UnitCircleOf(static_cast<int16_t>(RoundToInt32(camera.CamAng)));
 }
 
-void PlaceEyeBehindTarget(ViewerState& state, Vector3 heading) {
-    state.CamPos.x = state.CamTarget.x - 4.0f * heading.x;
-    state.CamPos.z = state.CamTarget.z - 4.0f * heading.y;
-    state.CamPos.y = std::max(state.CamTarget.y + 1.0f, 0.0f);
+void PlaceEyeBehindTarget(CameraPose& camera, Vector3 heading) {
+    camera.CamPos.x = camera.CamTarget.x - 4.0f * heading.x;
+    camera.CamPos.z = camera.CamTarget.z - 4.0f * heading.y;
+    camera.CamPos.y = std::max(camera.CamTarget.y + 1.0f, 0.0f);
 }
 
 // Ground height under (x, z) from the terrain cell at the rounded position; none before the
@@ -78,45 +78,45 @@ std::optional<double> GroundHeight(const WorldData& world, float x, float z) {
     return clsMaths::FindHeightInQuad(c00.y, c10.y, c01.y, c11.y, u, w);
 }
 
-bool Turn(ViewerState& state, float degrees) {
-    state.CamAng += degrees;
-    WrapHeading(state.CamAng);
+bool Turn(CameraPose& camera, float degrees) {
+    camera.CamAng += degrees;
+    WrapHeading(camera.CamAng);
     return true;
 }
 
-bool Walk(ViewerState& state, const clsMaths& maths, float distance) {
-    ClampTarget(state.CamTarget, 10.0f, 490.0f);
-    const Vector3 heading = Heading(state, maths);
-    state.CamTarget.x += distance * heading.x;
-    state.CamTarget.z += distance * heading.y;
+bool Walk(CameraPose& camera, const clsMaths& maths, float distance) {
+    ClampTarget(camera.CamTarget, 10.0f, 490.0f);
+    const Vector3 heading = Heading(camera, maths);
+    camera.CamTarget.x += distance * heading.x;
+    camera.CamTarget.z += distance * heading.y;
     return true;
 }
 
 // Applies the key's action; true when the camera has to be re-placed.
-bool ApplyKeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, KeyTargets& targets) {
+bool ApplyKeyDown(ViewerKey key, const clsMaths& maths, float waterLevel, KeyTargets& targets) {
     switch (key) {
     case ViewerKey::Escape:
-        state.bRunning = false;
+        targets.endFrameLoop = true;
         return false;
     case ViewerKey::Up:
-        return Walk(state, maths, 1.5f);
+        return Walk(targets.camera, maths, 1.5f);
     case ViewerKey::Down:
-        return Walk(state, maths, -1.5f);
+        return Walk(targets.camera, maths, -1.5f);
     case ViewerKey::Left:
-        return Turn(state, 2.0f);
+        return Turn(targets.camera, 2.0f);
     case ViewerKey::Right:
-        return Turn(state, -2.0f);
+        return Turn(targets.camera, -2.0f);
     case ViewerKey::Space:
-        state.CamTarget.y = std::min(state.CamTarget.y + 0.5f, 255.0f);
+        targets.camera.CamTarget.y = std::min(targets.camera.CamTarget.y + 0.5f, 255.0f);
         return true;
     case ViewerKey::Ctrl:
-        state.CamTarget.y = std::max(state.CamTarget.y - 0.5f, state.WaterLevel);
+        targets.camera.CamTarget.y = std::max(targets.camera.CamTarget.y - 0.5f, waterLevel);
         return true;
     case ViewerKey::S:
-        state.bShowStats = true;
+        targets.overlays.bShowStats = true;
         return false;
     case ViewerKey::M:
-        state.bShowMap = true;
+        targets.overlays.bShowMap = true;
         return false;
     case ViewerKey::W:
         targets.SavedClearing = targets.switches.DisableHardwareClearing;
@@ -130,54 +130,67 @@ bool ApplyKeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, KeyT
 
 } // namespace
 
-void ReplaceCamera(ViewerState& state, const clsMaths& maths) {
-    ClampTarget(state.CamTarget, 10.0f, 490.0f);
-    WrapHeading(state.CamAng);
-    PlaceEyeBehindTarget(state, Heading(state, maths));
+void ReplaceCamera(CameraPose& camera, const clsMaths& maths) {
+    ClampTarget(camera.CamTarget, 10.0f, 490.0f);
+    WrapHeading(camera.CamAng);
+    PlaceEyeBehindTarget(camera, Heading(camera, maths));
 }
 
-FrameSwitches KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world,
-                      KeyTargets targets) {
-    if (!ApplyKeyDown(key, state, maths, targets)) return targets.switches;
-    ReplaceCamera(state, maths);
-    targets.matView = UpdateCamera(state, world);
-    return targets.switches;
+KeyTargets KeyDown(ViewerKey key, const clsMaths& maths, const LoadedWorld& world, KeyTargets targets) {
+    if (!ApplyKeyDown(key, maths, world.WaterLevel, targets)) return targets;
+    ReplaceCamera(targets.camera, maths);
+    targets.view = UpdateCamera(targets.camera, world);
+    return targets;
 }
 
-FrameSwitches KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state) {
-    if (key == ViewerKey::S) state.bShowStats = false;
+KeyTargets KeyUp(ViewerKey key, KeyTargets targets) {
+    if (key == ViewerKey::S) targets.overlays.bShowStats = false;
     if (key == ViewerKey::W) targets.switches = {targets.SavedClearing, false};
-    if (key == ViewerKey::M) state.bShowMap = false;
-    return targets.switches;
+    if (key == ViewerKey::M) targets.overlays.bShowMap = false;
+    return targets;
 }
 
-glm::mat4 UpdateCamera(ViewerState& state, const WorldData& world) {
-    ClampTarget(state.CamTarget, 0.0f, 490.0f);
-    WrapHeading(state.CamAng);
-    if (const auto eyeGround = GroundHeight(world, state.CamPos.x, state.CamPos.z)) {
-        if (state.CamPos.y < *eyeGround + 1.0) state.CamPos.y = static_cast<float>(*eyeGround + 1.0);
+glm::mat4 UpdateCamera(CameraPose& camera, const WorldData& world) {
+    ClampTarget(camera.CamTarget, 0.0f, 490.0f);
+    WrapHeading(camera.CamAng);
+    if (const auto eyeGround = GroundHeight(world, camera.CamPos.x, camera.CamPos.z)) {
+        if (camera.CamPos.y < *eyeGround + 1.0) camera.CamPos.y = static_cast<float>(*eyeGround + 1.0);
     }
-    if (const auto targetGround = GroundHeight(world, state.CamTarget.x, state.CamTarget.z)) {
-        if (state.CamTarget.y < *targetGround + 1.0) state.CamTarget.y = static_cast<float>(*targetGround + 1.0);
-        if (state.CamTarget.y > *targetGround + 7.0) state.CamTarget.y = static_cast<float>(*targetGround + 7.0);
+    if (const auto targetGround = GroundHeight(world, camera.CamTarget.x, camera.CamTarget.z)) {
+        if (camera.CamTarget.y < *targetGround + 1.0) camera.CamTarget.y = static_cast<float>(*targetGround + 1.0);
+        if (camera.CamTarget.y > *targetGround + 7.0) camera.CamTarget.y = static_cast<float>(*targetGround + 7.0);
     }
-    return MakeViewMatrix(state.CamPos, state.CamTarget);
+    return MakeViewMatrix(camera.CamPos, camera.CamTarget);
 }
 
-void PlaceStartCamera(ViewerState& state, const clsMaths& maths) {
-    state.CamTarget = {50.0f, 0.0f, 50.0f};
-    state.CamAng = 90.0f;
-    const Vector3 heading = Heading(state, maths);
-    state.CamPos.x = state.CamTarget.x - 4.0f * heading.x;
-    state.CamPos.z = state.CamTarget.z - 4.0f * heading.y;
-    state.CamTarget.y = 5.0f;
+void TurnCameraTo(CameraPose& camera, const clsMaths& maths, float heading) {
+    camera.CamAng = heading;
+    ReplaceCamera(camera, maths);
 }
 
-void StepCameraForward(ViewerState& state, const clsMaths& maths) {
-    const Vector3 heading = Heading(state, maths);
-    state.CamTarget.x += 1.5f * heading.x;
-    state.CamTarget.z += 1.5f * heading.y;
-    PlaceEyeBehindTarget(state, heading);
+void PlaceCameraTarget(CameraPose& camera, const clsMaths& maths, float x, float z, float heading,
+                       std::optional<float> height) {
+    camera.CamTarget.x = x;
+    camera.CamTarget.z = z;
+    camera.CamAng = heading;
+    if (height) camera.CamTarget.y = *height;
+    ReplaceCamera(camera, maths);
+}
+
+void PlaceStartCamera(CameraPose& camera, const clsMaths& maths) {
+    camera.CamTarget = {50.0f, 0.0f, 50.0f};
+    camera.CamAng = 90.0f;
+    const Vector3 heading = Heading(camera, maths);
+    camera.CamPos.x = camera.CamTarget.x - 4.0f * heading.x;
+    camera.CamPos.z = camera.CamTarget.z - 4.0f * heading.y;
+    camera.CamTarget.y = 5.0f;
+}
+
+void StepCameraForward(CameraPose& camera, const clsMaths& maths) {
+    const Vector3 heading = Heading(camera, maths);
+    camera.CamTarget.x += 1.5f * heading.x;
+    camera.CamTarget.z += 1.5f * heading.y;
+    PlaceEyeBehindTarget(camera, heading);
 }
 
 glm::mat4 MakeProjectionMatrix(float drawDepth) {

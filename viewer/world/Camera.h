@@ -2,10 +2,12 @@
 // The follow camera: the user moves a target point with the keys, the eye trails 4 units behind it,
 // both are kept above the ground, and the view is a left-handed look-at (Direct3D conventions).
 // Keys are abstract, so any toolkit maps its own key codes onto them.
+#include <optional>
+
 #include <glm/mat4x4.hpp>
 
-#include "viewer/runtime/ViewerState.h"
 #include "viewer/runtime/clsMaths.h"
+#include "viewer/world/LoadedWorld.h"
 #include "viewer/world/WorldData.h"
 
 namespace orvalis::viewer {
@@ -22,31 +24,55 @@ struct FrameSwitches {
     bool operator==(const FrameSwitches&) const = default;
 };
 
-// What the key handlers change besides the viewer-wide state: the engine's view transform and the
-// window's saved clearing value. They take the engine's switches as they are and return them as the
-// key leaves them.
-struct KeyTargets {
-    glm::mat4& matView;
-    FrameSwitches switches;
-    bool& SavedClearing;
+// The overlays the S and M keys show while they are held.
+struct OverlaySwitches {
+    bool bShowStats = false;
+    bool bShowMap = false;
+    bool operator==(const OverlaySwitches&) const = default;
 };
 
-FrameSwitches KeyDown(ViewerKey key, ViewerState& state, const clsMaths& maths, const WorldData& world,
-                      KeyTargets targets);
-FrameSwitches KeyUp(ViewerKey key, KeyTargets targets, ViewerState& state);
+// Where the camera is: the point it looks at, the eye and the heading in degrees.
+struct CameraPose {
+    Vector3 CamTarget;
+    Vector3 CamPos;
+    float CamAng = 0.0f;
+};
+
+// What the key handlers change, taken as it is and returned as the key leaves it: the camera, the
+// overlays, the engine's switches, the window's saved clearing value, when the key moved the camera
+// the view transform the engine is to take (SetViewTransform), and whether the key ends the frame
+// loop (Escape).
+struct KeyTargets {
+    CameraPose camera;
+    OverlaySwitches overlays;
+    FrameSwitches switches;
+    bool SavedClearing = false;
+    std::optional<glm::mat4> view;
+    bool endFrameLoop = false;
+};
+
+// Ctrl lowers the target no further than the world's water level.
+KeyTargets KeyDown(ViewerKey key, const clsMaths& maths, const LoadedWorld& world, KeyTargets targets);
+KeyTargets KeyUp(ViewerKey key, KeyTargets targets);
 
 // Clamps the target to 10..490, wraps the heading and puts the eye 4 units behind the target and
 // 1 above it (not below 0). Does not call UpdateCamera.
-void ReplaceCamera(ViewerState& state, const clsMaths& maths);
+void ReplaceCamera(CameraPose& camera, const clsMaths& maths);
 
 // Ground corrections of eye and target, then the view matrix. Before the terrain exists there is
 // no ground to correct against and both points stay where they are.
-glm::mat4 UpdateCamera(ViewerState& state, const WorldData& world);
+glm::mat4 UpdateCamera(CameraPose& camera, const WorldData& world);
+
+// The heading alone set, then ReplaceCamera.
+void TurnCameraTo(CameraPose& camera, const clsMaths& maths, float heading);
+// The target at (x, z), and at `height` when one is given, with the heading, then ReplaceCamera.
+void PlaceCameraTarget(CameraPose& camera, const clsMaths& maths, float x, float z, float heading,
+                       std::optional<float> height);
 
 // The initial placement: target (50, 5, 50), heading 90, eye 4 units behind.
-void PlaceStartCamera(ViewerState& state, const clsMaths& maths);
+void PlaceStartCamera(CameraPose& camera, const clsMaths& maths);
 // One step forward along the heading with the eye re-placed (no clamping); UpdateCamera follows.
-void StepCameraForward(ViewerState& state, const clsMaths& maths);
+void StepCameraForward(CameraPose& camera, const clsMaths& maths);
 
 // Left-handed perspective, vertical field of view π/4, aspect 1, depth 0..1 from 0.1 to drawDepth.
 glm::mat4 MakeProjectionMatrix(float drawDepth);

@@ -31,18 +31,18 @@ void DecodeHeightMap(WorldData& world, std::vector<PackedCell> cells, LoadingScr
     for (int x = 0; x < kGridSize; ++x) screen.UpdateProgressBar(static_cast<float>(x / 499.0 * 40.0 + 25.0));
 }
 
-void ApplySettings(const WorldSettings& settings, WorldData& world, ViewerState& state) {
-    state.Settings = settings;
-    state.WaterLevel = static_cast<float>(settings.WaterLevel / 5.0);
+void ApplySettings(const WorldSettings& settings, LoadedWorld& world) {
+    world.Settings = settings;
+    world.WaterLevel = static_cast<float>(settings.WaterLevel / 5.0);
     world.WaterPeriod = WaterPeriodFor(settings.WaterRoughness);
 }
 
-void ApplyObjects(const std::vector<ObjectEntry>& objects, ViewerState& state) {
-    state.WorldObjectCount = static_cast<int32_t>(objects.size());
-    state.WorldObjects.assign(objects.size() + 1, WorldObjectRecord{});
+void ApplyObjects(const std::vector<ObjectEntry>& objects, LoadedWorld& world) {
+    world.WorldObjectCount = static_cast<int32_t>(objects.size());
+    world.WorldObjects.assign(objects.size() + 1, WorldObjectRecord{});
     for (size_t i = 0; i < objects.size(); ++i) {
         const ObjectEntry& source = objects[i];
-        WorldObjectRecord& record = state.WorldObjects[i + 1];
+        WorldObjectRecord& record = world.WorldObjects[i + 1];
         record.meshFile = FixedWidthMeshFileName(source.meshFile);
         record.x = source.x;
         record.y = static_cast<float>(source.height / 10.0);
@@ -77,12 +77,12 @@ Result<LandscapePackage> DecodeMembers(const LandscapeMemberBytes& members) {
 }
 
 // Both loads end here once the whole package has been read and checked.
-bool ApplyPackage(Result<LandscapePackage> package, WorldData& world, ViewerState& state, LoadingScreen& screen,
-                  clsDebug& debug) {
+Result<LoadedWorld> ApplyPackage(Result<LandscapePackage> package, LoadingScreen& screen, clsDebug& debug) {
     if (!package) {
         LogLoadError(debug, package.error());
-        return false;
+        return package.error();
     }
+    LoadedWorld world;
     screen.UpdateProgressBar(15.0f);
     screen.AppendLineToLog("...Reading");
     screen.UpdateProgressBar(25.0f);
@@ -90,13 +90,13 @@ bool ApplyPackage(Result<LandscapePackage> package, WorldData& world, ViewerStat
     DecodeHeightMap(world, std::move(package->cells), screen);
     screen.UpdateProgressBar(65.0f);
     screen.AppendLineToLog("...Processing General Config file");
-    ApplySettings(package->settings, world, state);
+    ApplySettings(package->settings, world);
     screen.UpdateProgressBar(80.0f);
     screen.AppendLineToLog("...Processing World Object List");
-    ApplyObjects(package->objects, state);
+    ApplyObjects(package->objects, world);
     screen.UpdateProgressBar(100.0f);
     screen.AppendLineToLog("...Landscape file loaded successfully.");
-    return true;
+    return world;
 }
 
 void LogOpening(LoadingScreen& screen, const std::string& name) {
@@ -106,21 +106,23 @@ void LogOpening(LoadingScreen& screen, const std::string& name) {
 
 } // namespace
 
-void ApplyLandscapePackage(LandscapePackage package, WorldData& world, ViewerState& state) {
+LoadedWorld ApplyLandscapePackage(LandscapePackage package) {
     SilentLoadingScreen silent;
+    LoadedWorld world;
     DecodeHeightMap(world, std::move(package.cells), silent);
-    ApplySettings(package.settings, world, state);
-    ApplyObjects(package.objects, state);
+    ApplySettings(package.settings, world);
+    ApplyObjects(package.objects, world);
+    return world;
 }
 
-bool LoadHeightMapDataEx(const std::filesystem::path& packagePath, WorldData& world, ViewerState& state,
-                         LoadingScreen& screen, clsDebug& debug) {
+Result<LoadedWorld> LoadHeightMapDataEx(const std::filesystem::path& packagePath, LoadingScreen& screen,
+                                        clsDebug& debug) {
     LogOpening(screen, GetFileName(packagePath.string()));
-    return ApplyPackage(ReadPackage(packagePath), world, state, screen, debug);
+    return ApplyPackage(ReadPackage(packagePath), screen, debug);
 }
 
-bool LoadHeightMapDataEx(const LandscapeMemberBytes& members, std::string_view packageFileName, WorldData& world,
-                         ViewerState& state, LoadingScreen& screen, clsDebug& debug) {
+Result<LoadedWorld> LoadHeightMapDataEx(const LandscapeMemberBytes& members, std::string_view packageFileName,
+                                        LoadingScreen& screen, clsDebug& debug) {
     LogOpening(screen, std::string(packageFileName));
     Result<LandscapePackage> package = [&]() -> Result<LandscapePackage> {
         try {
@@ -129,7 +131,7 @@ bool LoadHeightMapDataEx(const LandscapeMemberBytes& members, std::string_view p
             return ErrorFromException(std::current_exception());
         }
     }();
-    return ApplyPackage(std::move(package), world, state, screen, debug);
+    return ApplyPackage(std::move(package), screen, debug);
 }
 
 } // namespace orvalis::viewer

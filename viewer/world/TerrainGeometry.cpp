@@ -1,6 +1,8 @@
 #include "viewer/world/TerrainGeometry.h"
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "shared/ErrorLine.h"
 #include "shared/Result.h"
@@ -52,31 +54,45 @@ WaterTile MakeWaterTile(int a, int b, float level) {
     return tile;
 }
 
-void BuildTerrainCells(WorldData& world, LoadingScreen& screen) {
+// Runs `columns(first, end)` over [0, count) as `threads` bands side by side, or in one piece.
+template <class Columns> void InBands(int count, int threads, Columns&& columns) {
+    if (threads <= 1) return columns(0, count);
+    std::vector<std::jthread> bands;
+    for (int band = 0; band < threads; ++band)
+        bands.emplace_back([&, band] { columns(band * count / threads, (band + 1) * count / threads); });
+}
+
+void BuildTerrainCells(WorldData& world, LoadingScreen& screen, int threads) {
     world.TerrainHeights.resize(world.HeightMap.size());
     for (size_t k = 0; k < world.HeightMap.size(); ++k) world.TerrainHeights[k] = TerrainHeight(world.HeightMap[k]);
     world.TerrainCells.resize(static_cast<size_t>(kTerrainCellsPerSide) * kTerrainCellsPerSide);
-    for (int i = 0; i < kTerrainCellsPerSide; ++i) {
-        for (int j = 0; j < kTerrainCellsPerSide; ++j) world.Cell(i, j) = MakeTerrainCell(world, i, j);
-        screen.UpdateProgressBar(static_cast<float>(i / 498.0 * 50.0));
-        screen.ProcessEvents();
-    }
+    InBands(kTerrainCellsPerSide, threads, [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            for (int j = 0; j < kTerrainCellsPerSide; ++j) world.Cell(i, j) = MakeTerrainCell(world, i, j);
+            if (threads > 1) continue;
+            screen.UpdateProgressBar(static_cast<float>(i / 498.0 * 50.0));
+            screen.ProcessEvents();
+        }
+    });
 }
 
-void BuildWaterTiles(WorldData& world, float level, LoadingScreen& screen) {
+void BuildWaterTiles(WorldData& world, float level, LoadingScreen& screen, int threads) {
     world.WaterTiles.resize(static_cast<size_t>(kWaterTilesPerSide) * kWaterTilesPerSide);
-    for (int a = 0; a < kWaterTilesPerSide; ++a) {
-        for (int b = 0; b < kWaterTilesPerSide; ++b) world.Tile(a, b) = MakeWaterTile(a, b, level);
-        screen.UpdateProgressBar(static_cast<float>(a / 249.0 * 50.0 + 50.0));
-        screen.ProcessEvents();
-    }
+    InBands(kWaterTilesPerSide, threads, [&](int first, int end) {
+        for (int a = first; a < end; ++a) {
+            for (int b = 0; b < kWaterTilesPerSide; ++b) world.Tile(a, b) = MakeWaterTile(a, b, level);
+            if (threads > 1) continue;
+            screen.UpdateProgressBar(static_cast<float>(a / 249.0 * 50.0 + 50.0));
+            screen.ProcessEvents();
+        }
+    });
 }
 
 } // namespace
 
 constexpr std::string_view kCreateGeometryFailed = "Error occured in CGraphics::CreateGeometry() ";
 
-bool CreateGeometry(WorldData& world, float WaterLevel, LoadingScreen& screen, clsDebug& debug) {
+bool CreateGeometry(WorldData& world, float WaterLevel, LoadingScreen& screen, clsDebug& debug, int threads) {
     screen.AppendLineToLog("Creating Landscape Geometry");
     if (world.HeightMap.size() != size_t(kCellCount) || world.NormalMap.size() != size_t(kCellCount)) {
         debug.WriteToLog(
@@ -84,8 +100,8 @@ bool CreateGeometry(WorldData& world, float WaterLevel, LoadingScreen& screen, c
         return false;
     }
     try {
-        BuildTerrainCells(world, screen);
-        BuildWaterTiles(world, WaterLevel, screen);
+        BuildTerrainCells(world, screen, threads);
+        BuildWaterTiles(world, WaterLevel, screen, threads);
     } catch (...) {
         const Error error = ErrorFromException(std::current_exception());
         debug.WriteToLog(ErrorLine(kCreateGeometryFailed, error));

@@ -8,7 +8,8 @@ namespace orvalis::viewer {
 
 // Reads HeightMap and NormalMap, writes TerrainHeights, TerrainCells and WaterTiles (water at
 // `WaterLevel`).
-// False, with the error line in the log, when the height data is missing.
-bool CreateGeometry(WorldData& world, float WaterLevel, LoadingScreen& screen, clsDebug& debug);
+// False, with the error line in the log, when the height data is missing. With more than one
+// thread the cells are built in bands side by side, the same cells, and without progress steps.
+bool CreateGeometry(WorldData& world, float WaterLevel, LoadingScreen& screen, clsDebug& debug, int threads = 1);
 
 } // namespace orvalis::viewer

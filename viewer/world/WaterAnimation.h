@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "viewer/runtime/ViewerState.h"
+#include "viewer/world/LoadedWorld.h"
 #include "viewer/world/WorldData.h"
 
 namespace orvalis::viewer {

@@ -13,12 +13,12 @@ namespace {
 
 enum class Shape { Low, High };
 
-void GenerateHeights(ViewerState& state, LoadingScreen& screen) {
-    const double level = state.WaterLevel, r = state.Settings.WaterRoughness;
+void GenerateHeights(LoadedWorld& world, LoadingScreen& screen) {
+    const double level = world.WaterLevel, r = world.Settings.WaterRoughness;
     for (int i = 0; i < kWaterGridSize; ++i) {
         for (int j = 0; j < kWaterGridSize; ++j) {
             const double wave = r * std::sin(5.0 * r * i) * std::sin(5.0 * r * j);
-            WaterFrame& frame = state.WaterFrames[static_cast<size_t>(i + kWaterGridSize * j)];
+            WaterFrame& frame = world.WaterFrames[static_cast<size_t>(i + kWaterGridSize * j)];
             frame.lowHeight = static_cast<float>(level + wave);
             frame.highHeight = static_cast<float>(level - wave);
         }
@@ -56,11 +56,11 @@ Vector3 NeighbourhoodNormal(const ShapeHeights& h, int i, int j) {
     return Normalise(Vector3{sum.x / 5.0f, -(sum.y / 5.0f), sum.z / 5.0f});
 }
 
-void GenerateNormals(ViewerState& state, Shape shape, LoadingScreen& screen) {
-    const ShapeHeights heights(state.WaterFrames, shape);
+void GenerateNormals(LoadedWorld& world, Shape shape, LoadingScreen& screen) {
+    const ShapeHeights heights(world.WaterFrames, shape);
     for (int i = 0; i < kWaterGridSize; ++i) {
         for (int j = 0; j < kWaterGridSize; ++j) {
-            WaterFrame& frame = state.WaterFrames[static_cast<size_t>(i + kWaterGridSize * j)];
+            WaterFrame& frame = world.WaterFrames[static_cast<size_t>(i + kWaterGridSize * j)];
             (shape == Shape::Low ? frame.lowNormal : frame.highNormal) = NeighbourhoodNormal(heights, i, j);
         }
         screen.UpdateProgressBar(static_cast<float>(i / 249.0 * 100.0));
@@ -70,22 +70,22 @@ void GenerateNormals(ViewerState& state, Shape shape, LoadingScreen& screen) {
 } // namespace
 
 namespace {
-void RunPasses(ViewerState& state, LoadingScreen& screen) {
-    state.WaterFrames.resize(static_cast<size_t>(kWaterGridSize) * kWaterGridSize);
+void RunPasses(LoadedWorld& world, LoadingScreen& screen) {
+    world.WaterFrames.resize(static_cast<size_t>(kWaterGridSize) * kWaterGridSize);
     screen.AppendLineToLog("Generating Water Data...");
     screen.AppendLineToLog("...Generating Heights");
-    GenerateHeights(state, screen);
+    GenerateHeights(world, screen);
     screen.AppendLineToLog("...Generating Low Height Normals");
-    GenerateNormals(state, Shape::Low, screen);
+    GenerateNormals(world, Shape::Low, screen);
     screen.AppendLineToLog("...Generating High Height Normals");
-    GenerateNormals(state, Shape::High, screen);
+    GenerateNormals(world, Shape::High, screen);
     screen.AppendLineToLog("Preprocessing complete.");
 }
 } // namespace
 
-bool GenerateWaterData(ViewerState& state, LoadingScreen& screen, clsDebug& debug) {
+bool GenerateWaterData(LoadedWorld& world, LoadingScreen& screen, clsDebug& debug) {
     try {
-        RunPasses(state, screen);
+        RunPasses(world, screen);
         return true;
     } catch (...) {
         const Error error = ErrorFromException(std::current_exception());

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BatchCommands, EveryCommandHasAHandlerAndAUniqueName) {
     const auto& table = BatchCommands();
-    EXPECT_EQ(table.size(), 17u);
+    EXPECT_EQ(table.size(), 18u);
     for (const BatchCommand& command : table) {
         EXPECT_NE(command.run, nullptr) << command.name;
         EXPECT_EQ(FindBatchCommand(command.name), &command);

@@ -47,12 +47,65 @@ TEST(BatchErodeScript, HelpShowsEverySettingWithItsRangeAndDefault) {
     BatchWorkspace ws;
     const auto run = RunRidgewright({"--help"}, ws.work());
     ASSERT_EQ(run.status, 0);
-    for (const char* word : {"[hydraulic=yes|no]", "[droplets=0..5000000]", "[erosion=0..1]", "[deposition=0..1]",
-                             "[evaporation=0..1]", "[inertia=0..1]", "[capacity=0..64]", "[radius=0..12]",
-                             "[lifetime=1..1000]", "[thermal=yes|no]", "[talus=0..89]", "[strength=0..1]",
-                             "[iterations=0..1000]", "[seed=0..2147483647]", "droplets=200000", "talus=40"})
+    for (const char* word : {"[hydraulic=yes|no]",
+                             "[droplets=0..5000000]",
+                             "[erosion=0..1]",
+                             "[deposition=0..1]",
+                             "[evaporation=0..1]",
+                             "[inertia=0..1]",
+                             "[capacity=0..64]",
+                             "[radius=0..12]",
+                             "[lifetime=1..1000]",
+                             "[thermal=yes|no]",
+                             "[talus=0..89]",
+                             "[strength=0..1]",
+                             "[iterations=0..1000]",
+                             "[seed=0..2147483647]",
+                             "droplets=200000",
+                             "talus=28",
+                             "[preset=gentle|rivers|alpine]",
+                             "[rivers=yes|no]",
+                             "[steps=0..400]",
+                             "[incision=0..0.05]",
+                             "[concavity=0.3..0.7]",
+                             "[diffusion=0..0.25]",
+                             "[uplift=0..1]",
+                             "rivers=no"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
+
+struct PresetCase {
+    const char* name;
+    const char* line;
+    const char* sameAs; // a line that must give the very same heights, or null for "changes them"
+};
+
+void PrintTo(const PresetCase& c, std::ostream* out) { *out << c.line; }
+
+class BatchErodePreset : public ::testing::TestWithParam<PresetCase> {};
+
+TEST_P(BatchErodePreset, SetsEveryKeyAndTheNamedKeysOverrideIt) {
+    BatchWorkspace ws, other;
+    ASSERT_EQ(ws.run(Eroded(GetParam().line)).status, 0);
+    const std::string after = ReadBytes(ws / "after.r32");
+    if (!GetParam().sameAs) {
+        EXPECT_NE(after, ReadBytes(ws / "before.r32"));
+        return;
+    }
+    ASSERT_EQ(other.run(Eroded(GetParam().sameAs)).status, 0);
+    EXPECT_EQ(after, ReadBytes(other / "after.r32"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BatchErodePreset,
+    ::testing::Values(PresetCase{"GentleIsTheDefaults", "erode preset=gentle droplets=3000", "erode droplets=3000"},
+                      PresetCase{"RiversPresetValues", "erode preset=rivers steps=5",
+                                 "erode rivers=yes steps=5 incision=0.02 diffusion=0.04 hydraulic=no iterations=20"},
+                      PresetCase{"KeysOverrideThePreset", "erode preset=alpine rivers=no hydraulic=no thermal=no",
+                                 "erode hydraulic=no thermal=no"},
+                      PresetCase{"RiversAloneChangeTheLand", "erode rivers=yes steps=5 hydraulic=no thermal=no",
+                                 nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ErodeError {
     const char* line;
@@ -88,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ErodeError{"erode seed=2147483648",
                                  "seed: \"2147483648\" is not a whole number from 0 to 2147483647"},
                       ErodeError{"erode thermal=maybe", "thermal: \"maybe\" is not yes or no"},
-                      ErodeError{"erode hydraulic=1", "hydraulic: \"1\" is not yes or no"}),
+                      ErodeError{"erode hydraulic=1", "hydraulic: \"1\" is not yes or no"},
+                      ErodeError{"erode rivers=on", "rivers: \"on\" is not yes or no"},
+                      ErodeError{"erode steps=401", "steps: \"401\" is not a whole number from 0 to 400"},
+                      ErodeError{"erode preset=steep", "preset: \"steep\" is not one of gentle, rivers, alpine"}),
     [](const auto& info) { return ::orvalis::testing::NameFrom(info.param.line); });
 
 } // namespace

@@ -58,16 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailingLine{"object-delete 1", "object-delete: object 1 is not in use"},
         FailingLine{"object-delete 0", "object-delete: object 0 is not in use"},
         FailingLine{"object-delete two", "object-delete: \"two\" is not a whole number from 0 to 2147483647"},
-        FailingLine{"spread n=5 upper=0 lower=0", kSpreadLimitMessage},
-        FailingLine{"spread n=5 upper=10 lower=12.5", kSpreadLimitMessage},
+        FailingLine{"spread n=5 upper=0 lower=0 mesh=tree.x", kSpreadLimitMessage},
+        FailingLine{"spread n=5 upper=10 lower=12.5 mesh=tree.x", kSpreadLimitMessage},
+        FailingLine{"spread n=5 upper=10 lower=5", "spread: mesh= is missing"},
         FailingLine{"spread upper=10 lower=5", "spread: n= is missing"},
         FailingLine{"spread n=2001 upper=10 lower=5", "n: \"2001\" is not a whole number from 1 to 2000"},
-        FailingLine{"spread n=3 upper=250 lower=1",
+        FailingLine{"spread n=3 upper=250 lower=1 mesh=tree.x",
                     "spread: only 0 of 3 objects were placed; no position within the limits was found in 10000 "
                     "attempts"},
         FailingLine{"palette 6 a.png", "palette slot: \"6\" is not a whole number from 0 to 5"},
         FailingLine{"texture ../elsewhere", "texture: \"../elsewhere\" is not a file name without a folder"},
-        FailingLine{"import-heights heights.tif", "Heightmaps are .png or .r32 files: heights.tif is neither"},
+        FailingLine{"export-heights heights.bmp",
+                    "Heightmaps are written as .r32, .r16, .png or .tif files: heights.bmp is none of them"},
         FailingLine{"open missing.lnd",
                     "An error occured whilst Loading, corrupt or invalid data may have been loaded.", true}),
     [](const auto& info) { return ::orvalis::testing::NameFrom(info.param.line); });
@@ -79,7 +81,7 @@ TEST(BatchErrorScript, EarlierOutputSurvivesALaterFailure) {
                             "apply \"Set Height\" variation=400\n"
                             "export-heights flat.r32/inside.r32\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("line 4: Cannot write ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err, "line 4: Path not found: " + (ws / "flat.r32/inside.r32").string() + " (Not a directory)\n");
     EXPECT_EQ(ReadBytes(ws / "flat.r32"), std::string(1000000, '\0'));
     EXPECT_TRUE(std::filesystem::exists(ws / "flat.png"));
 }

@@ -87,7 +87,7 @@ TEST(BatchHeightmapScript, ColourPngIsRefused) {
     testing::EncodePng(std::vector<uint16_t>(kSide * kSide * 3, 9), 8, 3, ws / "colour.png", ws / "levels.raw");
     const auto run = ws.run("import-heights colour.png\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "line 1: A PNG heightmap is 8- or 16-bit greyscale without transparency; colour.png is not\n");
+    EXPECT_EQ(run.err, "line 1: An elevation raster has one band; colour.png has 3\n");
 }
 
 TEST(BatchHeightmapScript, PngExportHoldsClampedRoundedLevels) {
@@ -153,6 +153,54 @@ TEST(BatchHeightmapScript, NewClearsHeightsAndObjectsButKeepsTheWorld) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Object: 1\nmax height: 0\nobjects: 0\nwater level: 5\nwater roughness: 0\n");
 }
+
+} // namespace
+} // namespace orvalis::editor
+
+namespace orvalis::editor {
+namespace {
+
+// A survey cut to its centred square and mapped onto a range, then the landscape out as glTF
+// textured from the package's own tile folder name.
+TEST(BatchInterchangeScript, ImportsARasterRegionAndExportsTheMesh) {
+    const auto survey = std::filesystem::path(ORVALIS_FIXTURES_DIR) / "dem" / "dem.tif";
+    if (!std::filesystem::is_regular_file(survey)) GTEST_SKIP() << "the survey fixture " << survey << " is absent";
+    BatchWorkspace ws;
+    const auto run = ws.run("import-heights \"" + survey.string() +
+                            "\" low=100 high=400 region=4,0,359,359\nexport-heights cut.r32\nsave hills.lnd\n"
+                            "export-mesh hills.glb\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto heights = ReadRaw(ws / "cut.r32");
+    ASSERT_EQ(heights.size(), size_t(kSide * kSide));
+    for (float h : heights) ASSERT_TRUE(h > 0.0f && h < 255.0f) << h; // 147..298 m inside 100..400 m
+    EXPECT_EQ(ReadBytes(ws / "hills.glb").substr(0, 4), "glTF");
+}
+
+struct BadOption {
+    const char* name;
+    const char* line;
+    const char* error;
+};
+
+class BatchImportOptionTest : public ::testing::TestWithParam<BadOption> {};
+
+TEST_P(BatchImportOptionTest, IsRefusedOnItsLine) {
+    BatchWorkspace ws;
+    const auto run = ws.run(GetParam().line);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BatchImportOptionTest,
+    ::testing::Values(BadOption{"LowNotANumber", "import-heights a.tif low=deep\n",
+                                "line 1: low: \"deep\" is not a number from -1e+09 to 1e+09\n"},
+                      BadOption{
+                          "RegionShort", "import-heights a.tif region=1,2,3\n",
+                          "line 1: region: \"1,2,3\" is not 4 whole numbers from 0 to 65536 separated by commas\n"},
+                      BadOption{"MeshTexturesWithAFolder", "export-mesh a.glb textures=../x\n",
+                                "line 1: textures: \"../x\" is not a file name without a folder\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvalis::editor

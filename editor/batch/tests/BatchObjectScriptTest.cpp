@@ -45,12 +45,13 @@ TEST(BatchObjectScript, SpreadPlacesEveryObjectItCan) {
             for (int i = 0; i < 4; ++i) ramp += static_cast<char>((word >> (8 * i)) & 0xFF);
         }
     testing::WriteBytes(ws / "ramp.r32", ramp);
-    const auto run = ws.run("seed 5\nimport-heights ramp.r32\nworld level=10\n"
-                            "spread n=40 upper=100 lower=30 mesh=tree.x\nspread n=2 upper=250 lower=0 sealevel=no\n"
-                            "info\n");
+    const auto run =
+        ws.run("seed 5\nimport-heights ramp.r32\nworld level=10\n"
+               "spread n=40 upper=100 lower=30 mesh=tree.x\nspread n=2 upper=250 lower=0 sealevel=no mesh=rock.x\n"
+               "info\n");
     ASSERT_EQ(run.status, 0) << run.err;
     // The spread redraws, so heights are normalised: the ramp now ends at 255.
-    EXPECT_EQ(run.out, "max height: 255\nobjects: 40\nwater level: 10\nwater roughness: 0\n");
+    EXPECT_EQ(run.out, "max height: 255\nobjects: 42\nwater level: 10\nwater roughness: 0\n");
 }
 
 TEST(BatchObjectScript, InfoCountsOnlyPlacedObjects) {

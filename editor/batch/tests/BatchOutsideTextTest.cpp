@@ -29,9 +29,10 @@ TEST(BatchOutsideText, AValueThatIsNoNumberIsShownOnOneLine) {
 
 TEST(BatchOutsideText, AFileNameWithALineFeedIsShownOnOneLine) {
     LandscapeDocument doc;
-    const auto imported = ImportHeights(doc, "/nowhere/two\nlines.txt");
-    ASSERT_FALSE(imported.ok());
-    EXPECT_EQ(imported.error().description, "Heightmaps are .png or .r32 files: two?lines.txt is neither");
+    const auto exported = ExportHeights(doc, "/nowhere/two\nlines.txt");
+    ASSERT_FALSE(exported.ok());
+    EXPECT_EQ(exported.error().description,
+              "Heightmaps are written as .r32, .r16, .png or .tif files: two?lines.txt is none of them");
 }
 
 } // namespace

@@ -44,7 +44,8 @@ TEST(BatchTextureScript, ReportsTheFailureMessageWhenTilesCannotBeSaved) {
     std::filesystem::remove_all(ws.root() / "tex");
     const auto run = ws.run("texture hills\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "line 1: The Texture Could not be generated successfully\n");
+    EXPECT_EQ(run.err, "line 1: The Texture Could not be generated successfully: there is no tex folder in " +
+                           ws.root().string() + "\n");
 }
 
 } // namespace

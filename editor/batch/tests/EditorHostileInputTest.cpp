@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "BatchRun.h"
+#include "editor/batch/ScriptLines.h"
 #include "editor/document/LandscapeFile.h"
 #include "editor/document/tests/DocumentEdits.h"
 #include "editor/document/tests/RecordingHost.h"
@@ -14,6 +15,7 @@
 #include "shared/testing/BoundedProcess.h"
 #include "shared/testing/FileEntries.h"
 #include "shared/testing/ParamNames.h"
+#include "shared/testing/ZipWriter.h"
 
 namespace orvalis::editor {
 namespace {
@@ -37,21 +39,55 @@ struct HostileCase {
     const char* entryName; // made in the work folder; "{W}" in texts is that folder
     std::string script;    // run as script.txt, or named as the script itself when empty
     int status;
-    std::string err; // standard error, exactly
+    std::string err; // standard error, exactly; "{R}" is the program folder
+    // Below the infinite default, no file can grow past this many bytes, as on a full disk.
+    rlim_t fileSizeBytes = RLIM_INFINITY;
+    bool onStandardInput = false; // the script goes to standard input, named as "-"
+    rlim_t addressSpaceBytes = kLimits.addressSpaceBytes;
+    // Makes the entry (with FileEntry::None) at the path it is given, when set.
+    std::function<void(const fs::path&)> makeEntry = {};
 };
+
+// A package whose settings member is there twice, under names that match ignoring case.
+void WritePackageWithTwoSettings(const fs::path& path) {
+    orvalis::testing::WriteZip(path, {{"x.lnd", std::string(kHeightMapMemberBytes, '\0')},
+                                      {"X.LND_config_", "1\r\n"},
+                                      {"x.lnd_CONFIG_", "1\r\n"},
+                                      {"x.lnd_XLIST_", "0\r\n"}});
+}
+
+// The texture synthesis runs a thread per core, each with a stack of its own to reserve.
+constexpr rlim_t kTextureAddressSpace = rlim_t(4) << 30;
 
 std::string Substituted(std::string text, const fs::path& work) {
     for (size_t at = text.find("{W}"); at != std::string::npos; at = text.find("{W}"))
         text.replace(at, 3, work.string());
+    for (size_t at = text.find("{R}"); at != std::string::npos; at = text.find("{R}"))
+        text.replace(at, 3, (work / "program").string());
     return text;
 }
 
 const std::string kLongMesh = std::string(70000, 'm') + ".x";
+// Lines the batch mode ignores, so only the limits can stop the script.
+std::string CommentLines(size_t lineBytes, size_t totalBytes) {
+    const std::string line = "#" + std::string(lineBytes - 2, 'c') + "\n";
+    std::string text;
+    text.reserve(totalBytes + line.size());
+    while (text.size() < totalBytes) text += line;
+    return text;
+}
 
-std::string OpenError(const std::string& description) {
-    return "line 1: An error occured whilst Loading, corrupt or invalid data may have been loaded.\n• Number: 75\n"
-           "• Description: " +
-           description + "\n";
+const std::string kLineTooLong = "#" + std::string(kMaxScriptLineBytes, 'c') + "\n";
+const std::string kLineAtTheLimit = "#" + std::string(kMaxScriptLineBytes - 1, 'c') + "\ninfo\n";
+// 1000-byte lines past the script's limit: the line that crosses it is the error's.
+const std::string kScriptTooLong = CommentLines(1000, kMaxScriptBytes + 1);
+const std::string kScriptTooLongLine = std::to_string((kMaxScriptBytes + 1 + 999) / 1000);
+
+const std::string kLongFolderName(256, 'n'); // one byte over a name's limit
+
+std::string OpenError(const std::string& description, int number = 75) {
+    return "line 1: An error occured whilst Loading, corrupt or invalid data may have been loaded.\n• Number: " +
+           std::to_string(number) + "\n• Description: " + description + "\n";
 }
 
 std::string SaveError(const std::string& description) {
@@ -103,6 +139,41 @@ const HostileCase kCases[] = {
      "line 1: mesh: a mesh file name of 70002 bytes is longer than the 65536 bytes a package line may hold\n"},
     {"TextureWithAnEmptyName", FileEntry::None, "", "texture \"\"\n", 1,
      "line 1: texture: the folder name is empty, so no texture map was rendered\n"},
+    {"TextureWithANameTheFileSystemCannotHold", FileEntry::None, "", "texture " + kLongFolderName + "\n", 1,
+     "line 1: The Texture Could not be generated successfully: Path/File access error: {R}/tex/" + kLongFolderName +
+         " (File name too long)\n",
+     RLIM_INFINITY, false, kTextureAddressSpace},
+    {"TextureOnAFullDisk", FileEntry::None, "", "texture hills\n", 1,
+     "line 1: The Texture Could not be generated successfully: Disk full: {R}/tex/hills/texturemap00-00.bmp (File too "
+     "large)\n",
+     64, false, kTextureAddressSpace},
+    {"ExportOverAReadOnlyFile", FileEntry::ReadOnlyFile, "x.r32", "export-heights x.r32\n", 1,
+     "line 1: Path/File access error: {W}/x.r32 is read-only\n"},
+    {"ExportAPngOverAReadOnlyFile", FileEntry::ReadOnlyFile, "x.png", "export-heights x.png\n", 1,
+     "line 1: Path/File access error: {W}/x.png is read-only\n"},
+    {"RenderHeightmapOverAReadOnlyFile", FileEntry::ReadOnlyFile, "x.png", "render-heightmap x.png\n", 1,
+     "line 1: Path/File access error: {W}/x.png is read-only\n"},
+    {"ScriptLineOverTheLimit", FileEntry::None, "", kLineTooLong, 1,
+     "line 1: the line is longer than the 1048576 bytes a script line may hold\n"},
+    {"StandardInputLineOverTheLimit", FileEntry::None, "", kLineTooLong, 1,
+     "line 1: the line is longer than the 1048576 bytes a script line may hold\n", RLIM_INFINITY, true},
+    {"StandardInputLineAtTheLimit", FileEntry::None, "", kLineAtTheLimit, 0, "", RLIM_INFINITY, true},
+    {"StandardInputOverTheScriptLimit", FileEntry::None, "", kScriptTooLong, 1,
+     "line " + kScriptTooLongLine + ": the script is longer than the 67108864 bytes a script may hold\n", RLIM_INFINITY,
+     true},
+    {"ScriptFileOverTheScriptLimit", FileEntry::None, "", kScriptTooLong, 1,
+     "ridgewright: cannot read the script script.txt: Path/File access error: script.txt is larger than 67108864 "
+     "bytes\n"},
+    {"OpenAPackageWithTwoMembersOfOneNameIgnoringCase", FileEntry::None, "x.lnd", "open x.lnd\n", 1,
+     OpenError("Invalid file format: the members \"X.LND_config_\" and \"x.lnd_CONFIG_\" have one name, ignoring case",
+               321),
+     RLIM_INFINITY, false, kLimits.addressSpaceBytes, WritePackageWithTwoSettings},
+    {"ExportOnAFullDisk", FileEntry::None, "", "export-heights x.r32\n", 1,
+     "line 1: Disk full: {W}/x.r32 (File too large)\n", 4096},
+    {"ExportAPngOnAFullDisk", FileEntry::None, "", "export-heights x.png\n", 1,
+     "line 1: Disk full: {W}/x.png (File too large)\n", 64},
+    {"RenderHeightmapOnAFullDisk", FileEntry::None, "", "render-heightmap x.png\n", 1,
+     "line 1: Disk full: {W}/x.png (File too large)\n", 64},
 };
 
 class EditorHostileInputTest : public ::testing::TestWithParam<HostileCase> {};
@@ -113,13 +184,17 @@ TEST_P(EditorHostileInputTest, GivesItsErrorAtOnceAndLeavesTheEntryAsItWas) {
     const fs::path entry = ws / c.entryName;
     if (c.entry != FileEntry::None && !MakeFileEntry(entry, c.entry))
         GTEST_SKIP() << "cannot make " << entry << " here";
+    if (c.makeEntry) c.makeEntry(entry);
     std::string script = c.entryName;
     if (!c.script.empty()) {
         orvalis::testing::WriteBytes(ws / "script.txt", c.script);
-        script = "script.txt";
+        script = c.onStandardInput ? "-" : "script.txt";
     }
-    const BoundedOutcome run =
-        RunBoundedProgram({RIDGEWRIGHT_EXE, "--batch", script, "--root", ws.root().string()}, ws.work(), kLimits);
+    ProcessLimits limits = kLimits;
+    limits.fileSizeBytes = c.fileSizeBytes;
+    limits.addressSpaceBytes = c.addressSpaceBytes;
+    const BoundedOutcome run = RunBoundedProgram({RIDGEWRIGHT_EXE, "--batch", script, "--root", ws.root().string()},
+                                                 ws.work(), limits, c.onStandardInput ? ws / "script.txt" : fs::path());
     ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << (run.TimedOut() ? " (out of time)" : "");
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, Substituted(c.err, ws.work()));

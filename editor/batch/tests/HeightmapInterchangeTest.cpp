@@ -106,11 +106,50 @@ TEST(HeightmapInterchange, RefusesHeightsThatAreNotNumbers) {
     EXPECT_EQ(doc.height(0, 0), 0.0f);
 }
 
+struct OutsizedHeight {
+    const char* name;
+    float value;
+    std::string error; // empty: imported
+};
+
+class OutsizedHeightTest : public ::testing::TestWithParam<OutsizedHeight> {};
+
+// One cell beyond the largest height in a field of 10s: refused naming the cell and the limit.
+TEST_P(OutsizedHeightTest, IsRefusedNamingTheCellAndTheLimit) {
+    TempFolder folder;
+    std::vector<float> heights(kCells, 10.0f);
+    heights[CellIndex(461, 3)] = GetParam().value;
+    WriteBytes(folder / "spike.r32", RawBytes(heights));
+    LandscapeDocument doc;
+    auto imported = ImportHeights(doc, folder / "spike.r32");
+    if (GetParam().error.empty()) {
+        ASSERT_TRUE(imported.ok()) << imported.error().description;
+        EXPECT_EQ(doc.height(461, 3), GetParam().value);
+        return;
+    }
+    ASSERT_FALSE(imported.ok());
+    EXPECT_EQ(imported.error().number, ErrorNumber::Overflow);
+    EXPECT_EQ(imported.error().description, GetParam().error);
+    EXPECT_EQ(doc.height(461, 3), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heights, OutsizedHeightTest,
+    ::testing::Values(
+        OutsizedHeight{"AtTheLimit", kLargestHeight, ""}, OutsizedHeight{"AtTheLowerLimit", -kLargestHeight, ""},
+        OutsizedHeight{"Spike1e38", 1e38f,
+                       "Overflow: the heightmap value 1e+38 at x 461, y 3 is beyond the largest height, 1e+09"},
+        OutsizedHeight{"Spike2e38", -2e38f,
+                       "Overflow: the heightmap value -2e+38 at x 461, y 3 is beyond the largest height, 1e+09"},
+        OutsizedHeight{"TwiceTheLimit", 2e9f,
+                       "Overflow: the heightmap value 2e+09 at x 461, y 3 is beyond the largest height, 1e+09"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(HeightmapInterchange, RefusesOtherExtensionsAndMissingFiles) {
     TempFolder folder;
     LandscapeDocument doc;
     EXPECT_FALSE(ImportHeights(doc, folder / "heights.raw").ok());
-    EXPECT_FALSE(ExportHeights(doc, folder / "heights.tif").ok());
+    EXPECT_FALSE(ExportHeights(doc, folder / "heights.bmp").ok());
     EXPECT_FALSE(ImportHeights(doc, folder / "missing.r32").ok());
     EXPECT_FALSE(ImportHeights(doc, folder / "missing.png").ok());
     EXPECT_FALSE(ExportHeights(doc, folder / "no-folder" / "x.r32").ok());
@@ -134,7 +173,7 @@ TEST(HeightmapInterchange, ReadsEightAndSixteenBitGreyscale) {
     EXPECT_EQ(doc.height(300, 10), static_cast<float>(39310.0 / 65535.0 * 255.0));
 }
 
-TEST(HeightmapInterchange, RefusesColourAndWrongSizes) {
+TEST(HeightmapInterchange, RefusesColourAndJunkButTakesAnySize) {
     TempFolder folder;
     QImage colour(kGrid, kGrid, QImage::Format_RGB32);
     colour.fill(Qt::gray);
@@ -144,8 +183,8 @@ TEST(HeightmapInterchange, RefusesColourAndWrongSizes) {
     ASSERT_TRUE(small.save(QString::fromStdString((folder / "small.png").string())));
     WriteBytes(folder / "junk.png", "not a picture");
     LandscapeDocument doc;
-    for (const char* name : {"colour.png", "small.png", "junk.png"})
-        EXPECT_FALSE(ImportHeights(doc, folder / name).ok()) << name;
+    for (const char* name : {"colour.png", "junk.png"}) EXPECT_FALSE(ImportHeights(doc, folder / name).ok()) << name;
+    EXPECT_TRUE(ImportHeights(doc, folder / "small.png").ok());
 }
 
 TEST(HeightmapInterchange, ExportsClampedSixteenBitLevels) {

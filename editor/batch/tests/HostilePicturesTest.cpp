@@ -80,12 +80,15 @@ TEST_P(HostilePicturesTest, HeightmapImportRefusesItNamingTheFile) {
         return imported ? std::string("imported") : imported.error().description;
     });
     const HostilePicture& p = GetParam();
-    const std::string name = p.name;
-    const bool png = p.kind == PictureKind::Bytes && name.find("png") != std::string::npos;
-    const std::string expected = p.kind != PictureKind::Bytes ? "Cannot read " + file.string() + ": " + p.refusal
-                                 : png ? "Cannot read " + file.string() + " as a PNG image: it " + p.refusal
-                                       : "Cannot read " + file.string() + " as a PNG image";
-    EXPECT_EQ(said, expected);
+    if (p.kind != PictureKind::Bytes) {
+        EXPECT_EQ(said, "Path/File access error: " + file.string() + " " + p.refusal);
+        return;
+    }
+    // GDAL's PNG reader gives its own reason after the file's name, or the claim is refused first.
+    const bool named = said.starts_with("Cannot read " + file.string() + " as an elevation raster: ") ||
+                       said.starts_with("Cannot import heights.png: it claims ") ||
+                       said.starts_with("An elevation raster has one band; heights.png has ");
+    EXPECT_TRUE(named) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, HostilePicturesTest, ::testing::ValuesIn(orvalis::testing::HostilePictureClasses()),

@@ -1,6 +1,6 @@
 #pragma once
 // Listens to every notifier of a document and writes down what it was told, one line each:
-// "heights 0,0 to 499,499", "objects", "settings", "texture folder NAME".
+// "heights 0,0 to 499,499", "objects", "settings", "texture folder \"NAME\"".
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@ class ChangeLog {
         connection_ += doc.objectsDidChangeNotifier.connect([this] { lines.push_back("objects"); });
         connection_ += doc.settingsDidChangeNotifier.connect([this] { lines.push_back("settings"); });
         connection_ += doc.textureFolderDidChangeNotifier.connect(
-            [this](const std::string& folder) { lines.push_back("texture folder " + folder); });
+            [this](const std::string& folder) { lines.push_back("texture folder \"" + folder + "\""); });
     }
     void stop() { connection_.disconnect(); }
 

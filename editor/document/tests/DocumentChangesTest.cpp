@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                        RecordingHost host;
                        d.NewLandscape(host);
                    },
-                   {kHeights, "objects"}},
+                   {kHeights, "objects", "texture folder \"\""}},
         ChangeCase{"AddObject", [](LandscapeDocument& d, auto&) { d.AddObject(); }, {"objects"}},
         ChangeCase{"DeleteObject", [](LandscapeDocument& d, auto&) { d.DeleteObject(1); }, {"objects"}},
         ChangeCase{"DeleteObjectNotInUse", [](LandscapeDocument& d, auto&) { d.DeleteObject(7); }, {}},
@@ -92,13 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"settings"}},
         ChangeCase{"SetTextureFolder", [](LandscapeDocument& d, auto&) { d.setTextureFolder("isles"); },
-                   {"texture folder isles"}},
+                   {"texture folder \"isles\""}},
         ChangeCase{"SetTheSameTextureFolderAgain",
                    [](LandscapeDocument& d, auto&) {
                        d.setTextureFolder("isles");
                        d.setTextureFolder("isles");
                    },
-                   {"texture folder isles", "texture folder isles"}},
+                   {"texture folder \"isles\"", "texture folder \"isles\""}},
         ChangeCase{"SaveLandscape",
                    [](LandscapeDocument& d, const std::filesystem::path& folder) {
                        RecordingHost host;

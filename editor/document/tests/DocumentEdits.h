@@ -54,6 +54,12 @@ inline void TellEverythingChanged(LandscapeDocument& doc) {
     changes.replaceObjects(doc.Objects(), doc.ObjectCount());
 }
 
+// Tells the listeners that the objects changed, changing nothing.
+inline void TellObjectsChanged(LandscapeDocument& doc) {
+    auto changes = doc.beginChanges();
+    changes.replaceObjects(doc.Objects(), doc.ObjectCount());
+}
+
 // The undo copy made to hold `heights` (kCells of them); the heights themselves stay.
 inline void WriteUndoHeights(LandscapeDocument& doc, const std::vector<float>& heights) {
     std::vector<LandscapeCell> kept = doc.Landscape();

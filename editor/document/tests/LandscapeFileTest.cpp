@@ -350,6 +350,20 @@ TEST(SaveLandscape, PositionsOutsideTheFieldTakeTheNearestEdgeOfThePlane) {
     EXPECT_FLOAT_EQ(doc.Objects()[3].height, 0.0f);
 }
 
+// Heights no import lets in (they overflow the normals) still fail the save with the cell named.
+TEST(SaveLandscape, AnOverflowingNormalNamesItsCell) {
+    TempFolder folder;
+    LandscapeDocument doc;
+    WriteHeight(doc, 461, 7, 2e38f);
+    RecordingHost host;
+    EXPECT_FALSE(SaveLandscape(doc, folder / "a.lnd", host));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(host.messages[0].text.starts_with(std::string(kSaveError) + "6\r• Overflow: normal component "))
+        << host.messages[0].text;
+    EXPECT_TRUE(host.messages[0].text.ends_with(" does not fit an integer at x 461, y 7")) << host.messages[0].text;
+    EXPECT_TRUE(folder.entries().empty());
+}
+
 TEST(SaveLandscape, ANumberTheReaderWouldRefuseIsTheSaveError) {
     TempFolder folder;
     LandscapeDocument doc = SampleDocument();
@@ -404,6 +418,37 @@ TEST(OpenLandscape, MissingPackageIsFileNotFound) {
     EXPECT_EQ(
         host.messages[0].text.rfind(kOpenError + std::to_string(ErrorNumber::FileNotFound) + "\r• Description: ", 0),
         0u);
+}
+
+} // namespace
+} // namespace orvalis::editor
+
+namespace orvalis::editor {
+namespace {
+
+// Packed in bands side by side, the package and the document are those of the column-by-column
+// packing, and a failure names the same cell: the first in column order.
+TEST(PrepareLandscapePackage, BandsPackAsTheColumnOrderDoes) {
+    const auto prepare = [](LandscapeDocument& doc, int threads) {
+        NullEditorHost host;
+        return PrepareLandscapePackage(doc, host, threads);
+    };
+    LandscapeDocument serial = testing::SampleDocument(), banded = testing::SampleDocument();
+    const auto one = prepare(serial, 1), four = prepare(banded, 4);
+    ASSERT_TRUE(one.ok() && four.ok());
+    EXPECT_EQ(EncodeHeightMapMember(one->cells), EncodeHeightMapMember(four->cells));
+    for (int k = 0; k < kCells; ++k) ASSERT_EQ(serial.Landscape()[k].height, banded.Landscape()[k].height) << k;
+    EXPECT_EQ(EncodeObjectListMember(one->objects), EncodeObjectListMember(four->objects));
+
+    for (LandscapeDocument* doc : {&serial, &banded}) {
+        WriteHeight(*doc, 461, 7, 2e38f); // the last band
+        WriteHeight(*doc, 140, 300, 2e38f);
+    }
+    const auto failedOne = prepare(serial, 1), failedFour = prepare(banded, 4);
+    ASSERT_FALSE(failedOne.ok());
+    ASSERT_FALSE(failedFour.ok());
+    EXPECT_TRUE(failedOne.error().description.ends_with(" at x 140, y 300")) << failedOne.error().description;
+    EXPECT_EQ(failedFour.error().description, failedOne.error().description);
 }
 
 } // namespace

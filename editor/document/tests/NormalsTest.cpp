@@ -99,5 +99,26 @@ TEST(GenerateNormals, MatchesTheDefinitionBitForBit) {
     }
 }
 
+// Bands of columns side by side give the serial normals, bit for bit, for any number of bands.
+TEST(GenerateNormals, BandsGiveTheSerialBits) {
+    LandscapeDocument serial;
+    std::mt19937 engine(5);
+    std::uniform_real_distribution<float> height(-50.0f, 300.0f);
+    WriteCells(serial, [&](LandscapeCell& c) { c.height = height(engine); });
+    Generate(serial);
+    for (int threads : {2, 3, 4, 7}) {
+        LandscapeDocument banded;
+        WriteHeights(banded, [&](int x, int y) { return serial.height(x, y); });
+        NullEditorHost host;
+        banded.GenerateNormals(host, threads);
+        for (int k = 0; k < kCells; ++k) {
+            const LandscapeCell &a = serial.Landscape()[k], &b = banded.Landscape()[k];
+            ASSERT_TRUE(SameBits(a.normalX, b.normalX) && SameBits(a.normalY, b.normalY) &&
+                        SameBits(a.normalZ, b.normalZ))
+                << threads << " bands, cell " << k;
+        }
+    }
+}
+
 } // namespace
 } // namespace orvalis::editor

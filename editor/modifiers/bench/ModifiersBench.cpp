@@ -11,7 +11,9 @@
 #include "editor/document/LandscapeDocument.h"
 #include "editor/document/LandscapeFile.h"
 #include "editor/document/tests/DocumentEdits.h"
+#include "editor/modifiers/DrainageNetwork.h"
 #include "editor/modifiers/Erosion.h"
+#include "editor/modifiers/ErosionStages.h"
 #include "editor/modifiers/ModifierOperations.h"
 #include "editor/modifiers/SphericalDiscs.h"
 #include "shared/Numeric.h"
@@ -227,6 +229,41 @@ BENCHMARK(BM_Erode)->Arg(250000)->Unit(benchmark::kMillisecond);
 const auto* const kErodeOneThread =
     benchmark::RegisterBenchmark("BM_Erode", [](benchmark::State& state) { RunErode(state, 1); }) -> Arg(250000)
         -> Threads(1) -> Unit(benchmark::kMillisecond);
+
+// One river step on the demo world's heights, as the rivers preset runs it: depressions filled,
+// flow routed, areas accumulated and the incision solved (the argument is the cell count).
+void BM_RiversStep(benchmark::State& state) {
+    static const std::vector<float> demo = DemoWorldHeights();
+    if (demo.empty()) return state.SkipWithError("the demo world is missing: build the orvalis_demo_world target");
+    ErosionParameters p = FindErosionPreset("rivers")->parameters;
+    p.rivers.steps = 1;
+    NullEditorHost host;
+    std::vector<float> heights;
+    for (auto _ : state) {
+        state.PauseTiming();
+        heights = demo;
+        state.ResumeTiming();
+        detail::ErosionProgress progress(host, 1.0);
+        detail::RunRivers(heights, p.rivers, 20.0f, progress);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RiversStep)->Arg(kCells)->Unit(benchmark::kMillisecond);
+
+// A whole preset (rivers, droplets, thermal as it sets them) on the demo world.
+void BM_ErodePreset(benchmark::State& state, const char* name) {
+    static const std::vector<float> demo = DemoWorldHeights();
+    if (demo.empty()) return state.SkipWithError("the demo world is missing: build the orvalis_demo_world target");
+    const ErosionParameters p = FindErosionPreset(name)->parameters;
+    NullEditorHost host;
+    std::vector<float> heights;
+    for (auto _ : state) {
+        heights = demo;
+        ErodeHeights(heights, p, host, 0, 20.0f);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(BM_ErodePreset, rivers, "rivers")->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace orvalis::editor

@@ -381,7 +381,7 @@ TEST(ErodeCommand, TakesTheUndoSnapshotReportsProgressAndRedraws) {
 
     EXPECT_NE(Heights(doc), before);
     EXPECT_EQ(host.previews, 1);
-    EXPECT_FLOAT_EQ(doc.GetMaxHeight(), 255.0f); // RenderHeightMap normalised
+    EXPECT_LE(doc.GetMaxHeight(), 200.5f); // redrawn as eroded: nothing normalised
     const std::vector<float> widths = host.widths();
     ASSERT_GE(widths.size(), 3u);
     EXPECT_GT(*std::max_element(widths.begin(), widths.end()), 250.0f);

@@ -1,13 +1,14 @@
-// The texture command against the cost of writing its output, and the colour synthesis alone
-// on one thread and on all cores.
+// The texture command against its two floors, the generation alone and the writing of its output
+// (the command overlaps them, so it costs little more than the larger), and the colour synthesis
+// alone on one thread and on every processor this process may use.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 
+#include "editor/document/ColumnBlocks.h"
 #include "editor/document/tests/DocumentEdits.h"
 #include "editor/texture/TextureGenerator.h"
 #include "editor/texture/TileFiles.h"
@@ -87,6 +88,23 @@ void BM_WriteTilesBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteTilesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+// The floor of BM_RenderTextureMap's generation: the detail heights, the palettes (plain, as the
+// command's are) and the colour synthesis, with the thread count the command uses.
+void BM_GenerateTextureStage(benchmark::State& state) {
+    LandscapeDocument doc;
+    ShapeHills(doc);
+    TextureGenerator generator;
+    NullEditorHost host;
+    for (auto _ : state) {
+        generator.GenerateHeightMap(doc, host);
+        PaletteSet palettes;
+        for (int k = 0; k < kPaletteSlots; ++k) palettes.push_back(*PaletteSurface::ForSlot(k, ""));
+        generator.GenerateTextureMap(palettes, host);
+    }
+    state.counters["threads"] = double(ResolveThreadCount(0));
+}
+BENCHMARK(BM_GenerateTextureStage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
 void BM_GenerateTextureMap(benchmark::State& state) {
     LandscapeDocument doc;
     ShapeHills(doc);
@@ -101,7 +119,7 @@ void BM_GenerateTextureMap(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateTextureMap)
     ->Arg(1)
-    ->Arg(std::max(1u, std::thread::hardware_concurrency()))
+    ->Arg(int64_t(ResolveThreadCount(0))) // the processors the program would use here
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

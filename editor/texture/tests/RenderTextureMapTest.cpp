@@ -200,7 +200,8 @@ TEST(RenderTextureMapRefusalTest, UnusableFolderNamesTouchNothing) {
             << c.folderName;
         EXPECT_EQ(generator.RenderTextureMap(doc, c.folderName, program.path(), host), c.outcome) << c.folderName;
         EXPECT_EQ(host.messages.size(), c.failureMessage ? 2u : 0u) << c.folderName;
-        for (const auto& m : host.messages) EXPECT_EQ(m.text, kFailure);
+        for (const auto& m : host.messages)
+            EXPECT_EQ(m.text, std::string(kFailure) + "\n" + c.folderName + " is not a plain folder name");
         EXPECT_TRUE(host.widths.empty() && host.captions.empty()) << c.folderName;
         for (const char* file : {"tex/keep.bmp", "tex/a/keep.bmp", "tex/a/b/keep.bmp", "keep.bmp"})
             EXPECT_TRUE(fs::exists(program.path() / file)) << c.folderName << ": " << file;
@@ -212,14 +213,20 @@ TEST(RenderTextureMapFailureTest, MissingOrUndecodablePaletteEndsTheCommand) {
     fs::create_directory(program.path() / "tex");
     const fs::path garbage = program.path() / "grass.jpg";
     std::ofstream(garbage) << "not a picture";
-    for (const fs::path& palette : {program.path() / "missing.bmp", garbage}) {
+    const std::pair<fs::path, std::string> cases[] = {
+        {program.path() / "missing.bmp",
+         "palette 1: " + (program.path() / "missing.bmp").string() + " is not a readable picture"},
+        {garbage, "palette 1: " + garbage.string() + " is not a readable picture"},
+    };
+    for (const auto& [palette, reason] : cases) {
         TextureGenerator generator;
         generator.PaletteFiles[1] = palette.string();
         LandscapeDocument doc;
         test::RecordingHost host;
         EXPECT_EQ(generator.RenderTextureMap(doc, "hills", program.path(), host), TextureOutcome::Failed);
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].text, kFailure);
+        EXPECT_EQ(host.messages[0].text, std::string(kFailure) + "\n" + reason);
+        EXPECT_EQ(generator.failureReason(), reason);
         EXPECT_EQ(host.captions.back(), "Loading Graphics... [2/6]"); // left as it was
         EXPECT_EQ(host.widths.back(), 210.0f);
         EXPECT_FALSE(fs::exists(program.path() / "tex" / "hills"));
@@ -233,10 +240,44 @@ TEST(RenderTextureMapFailureTest, WithoutTexFolderTheSaveFailsAfterTheSynthesis)
     test::RecordingHost host;
     EXPECT_EQ(generator.RenderTextureMap(doc, "noname", program.path(), host), TextureOutcome::Failed);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, kFailure);
+    EXPECT_EQ(host.messages[0].text, std::string(kFailure) + "\nthere is no tex folder in " + program.path().string());
     EXPECT_EQ(host.captions.back(), "Generating Texture Map... 100%");
     EXPECT_TRUE(fs::is_empty(program.path()));
 }
+
+// --- Cancelling ------------------------------------------------------------------------------
+
+// Asks to stop once it has let the window breathe `rounds` times.
+struct StoppingHost : test::RecordingHost {
+    explicit StoppingHost(int rounds) : left(rounds) {}
+    void processEvents() override {
+        RecordingHost::processEvents();
+        --left;
+    }
+    bool cancelRequested() override { return left <= 0; }
+    int left;
+};
+
+class RenderTextureMapCancelled : public ::testing::TestWithParam<int> {};
+
+TEST_P(RenderTextureMapCancelled, StopsAndLeavesTheFolderAsItWas) {
+    test::TempFolder program;
+    const fs::path folder = program.path() / "tex" / "hills";
+    fs::create_directories(folder);
+    std::ofstream(folder / "texturemap00-00.bmp") << "stale";
+    LandscapeDocument doc;
+    ShapeLandscape(doc);
+    TextureGenerator generator;
+    StoppingHost host(GetParam());
+    EXPECT_EQ(generator.RenderTextureMap(doc, "hills", program.path(), host), TextureOutcome::Cancelled);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(FileNames(folder), std::set<std::string>{"texturemap00-00.bmp"});
+    EXPECT_EQ(host.captions.back(), "Orvalis: Landscape Generator");
+    EXPECT_EQ(host.widths.back(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterRounds, RenderTextureMapCancelled, ::testing::Values(1, 3, 8),
+                         [](const auto& info) { return "Round" + std::to_string(info.param); });
 
 } // namespace
 } // namespace orvalis::editor

@@ -82,21 +82,21 @@ const std::vector<Command>& Commands() {
              script.answerBox(QMessageBox::Yes);
              f.action("&New")->trigger();
          },
-         {kHeights, kObjects},
+         {kHeights, kObjects, "texture folder \"\""},
          true},
         {"open",
          [](WindowFixture& f, ModalScript& script) {
-             script.chooseFile("kept.lnd");
+             script.answerBox(QMessageBox::Discard).chooseFile("kept.lnd");
              f.action("&Open")->trigger();
          },
-         {kHeights, kObjects, kSettings, "texture folder kept"},
+         {kHeights, kObjects, kSettings, "texture folder \"kept\""},
          true},
         {"save",
          [](WindowFixture& f, ModalScript& script) {
              script.chooseFile("again.lnd").answerBox(QMessageBox::Ok);
              f.action("&Save")->trigger();
          },
-         {kHeights, kObjects, "texture folder again"},
+         {kHeights, kObjects, "texture folder \"again\""},
          true},
         {"import_heightmap",
          [](WindowFixture& f, ModalScript& script) {

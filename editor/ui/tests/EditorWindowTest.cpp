@@ -254,7 +254,7 @@ class EditorWindowTest : public QObject {
         Named<QPushButton>(&f->window(), "cmdApply")->click();
         Named<QPushButton>(&f->window(), "cmdApply")->click();
         ModalScript open;
-        open.chooseFile("hills.lnd").answerBox(QMessageBox::Yes);
+        open.answerBox(QMessageBox::Discard).chooseFile("hills.lnd").answerBox(QMessageBox::Yes);
         f->action("&Open")->trigger();
         const QImage opened = f->window().previewImage();
         QVERIFY(!Uniform(opened, opened.pixel(0, 0)));
@@ -313,18 +313,20 @@ class EditorWindowTest : public QObject {
         f->action("&Save")->trigger();
         ORVALIS_WAIT_FOR_SCRIPT(script);
         QVERIFY(std::filesystem::exists(f->path("hills.lnd")));
-        QCOMPARE(script.boxes().at(0).text, QString("File was saved successfully"));
+        QVERIFY(script.boxes().at(0).text.startsWith("File was saved successfully\n\n"));
         QCOMPARE(script.fileDialogs().at(0),
                  "Save|" + QDir(f->folder()).absolutePath() + "|Landscape Files (*.lnd);;All Files (*)");
         std::vector<float> saved(orvalis::editor::kCells);
         for (int i = 0; i < kCells; ++i) saved[i] = f->document().Landscape()[i].height;
 
+        // New keeps the world settings and leaves nothing unsaved, so Open asks for no save first.
+        WriteSettings(f->document(), [&](WorldSettings& s) { s.WaterLevel = 0; });
         ModalScript reset;
         reset.answerBox(QMessageBox::Yes).cancelDialog();
         f->action("&New")->trigger();
         f->action("&Open")->trigger(); // cancelled: nothing changes
         ORVALIS_WAIT_FOR_SCRIPT(reset);
-        WriteSettings(f->document(), [&](WorldSettings& s) { s.WaterLevel = 0; });
+        QCOMPARE(f->document().Settings().WaterLevel, 0.0f);
         QCOMPARE(f->document().GetMaxHeight(), 0.00001f);
 
         ModalScript open;
@@ -353,7 +355,7 @@ class EditorWindowTest : public QObject {
         accepted.chooseFile("flat.lnd").answerBox(QMessageBox::Yes).answerBox(QMessageBox::Ok);
         f->action("&Save")->trigger();
         ORVALIS_WAIT_FOR_SCRIPT(accepted);
-        QCOMPARE(accepted.boxes().at(1).text, QString("File was saved successfully"));
+        QVERIFY(accepted.boxes().at(1).text.startsWith("File was saved successfully\n\n"));
         QCOMPARE(accepted.unexpected(), 0);
     }
 
@@ -405,8 +407,38 @@ class EditorWindowTest : public QObject {
         QCOMPARE(script.boxes().at(0).title, QString("ridgewright"));
         const auto tiles = std::filesystem::directory_iterator(f->path("tex/hills"));
         QCOMPARE(std::distance(begin(tiles), end(tiles)), 256L);
-        QCOMPARE(f->window().windowTitle(), QString("Orvalis: Landscape Generator"));
+        // Back to the idle caption (marked when the landscape holds unsaved changes).
+        QCOMPARE(f->window().windowTitle(),
+                 QString(f->window().hasUnsavedChanges() ? "*" : "") + "Orvalis: Landscape Generator");
         QVERIFY(Named<QWidget>(&f->window(), "Shape1")->isHidden());
+    }
+
+    // Escape while the texture renders stops it: no tiles, no message, the commands back.
+    void textureMapStopsOnEscape() {
+        std::filesystem::create_directories(f->path("tex"));
+        RaiseSomeTerrain(*f);
+        bool busy = false, commandsOff = false;
+        ModalScript script;
+        script.then([&](QWidget* w) {
+            auto* input = qobject_cast<QInputDialog*>(w);
+            input->setTextValue("hills");
+            QTimer::singleShot(0, [&] {
+                busy = f->window().busy();
+                commandsOff = !f->action("&New")->isEnabled() && !f->action("Render &Texture Map")->isEnabled();
+                QTest::keyClick(&f->window(), Qt::Key_Escape);
+            });
+            input->accept();
+        });
+        f->action("Render &Texture Map")->trigger();
+        ORVALIS_WAIT_FOR_SCRIPT(script);
+        QVERIFY(busy);
+        QVERIFY(commandsOff);
+        QVERIFY(script.boxes().empty());
+        QVERIFY(!std::filesystem::exists(f->path("tex/hills")) || std::filesystem::is_empty(f->path("tex/hills")));
+        QVERIFY(!f->window().busy());
+        QVERIFY(f->action("&New")->isEnabled());
+        // The idle caption again, marked for the terrain raised and not saved.
+        QCOMPARE(f->window().windowTitle(), QString("*Orvalis: Landscape Generator"));
     }
 
     void quitAsksFirst() {
@@ -433,7 +465,7 @@ class EditorWindowTest : public QObject {
         f->action("&Export Heightmap...")->trigger();
         ORVALIS_WAIT_FOR_SCRIPT(out);
         QVERIFY(std::filesystem::exists(f->path("terrain.r32")));
-        QVERIFY(out.fileDialogs().at(0).endsWith("|Heightmaps (*.png *.r32)"));
+        QVERIFY(out.fileDialogs().at(0).endsWith("|Heightmaps (*.png *.r32 *.r16 *.tif)"));
 
         WriteHeight(f->document(), 3, 4, 0.0f);
         ModalScript in;

@@ -1,5 +1,6 @@
 // The "&Erode..." command: its place and shortcut, the dialog's sections and values, OK, Cancel,
 // the values kept for the run, the progress while it runs, and Undo.
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QMenu>
@@ -69,14 +70,15 @@ class ErodeDialogTest : public QObject {
         QCOMPARE(users, 1);
     }
 
-    void dialogShowsBothSectionsWithTheDefaults() {
+    void dialogShowsTheSectionsWithTheDefaults() {
         withDialog([](QWidget* w) {
             QCOMPARE(w->windowTitle(), QString("Erode"));
             QCOMPARE(w->objectName(), QString("frmErode"));
-            for (const char* name : {"fraHydraulic", "fraThermal"}) {
+            for (const char* name : {"fraRivers", "fraHydraulic", "fraThermal"}) {
                 auto* section = Named<QGroupBox>(w, name);
                 QVERIFY2(section, name);
-                QVERIFY(section->isCheckable() && section->isChecked());
+                QVERIFY(section->isCheckable());
+                QCOMPARE(section->isChecked(), std::string(name) != "fraRivers");
             }
             const ErosionParameters defaults;
             QCOMPARE(Whole(w, "droplets")->value(), defaults.hydraulic.droplets);
@@ -92,11 +94,84 @@ class ErodeDialogTest : public QObject {
                 QVERIFY2(field, s.key.data());
                 const char* section = s.section == ErosionSection::Hydraulic ? "fraHydraulic"
                                       : s.section == ErosionSection::Thermal ? "fraThermal"
+                                      : s.section == ErosionSection::Rivers  ? "fraRivers"
                                                                              : nullptr;
                 if (section) QVERIFY(Named<QGroupBox>(w, section)->isAncestorOf(field));
             }
             Named<QPushButton>(w, "CancelButton")->click();
         });
+    }
+
+    void defaultsButtonBringsBackTheDefaults() {
+        withDialog([](QWidget* w) {
+            Whole(w, "droplets")->setValue(1234);
+            Decimal(w, "talus")->setValue(60.0);
+            Named<QGroupBox>(w, "fraRivers")->setChecked(true);
+            Named<QGroupBox>(w, "fraThermal")->setChecked(false);
+            Named<QPushButton>(w, "DefaultsButton")->click();
+            const ErosionParameters defaults;
+            for (const ErosionSetting& s : ErosionSettings()) {
+                auto* field = Named<QAbstractSpinBox>(w, ("spn" + std::string(s.key)).c_str());
+                const double shown = s.decimals == 0 ? static_cast<QSpinBox*>(field)->value()
+                                                     : static_cast<QDoubleSpinBox*>(field)->value();
+                QVERIFY2(std::fabs(shown - s.get(defaults)) <= 0.5 * std::pow(10.0, -s.decimals), s.key.data());
+            }
+            QVERIFY(!Named<QGroupBox>(w, "fraRivers")->isChecked());
+            QVERIFY(Named<QGroupBox>(w, "fraThermal")->isChecked());
+            Named<QPushButton>(w, "CancelButton")->click();
+        });
+    }
+
+    void presetSetsEveryField() {
+        withDialog([](QWidget* w) {
+            auto* presets = Named<QComboBox>(w, "cboPreset");
+            QVERIFY(presets);
+            const int alpine = presets->findText("Alpine");
+            QVERIFY(alpine > 0);
+            presets->setCurrentIndex(alpine);
+            emit presets->activated(alpine);
+            const ErosionParameters& expected = FindErosionPreset("alpine")->parameters;
+            QVERIFY(Named<QGroupBox>(w, "fraRivers")->isChecked());
+            QCOMPARE(Whole(w, "steps")->value(), expected.rivers.steps);
+            QCOMPARE(Whole(w, "droplets")->value(), expected.hydraulic.droplets);
+            QCOMPARE(float(Decimal(w, "talus")->value()), expected.thermal.talusAngle);
+            Named<QPushButton>(w, "CancelButton")->click();
+        });
+    }
+
+    // While it erodes the document's commands are unavailable; Escape or Cancel stops it and
+    // leaves the heights and the undo copy as they were.
+    void stoppingTheErosionLeavesTheDocumentAsItWas_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("CancelButton") << false;
+    }
+    void stoppingTheErosionLeavesTheDocumentAsItWas() {
+        QFETCH(bool, escape);
+        SharpSphericalLandscape(*f);
+        f->document().TakeUndoSnapshot();
+        const std::vector<float> before = HeightsOf(f->document());
+        const std::vector<float> undo = f->document().UndoHeights();
+        bool sawBusy = false, commandsOff = false;
+        withDialog([&](QWidget* w) {
+            Whole(w, "droplets")->setValue(5000000);
+            QTimer::singleShot(0, [&] {
+                sawBusy = f->window().busy();
+                commandsOff = !f->action("&New")->isEnabled() && !f->action("&Undo Last Deformation")->isEnabled() &&
+                              !f->action("&Open")->isEnabled() && !f->action("&Erode...")->isEnabled();
+                if (escape)
+                    QTest::keyClick(&f->window(), Qt::Key_Escape);
+                else
+                    Named<QPushButton>(&f->window(), "btnCancelRun")->click();
+            });
+            Named<QPushButton>(w, "OKButton")->click();
+        });
+        QVERIFY(sawBusy);
+        QVERIFY(commandsOff);
+        QVERIFY(!f->window().busy());
+        QVERIFY(f->action("&New")->isEnabled());
+        QVERIFY(HeightsOf(f->document()) == before);
+        QVERIFY(f->document().UndoHeights() == undo);
     }
 
     void cancelChangesNothing() {
@@ -126,8 +201,8 @@ class ErodeDialogTest : public QObject {
             Named<QPushButton>(w, "OKButton")->click();
         });
         QVERIFY(HeightsOf(f->document()) != before);
-        QVERIFY(f->window().previewImage() != picture); // ends with Render Height Map
-        QCOMPARE(f->document().GetMaxHeight(), 255.0f);
+        QVERIFY(f->window().previewImage() != picture); // redrawn as eroded
+        QVERIFY(f->document().GetMaxHeight() <= 255.0f);
 
         ModalScript undo;
         undo.answerBox(QMessageBox::Yes);

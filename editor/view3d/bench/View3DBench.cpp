@@ -44,36 +44,45 @@ const std::filesystem::path& ScratchFolder() {
     return folder.path();
 }
 
-WaterShapes WaterOf(const ViewBuild& build) {
-    const viewer::ViewerState& s = build.view.state;
-    return {s.WaterLevel, s.Settings.WaterRoughness, s.WaterFrames};
+// The hills before a brush stroke: a 24 × 24 patch a little lower, below the highest point.
+DocumentSnapshot BeforeStroke() {
+    DocumentSnapshot snapshot = TakeSnapshot(Hills());
+    for (int y = 100; y < 124; ++y)
+        for (int x = 100; x < 124; ++x) snapshot.landscape[static_cast<size_t>(CellIndex(x, y))].height -= 3.0f;
+    return snapshot;
 }
 
-// A refresh as the view makes it after a height edit: snapshot, members, read back, geometry,
-// fallback texture, with the water shapes of the previous refresh (same level and roughness).
+// A refresh as the view makes it after a height edit: snapshot, package, geometry, the fallback
+// tiles the stroke touched, with the water shapes of the previous refresh (same level and roughness).
+// As in the view, each refresh reuses the buffers of the world the engine handed back when the
+// refresh before was installed.
 void BM_Refresh3DView(benchmark::State& bench) {
     const LandscapeDocument& doc = Hills();
-    auto first = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder());
+    auto first = BuildView({BeforeStroke(), "", false}, ScratchFolder(), ScratchFolder());
     if (!first) {
         bench.SkipWithError("rebuild failed");
         return;
     }
-    const WaterShapes previous = WaterOf(*first);
+    const PreviousBuild previous = PreviousOf(*first);
+    viewer::LoadedWorld spare = std::move(first->view.world);
     for (auto _ : bench) {
-        auto build = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder(), &previous);
+        auto build = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder(), &previous, &spare);
         if (!build) bench.SkipWithError("rebuild failed");
         benchmark::DoNotOptimize(build->view.world.TerrainCells.data());
+        spare = std::move(build->view.world);
     }
 }
 BENCHMARK(BM_Refresh3DView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same after a change of the water settings: the water shapes are generated again.
+// The same after a change of the water settings: the water shapes and every tile are made again.
 void BM_Refresh3DViewNewWater(benchmark::State& bench) {
     const LandscapeDocument& doc = Hills();
+    viewer::LoadedWorld spare;
     for (auto _ : bench) {
-        auto build = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder());
+        auto build = BuildView({TakeSnapshot(doc), "", false}, ScratchFolder(), ScratchFolder(), nullptr, &spare);
         if (!build) bench.SkipWithError("rebuild failed");
         benchmark::DoNotOptimize(build->view.world.TerrainCells.data());
+        spare = std::move(build->view.world);
     }
 }
 BENCHMARK(BM_Refresh3DViewNewWater)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -89,7 +98,7 @@ void ViewerGeometry(benchmark::State& bench, bool newWater) {
     viewer::clsDebug debug(ScratchFolder());
     viewer::SilentLoadingScreen screen;
     viewer::WorldData world;
-    viewer::ViewerState state = loaded->view.state;
+    viewer::LoadedWorld state = loaded->view.world; // the water's level and shapes
     for (auto _ : bench) {
         // The loaded heights as the viewer holds them after LoadHeightMapDataEx.
         world.HeightMap = loaded->view.world.HeightMap;

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -32,6 +36,7 @@
 #include "shared/testing/ProcessMemory.h"
 #include "shared/testing/TempFolder.h"
 #include "viewer/render/CObject.h"
+#include "viewer/render/clsGraphics.h"
 #include "viewer/world/meshimport/MeshParserPath.h"
 
 namespace orvalis::editor {
@@ -122,8 +127,8 @@ class View3DWindowTest : public ::testing::Test {
     // The viewer's own camera (4 behind, 1 above) at the middle looking along +z: the horizon shows.
     void LookAlongTheGround() {
         view().camera().setOffset({4.0f, 1.0f});
-        view().state().CamTarget = {250.0f, 0.0f, 100.0f};
-        view().state().CamAng = 90.0f;
+        view().pose().CamTarget = {250.0f, 0.0f, 100.0f};
+        view().pose().CamAng = 90.0f;
         view().replaceCamera();
     }
     void UseSkyTextures() {
@@ -142,6 +147,10 @@ TEST_F(View3DWindowTest, MenuItemOpensASeparateResizableWindowThatIsNotModal) {
     QAction* open = action("3D &View");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->shortcut(), QKeySequence("F5"));
+    // The view's keys are listed where the menu item is pointed at.
+    for (const char* key : {"Home", "T: top view", "R: reset", "Middle or right drag: pan", "Wheel: zoom"})
+        EXPECT_TRUE(open->toolTip().contains(key)) << key;
+    EXPECT_EQ(open->statusTip(), open->toolTip());
     EXPECT_EQ(FindAction(editor->menuBar()->actions(), "&Landscape")->menu()->actions().contains(open), true);
     EXPECT_FALSE(editor->view3d().isOpen());
     open->trigger();
@@ -245,7 +254,7 @@ TEST_F(View3DWindowTest, DocumentStaysByteIdenticalWhileViewedAndRefreshed) {
     const uint64_t first = view().installedBuild();
     TellEverythingChanged(editor->document());
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
-    EXPECT_FLOAT_EQ(view().state().WaterLevel, 17.0f / 5.0f);
+    EXPECT_FLOAT_EQ(view().engine()->World().WaterLevel, 17.0f / 5.0f);
     view().renderFrame();
     view().close();
     ASSERT_TRUE(WaitUntil([&] { return !editor->view3d().isOpen(); }));
@@ -261,8 +270,8 @@ TEST_F(View3DWindowTest, FollowsObjectAndSettingsEditsWithoutARedraw) {
     settings.WaterRoughness = 4.0f;
     editor->document().setSettings(settings);
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
-    EXPECT_FLOAT_EQ(view().state().WaterLevel, 8.0f);
-    EXPECT_EQ(view().state().Settings.WaterRoughness, 4.0f);
+    EXPECT_FLOAT_EQ(view().engine()->World().WaterLevel, 8.0f);
+    EXPECT_EQ(view().engine()->World().Settings.WaterRoughness, 4.0f);
 }
 
 TEST_F(View3DWindowTest, ClosedViewDoesNothingAndOpensAgainFresh) {
@@ -297,6 +306,89 @@ TEST_F(View3DWindowTest, OpenedOrSavedPackageNamesTheTextureFolder) {
     EXPECT_TRUE(view().showsTextureTiles());
 }
 
+// Answers Yes to the next confirmation box the editor shows, within the test's patience.
+void AnswerNextQuestionYes() {
+    auto* poll = new QTimer(qApp);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, clock] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
+        if (box || clock->elapsed() > kPatienceMs) {
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+        }
+    });
+    poll->start(10);
+}
+
+// The share of the ground (lower half) showing the magenta of the old island's tiles.
+double MagentaShare(const QImage& frame) {
+    return Share(frame, 0.5, 1.0, [](QRgb p) { return qRed(p) > 60 && qBlue(p) > 60 && qGreen(p) * 3 < qRed(p); });
+}
+
+TEST_F(View3DWindowTest, NewOrATilelessLandscapeShowsNoTilesOfTheOneBefore) {
+    MakeHills(*editor);
+    WriteTiles(programFolder() / "tex" / "island", QColor(250, 0, 250));
+    editor->show();
+    OpenView();
+    auto shownAfter = [&](const std::function<void()>& change) {
+        const uint64_t shown = view().installedBuild();
+        change();
+        EXPECT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > shown; }));
+        return SettledFrame(view());
+    };
+    const QImage island = shownAfter([&] { editor->document().setTextureFolder("island"); });
+    ASSERT_TRUE(view().showsTextureTiles());
+    ASSERT_GT(MagentaShare(island), 0.9);
+
+    const QImage fresh = shownAfter([&] {
+        AnswerNextQuestionYes();
+        action("&New")->trigger();
+    });
+    EXPECT_FALSE(view().showsTextureTiles());
+    EXPECT_EQ(MagentaShare(fresh), 0.0);
+    view().close();
+    ASSERT_TRUE(WaitUntil([&] { return !editor->view3d().isOpen(); }));
+    OpenView();
+    EXPECT_FALSE(view().showsTextureTiles());
+    EXPECT_EQ(MagentaShare(SettledFrame(view())), 0.0);
+
+    // The island's tiles once more, then a landscape whose folder has no tiles.
+    shownAfter([&] { editor->document().setTextureFolder("island"); });
+    ASSERT_TRUE(view().showsTextureTiles());
+    const QImage tileless = shownAfter([&] { editor->document().setTextureFolder("plain"); });
+    EXPECT_FALSE(view().showsTextureTiles());
+    EXPECT_EQ(MagentaShare(tileless), 0.0);
+}
+
+// A slider dragged for a while: a change every 20 ms, 60 of them. The view keeps following while
+// the changes go on, taking them in at least every 25 changes (half a second of them), rather
+// than waiting for the stream to end.
+TEST_F(View3DWindowTest, ChangesArrivingEvery20MsStillRebuildWhileTheyGoOn) {
+    editor->show();
+    OpenView();
+    constexpr int kChanges = 60, kMostChangesBetweenBuilds = 25;
+    std::vector<uint64_t> requestedAtChange;
+    QTimer drag;
+    QObject::connect(&drag, &QTimer::timeout, &drag, [&] {
+        requestedAtChange.push_back(editor->view3d().requestedBuilds());
+        TellObjectsChanged(editor->document());
+        if (requestedAtChange.size() == kChanges) drag.stop();
+    });
+    drag.start(20);
+    ASSERT_TRUE(WaitUntil([&] { return !drag.isActive(); }));
+    int sinceLastBuild = 0, longestWithoutBuild = 0;
+    for (size_t k = 1; k < requestedAtChange.size(); ++k) {
+        sinceLastBuild = requestedAtChange[k] > requestedAtChange[k - 1] ? 0 : sinceLastBuild + 1;
+        longestWithoutBuild = std::max(longestWithoutBuild, sinceLastBuild);
+    }
+    EXPECT_LE(longestWithoutBuild, kMostChangesBetweenBuilds);
+    EXPECT_GE(requestedAtChange.back() - requestedAtChange.front(), uint64_t(kChanges / kMostChangesBetweenBuilds));
+    ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle(); }));
+}
+
 TEST_F(View3DWindowTest, ClosingTheEditorClosesTheView) {
     editor->show();
     OpenView();
@@ -327,7 +419,7 @@ TEST_F(View3DWindowTest, KeysAndMouseFlyTheCamera) {
     editor->show();
     OpenView();
     LookAlongTheGround();
-    viewer::ViewerState& state = view().state();
+    viewer::CameraPose& state = view().pose();
     const Vector3 target = state.CamTarget;
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QCoreApplication::sendEvent(&view(), &up);
@@ -428,6 +520,31 @@ TEST_P(View3DResizeTest, ShrinkingAndGrowingWhileDrawingKeepsDrawing) {
     EXPECT_GT(Share(frame, 0.5, 1.0, [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) > 30; }), 0.95);
 }
 
+// A new size makes a new engine, which starts at the viewer's own start placement; the view's
+// camera stays where the user left it.
+TEST_F(View3DWindowTest, AResizeKeepsTheCameraWhereItWas) {
+    MakeHills(*editor);
+    editor->show();
+    action("&Render Height Map")->trigger();
+    OpenView();
+    LookAlongTheGround();
+    view().pose().CamTarget = {321.0f, 0.0f, 123.0f};
+    view().pose().CamAng = 33.0f;
+    view().replaceCamera();
+    const viewer::CameraPose before = view().pose();
+    const QSize larger(700, 520);
+    view().resize(larger);
+    ASSERT_TRUE(WaitUntil([&] {
+        view().renderFrame();
+        return view().frameSize() == larger && editor->view3d().idle() && view().installedBuild() != 0;
+    }));
+    EXPECT_FLOAT_EQ(view().pose().CamTarget.x, before.CamTarget.x);
+    EXPECT_FLOAT_EQ(view().pose().CamTarget.z, before.CamTarget.z);
+    EXPECT_FLOAT_EQ(view().pose().CamAng, before.CamAng);
+    EXPECT_FLOAT_EQ(view().pose().CamPos.x, before.CamPos.x);
+    EXPECT_FLOAT_EQ(view().pose().CamPos.z, before.CamPos.z);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sizes, View3DResizeTest,
     ::testing::Values(ResizeCase{"HeightByOnePixel", {{640, 481}, {640, 480}, {640, 479}, {640, 480}, {640, 478}}},
@@ -523,11 +640,24 @@ TEST_F(View3DWindowTest, OpensWhollyOnTheScreenBesideTheEditorWhereThereIsRoom) 
     EXPECT_TRUE(screen.contains(view().frameGeometry())) << "screen " << screen.width() << " x " << screen.height();
     if (screen.right() - editorFrame.right() - kViewGap >= kSmallestViewBeside.width()) {
         EXPECT_GT(view().geometry().left(), editorFrame.right());
+    } else {
+        // No room beside: the editor's menus and controls stay uncovered.
+        auto globalRect = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        EXPECT_FALSE(view().frameGeometry().intersects(globalRect(editor->menuBar())));
+        for (const char* control : {"lstType", "sldIterations", "sldRadius", "cmdApply"}) {
+            const auto* widget = editor->findChild<QWidget*>(control);
+            ASSERT_NE(widget, nullptr) << control;
+            EXPECT_FALSE(view().frameGeometry().intersects(globalRect(widget))) << control;
+        }
+        EXPECT_GE(view().width(), kSmallestViewBeside.width());
     }
     const QImage frame = SettledFrame(view());
     EXPECT_EQ(frame.size(), view().size());
-    if (const char* keep = std::getenv("ORVALIS_VIEW3D_SHOT"))
+    if (const char* keep = std::getenv("ORVALIS_VIEW3D_SHOT")) {
         frame.save(QString("%1-placed-%2x%3.png").arg(keep).arg(screen.width()).arg(screen.height()));
+        view().screen()->grabWindow(0).save(
+            QString("%1-screen-%2x%3.png").arg(keep).arg(screen.width()).arg(screen.height()));
+    }
 }
 
 } // namespace
@@ -616,13 +746,13 @@ TEST_F(ViewObjectsTest, TenThousandObjectsOfOneFileShareOneMeshAndCostLittle) {
     editor = std::make_unique<EditorWindow>(folder.path().toStdString());
     const size_t withObjects = openedCost(10000);
     RecordProperty("view_peak_mib", std::to_string(withObjects >> 20));
-    const auto& objects = view().state().WorldObjects;
-    ASSERT_EQ(objects.size(), 10001u);
-    ASSERT_NE(objects[1].object, nullptr) << LogOf(view());
-    const viewer::MeshAsset* mesh = objects[1].object->Mesh().get();
-    for (size_t i = 1; i < objects.size(); ++i) {
-        ASSERT_NE(objects[i].object, nullptr) << i;
-        ASSERT_EQ(objects[i].object->Mesh().get(), mesh) << i;
+    const viewer::clsGraphics& engine = *view().engine();
+    ASSERT_EQ(view().engine()->World().WorldObjects.size(), 10001u);
+    ASSERT_NE(engine.WorldObject(1), nullptr) << LogOf(view());
+    const viewer::MeshAsset* mesh = engine.WorldObject(1)->Mesh().get();
+    for (size_t i = 1; i <= 10000; ++i) {
+        ASSERT_NE(engine.WorldObject(i), nullptr) << i;
+        ASSERT_EQ(engine.WorldObject(i)->Mesh().get(), mesh) << i;
     }
     view().renderFrame();
     EXPECT_LE(withObjects, size_t{300} << 20) << (withObjects >> 20) << " MiB";
@@ -636,15 +766,14 @@ TEST_F(ViewObjectsTest, AnObjectAddedLaterSharesTheMeshAlreadyShown) {
     editor->show();
     OpenView();
     const uint64_t first = view().installedBuild();
-    ASSERT_NE(view().state().WorldObjects[1].object, nullptr) << LogOf(view());
-    const viewer::MeshAssetPtr shown = view().state().WorldObjects[1].object->Mesh();
+    ASSERT_NE(view().engine()->WorldObject(1), nullptr) << LogOf(view());
+    const viewer::MeshAssetPtr shown = view().engine()->WorldObject(1)->Mesh();
     PlaceTrees(1);
     ASSERT_TRUE(WaitUntil([&] { return editor->view3d().idle() && view().installedBuild() > first; }));
-    const auto& objects = view().state().WorldObjects;
-    ASSERT_EQ(objects.size(), 4u);
-    for (size_t i = 1; i < objects.size(); ++i) {
-        ASSERT_NE(objects[i].object, nullptr) << i;
-        EXPECT_EQ(objects[i].object->Mesh(), shown) << i;
+    ASSERT_EQ(view().engine()->World().WorldObjects.size(), 4u);
+    for (size_t i = 1; i < 4; ++i) {
+        ASSERT_NE(view().engine()->WorldObject(i), nullptr) << i;
+        EXPECT_EQ(view().engine()->WorldObject(i)->Mesh(), shown) << i;
     }
 }
 

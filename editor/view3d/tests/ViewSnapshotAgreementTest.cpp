@@ -1,5 +1,6 @@
 // The 3D view and the viewer's snapshot mode draw the same saved landscape from the same camera
-// with the same options, and their pictures agree within the end-to-end tolerance.
+// with the same options, and their pictures of the near ground agree within the end-to-end
+// tolerance (the view's draw distance follows its camera, so its far part may show more).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -104,14 +105,17 @@ TEST(ViewSnapshotAgreement, ViewAndSnapshotShowTheSameLandscapeFromTheSameCamera
                view.showsTextureTiles();
     }));
     view.camera().setOffset({4.0f, 1.0f});
-    view.state().CamTarget = {kTargetX, kTargetHeight, kTargetZ};
-    view.state().CamAng = kHeading;
+    view.pose().CamTarget = {kTargetX, kTargetHeight, kTargetZ};
+    view.pose().CamAng = kHeading;
     view.replaceCamera();
     QImage picture;
     for (int frame = 0; frame < 30; ++frame) picture = view.renderFrame();
     ASSERT_FALSE(picture.isNull());
 
-    const e2e::ImageDifference difference = e2e::CompareImages(picture, snapshot);
+    // The view draws as far as its camera sees, the viewer to its draw depth: the near two thirds
+    // of the picture, below the horizon, show the same ground and water.
+    const QRect near(0, picture.height() / 3, picture.width(), picture.height() - picture.height() / 3);
+    const e2e::ImageDifference difference = e2e::CompareImages(picture.copy(near), snapshot.copy(near));
     if (!e2e::WithinTolerance(difference) || std::getenv("ORVALIS_VIEW3D_SHOT")) {
         picture.save(
             QString::fromStdString((std::filesystem::path(ORVALIS_VIEW3D_OUTPUT_DIR) / "view-agree.png").string()));

@@ -18,6 +18,7 @@
 #include "viewer/render/FixedTextureArt.h"
 #include "viewer/render/clsGraphics.h"
 #include "viewer/runtime/RuntimeError.h"
+#include "viewer/runtime/clsDebug.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -72,7 +73,7 @@ class MainCycleTest : public ::testing::Test {
         options.OPT_EnableFogging = true;
         options.OPT_EnableSkyBox = true;
         engine.SetOptions(std::move(options));
-        if (onlyTheLogProcessesEvents) engine.ProcessEventsHook = nullptr;
+        if (onlyTheLogProcessesEvents) engine.Hooks().ProcessEventsHook = nullptr;
     }
 
     // Runs Main with a setup window that answers Continue with each of `landscapes` in turn and
@@ -80,6 +81,8 @@ class MainCycleTest : public ::testing::Test {
     int RunMain(std::vector<std::filesystem::path> landscapes) {
         modMain main(folder.path(), [&, landscapes](clsGraphics& engine) {
             const size_t call = setupCalls++;
+            errorsShown.push_back(watched->LastCycleError());
+            if (setupLogsAnError) watched->State.Debug->WriteToLog("Error occured in the setup window 1,logged there");
             if (call >= landscapes.size() || deadline.hasExpired()) return SetupChoice::Exit;
             SetOptions(engine, landscapes[call]);
             return SetupChoice::Continue;
@@ -118,10 +121,10 @@ class MainCycleTest : public ::testing::Test {
             windowFrame = window->frameGeometry();
             screenArea = window->screen()->availableGeometry();
             windowTitle = window->title().toStdString();
-            screenLine = main.Engine()->LogLines.empty() ? "" : main.Engine()->LogLines.back();
-            targetBefore = main.State.CamTarget;
-            eyeBefore = main.State.CamPos;
-            startTargets.push_back(main.State.CamTarget);
+            screenLine = main.Engine()->LogLines().empty() ? "" : main.Engine()->LogLines().back();
+            targetBefore = main.Engine()->Camera().CamTarget;
+            eyeBefore = main.Engine()->Camera().CamPos;
+            startTargets.push_back(main.Engine()->Camera().CamTarget);
         }
         if (upPresses < 4) {
             PostKey(window, QEvent::KeyPress, Qt::Key_Up, upPresses > 0);
@@ -131,7 +134,7 @@ class MainCycleTest : public ::testing::Test {
         PostKey(window, QEvent::KeyRelease, Qt::Key_Up, false);
         PostKey(window, QEvent::KeyPress, Qt::Key_Escape, false);
         PostKey(window, QEvent::KeyRelease, Qt::Key_Escape, false);
-        targetAfter = main.State.CamTarget;
+        targetAfter = main.Engine()->Camera().CamTarget;
         upPresses = 0;
         ++escapes;
     }
@@ -153,6 +156,8 @@ class MainCycleTest : public ::testing::Test {
     bool onlyTheLogProcessesEvents = false;
     bool breakTheDevice = false;
     std::vector<std::string> lastLinesSeenWhileLoading;
+    std::vector<std::string> errorsShown; // what each setup window was given to show
+    bool setupLogsAnError = false;        // each setup window logs an error line of its own
     QSize windowSize;
     QRect windowFrame, screenArea;
     std::vector<Vector3> startTargets;
@@ -214,6 +219,21 @@ TEST_F(MainCycleTest, ALandscapeThatCannotBeLoadedBringsTheSetupWindowBackWithTw
     EXPECT_TRUE(StartsWith(lines[n - 2], "Error occured in CGraphics::InitialiseGraphicsEngine()0,")) << lines[n - 2];
     EXPECT_EQ(lines[n - 1], "Error Detected inside main control module: 0, ");
     EXPECT_EQ(FindLine(lines, 0, [](const std::string& l) { return l == "Entering Main Game Loop"; }), -1);
+}
+
+TEST_F(MainCycleTest, EachSetupWindowIsGivenThePreviousCyclesFirstErrorLine) {
+    // A world without sky texture names, its tiles all there.
+    LandscapePackage package;
+    package.cells.assign(kCellCount, EncodeCell(20.0f, 0.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(WritePackageFile(folder.path() / "hmp" / "nosky.lnd", package).ok());
+    std::filesystem::copy(folder.path() / "tex" / "flat", folder.path() / "tex" / "nosky");
+    setupLogsAnError = true; // shown by that window already: not the line to show next
+
+    EXPECT_EQ(RunMain({folder.path() / "hmp" / "nosky.lnd", folder.path() / "hmp" / "flat.lnd"}), 0);
+    ASSERT_FALSE(timedOut);
+    const std::vector<std::string> expected = {
+        "", "Error occured in CGraphics::InitialiseGraphicsEngine()52,Bad file name or number (tex/)", ""};
+    EXPECT_EQ(errorsShown, expected);
 }
 
 TEST_F(MainCycleTest, AMissingFixedTextureIsLoggedAsFileNotFound) {

@@ -24,16 +24,17 @@ class frmMainTest : public ::testing::Test {
         state.Debug = std::make_shared<clsDebug>(folder.path());
         engine = std::make_unique<clsGraphics>(state, folder.path(), window.Target());
         window.Attach(engine.get(), &state);
-        state.CamTarget = {50.0f, 5.0f, 50.0f};
-        state.CamAng = 90.0f;
+        engine->SetCamera({.CamTarget = {50.0f, 5.0f, 50.0f}, .CamPos = {}, .CamAng = 90.0f});
     }
 
     // A flat plain at world height 2 under the whole grid.
     void BuildFlatTerrain() {
-        engine->World.HeightMap.assign(kCellCount, 20.0f);
-        engine->World.NormalMap.assign(kCellCount, Vector3{0.0f, 1.0f, 0.0f});
+        LoadedWorld world;
+        world.HeightMap.assign(kCellCount, 20.0f);
+        world.NormalMap.assign(kCellCount, Vector3{0.0f, 1.0f, 0.0f});
         SilentLoadingScreen screen;
-        ASSERT_TRUE(CreateGeometry(engine->World, 0.0f, screen, *state.Debug));
+        ASSERT_TRUE(CreateGeometry(world, 0.0f, screen, *state.Debug));
+        engine->LoadLandscapeFromMemory(std::move(world));
     }
 
     void Press(int key, bool repeat = false) {
@@ -105,24 +106,26 @@ TEST_F(frmMainTest, CloseRequestsAreRefused) {
 TEST_F(frmMainTest, EveryRepeatOfAHeldArrowTurnsOrMovesAgain) {
     BuildFlatTerrain();
     Hold(Qt::Key_Left, 2); // three key-downs of 2 degrees
-    EXPECT_FLOAT_EQ(state.CamAng, 96.0f);
-    state.CamAng = 90.0f;
+    EXPECT_FLOAT_EQ(engine->Camera().CamAng, 96.0f);
+    CameraPose turnedBack = engine->Camera();
+    turnedBack.CamAng = 90.0f;
+    engine->SetCamera(turnedBack);
     Hold(Qt::Key_Up, 3); // four steps of 1.5 along heading 90, i.e. +z
-    EXPECT_NEAR(state.CamTarget.x, 50.0f, 1e-4);
-    EXPECT_NEAR(state.CamTarget.z, 56.0f, 1e-4);
-    EXPECT_NEAR(state.CamPos.z, 52.0f, 1e-4);
-    EXPECT_NEAR(state.CamPos.y, 6.0f, 1e-4);
-    EXPECT_NE(engine->matView, glm::mat4(1.0f));
+    EXPECT_NEAR(engine->Camera().CamTarget.x, 50.0f, 1e-4);
+    EXPECT_NEAR(engine->Camera().CamTarget.z, 56.0f, 1e-4);
+    EXPECT_NEAR(engine->Camera().CamPos.z, 52.0f, 1e-4);
+    EXPECT_NEAR(engine->Camera().CamPos.y, 6.0f, 1e-4);
+    EXPECT_NE(engine->ViewTransform(), glm::mat4(1.0f));
 }
 
 TEST_F(frmMainTest, SpaceAndCtrlRaiseAndLowerTheTargetWithinTheGroundLimits) {
     BuildFlatTerrain();
     Hold(Qt::Key_Space, 1); // 5 → 6
-    EXPECT_FLOAT_EQ(state.CamTarget.y, 6.0f);
+    EXPECT_FLOAT_EQ(engine->Camera().CamTarget.y, 6.0f);
     Hold(Qt::Key_Space, 9); // capped at ground 2 + 7
-    EXPECT_FLOAT_EQ(state.CamTarget.y, 9.0f);
+    EXPECT_FLOAT_EQ(engine->Camera().CamTarget.y, 9.0f);
     Hold(Qt::Key_Control, 19); // 20 steps down, stopped at ground 2 + 1
-    EXPECT_FLOAT_EQ(state.CamTarget.y, 3.0f);
+    EXPECT_FLOAT_EQ(engine->Camera().CamTarget.y, 3.0f);
 }
 
 TEST_F(frmMainTest, StatsAndMapLastWhileTheKeyIsHeldNotThroughItsRepeats) {
@@ -130,13 +133,13 @@ TEST_F(frmMainTest, StatsAndMapLastWhileTheKeyIsHeldNotThroughItsRepeats) {
     Press(Qt::Key_M);
     Release(Qt::Key_S, true);
     Release(Qt::Key_M, true);
-    EXPECT_TRUE(state.bShowStats);
-    EXPECT_TRUE(state.bShowMap);
+    EXPECT_TRUE(engine->Overlays().bShowStats);
+    EXPECT_TRUE(engine->Overlays().bShowMap);
     Release(Qt::Key_S);
-    EXPECT_FALSE(state.bShowStats);
-    EXPECT_TRUE(state.bShowMap);
+    EXPECT_FALSE(engine->Overlays().bShowStats);
+    EXPECT_TRUE(engine->Overlays().bShowMap);
     Release(Qt::Key_M);
-    EXPECT_FALSE(state.bShowMap);
+    EXPECT_FALSE(engine->Overlays().bShowMap);
 }
 
 TEST_F(frmMainTest, WShowsWireframeOverClearedFramesAndRestoresTheClearingSetting) {
@@ -169,23 +172,23 @@ TEST_F(frmMainTest, EscapeEndsTheFrameLoop) {
 TEST_F(frmMainTest, KeysWhileTheWorldIsLoadingMoveTheCameraWithoutGroundToStandOn) {
     Hold(Qt::Key_Up, 2); // three steps of 1.5 along +z
     Hold(Qt::Key_Space, 1);
-    EXPECT_NEAR(state.CamTarget.z, 54.5f, 1e-4);
-    EXPECT_FLOAT_EQ(state.CamTarget.y, 6.0f); // above the 9 the ground would allow later, untouched
-    EXPECT_NEAR(state.CamPos.z, 50.5f, 1e-4);
+    EXPECT_NEAR(engine->Camera().CamTarget.z, 54.5f, 1e-4);
+    EXPECT_FLOAT_EQ(engine->Camera().CamTarget.y, 6.0f); // above the 9 the ground would allow later, untouched
+    EXPECT_NEAR(engine->Camera().CamPos.z, 50.5f, 1e-4);
 }
 
 TEST_F(frmMainTest, OtherKeysAndADetachedWindowChangeNothing) {
     BuildFlatTerrain();
     Hold(Qt::Key_A, 2);
     Hold(Qt::Key_Shift, 1);
-    EXPECT_FLOAT_EQ(state.CamTarget.z, 50.0f);
-    EXPECT_FLOAT_EQ(state.CamAng, 90.0f);
+    EXPECT_FLOAT_EQ(engine->Camera().CamTarget.z, 50.0f);
+    EXPECT_FLOAT_EQ(engine->Camera().CamAng, 90.0f);
     window.Attach(nullptr, nullptr);
     state.bRunning = true;
     Press(Qt::Key_Escape);
     Hold(Qt::Key_Up, 1);
     EXPECT_TRUE(state.bRunning);
-    EXPECT_FLOAT_EQ(state.CamTarget.z, 50.0f);
+    EXPECT_FLOAT_EQ(engine->Camera().CamTarget.z, 50.0f);
 }
 
 } // namespace

@@ -94,7 +94,8 @@ std::unique_ptr<Scene> MakeScene(QSize size, bool withObjects) {
     testworld::CreateServiceObjects(state, scene->folder.path());
     // Frames go into the device's own image: the copy into an X window would add the same cost to every
     // figure.
-    scene->engine = std::make_unique<clsGraphics>(state, scene->folder.path(), RenderTarget{nullptr, size});
+    scene->engine = std::make_unique<clsGraphics>(state, scene->folder.path(),
+                                                  testworld::FullFrameSetup(RenderTarget{nullptr, size}));
     clsGraphics& e = *scene->engine;
     testworld::ChooseFullFrameOptions(e, testworld::PackagePath(scene->folder.path(), recipe));
     if (!e.InitialiseGraphicsEngine()) return nullptr;
@@ -102,28 +103,30 @@ std::unique_ptr<Scene> MakeScene(QSize size, bool withObjects) {
     scene->surface = scene->context ? scene->context->surface() : nullptr;
     if (!scene->surface) return nullptr;
     SilentLoadingScreen silent;
-    GenerateWaterData(state, silent, *state.Debug);
-    state.bShowStats = true;
-    state.bShowMap = true;
-    state.CamTarget = {150, 255, 150};
-    state.CamAng = 45;
+    e.GenerateWaterData(silent, *state.Debug);
+    e.SetOverlays({.bShowStats = true, .bShowMap = true});
+    CameraPose camera = e.Camera();
+    camera.CamTarget = {150, 255, 150};
+    camera.CamAng = 45;
     for (int step = 0; step < 2; ++step) {
-        ReplaceCamera(state, *state.Maths);
+        ReplaceCamera(camera, *state.Maths);
+        e.SetCamera(camera);
         e.UpdateCamera();
+        camera = e.Camera();
     }
     e.Render();
 
     // The cells this frame draws, for the cell-only benchmarks.
     const CullingRanges ranges =
-        ComputeCullingRanges(ComputeCullingCone(state.CamPos, state.CamAng, 100.0f, *state.Maths));
+        ComputeCullingRanges(ComputeCullingCone(camera.CamPos, camera.CamAng, 100.0f, *state.Maths));
     const DeviceViewport v = e.D3DDevice->GetViewport();
-    const ScreenClassifier classifier(e.matProj, e.matView, glm::mat4(1.0f),
+    const ScreenClassifier classifier(e.matProj, e.ViewTransform(), glm::mat4(1.0f),
                                       {v.x, v.y, v.width, v.height, v.minZ, v.maxZ});
-    const TerrainCell* first = e.World.TerrainCells.data();
-    ForEachVisibleTerrainCell(classifier, e.World, ranges, [&](const TerrainCell& cell) {
+    const TerrainCell* first = e.World().TerrainCells.data();
+    ForEachVisibleTerrainCell(classifier, e.World(), ranges, [&](const TerrainCell& cell) {
         scene->visibleCells.push_back(static_cast<uint32_t>(&cell - first));
     });
-    scene->batch = std::make_unique<TerrainBatch>(*e.D3DDevice, e.World.TerrainCells);
+    scene->batch = std::make_unique<TerrainBatch>(*e.D3DDevice, e.World().TerrainCells);
     scene->tileFolder = e.LandscapeTileFolder();
     return scene;
 }
@@ -140,13 +143,13 @@ void RenderFrames(benchmark::State& bench, FrameDrawPath path, QSize size = kFra
         return;
     }
     clsGraphics& e = *scene->engine;
-    e.DrawPath = path;
+    e.SetDrawPath(path);
     for (auto _ : bench) e.Render();
-    e.DrawPath = FrameDrawPath::Batched;
+    e.SetDrawPath(FrameDrawPath::Batched);
     ReportFrame(bench, e.D3DDevice->LastFrameStats());
-    bench.counters["cells"] = e.LastFrame.cellsDrawn;
-    bench.counters["water"] = e.LastFrame.waterDrawn;
-    if (withObjects) bench.counters["objects"] = e.LastFrame.objectsDrawn;
+    bench.counters["cells"] = e.LastFrame().cellsDrawn;
+    bench.counters["water"] = e.LastFrame().waterDrawn;
+    if (withObjects) bench.counters["objects"] = e.LastFrame().objectsDrawn;
 }
 
 void BM_RenderFrame(benchmark::State& bench) { RenderFrames(bench, FrameDrawPath::Batched); }
@@ -187,7 +190,7 @@ void BM_DrawCellsBatched(benchmark::State& bench) {
     DrawCellsOnly(bench, [](Scene& s, RenderDevice& device) {
         s.batch->Clear();
         for (uint32_t cell : s.visibleCells) s.batch->Add(cell);
-        s.batch->Draw(device, [&](int column, int row) { return s.engine->LandscapeTextures[column][row]; });
+        s.batch->Draw(device, [&](int column, int row) { return s.engine->LandscapeTextures()[column][row]; });
     });
 }
 
@@ -196,9 +199,9 @@ void BM_DrawCellsPerCall(benchmark::State& bench) {
     DrawCellsOnly(bench, [](Scene& s, RenderDevice& device) {
         int lastColumn = -10, lastRow = -10;
         for (uint32_t index : s.visibleCells) {
-            const TerrainCell& cell = s.engine->World.TerrainCells[index];
+            const TerrainCell& cell = s.engine->World().TerrainCells[index];
             if (cell.tileColumn != lastColumn || cell.tileRow != lastRow) {
-                device.SetTexture(s.engine->LandscapeTextures[cell.tileColumn][cell.tileRow]);
+                device.SetTexture(s.engine->LandscapeTextures()[cell.tileColumn][cell.tileRow]);
                 lastColumn = cell.tileColumn;
                 lastRow = cell.tileRow;
             }

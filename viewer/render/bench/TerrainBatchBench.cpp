@@ -34,14 +34,11 @@ std::unique_ptr<BatchScene> MakeBatchScene() {
     orvalis::testing::TempFolder folder;
     const testworld::WorldRecipe recipe = testworld::HillyWorld("batch");
     if (!testworld::WriteGeneratedWorld(folder.path(), recipe)) return nullptr;
-    ViewerState state;
     clsDebug debug(folder.path());
     SilentLoadingScreen screen;
-    WorldData world;
-    if (!LoadHeightMapDataEx(testworld::PackagePath(folder.path(), recipe), world, state, screen, debug) ||
-        !CreateGeometry(world, state.WaterLevel, screen, debug))
-        return nullptr;
-    scene->cells = std::move(world.TerrainCells);
+    auto world = LoadHeightMapDataEx(testworld::PackagePath(folder.path(), recipe), screen, debug);
+    if (!world || !CreateGeometry(*world, world->WaterLevel, screen, debug)) return nullptr;
+    scene->cells = std::move(world->TerrainCells);
     auto display = GlDisplay::Create();
     if (!display) return nullptr;
     scene->display = std::move(*display);

@@ -43,6 +43,12 @@ struct ObjectEngine {
 };
 
 // The device and loading screen only: the world's own steps are left to the benchmark.
+EngineSetup ObjectsOnlySetup() {
+    EngineSetup setup = testworld::FullFrameSetup(RenderTarget{nullptr, QSize(640, 480)});
+    setup.hooks.WorldLoadingSequence = [](clsGraphics&) { return Result<void>{}; };
+    return setup;
+}
+
 std::unique_ptr<ObjectEngine> MakeObjectEngine() {
     auto made = std::make_unique<ObjectEngine>();
     const testworld::WorldRecipe recipe = testworld::HillyWorld("objects");
@@ -51,26 +57,26 @@ std::unique_ptr<ObjectEngine> MakeObjectEngine() {
         return nullptr;
     SetMeshParserPath(std::filesystem::path(ORVALIS_DIST_DIR) / kMeshParserName);
     testworld::CreateServiceObjects(made->state, made->folder.path());
-    made->engine =
-        std::make_unique<QuietScreenEngine>(made->state, made->folder.path(), RenderTarget{nullptr, QSize(640, 480)});
+    made->engine = std::make_unique<QuietScreenEngine>(made->state, made->folder.path(), ObjectsOnlySetup());
     clsGraphics& e = *made->engine;
     testworld::ChooseFullFrameOptions(e, testworld::PackagePath(made->folder.path(), recipe));
-    e.WorldLoadingSequence = [](clsGraphics&) { return Result<void>{}; };
     if (!e.InitialiseGraphicsEngine()) return nullptr;
     return made;
 }
 
-void PlaceObjects(ViewerState& state, int count) {
-    state.WorldObjects.assign(static_cast<size_t>(count) + 1, WorldObjectRecord{});
+void PlaceObjects(clsGraphics& engine, int count) {
+    LoadedWorld world;
+    world.WorldObjects.assign(static_cast<size_t>(count) + 1, WorldObjectRecord{});
     for (int i = 1; i <= count; ++i) {
-        WorldObjectRecord& r = state.WorldObjects[static_cast<size_t>(i)];
+        WorldObjectRecord& r = world.WorldObjects[static_cast<size_t>(i)];
         r.meshFile = FixedWidthMeshFileName("tree.x");
         r.x = static_cast<float>(i % 500);
         r.y = 10.0f;
         r.z = static_cast<float>(i / 500 % 500);
         r.scale = 1.0f;
     }
-    state.WorldObjectCount = count;
+    world.WorldObjectCount = count;
+    engine.LoadLandscapeFromMemory(std::move(world));
 }
 
 void LoadObjects(benchmark::State& bench, bool onScreen) {
@@ -83,7 +89,7 @@ void LoadObjects(benchmark::State& bench, bool onScreen) {
     const auto count = static_cast<int>(bench.range(0));
     for (auto _ : bench) {
         bench.PauseTiming();
-        PlaceObjects(made->state, count); // the last iteration's objects go here, untimed
+        PlaceObjects(*made->engine, count); // the records, untimed; the last objects go with the next load
         bench.ResumeTiming();
         if (!made->engine->LoadWorldObjects()) {
             bench.SkipWithError("the objects did not load");

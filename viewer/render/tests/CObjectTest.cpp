@@ -30,24 +30,26 @@ class WorldObjectsTest : public testing::EngineFixture {
         std::ofstream(folder_.path() / name, std::ios::binary) << text;
     }
     void PlaceObjects(std::vector<std::string> meshes, float scale = 2.0f) {
-        state_.WorldObjectCount = static_cast<int32_t>(meshes.size());
-        state_.WorldObjects.assign(meshes.size() + 1, WorldObjectRecord{});
+        LoadedWorld world;
+        world.WorldObjectCount = static_cast<int32_t>(meshes.size());
+        world.WorldObjects.assign(meshes.size() + 1, WorldObjectRecord{});
         for (size_t i = 0; i < meshes.size(); ++i) {
-            WorldObjectRecord& r = state_.WorldObjects[i + 1];
+            WorldObjectRecord& r = world.WorldObjects[i + 1];
             r.meshFile = FixedWidthMeshFileName(meshes[i]);
             r.x = 20.0f;
             r.y = 1.0f;
             r.z = 30.0f;
             r.scale = scale;
         }
+        engine_->LoadLandscapeFromMemory(std::move(world));
     }
-    std::shared_ptr<CObject> Object(size_t i) const { return state_.WorldObjects[i].object; }
+    const CObject* Object(size_t i) const { return engine_->WorldObject(i); }
 };
 
 TEST_F(WorldObjectsTest, LoadsTheCubeWithItsMaterialTextureAndBox) {
     PlaceObjects({"cube.x"});
     ASSERT_TRUE(engine_->LoadWorldObjects());
-    EXPECT_EQ(engine_->LogLines.back(), "...1 Objects Loaded");
+    EXPECT_EQ(engine_->LogLines().back(), "...1 Objects Loaded");
     const auto cube = Object(1);
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(cube->VertexCount, 8);
@@ -70,7 +72,7 @@ TEST_F(WorldObjectsTest, LoadsTheCubeWithItsMaterialTextureAndBox) {
 TEST_F(WorldObjectsTest, EmptyListStillReportsZeroObjects) {
     PlaceObjects({});
     ASSERT_TRUE(engine_->LoadWorldObjects());
-    EXPECT_EQ(engine_->LogLines.back(), "...0 Objects Loaded");
+    EXPECT_EQ(engine_->LogLines().back(), "...0 Objects Loaded");
 }
 
 TEST_F(WorldObjectsTest, BrokenMeshIsTwoLinesAndTheLoaderLine) {
@@ -223,9 +225,9 @@ TEST_F(WorldObjectsTest, AnInstalledWorldLeavesOutObjectsWithoutAMeshAndKeepsTho
     PlaceObjects({"cube.x", "missing.x", "missing.x", "cube.x", "../Log.txt"});
     WorldInstallation installation;
     installation.assetFolder = folder_.path();
-    installation.objects = state_.WorldObjects;
+    installation.world.WorldObjects = engine_->World().WorldObjects;
     engine_->InstallWorld(std::move(installation));
-    ASSERT_EQ(state_.WorldObjectCount, 5);
+    ASSERT_EQ(engine_->World().WorldObjectCount, 5);
     ASSERT_NE(Object(1), nullptr);
     ASSERT_NE(Object(4), nullptr);
     EXPECT_EQ(Object(1)->Mesh(), Object(4)->Mesh());
@@ -240,17 +242,19 @@ TEST_F(WorldObjectsTest, AnInstalledWorldLeavesOutObjectsWithoutAMeshAndKeepsTho
                                 (folder_.path() / "obj" / "missing.x").string() + "' into Orvalis";
     EXPECT_EQ(std::count(log.begin(), log.end(), missing), 1);
 
-    // The next world keeps an object its record already holds.
-    const std::shared_ptr<CObject> kept = Object(1);
-    std::vector<WorldObjectRecord> next = state_.WorldObjects;
-    next[4].object.reset();
+    // The next world keeps the object of a record that stayed as it was; a moved one is made
+    // again and shares the mesh already shown.
+    const CObject* kept = Object(1);
+    std::vector<WorldObjectRecord> next = engine_->World().WorldObjects;
+    next[4].x = 25.0f;
     WorldInstallation again;
     again.assetFolder = folder_.path();
-    again.objects = std::move(next);
+    again.world.WorldObjects = std::move(next);
     engine_->InstallWorld(std::move(again));
     EXPECT_EQ(Object(1), kept);
     ASSERT_NE(Object(4), nullptr);
     EXPECT_NE(Object(4), kept);
+    EXPECT_EQ(Object(4)->GetObjectPosition(), (Vector3{25, 1, 30}));
     EXPECT_EQ(Object(4)->Mesh(), kept->Mesh());
 }
 
@@ -262,11 +266,11 @@ TEST_F(WorldObjectsTest, AnInstalledWorldReplacesOnlyTheTilesItGivesAndTheSkyWho
     for (auto& tile : first.tiles) tile = TextureImage{plain};
     for (auto& side : first.sky) side = TextureImage{plain};
     engine_->InstallWorld(std::move(first));
-    const auto tiles = engine_->LandscapeTextures;
+    const auto tiles = engine_->LandscapeTextures();
     for (const auto& column : tiles)
         for (const TexturePtr& tile : column) ASSERT_NE(tile, nullptr);
     EXPECT_TRUE(engine_->Options().OPT_EnableSkyBox);
-    EXPECT_NE(engine_->SkyTextures[3], nullptr);
+    EXPECT_NE(engine_->SkyTextures()[3], nullptr);
 
     WorldInstallation second;
     second.tiles[5 * 16 + 7] = TextureImage{plain};
@@ -278,11 +282,11 @@ TEST_F(WorldObjectsTest, AnInstalledWorldReplacesOnlyTheTilesItGivesAndTheSkyWho
     for (size_t column = 0; column < 16; ++column)
         for (size_t row = 0; row < 16; ++row) {
             const bool replaced = column == 5 && row == 7;
-            EXPECT_EQ(engine_->LandscapeTextures[column][row] == tiles[column][row], !replaced)
+            EXPECT_EQ(engine_->LandscapeTextures()[column][row] == tiles[column][row], !replaced)
                 << column << ", " << row;
         }
     EXPECT_FALSE(engine_->Options().OPT_EnableSkyBox);
-    for (const TexturePtr& side : engine_->SkyTextures) EXPECT_EQ(side, nullptr);
+    for (const TexturePtr& side : engine_->SkyTextures()) EXPECT_EQ(side, nullptr);
 }
 
 } // namespace

@@ -16,6 +16,15 @@
 
 namespace orvalis::viewer::testing {
 
+// Device set-up only (world suites set their own loading sequence) on an offscreen target, with no
+// event processing.
+inline EngineSetup DeviceOnlySetup(QSize size = QSize(640, 480)) {
+    EngineSetup setup{RenderTarget{nullptr, size}};
+    setup.hooks.ProcessEventsHook = nullptr;
+    setup.hooks.WorldLoadingSequence = nullptr;
+    return setup;
+}
+
 class EngineFixture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -26,9 +35,7 @@ class EngineFixture : public ::testing::Test {
         maths->GenerateUnitCircle();
         maths->GenerateSINCOSlookupTable();
         state_.Maths = maths;
-        engine_ = std::make_unique<clsGraphics>(state_, folder_.path(), RenderTarget{nullptr, QSize(640, 480)});
-        engine_->ProcessEventsHook = nullptr;
-        engine_->WorldLoadingSequence = nullptr; // device set-up only; world suites set their own
+        engine_ = std::make_unique<clsGraphics>(state_, folder_.path(), DeviceOnlySetup());
         engine_->SetOptions(EngineOptions::Windowed(50));
     }
 

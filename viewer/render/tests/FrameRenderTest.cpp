@@ -19,8 +19,8 @@
 namespace orvalis::viewer {
 namespace {
 
-using testing::LoadedWorld;
 using testing::MakeWorldEngine;
+using testing::WorldEngine;
 
 constexpr int W = 640, H = 480;
 constexpr QRgb kLakeTile = qRgb(128, 128, 128);
@@ -79,16 +79,20 @@ class FrameRenderTest : public ::testing::Test {
         world_->engine->quietScreen = true;
         clsGraphics& engine = *world_->engine;
         // Keys pressed whenever loading lets events through, terrain or not.
-        engine.ProcessEventsHook = [&engine] {
-            if (engine.World.TerrainCells.empty()) ++pressesBeforeTerrain_;
+        engine.Hooks().ProcessEventsHook = [&engine] {
+            if (engine.World().TerrainCells.empty()) ++pressesBeforeTerrain_;
             static int presses = 0;
             const ViewerKey key = ++presses % 3 == 0 ? ViewerKey::Left : ViewerKey::Up;
             static bool saved = false;
-            engine.SetSwitches(KeyDown(key, world_->state, world_->maths(), engine.World,
-                                       KeyTargets{engine.matView, engine.Switches(), saved}));
+            const KeyTargets left = KeyDown(key, world_->maths(), engine.World(),
+                                            KeyTargets{engine.Camera(), engine.Overlays(), engine.Switches(), saved});
+            engine.SetCamera(left.camera);
+            engine.SetSwitches(left.switches);
+            saved = left.SavedClearing;
+            if (left.view) engine.SetViewTransform(*left.view);
         };
         ASSERT_TRUE(testing::InitialiseWithRecorder(*world_)) << world_->LogFileLines().back();
-        engine.ProcessEventsHook = nullptr;
+        engine.Hooks().ProcessEventsHook = nullptr;
         waterTexture_ = engine.TexWater;
         projection_ = engine.matProj;
         mapTexture_ = engine.TexMap;
@@ -110,12 +114,11 @@ class FrameRenderTest : public ::testing::Test {
             o.OPT_EnableSpecularLighting = false;
             o.OPT_RenderWireFrame = false;
         });
-        e.DrawPath = FrameDrawPath::Batched;
+        e.SetDrawPath(FrameDrawPath::Batched);
         e.TexWater = waterTexture_;
         e.TexMap = mapTexture_;
         e.matProj = projection_;
-        world_->state.bShowMap = false;
-        world_->state.bShowStats = false;
+        e.SetOverlays({});
         world_->state.FPS = 0;
         // The status window at rest, slid away: frames then differ only by what a test changes.
         e.StatWinVerts = MakeScreenQuad(0.0f, -84.0f, 200.0f, 16.0f, 0.0f, 0x80FFFFFF);
@@ -123,25 +126,27 @@ class FrameRenderTest : public ::testing::Test {
 
     static clsGraphics& engine() { return *world_->engine; }
     static ViewerState& state() { return world_->state; }
+    static void ShowMap(bool on) { engine().SetOverlays({engine().Overlays().bShowStats, on}); }
+    static void ShowStats(bool on) { engine().SetOverlays({on, engine().Overlays().bShowMap}); }
     // Two frames, so that states a frame leaves for the next (fog) follow the options too.
     QImage Frame() {
         world_->RenderFrames(2);
         return world_->Presented();
     }
 
-    static LoadedWorld* world_;
+    static WorldEngine* world_;
     static int pressesBeforeTerrain_;
     static TexturePtr waterTexture_, mapTexture_;
     static glm::mat4 projection_;
 };
-LoadedWorld* FrameRenderTest::world_ = nullptr;
+WorldEngine* FrameRenderTest::world_ = nullptr;
 int FrameRenderTest::pressesBeforeTerrain_ = 0;
 TexturePtr FrameRenderTest::waterTexture_, FrameRenderTest::mapTexture_;
 glm::mat4 FrameRenderTest::projection_{1.0f};
 
 TEST_F(FrameRenderTest, KeysPressedWhileLoadingDidNoHarm) {
     EXPECT_GT(pressesBeforeTerrain_, 0);
-    const ViewerState& s = state();
+    const CameraPose& s = engine().Camera();
     EXPECT_TRUE(std::isfinite(s.CamTarget.y));
     EXPECT_GE(s.CamTarget.x, 0.0f);
     EXPECT_LE(s.CamTarget.x, 491.5f);
@@ -212,7 +217,7 @@ TEST_F(FrameRenderTest, WaterIsBlendedOverTheLakeWithItsColourAndAlpha) {
     };
     const QColor centre = image.pixelColor(W / 2, H / 2);
     testing::ExpectColourNear(centre, expected(60), expected(30), expected(120), 4);
-    EXPECT_GT(engine().LastFrame.waterDrawn, 0);
+    EXPECT_GT(engine().LastFrame().waterDrawn, 0);
 }
 
 TEST_F(FrameRenderTest, CompassTurnsWithTheHeading) {
@@ -234,9 +239,9 @@ TEST_F(FrameRenderTest, CompassTurnsWithTheHeading) {
 TEST_F(FrameRenderTest, MapAndConeOnlyWhileMIsHeld) {
     world_->PlaceCamera(60, 60, 90);
     const QImage before = Frame();
-    state().bShowMap = true;
+    ShowMap(true);
     const QImage held = Frame();
-    state().bShowMap = false;
+    ShowMap(false);
     const QImage after = Frame();
     const QRect map(0, H - 128, 128, 128);
     EXPECT_EQ(CountDifferent(before, after, 0), 0);
@@ -267,12 +272,12 @@ TEST_F(FrameRenderTest, MapAndConeOnlyWhileMIsHeld) {
 
 TEST_F(FrameRenderTest, StatusWindowSlidesAwayAndBackIn21Frames) {
     world_->PlaceCamera(60, 60, 90);
-    state().bShowStats = false;
+    ShowStats(false);
     world_->RenderFrames(30);
     EXPECT_EQ(engine().StatWinVerts[0].y, -84.0f);
     EXPECT_EQ(engine().StatWinVerts[3].y, 16.0f);
     const QImage hidden = world_->Presented();
-    state().bShowStats = true;
+    ShowStats(true);
     world_->RenderFrames(20);
     EXPECT_EQ(engine().StatWinVerts[0].y, -4.0f);
     world_->RenderFrames(1);
@@ -280,7 +285,7 @@ TEST_F(FrameRenderTest, StatusWindowSlidesAwayAndBackIn21Frames) {
     world_->RenderFrames(3);
     EXPECT_EQ(engine().StatWinVerts[0].y, 0.0f);
     const QImage shown = world_->Presented();
-    state().bShowStats = false;
+    ShowStats(false);
     EXPECT_GT(CountDifferent(hidden, shown, 8, QRect(0, 30, 200, 60)), 200 * 60 / 2);
     EXPECT_EQ(CountDifferent(hidden, shown, 0, QRect(200, 0, W - 200 - 64, H)), 0);
 }
@@ -304,8 +309,8 @@ TEST_F(FrameRenderTest, CulledShowsZeroWhenEveryTestedCellIsDrawn) {
         engine().matProj = centre;
         world_->recorder->Forget();
         engine().Render();
-        EXPECT_EQ(engine().LastFrame.cellsDrawn, d.cells) << d.drawDepth;
-        EXPECT_EQ(engine().LastFrame.waterDrawn, d.water) << d.drawDepth;
+        EXPECT_EQ(engine().LastFrame().cellsDrawn, d.cells) << d.drawDepth;
+        EXPECT_EQ(engine().LastFrame().waterDrawn, d.water) << d.drawDepth;
         const auto& texts = world_->recorder->texts;
         EXPECT_NE(std::find(texts.begin(), texts.end(), "Culled: 00.0%"), texts.end()) << d.drawDepth;
         EXPECT_NE(std::find(texts.begin(), texts.end(), d.tiles), texts.end()) << d.drawDepth;
@@ -317,7 +322,7 @@ TEST_F(FrameRenderTest, StatisticsLinesWithoutObjectsHaveNoObjectsLine) {
     state().FPS = 185;
     world_->recorder->Forget();
     engine().Render();
-    const FrameCounters& f = engine().LastFrame;
+    const FrameCounters& f = engine().LastFrame();
     const int drawn = f.cellsDrawn + f.waterDrawn;
     ASSERT_GT(drawn, 0);
     char culled[32];
@@ -334,15 +339,15 @@ TEST_F(FrameRenderTest, BatchedAndPerCallGiveTheSamePicture) {
         o.OPT_EnableFogging = true;
         o.OPT_EnableSpecularLighting = true;
     });
-    state().bShowMap = true;
+    ShowMap(true);
     for (const auto& [x, z, heading] : {std::tuple{256.0f, 150.0f, 90.0f}, std::tuple{120.0f, 120.0f, 45.0f}}) {
         world_->PlaceCamera(x, z, heading);
-        engine().DrawPath = FrameDrawPath::PerCall;
+        engine().SetDrawPath(FrameDrawPath::PerCall);
         const QImage perCall = Frame();
-        const FrameCounters perCallCounts = engine().LastFrame;
-        engine().DrawPath = FrameDrawPath::Batched;
+        const FrameCounters perCallCounts = engine().LastFrame();
+        engine().SetDrawPath(FrameDrawPath::Batched);
         const QImage batched = Frame();
-        const FrameCounters batchedCounts = engine().LastFrame;
+        const FrameCounters batchedCounts = engine().LastFrame();
         EXPECT_LE(CountDifferent(perCall, batched, 2), 20) << heading;
         EXPECT_EQ(perCallCounts.cellsDrawn, batchedCounts.cellsDrawn);
         EXPECT_EQ(perCallCounts.waterDrawn, batchedCounts.waterDrawn);
@@ -359,18 +364,24 @@ TEST_F(FrameRenderTest, EveryFrameDrawsWithTheCamerasCurrentView) {
     world_->PlaceCamera(60, 60, 90);
     const QImage before = Frame();
     bool saved = false;
-    // What the window's key handler does: it changes matView, not the device.
-    for (int n = 0; n < 10; ++n)
-        engine().SetSwitches(KeyDown(ViewerKey::Left, state(), world_->maths(), engine().World,
-                                     KeyTargets{engine().matView, engine().Switches(), saved}));
-    EXPECT_EQ(state().CamAng, 110.0f);
+    // What the window's key handler does: the view the keys leave goes to the engine.
+    for (int n = 0; n < 10; ++n) {
+        const KeyTargets left = KeyDown(ViewerKey::Left, world_->maths(), engine().World(),
+                                        KeyTargets{engine().Camera(), engine().Overlays(), engine().Switches(), saved});
+        engine().SetCamera(left.camera);
+        engine().SetSwitches(left.switches);
+        saved = left.SavedClearing;
+        if (left.view) engine().SetViewTransform(*left.view);
+    }
+    EXPECT_EQ(engine().Camera().CamAng, 110.0f);
     engine().Render();
-    EXPECT_EQ(engine().D3DDevice->GetTransform(TransformKind::View), MakeViewMatrix(state().CamPos, state().CamTarget));
+    EXPECT_EQ(engine().D3DDevice->GetTransform(TransformKind::View),
+              MakeViewMatrix(engine().Camera().CamPos, engine().Camera().CamTarget));
     EXPECT_GT(CountDifferent(before, world_->Presented(), 8), W * H / 10);
 }
 
 TEST_F(FrameRenderTest, FieldEdgesCornersAndAMissingMapDrawWithoutFault) {
-    state().bShowMap = true;
+    ShowMap(true);
     engine().TexMap = nullptr;
     struct Spot {
         float x, z, heading;
@@ -381,12 +392,10 @@ TEST_F(FrameRenderTest, FieldEdgesCornersAndAMissingMapDrawWithoutFault) {
         EXPECT_NO_THROW(engine().Render()) << s.x << "," << s.z;
     }
     // The camera's own clamp lets the target reach 0, the eye then lies outside the field.
-    state().CamTarget = {0, 8, 0};
-    state().CamPos = {-4, 9, 0};
-    state().CamAng = 0;
+    engine().SetCamera({.CamTarget = {0, 8, 0}, .CamPos = {-4, 9, 0}, .CamAng = 0});
     engine().UpdateCamera();
     EXPECT_NO_THROW(engine().Render());
-    EXPECT_GE(engine().LastFrame.cellsDrawn, 0);
+    EXPECT_GE(engine().LastFrame().cellsDrawn, 0);
 }
 
 TEST(FrameRenderWithoutDeviceTest, RenderRaisesToTheCaller) {
@@ -448,8 +457,8 @@ TEST(FrameObjectsTest, ObjectsLineCountsDrawnAndCulledObjects) {
         world->PlaceCamera(60, 60, v.heading);
         world->recorder->Forget();
         engine.Render();
-        EXPECT_EQ(engine.LastFrame.objectsDrawn, v.drawn) << v.heading;
-        EXPECT_EQ(engine.LastFrame.objectsCulled, v.culled) << v.heading;
+        EXPECT_EQ(engine.LastFrame().objectsDrawn, v.drawn) << v.heading;
+        EXPECT_EQ(engine.LastFrame().objectsCulled, v.culled) << v.heading;
         const auto& texts = world->recorder->texts;
         ASSERT_EQ(texts.size(), 4u);
         EXPECT_EQ(texts.back(), v.line);
@@ -486,26 +495,27 @@ class InstancedObjectsTest : public ::testing::Test {
     }
     void SetUp() override { ASSERT_NE(world_, nullptr); }
     static clsGraphics& engine() { return *world_->engine; }
-    static ViewerState& state() { return world_->state; }
+    static void ShowStats(bool on) { engine().SetOverlays({on, engine().Overlays().bShowMap}); }
     QImage Frame(FrameDrawPath path) {
         // The status window at rest, slid away: frames then differ only by what a test changes.
-        state().bShowStats = false;
+        ShowStats(false);
         engine().StatWinVerts = MakeScreenQuad(0.0f, -84.0f, 200.0f, 16.0f, 0.0f, 0x80FFFFFF);
-        engine().DrawPath = path;
+        engine().SetDrawPath(path);
         world_->RenderFrames(2);
-        engine().DrawPath = FrameDrawPath::Batched;
+        engine().SetDrawPath(FrameDrawPath::Batched);
         return world_->Presented();
     }
-    static LoadedWorld* world_;
+    static WorldEngine* world_;
 };
-LoadedWorld* InstancedObjectsTest::world_ = nullptr;
+WorldEngine* InstancedObjectsTest::world_ = nullptr;
 
 TEST_F(InstancedObjectsTest, ObjectsOfOneMeshFileShareOneMeshAndTheLoadingTextsStay) {
     std::map<std::string, std::set<const MeshAsset*>> meshesByFile;
     for (int i = 1; i <= kObjects; ++i) {
-        const WorldObjectRecord& record = state().WorldObjects[static_cast<size_t>(i)];
-        ASSERT_NE(record.object, nullptr) << i;
-        meshesByFile[TrimmedMeshFileName(record.meshFile)].insert(record.object->Mesh().get());
+        const WorldObjectRecord& record = engine().World().WorldObjects[static_cast<size_t>(i)];
+        const CObject* object = engine().WorldObject(static_cast<size_t>(i));
+        ASSERT_NE(object, nullptr) << i;
+        meshesByFile[TrimmedMeshFileName(record.meshFile)].insert(object->Mesh().get());
     }
     ASSERT_EQ(meshesByFile.size(), 3u);
     for (const auto& [file, meshes] : meshesByFile) EXPECT_EQ(meshes.size(), 1u) << file;
@@ -525,9 +535,9 @@ TEST_F(InstancedObjectsTest, InstancedAndPerCallGiveTheSamePicture) {
     for (const auto& [x, z, heading] : {std::tuple{30.0f, 70.0f, 0.0f}, std::tuple{70.0f, 70.0f, 45.0f}}) {
         world_->PlaceCamera(x, z, heading);
         const QImage perCall = Frame(FrameDrawPath::PerCall);
-        const FrameCounters perCallCounts = engine().LastFrame;
+        const FrameCounters perCallCounts = engine().LastFrame();
         const QImage instanced = Frame(FrameDrawPath::Batched);
-        const FrameCounters instancedCounts = engine().LastFrame;
+        const FrameCounters instancedCounts = engine().LastFrame();
         EXPECT_LE(CountDifferent(perCall, instanced, 2), 20) << heading;
         EXPECT_EQ(perCallCounts.objectsDrawn, instancedCounts.objectsDrawn);
         EXPECT_EQ(perCallCounts.objectsCulled, instancedCounts.objectsCulled);
@@ -536,10 +546,12 @@ TEST_F(InstancedObjectsTest, InstancedAndPerCallGiveTheSamePicture) {
         EXPECT_LE(instancedCounts.drawCalls, 50u);
 
         // The objects are in the picture.
-        const int32_t count = state().WorldObjectCount;
-        state().WorldObjectCount = 0;
+        const LoadedWorld withObjects = engine().World();
+        LoadedWorld withoutObjects = withObjects;
+        withoutObjects.WorldObjectCount = 0;
+        engine().LoadLandscapeFromMemory(std::move(withoutObjects));
         const QImage bare = Frame(FrameDrawPath::Batched);
-        state().WorldObjectCount = count;
+        engine().LoadLandscapeFromMemory(withObjects);
         EXPECT_GT(CountDifferent(bare, instanced, 8), W * H / 50) << heading;
     }
     testing::ChangeOptions(engine(), [&](EngineOptions& o) { o.OPT_EnableFogging = false; });

@@ -307,8 +307,7 @@ TEST_F(GlDeviceTest, IndexedClientDrawsMatchTheUnindexedOnes) {
     const std::vector<uint32_t> indices = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
 
     device_->Clear(ClearFlags::Target, 0xFF0000C8, 1.0f, 0);
-    device_->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 8, 4, indices.data(), vertices.data(),
-                                    sizeof(TLVertex));
+    device_->DrawStreamedIndexed(PrimitiveType::TriangleList, 8, 4, indices.data(), vertices.data(), sizeof(TLVertex));
     EXPECT_EQ(device_->CurrentFrameStats().triangles, 4u);
     const QImage indexed = Frame();
     device_->Clear(ClearFlags::Target, 0xFF0000C8, 1.0f, 0);
@@ -320,7 +319,7 @@ TEST_F(GlDeviceTest, IndexedClientDrawsMatchTheUnindexedOnes) {
 
     const std::vector<uint32_t> past = {0, 1, 8};
     device_->Clear(ClearFlags::Target, 0xFF0000C8, 1.0f, 0);
-    device_->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 8, 1, past.data(), vertices.data(), sizeof(TLVertex));
+    device_->DrawStreamedIndexed(PrimitiveType::TriangleList, 8, 1, past.data(), vertices.data(), sizeof(TLVertex));
     EXPECT_EQ(device_->CurrentFrameStats().drawCalls, 0u);
     ExpectColourNear(Frame().pixelColor(3, 3), 0, 0, 200);
 }

@@ -7,8 +7,13 @@
 namespace orvalis::viewer {
 namespace {
 
+// These tests look at the picture of each update, so every update is presented.
 class LoadingScreenTest : public testing::EngineFixture {
   protected:
+    void SetUp() override {
+        testing::EngineFixture::SetUp();
+        engine_->SetLoadingBarPresentInterval(0);
+    }
     // A black backdrop, so everything the screen draws over it can be measured.
     void InitialiseOverBlack() {
         QImage black(64, 64, QImage::Format_RGB888);
@@ -27,7 +32,7 @@ class LoadingScreenTest : public testing::EngineFixture {
 
 TEST_F(LoadingScreenTest, BarsRunFromRedToGreenAcrossTheirShare) {
     InitialiseOverBlack();
-    engine_->MasterPercentage = 60;
+    engine_->SetMasterPercentage(60);
     engine_->UpdateProgressBar(100);
     const QImage frame = Presented();
     const int H = frame.height(), W = frame.width();
@@ -42,7 +47,7 @@ TEST_F(LoadingScreenTest, BarsRunFromRedToGreenAcrossTheirShare) {
     const QColor subEnd = frame.pixelColor(W - 1, H - 15);
     EXPECT_GE(subEnd.green(), 250);
     EXPECT_EQ(frame.pixelColor(W / 2, H - 21).green(), 0) << "nothing above the sub bar";
-    EXPECT_EQ(engine_->SubPercentage, 100.0f);
+    EXPECT_EQ(engine_->SubPercentage(), 100.0f);
 }
 
 TEST_F(LoadingScreenTest, ZeroPercentDrawsNoSubBar) {
@@ -71,20 +76,20 @@ TEST_F(LoadingScreenTest, LogScrollsAndKeepsTheNewestLines) {
         o.OPT_DisplayModeFormat = SurfaceFormat::X8R8G8B8;
     });
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
-    ASSERT_EQ(engine_->LogLines.size(), 23u);
+    ASSERT_EQ(engine_->LogLines().size(), 23u);
     for (int i = 1; i <= 24; ++i) engine_->AppendLineToLog("line " + std::to_string(i));
-    EXPECT_EQ(engine_->LogLines.front(), "line 2");
-    EXPECT_EQ(engine_->LogLines.back(), "line 24");
+    EXPECT_EQ(engine_->LogLines().front(), "line 2");
+    EXPECT_EQ(engine_->LogLines().back(), "line 24");
     engine_->AppendLineToLog("");
-    EXPECT_EQ(engine_->LogLines.back(), "");
-    EXPECT_EQ(engine_->TextRect.top, 440);
-    EXPECT_EQ(engine_->TextRect.bottom, 455);
+    EXPECT_EQ(engine_->LogLines().back(), "");
+    EXPECT_EQ(engine_->TextRect().top, 440);
+    EXPECT_EQ(engine_->TextRect().bottom, 455);
 }
 
 TEST_F(LoadingScreenTest, GammaRampScalesEachChannelByItsTopValue) {
     testing::ChangeOptions(*engine_, [&](EngineOptions& o) { o.OPT_GammaRedVal = 128; });
     InitialiseOverBlack();
-    engine_->MasterPercentage = 100;
+    engine_->SetMasterPercentage(100);
     engine_->UpdateProgressBar(0);
     const QImage frame = Presented();
     EXPECT_NEAR(frame.pixelColor(0, frame.height() - 5).red(), 128, 2);
@@ -103,7 +108,7 @@ TEST_F(LoadingScreenTest, BarOnlyUpdatesShowWhatAWholeRedrawShows) {
     RenderDevice& device = *engine_->D3DDevice;
     const auto wholeRedraw = [&](float master, float sub) {
         device.Clear(ClearFlags::Target, 0xFF00FFu, 1.0f, 0); // the back buffer no longer holds the screen
-        engine_->MasterPercentage = master;
+        engine_->SetMasterPercentage(master);
         engine_->UpdateProgressBar(sub);
         return Presented();
     };
@@ -122,11 +127,11 @@ TEST_F(LoadingScreenTest, BarOnlyUpdatesShowWhatAWholeRedrawShows) {
     };
     // Growing, shrinking to nothing and growing again; the master bar moves between steps.
     const Step steps[] = {{20, 10}, {20, 55}, {20, 100}, {20, 0}, {40, 0}, {40, 30}, {40, 5}};
-    engine_->MasterPercentage = 20;
+    engine_->SetMasterPercentage(20);
     engine_->UpdateProgressBar(0);
     for (const Step& step : steps) {
         const uint64_t presents = device.PresentCount();
-        engine_->MasterPercentage = step.master;
+        engine_->SetMasterPercentage(step.master);
         engine_->UpdateProgressBar(step.sub);
         ASSERT_EQ(device.PresentCount(), presents + 1);
         const QImage partial = Presented();
@@ -159,9 +164,9 @@ class PacedLoadingScreenTest : public LoadingScreenTest {
 
     void SetUp() override {
         LoadingScreenTest::SetUp();
-        engine_->TickCount = [this] { return tick_; };
-        engine_->LoadingBarPresentInterval = kInterval;
-        engine_->ProcessEventsHook = [this] { ++events_; };
+        engine_->Hooks().TickCount = [this] { return tick_; };
+        engine_->SetLoadingBarPresentInterval(kInterval);
+        engine_->Hooks().ProcessEventsHook = [this] { ++events_; };
     }
 
     void RecordPresents() {
@@ -196,7 +201,7 @@ class PacedUpdatesTest : public PacedLoadingScreenTest, public ::testing::WithPa
 TEST_P(PacedUpdatesTest, BarUpdatesInsideAStepPresentAtASteadyRateAndEachStepEndsOnItsLastState) {
     InitialiseOverBlack();
     RecordPresents();
-    engine_->MasterPercentage = 20;
+    engine_->SetMasterPercentage(20);
     engine_->AppendLineToLog("Step one");
     ASSERT_EQ(shown_.size(), 1u) << "a line is presented at once";
 
@@ -218,7 +223,7 @@ TEST_P(PacedUpdatesTest, BarUpdatesInsideAStepPresentAtASteadyRateAndEachStepEnd
 
     // The next step moves the master bar: the last step's last state is shown first.
     const size_t beforeStepTwo = shown_.size();
-    engine_->MasterPercentage = 40;
+    engine_->SetMasterPercentage(40);
     Advance(kStep);
     engine_->UpdateProgressBar(0);
     ASSERT_EQ(shown_.size(), beforeStepTwo + 1);
@@ -235,14 +240,14 @@ TEST_P(PacedUpdatesTest, BarUpdatesInsideAStepPresentAtASteadyRateAndEachStepEnd
     ASSERT_EQ(shown_.size(), beforeStepTwo + 2);
     EXPECT_NEAR(shown_.back().sub, Share(30), 1);
     EXPECT_NEAR(shown_.back().master, Share(40), 1);
-    EXPECT_EQ(engine_->LogLines.back(), "Step two done");
+    EXPECT_EQ(engine_->LogLines().back(), "Step two done");
 }
 
 INSTANTIATE_TEST_SUITE_P(Apart, PacedUpdatesTest, ::testing::Values(3, 8),
                          [](const auto& info) { return std::to_string(info.param) + "ms"; });
 
 TEST_F(PacedLoadingScreenTest, TheLoadingSequenceEndsOnItsLastBars) {
-    engine_->WorldLoadingSequence = [this](clsGraphics& engine) -> Result<void> {
+    engine_->Hooks().WorldLoadingSequence = [this](clsGraphics& engine) -> Result<void> {
         RecordPresents();
         engine.AppendLineToLog("Loading");
         engine.UpdateProgressBar(50);
@@ -252,7 +257,7 @@ TEST_F(PacedLoadingScreenTest, TheLoadingSequenceEndsOnItsLastBars) {
     InitialiseOverBlack();
     ASSERT_EQ(shown_.size(), 2u);
     EXPECT_NEAR(shown_.back().sub, Share(75), 1);
-    EXPECT_EQ(engine_->SubPercentage, 75.0f);
+    EXPECT_EQ(engine_->SubPercentage(), 75.0f);
 }
 
 TEST_F(PacedLoadingScreenTest, TicksThatWrapKeepThePace) {
@@ -267,6 +272,26 @@ TEST_F(PacedLoadingScreenTest, TicksThatWrapKeepThePace) {
     engine_->UpdateProgressBar(20);
     ASSERT_EQ(shown_.size(), 2u);
     EXPECT_NEAR(shown_.back().sub, Share(20), 1);
+}
+
+// An offscreen engine left as made paces its bars as a window's does: a loader that moves them once
+// per object presents no frame for them until the interval has passed, and a line still shows at once.
+class DefaultPaceTest : public testing::EngineFixture {};
+
+TEST_F(DefaultPaceTest, OffscreenBarUpdatesWaitForTheInterval) {
+    int32_t tick = 5000;
+    engine_->Hooks().TickCount = [&tick] { return tick; };
+    ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
+    RenderDevice& device = *engine_->D3DDevice;
+    engine_->AppendLineToLog("Loading World Objects");
+    const uint64_t afterLine = device.PresentCount();
+    for (int i = 1; i <= 1000; ++i) engine_->UpdateProgressBar(static_cast<float>(i) / 10.0f);
+    EXPECT_EQ(device.PresentCount(), afterLine) << "bar updates inside the interval were presented";
+    tick += clsGraphics::kBarPresentInterval;
+    engine_->UpdateProgressBar(100);
+    EXPECT_EQ(device.PresentCount(), afterLine + 1);
+    engine_->AppendLineToLog("...1000 Objects Loaded");
+    EXPECT_EQ(device.PresentCount(), afterLine + 2);
 }
 
 // A full-screen width and the on-screen log it gets: the four widths of the first setup window
@@ -291,11 +316,11 @@ TEST_P(LogSizeTest, EveryWidthHasItsLogLines) {
         o.OPT_DisplayModeFormat = SurfaceFormat::X8R8G8B8;
     });
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
-    EXPECT_EQ(engine_->LogLines.size(), c.lines);
-    EXPECT_EQ(engine_->LogWidth, c.width);
+    EXPECT_EQ(engine_->LogLines().size(), c.lines);
+    EXPECT_EQ(engine_->LogWidth(), c.width);
     const size_t logLinesBefore = LogFileLines().size();
     engine_->AppendLineToLog("Loading");
-    EXPECT_EQ(engine_->LogLines.back(), "Loading");
+    EXPECT_EQ(engine_->LogLines().back(), "Loading");
     EXPECT_EQ(LogFileLines().size(), logLinesBefore); // no error line
 }
 

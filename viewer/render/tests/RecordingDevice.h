@@ -65,10 +65,10 @@ class RecordingDevice final : public RenderDevice {
         drawFormats.push_back(format_);
         inner_->DrawPrimitiveUP(type, count, v, stride);
     }
-    void DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t vertexCount, uint32_t count, const uint32_t* indices,
-                                const void* v, uint32_t stride) override {
+    void DrawStreamedIndexed(PrimitiveType type, uint32_t vertexCount, uint32_t count, const uint32_t* indices,
+                             const void* v, uint32_t stride) override {
         drawFormats.push_back(format_);
-        inner_->DrawIndexedPrimitiveUP(type, vertexCount, count, indices, v, stride);
+        inner_->DrawStreamedIndexed(type, vertexCount, count, indices, v, stride);
     }
     void DrawIndexed(const VertexBuffer& v, const IndexBuffer& i, uint32_t first, uint32_t count) override {
         drawFormats.push_back(v.Format());

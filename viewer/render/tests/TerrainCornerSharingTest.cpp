@@ -24,13 +24,13 @@ const std::vector<TerrainCell>& HillyWorldCells() {
         orvalis::testing::TempFolder folder;
         const testworld::WorldRecipe recipe = testworld::HillyWorld("sharing");
         EXPECT_TRUE(testworld::WriteGeneratedWorld(folder.path(), recipe));
-        ViewerState state;
         clsDebug debug(folder.path());
         SilentLoadingScreen screen;
-        WorldData world;
-        EXPECT_TRUE(LoadHeightMapDataEx(testworld::PackagePath(folder.path(), recipe), world, state, screen, debug));
-        EXPECT_TRUE(CreateGeometry(world, state.WaterLevel, screen, debug));
-        return world.TerrainCells;
+        auto world = LoadHeightMapDataEx(testworld::PackagePath(folder.path(), recipe), screen, debug);
+        EXPECT_TRUE(world);
+        if (!world) return std::vector<TerrainCell>{};
+        EXPECT_TRUE(CreateGeometry(*world, world->WaterLevel, screen, debug));
+        return world->TerrainCells;
     }();
     return cells;
 }

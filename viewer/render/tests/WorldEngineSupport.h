@@ -34,7 +34,7 @@ class RecordingEngine : public clsGraphics {
     std::vector<float> progress;
     std::vector<size_t> texturesAtProgress; // textures a recording device had made at each progress step
     void AppendLineToLog(const std::string& text) override {
-        screenLines.push_back({text, MasterPercentage});
+        screenLines.push_back({text, MasterPercentage()});
         if (quietScreen)
             ProcessEvents();
         else
@@ -51,7 +51,7 @@ class RecordingEngine : public clsGraphics {
     }
 };
 
-struct LoadedWorld {
+struct WorldEngine {
     TempFolder folder;
     ViewerState state;
     std::unique_ptr<RecordingEngine> engine;
@@ -67,11 +67,14 @@ struct LoadedWorld {
     // The camera placed as the keys leave it: target at (x, z) with the heading, as high as
     // `raise` lets it go above the ground (7 at most), the eye 4 behind and 1 above.
     void PlaceCamera(float x, float z, float heading, bool raise = true) {
-        state.CamTarget = {x, raise ? 255.0f : 0.0f, z};
-        state.CamAng = heading;
+        CameraPose camera = engine->Camera();
+        camera.CamTarget = {x, raise ? 255.0f : 0.0f, z};
+        camera.CamAng = heading;
         for (int step = 0; step < 2; ++step) {
-            ReplaceCamera(state, maths());
+            ReplaceCamera(camera, maths());
+            engine->SetCamera(camera);
             engine->UpdateCamera();
+            camera = engine->Camera();
         }
     }
 
@@ -83,10 +86,10 @@ struct LoadedWorld {
 
 // Writes the world and makes the engine; `options` may change the engine before initialisation.
 // Loading tests that look at no frame use a small target: every screen line presents a frame.
-inline std::unique_ptr<LoadedWorld> MakeWorldEngine(const testworld::WorldRecipe& recipe,
+inline std::unique_ptr<WorldEngine> MakeWorldEngine(const testworld::WorldRecipe& recipe,
                                                     const std::function<void(clsGraphics&)>& options = {},
                                                     QSize size = QSize(640, 480)) {
-    auto world = std::make_unique<LoadedWorld>();
+    auto world = std::make_unique<WorldEngine>();
     if (world->folder.path().empty() || !testworld::WriteGeneratedWorld(world->folder.path(), recipe)) return nullptr;
     ViewerState& state = world->state;
     state.Debug = std::make_shared<clsDebug>(world->folder.path());
@@ -95,11 +98,12 @@ inline std::unique_ptr<LoadedWorld> MakeWorldEngine(const testworld::WorldRecipe
     maths->GenerateSINCOSlookupTable();
     state.Maths = maths;
     auto& engine = world->engine;
-    engine = std::make_unique<RecordingEngine>(state, world->folder.path(), RenderTarget{nullptr, size});
-    LoadedWorld* w = world.get();
-    engine->ProcessEventsHook = nullptr;
-    engine->TickCount = [w] { return w->tick; };
-    engine->Wait = [w](int32_t ms) { w->waits.push_back(ms); };
+    WorldEngine* w = world.get();
+    EngineSetup setup{RenderTarget{nullptr, size}};
+    setup.hooks.ProcessEventsHook = nullptr;
+    setup.hooks.TickCount = [w] { return w->tick; };
+    setup.hooks.Wait = [w](int32_t ms) { w->waits.push_back(ms); };
+    engine = std::make_unique<RecordingEngine>(state, world->folder.path(), std::move(setup));
     EngineOptions chosen = EngineOptions::Windowed(100);
     chosen.OPT_LandscapeFile = testworld::PackagePath(world->folder.path(), recipe).string();
     engine->SetOptions(std::move(chosen));
@@ -108,7 +112,7 @@ inline std::unique_ptr<LoadedWorld> MakeWorldEngine(const testworld::WorldRecipe
 }
 
 // Initialises and swaps in a recording device; false when initialisation failed.
-inline bool InitialiseWithRecorder(LoadedWorld& world) {
+inline bool InitialiseWithRecorder(WorldEngine& world) {
     world.initialised = world.engine->InitialiseGraphicsEngine();
     if (world.initialised && world.engine->D3DDevice) {
         auto recorder = std::make_unique<RecordingDevice>(std::move(world.engine->D3DDevice));

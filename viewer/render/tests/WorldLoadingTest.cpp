@@ -7,8 +7,8 @@
 namespace orvalis::viewer {
 namespace {
 
-using testing::LoadedWorld;
 using testing::MakeWorldEngine;
+using testing::WorldEngine;
 
 // The editor's tiles are named "TextureMapXX-YY.bmp"; the viewer asks for "texturemap" and must
 // find them whatever the case.
@@ -33,10 +33,10 @@ class WorldLoadingTest : public ::testing::Test {
     }
     void SetUp() override { ASSERT_TRUE(ok_) << world_->LogFileLines().back(); }
 
-    static LoadedWorld* world_;
+    static WorldEngine* world_;
     static bool ok_;
 };
-LoadedWorld* WorldLoadingTest::world_ = nullptr;
+WorldEngine* WorldLoadingTest::world_ = nullptr;
 bool WorldLoadingTest::ok_ = false;
 
 TEST_F(WorldLoadingTest, ScreenLinesComeInOrderWithTheirMasterProgress) {
@@ -71,7 +71,7 @@ TEST_F(WorldLoadingTest, ScreenLinesComeInOrderWithTheirMasterProgress) {
         EXPECT_EQ(lines[i].text, expected[i].text) << i;
         EXPECT_EQ(lines[i].master, expected[i].master) << expected[i].text;
     }
-    EXPECT_EQ(world_->engine->MasterPercentage, 80.0f);
+    EXPECT_EQ(world_->engine->MasterPercentage(), 80.0f);
     EXPECT_EQ(world_->waits, (std::vector<int32_t>{500, 500}));
 }
 
@@ -101,8 +101,8 @@ TEST_F(WorldLoadingTest, LogLinesComeInOrder) {
 
 TEST_F(WorldLoadingTest, TilesAreLoadedAtTheirSizeAndTheProgressEndsAt100) {
     const clsGraphics& engine = *world_->engine;
-    const int32_t format = engine.Caps.compressedDxt1 ? SurfaceFormat::DXT1 : SurfaceFormat::X8R8G8B8;
-    for (const auto& column : engine.LandscapeTextures)
+    const int32_t format = engine.Caps().compressedDxt1 ? SurfaceFormat::DXT1 : SurfaceFormat::X8R8G8B8;
+    for (const auto& column : engine.LandscapeTextures())
         for (const TexturePtr& tile : column) {
             ASSERT_NE(tile, nullptr);
             EXPECT_EQ(tile->Width(), 128);
@@ -122,24 +122,24 @@ TEST_F(WorldLoadingTest, TilesAreLoadedAtTheirSizeAndTheProgressEndsAt100) {
 TEST_F(WorldLoadingTest, SkyBandAndWorldStateAfterLoading) {
     const clsGraphics& engine = *world_->engine;
     for (int q = 0; q < 6; ++q) {
-        const TLVertex* quad = engine.SkyVerts.data() + 4 * q;
+        const TLVertex* quad = engine.SkyVerts().data() + 4 * q;
         EXPECT_EQ(quad[0].x, (2 * q - 2) * 314.0f) << q;
         EXPECT_EQ(quad[1].x, 2 * q * 314.0f) << q;
         EXPECT_EQ(quad[2].y, 211.0f);
         EXPECT_EQ(quad[0].z, 1.0f);
         EXPECT_EQ(quad[3].colour, 0x00FFFFFFu);
     }
-    for (const TexturePtr& sky : engine.SkyTextures) EXPECT_NE(sky, nullptr);
-    EXPECT_EQ(engine.WaterPhaseStart, world_->tick);
-    EXPECT_FALSE(engine.WaterRising);
-    EXPECT_EQ(engine.World.TerrainCells.size(), 499u * 499u);
+    for (const TexturePtr& sky : engine.SkyTextures()) EXPECT_NE(sky, nullptr);
+    EXPECT_EQ(engine.WaterPhaseStart(), world_->tick);
+    EXPECT_FALSE(engine.WaterRising());
+    EXPECT_EQ(engine.World().TerrainCells.size(), 499u * 499u);
     // The fog colour of the package (0, 200, 200) is the device's.
     EXPECT_EQ(engine.D3DDevice->GetRenderStates().fogColour, 0x0000C8C8u);
 }
 
 TEST_F(WorldLoadingTest, CameraStepsForwardAndItsViewReachesTheDevice) {
     // Start (50, 5, 50) heading 90; one step of 1.5; the eye 4 behind; both 1 above the plain at 5.
-    const ViewerState& state = world_->state;
+    const CameraPose& state = world_->engine->Camera();
     EXPECT_EQ(state.CamAng, 90.0f);
     EXPECT_NEAR(state.CamTarget.x, 50.0f, 1e-4f);
     EXPECT_EQ(state.CamTarget.z, 51.5f);
@@ -148,7 +148,7 @@ TEST_F(WorldLoadingTest, CameraStepsForwardAndItsViewReachesTheDevice) {
     EXPECT_EQ(state.CamPos.z, 47.5f);
     EXPECT_EQ(state.CamPos.y, 6.0f);
     const glm::mat4 view = MakeViewMatrix(state.CamPos, state.CamTarget);
-    EXPECT_EQ(world_->engine->matView, view);
+    EXPECT_EQ(world_->engine->ViewTransform(), view);
     EXPECT_EQ(world_->engine->D3DDevice->GetTransform(TransformKind::View), view);
 }
 
@@ -246,7 +246,7 @@ TEST(WorldLoadingStepsTest, AWorldFromMemoryRunsThroughTheStepsAndDraws) {
     testworld::WorldRecipe recipe;
     recipe.name = "memory";
     auto world = MakeWorldEngine(
-        recipe, [](clsGraphics& e) { e.WorldLoadingSequence = nullptr; }, QSize(320, 240));
+        recipe, [](clsGraphics& e) { e.Hooks().WorldLoadingSequence = nullptr; }, QSize(320, 240));
     ASSERT_NE(world, nullptr);
     clsGraphics& engine = *world->engine;
     ASSERT_TRUE(engine.InitialiseGraphicsEngine());
@@ -254,8 +254,8 @@ TEST(WorldLoadingStepsTest, AWorldFromMemoryRunsThroughTheStepsAndDraws) {
     ASSERT_TRUE(package.ok());
     package->settings.WaterLevel = 30; // 6 units: water over the whole plain at 5
     engine.LoadLandscapeFromMemory(std::move(*package));
-    EXPECT_EQ(engine.World.HeightMap.size(), static_cast<size_t>(kCellCount));
-    EXPECT_EQ(world->state.WaterLevel, 6.0f);
+    EXPECT_EQ(engine.World().HeightMap.size(), static_cast<size_t>(kCellCount));
+    EXPECT_EQ(world->engine->World().WaterLevel, 6.0f);
     engine.LoadMapTexture();
     engine.ApplyFogColour();
     ASSERT_TRUE(engine.CreateTerrainGeometry());
@@ -265,8 +265,8 @@ TEST(WorldLoadingStepsTest, AWorldFromMemoryRunsThroughTheStepsAndDraws) {
     engine.StepCameraIntoWorld();
     engine.StartWaterPhase();
     engine.Render();
-    EXPECT_GT(engine.LastFrame.cellsDrawn, 0);
-    EXPECT_GT(engine.LastFrame.waterDrawn, 0);
+    EXPECT_GT(engine.LastFrame().cellsDrawn, 0);
+    EXPECT_GT(engine.LastFrame().waterDrawn, 0);
     // The screen lines of the steps, without those of the file loader.
     std::vector<std::string> texts;
     for (const auto& line : world->engine->screenLines) texts.push_back(line.text);
@@ -288,7 +288,7 @@ TEST(WorldLoadingStepsTest, TilesAreMadeInOrderEachBeforeItsProgressStep) {
     recipe.name = "ordered";
     recipe.tileColour = [](int column, int row, int, int) { return qRgb(column * 16 + 8, row * 16 + 8, 100); };
     auto world = MakeWorldEngine(
-        recipe, [](clsGraphics& e) { e.WorldLoadingSequence = nullptr; }, QSize(160, 120));
+        recipe, [](clsGraphics& e) { e.Hooks().WorldLoadingSequence = nullptr; }, QSize(160, 120));
     ASSERT_NE(world, nullptr);
     world->engine->quietScreen = true;
     ASSERT_TRUE(testing::InitialiseWithRecorder(*world));
@@ -302,7 +302,7 @@ TEST(WorldLoadingStepsTest, TilesAreMadeInOrderEachBeforeItsProgressStep) {
         for (int row = 0; row < 16; ++row) {
             const size_t k = static_cast<size_t>(column * 16 + row);
             EXPECT_EQ(recorder.createdTopLeft[k], qRgb(column * 16 + 8, row * 16 + 8, 100)) << column << "," << row;
-            EXPECT_EQ(engine.LandscapeTextures[static_cast<size_t>(column)][static_cast<size_t>(row)],
+            EXPECT_EQ(engine.LandscapeTextures()[static_cast<size_t>(column)][static_cast<size_t>(row)],
                       recorder.createdTextures[k]);
             EXPECT_EQ(world->engine->texturesAtProgress[k], k + 1);
             EXPECT_EQ(world->engine->progress[k], static_cast<float>((k + 1) * 100.0 / 256));

@@ -39,7 +39,7 @@ LoadCost LoadWorld(int objects) {
     LoadCost cost;
     cost.heapPeak = peak.bytes();
     cost.residentPeak = resident.bytes();
-    cost.objects = world->state.WorldObjectCount;
+    cost.objects = world->engine->World().WorldObjectCount;
     return cost;
 }
 

@@ -13,9 +13,7 @@ class clsGraphicsTest : public EngineFixture {};
 TEST_F(clsGraphicsTest, GoodInitialisationLogsItsLinesInOrder) {
     for (uint8_t filter : {uint8_t{1}, uint8_t{2}}) {
         std::filesystem::remove(folder_.path() / "Log.txt");
-        engine_ = std::make_unique<clsGraphics>(state_, folder_.path(), RenderTarget{nullptr, QSize(640, 480)});
-        engine_->ProcessEventsHook = nullptr;
-        engine_->WorldLoadingSequence = nullptr;
+        engine_ = std::make_unique<clsGraphics>(state_, folder_.path(), testing::DeviceOnlySetup());
         EngineOptions options = EngineOptions::Windowed(50);
         options.OPT_TextureFilter = filter;
         engine_->SetOptions(options);
@@ -26,14 +24,14 @@ TEST_F(clsGraphicsTest, GoodInitialisationLogsItsLinesInOrder) {
                                                      "16 bit Depth buffer selected"};
         EXPECT_NE(std::find(depthLines.begin(), depthLines.end(), log[0]), depthLines.end()) << log[0];
         std::vector<std::string> expected = {log[0], "Creating Direct3D8 Device", "... Successful"};
-        if (filter == 2) expected.push_back("Maximum Anisotropy = " + std::to_string(engine_->Caps.maxAnisotropy));
+        if (filter == 2) expected.push_back("Maximum Anisotropy = " + std::to_string(engine_->Caps().maxAnisotropy));
         expected.push_back("Configured Direct3D8 Device Successfully");
         for (const char* name : {"backdrop.bmp", "water.bmp", "compass.bmp", "statwin.bmp"})
             expected.push_back("LoadTexture() Succeeded in loading: " + std::string(name) + "  (" +
                                std::to_string(KilobytesOf(name)) + "kb)");
         expected.push_back("Loaded Basic Textures");
         EXPECT_EQ(log, expected);
-        EXPECT_EQ(engine_->MaxAnisotropy, filter == 2 ? static_cast<int32_t>(engine_->Caps.maxAnisotropy) : 0);
+        EXPECT_EQ(engine_->MaxAnisotropy(), filter == 2 ? static_cast<int32_t>(engine_->Caps().maxAnisotropy) : 0);
     }
 }
 
@@ -41,21 +39,21 @@ TEST_F(clsGraphicsTest, WindowedInitialisationTakesTheClientSize) {
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
     EXPECT_EQ(engine_->Options().OPT_lWidth, 640);
     EXPECT_EQ(engine_->Options().OPT_lHeight, 480);
-    EXPECT_EQ(engine_->LogLines.size(), 11u);
-    EXPECT_EQ(engine_->LogWidth, 640);
-    EXPECT_EQ(engine_->BackdropVerts[3].x, 640.0f);
-    EXPECT_EQ(engine_->BackdropVerts[3].y, 480.0f);
-    EXPECT_EQ(engine_->BackdropVerts[0].z, 0.5f);
-    EXPECT_EQ(engine_->CompassVerts[0].x, 576.0f);
-    EXPECT_EQ(engine_->CompassVerts[0].colour, 0x80FFFFFFu);
+    EXPECT_EQ(engine_->LogLines().size(), 11u);
+    EXPECT_EQ(engine_->LogWidth(), 640);
+    EXPECT_EQ(engine_->BackdropVerts()[3].x, 640.0f);
+    EXPECT_EQ(engine_->BackdropVerts()[3].y, 480.0f);
+    EXPECT_EQ(engine_->BackdropVerts()[0].z, 0.5f);
+    EXPECT_EQ(engine_->CompassVerts()[0].x, 576.0f);
+    EXPECT_EQ(engine_->CompassVerts()[0].colour, 0x80FFFFFFu);
     EXPECT_EQ(engine_->StatWinVerts[3].x, 200.0f);
     EXPECT_EQ(engine_->StatWinVerts[3].y, 100.0f);
-    EXPECT_EQ(state_.CamTarget.x, 50.0f);
-    EXPECT_EQ(state_.CamTarget.y, 5.0f);
-    EXPECT_EQ(state_.CamAng, 90.0f);
-    EXPECT_EQ(engine_->TexCompass->Format(), SurfaceFormat::A1R5G5B5);
-    EXPECT_EQ(engine_->TexCompass->Width(), 64);
-    EXPECT_EQ(engine_->TexStatWin->Width(), 128);
+    EXPECT_EQ(engine_->Camera().CamTarget.x, 50.0f);
+    EXPECT_EQ(engine_->Camera().CamTarget.y, 5.0f);
+    EXPECT_EQ(engine_->Camera().CamAng, 90.0f);
+    EXPECT_EQ(engine_->TexCompass()->Format(), SurfaceFormat::A1R5G5B5);
+    EXPECT_EQ(engine_->TexCompass()->Width(), 64);
+    EXPECT_EQ(engine_->TexStatWin()->Width(), 128);
     const RenderStates& states = engine_->D3DDevice->GetRenderStates();
     EXPECT_TRUE(states.zEnable);
     EXPECT_EQ(states.ambient, 0x00C8C8C8u);
@@ -121,7 +119,9 @@ TEST_F(clsGraphicsTest, UnsetOptionsAskForADeviceThatIsRefused) {
 }
 
 TEST_F(clsGraphicsTest, WorldLoadingSequenceFailureIsLoggedWithNumberZero) {
-    engine_->WorldLoadingSequence = [](clsGraphics&) -> Result<void> { return MakeError(ErrorNumber::Unnumbered, ""); };
+    engine_->Hooks().WorldLoadingSequence = [](clsGraphics&) -> Result<void> {
+        return MakeError(ErrorNumber::Unnumbered, "");
+    };
     EXPECT_FALSE(engine_->InitialiseGraphicsEngine());
     EXPECT_EQ(LogFileLines().back(), "Error occured in CGraphics::InitialiseGraphicsEngine()0,No error");
 }
@@ -144,8 +144,10 @@ TEST_F(clsGraphicsTest, LoadTextureRoundsTheFileSizeToWholeKilobytes) {
 
 TEST_F(clsGraphicsTest, GenerateMapTextureWritesGreyTexelsLowByteFirst) {
     ASSERT_TRUE(engine_->InitialiseGraphicsEngine());
-    engine_->World.HeightMap.assign(static_cast<size_t>(kGridSize) * kGridSize, 128.0f);
-    for (int y = 0; y < kGridSize; ++y) engine_->World.HeightMap[static_cast<size_t>(499 + kGridSize * y)] = 255.0f;
+    LoadedWorld world;
+    world.HeightMap.assign(static_cast<size_t>(kGridSize) * kGridSize, 128.0f);
+    for (int y = 0; y < kGridSize; ++y) world.HeightMap[static_cast<size_t>(499 + kGridSize * y)] = 255.0f;
+    engine_->LoadLandscapeFromMemory(std::move(world));
     ASSERT_TRUE(engine_->GenerateMapTexture());
     ASSERT_NE(engine_->TexMap, nullptr);
     EXPECT_EQ(engine_->TexMap->Format(), SurfaceFormat::R5G6B5);

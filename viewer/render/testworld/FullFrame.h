@@ -43,9 +43,15 @@ inline void CreateServiceObjects(ViewerState& state, const std::filesystem::path
     state.Maths = maths;
 }
 
+// An engine that neither processes events nor waits while it loads.
+inline EngineSetup FullFrameSetup(RenderTarget target) {
+    EngineSetup setup{target};
+    setup.hooks.ProcessEventsHook = nullptr;
+    setup.hooks.Wait = nullptr;
+    return setup;
+}
+
 inline void ChooseFullFrameOptions(clsGraphics& e, const std::filesystem::path& packagePath) {
-    e.ProcessEventsHook = nullptr;
-    e.Wait = nullptr;
     e.SetOptions(EngineOptions::FullFrame(packagePath.string()));
 }
 

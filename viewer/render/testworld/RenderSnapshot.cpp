@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
 
     ViewerState state;
     testworld::CreateServiceObjects(state, folder);
-    clsGraphics engine(state, folder, RenderTarget{nullptr, QSize(640, 480)});
+    clsGraphics engine(state, folder, testworld::FullFrameSetup(RenderTarget{nullptr, QSize(640, 480)}));
     testworld::ChooseFullFrameOptions(engine, testworld::PackagePath(folder, recipe));
     if (!engine.InitialiseGraphicsEngine()) {
         std::fprintf(stderr, "initialisation failed, see %s\n", (folder / "Log.txt").c_str());
@@ -41,26 +41,28 @@ int main(int argc, char** argv) {
     }
     engine.D3DDevice->ReadPresentedImage().save(QString::fromStdString((out / "loading.png").string()));
     SilentLoadingScreen silent;
-    GenerateWaterData(state, silent, *state.Debug);
-    state.bShowStats = true;
-    state.bShowMap = true;
+    engine.GenerateWaterData(silent, *state.Debug);
+    engine.SetOverlays({.bShowStats = true, .bShowMap = true});
     struct Shot {
         float x, z, angle;
         const char* name;
     };
     for (const Shot& shot :
          {Shot{120, 120, 45, "diagonal.png"}, Shot{250, 60, 90, "north.png"}, Shot{480, 480, 225, "corner.png"}}) {
-        state.CamTarget = {shot.x, 255, shot.z}; // as high as the camera goes
-        state.CamAng = shot.angle;
+        CameraPose camera = engine.Camera();
+        camera.CamTarget = {shot.x, 255, shot.z}; // as high as the camera goes
+        camera.CamAng = shot.angle;
         // As holding Space does: the target stops 7 above the ground and the eye follows it.
         for (int step = 0; step < 2; ++step) {
-            ReplaceCamera(state, *state.Maths);
+            ReplaceCamera(camera, *state.Maths);
+            engine.SetCamera(camera);
             engine.UpdateCamera();
+            camera = engine.Camera();
         }
         for (int frame = 0; frame < 30; ++frame) engine.Render();
         engine.D3DDevice->ReadPresentedImage().save(QString::fromStdString((out / shot.name).string()));
-        std::printf("%s: %u draw calls, %u triangles, %d cells, %d water\n", shot.name, engine.LastFrame.drawCalls,
-                    engine.LastFrame.triangles, engine.LastFrame.cellsDrawn, engine.LastFrame.waterDrawn);
+        std::printf("%s: %u draw calls, %u triangles, %d cells, %d water\n", shot.name, engine.LastFrame().drawCalls,
+                    engine.LastFrame().triangles, engine.LastFrame().cellsDrawn, engine.LastFrame().waterDrawn);
     }
     engine.TerminateGraphicsEngine();
     return 0;

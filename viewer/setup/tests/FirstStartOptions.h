@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "viewer/render/EngineOptions.h"
+#include "viewer/runtime/EngineOptions.h"
 
 namespace orvalis::viewer::testing {
 

@@ -4,7 +4,7 @@
 
 #include "FirstStartOptions.h"
 #include "shared/testing/TempFolder.h"
-#include "viewer/render/EngineOptions.h"
+#include "viewer/runtime/EngineOptions.h"
 #include "viewer/setup/Configuration.h"
 
 namespace orvalis::viewer {
@@ -134,6 +134,60 @@ TEST_F(HandOverOptionsTest, NothingToChooseIsAnError) {
         EXPECT_NE(result.error().description.find(c.mentions), std::string::npos) << result.error().description;
     }
 }
+
+struct OverriddenLinesCase {
+    const char* name;
+    Configuration stored;
+    ConfigurationOverrides overrides;
+    std::string refusal; // empty: accepted
+};
+
+class OverriddenLinesTest : public HandOverOptionsTest, public ::testing::WithParamInterface<OverriddenLinesCase> {};
+
+TEST_P(OverriddenLinesTest, LinesSetPastTheirListAreRefusedNamingTheList) {
+    const auto configuration = OverrideConfiguration(GetParam().stored, GetParam().overrides);
+    ASSERT_TRUE(configuration);
+    const SetupChoices choices = BuildSetupChoices(configuration->Renderer, hardware_, folder_.path());
+    const auto checked = CheckOverriddenLines(*configuration, GetParam().overrides, choices);
+    if (GetParam().refusal.empty()) {
+        EXPECT_TRUE(checked) << checked.error().description;
+        EXPECT_TRUE(HandOverOptions(*configuration, choices));
+    } else {
+        ASSERT_FALSE(checked);
+        EXPECT_EQ(checked.error().description, GetParam().refusal);
+    }
+}
+
+Configuration StoredRenderer(int32_t line) {
+    Configuration c;
+    c.Renderer = line;
+    return c;
+}
+
+// Four device lines, four modes on the first adapter and one on the second, two landscapes.
+INSTANTIATE_TEST_SUITE_P(
+    Lines, OverriddenLinesTest,
+    ::testing::Values(
+        OverriddenLinesCase{"LastLines", {}, {{"Renderer", "3"}, {"Resolution", "0"}, {"Landscape", "1"}}, ""},
+        OverriddenLinesCase{"DevicePastTheEnd",
+                            {},
+                            {{"Renderer", "4"}},
+                            "4 for Renderer is outside 0 to 3, the lines of the device list"},
+        OverriddenLinesCase{"ModeOfTheChosenDevice",
+                            {},
+                            {{"Renderer", "3"}, {"Resolution", "1"}},
+                            "1 for Resolution is outside 0 to 0, the lines of the resolution list"},
+        OverriddenLinesCase{"ModeOfTheFirstAdapter", {}, {{"Resolution", "3"}}, ""},
+        OverriddenLinesCase{"ModeOfAStoredDevicePastTheEnd",
+                            StoredRenderer(9),
+                            {{"Resolution", "4"}},
+                            "4 for Resolution is outside 0 to 3, the lines of the resolution list"},
+        OverriddenLinesCase{"LandscapeNamedLoosely",
+                            {},
+                            {{" landscape ", "2"}},
+                            "2 for Landscape is outside 0 to 1, the lines of the landscape list"},
+        OverriddenLinesCase{"StoredLinePastTheEndIsNotChecked", StoredRenderer(9), {{"Landscape", "0"}}, ""}),
+    [](const ::testing::TestParamInfo<OverriddenLinesCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvalis::viewer

@@ -74,7 +74,7 @@ class SnapshotFirstFrameTest : public ::testing::Test {
             if (setupCalls++ > 0) return SetupChoice::Exit;
             ChooseFirstStartOptions(engine, hardware, folder.path());
             // Once the world is loaded, every present is watched; the first in the frame loop is taken.
-            engine.WorldLoadingSequence = [&](clsGraphics& e) {
+            engine.Hooks().WorldLoadingSequence = [&](clsGraphics& e) {
                 Result<void> loaded = e.RunWorldLoadingSequence();
                 auto recorder = std::make_unique<testing::RecordingDevice>(std::move(e.D3DDevice));
                 testing::RecordingDevice* device = recorder.get();

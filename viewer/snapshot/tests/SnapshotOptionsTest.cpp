@@ -59,6 +59,14 @@ TEST(SnapshotOptions, HelpNeedsNothingElse) {
     EXPECT_NE(ViewerUsage().find("xvfb-run"), std::string::npos);
 }
 
+TEST(SnapshotOptions, HelpListsTheFlightKeysAndWhereTheLogGoes) {
+    const std::string usage = ViewerUsage();
+    for (const char* line : {"\n  Up, Down ", "\n  Left, Right ", "\n  Space, Ctrl ", "\n  S ", "\n  M ", "\n  W ",
+                             "\n  Escape ", "Orvalis FILE.lnd", "Log.txt"})
+        EXPECT_NE(usage.find(line), std::string::npos) << line;
+    EXPECT_EQ(usage.find("Log.txt"), usage.rfind("Log.txt")); // said in one place
+}
+
 struct Refusal {
     const char* name;
     std::vector<std::string> args;

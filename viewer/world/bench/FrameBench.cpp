@@ -28,8 +28,8 @@ const Viewport kViewport{0, 0, 640, 480, 0.0f, 1.0f};
 
 struct FrameScene {
     clsMaths maths;
-    WorldData world;
-    ViewerState state;
+    LoadedWorld world;
+    CameraPose camera;
     glm::mat4 proj = MakeProjectionMatrix(kDrawDepth);
     glm::mat4 view{1.0f};
 
@@ -44,15 +44,15 @@ struct FrameScene {
                     static_cast<float>(127.5 + 127.5 * std::sin(x * 0.05) * std::cos(y * 0.04));
         SilentLoadingScreen screen;
         clsDebug debug(std::filesystem::temp_directory_path());
-        state.WaterLevel = 8.0f;
-        state.Settings.WaterRoughness = 1.0f;
-        CreateGeometry(world, state.WaterLevel, screen, debug);
-        GenerateWaterData(state, screen, debug);
+        world.WaterLevel = 8.0f;
+        world.Settings.WaterRoughness = 1.0f;
+        CreateGeometry(world, world.WaterLevel, screen, debug);
+        GenerateWaterData(world, screen, debug);
         world.WaterPeriod = 910;
-        state.CamTarget = {200, 20, 200};
-        state.CamAng = 45;
-        ReplaceCamera(state, maths);
-        view = UpdateCamera(state, world);
+        camera.CamTarget = {200, 20, 200};
+        camera.CamAng = 45;
+        ReplaceCamera(camera, maths);
+        view = UpdateCamera(camera, world);
     }
 };
 
@@ -68,7 +68,7 @@ void BM_FrameLogic(benchmark::State& bench) {
     std::vector<WaterTile*> visibleTiles;
     std::vector<int32_t> ticks;
     for (auto _ : bench) {
-        const CullingCone cone = ComputeCullingCone(s.state.CamPos, s.state.CamAng, kDrawDepth, s.maths);
+        const CullingCone cone = ComputeCullingCone(s.camera.CamPos, s.camera.CamAng, kDrawDepth, s.maths);
         const CullingRanges ranges = ComputeCullingRanges(cone);
         const ScreenClassifier classifier(s.proj, s.view, glm::mat4(1.0f), kViewport);
         int32_t cells = 0, tiles = 0;
@@ -82,7 +82,7 @@ void BM_FrameLogic(benchmark::State& bench) {
             visibleTiles.push_back(&tile);
             ticks.push_back(tick);
         });
-        WaterAnimator(s.state.WaterFrames, phase, s.world.WaterPeriod).Animate(visibleTiles, ticks);
+        WaterAnimator(s.world.WaterFrames, phase, s.world.WaterPeriod).Animate(visibleTiles, ticks);
         FrameCounts counts;
         counts.cellsDrawn = cells;
         counts.waterDrawn = tiles;
@@ -121,7 +121,7 @@ void ProjectPoints(const glm::mat4& matrix, const float* __restrict xs, const fl
 void BM_ClassifyBaseline(benchmark::State& bench) {
     FrameScene& s = Scene();
     const CullingRanges ranges =
-        ComputeCullingRanges(ComputeCullingCone(s.state.CamPos, s.state.CamAng, kDrawDepth, s.maths));
+        ComputeCullingRanges(ComputeCullingCone(s.camera.CamPos, s.camera.CamAng, kDrawDepth, s.maths));
     std::vector<float> xs, ys, zs;
     for (int z = ranges.minZ; z <= ranges.maxZ + 1; ++z)
         for (int x = ranges.minX; x <= ranges.maxX + 1; ++x) {

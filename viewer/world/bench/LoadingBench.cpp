@@ -50,12 +50,12 @@ void BM_LoadHeightMapDataEx(benchmark::State& bench) {
     const BenchPackage& p = Package();
     clsDebug debug(p.folder);
     SilentLoadingScreen screen;
-    // The engine's arrays, filled again by every load.
-    WorldData world;
-    ViewerState state;
     for (auto _ : bench) {
-        if (!LoadHeightMapDataEx(p.package, world, state, screen, debug)) bench.SkipWithError("load failed");
-        benchmark::DoNotOptimize(world.HeightMap.data());
+        const auto world = LoadHeightMapDataEx(p.package, screen, debug);
+        if (!world)
+            bench.SkipWithError("load failed");
+        else
+            benchmark::DoNotOptimize(world->HeightMap.data());
     }
 }
 BENCHMARK(BM_LoadHeightMapDataEx)->Unit(benchmark::kMillisecond);
@@ -79,11 +79,14 @@ void BM_CreateGeometry(benchmark::State& bench) {
     const BenchPackage& p = Package();
     clsDebug debug(p.folder);
     SilentLoadingScreen screen;
-    WorldData world;
-    ViewerState state;
-    LoadHeightMapDataEx(p.package, world, state, screen, debug);
+    auto loaded = LoadHeightMapDataEx(p.package, screen, debug);
+    if (!loaded) {
+        bench.SkipWithError("load failed");
+        return;
+    }
+    LoadedWorld& world = *loaded;
     for (auto _ : bench) {
-        CreateGeometry(world, state.WaterLevel, screen, debug);
+        CreateGeometry(world, world.WaterLevel, screen, debug);
         benchmark::DoNotOptimize(world.TerrainCells.data());
     }
 }
@@ -93,12 +96,12 @@ void BM_GenerateWaterData(benchmark::State& bench) {
     const BenchPackage& p = Package();
     clsDebug debug(p.folder);
     SilentLoadingScreen screen;
-    ViewerState state;
-    state.WaterLevel = 2.4f;
-    state.Settings.WaterRoughness = 5.0f;
+    LoadedWorld world;
+    world.WaterLevel = 2.4f;
+    world.Settings.WaterRoughness = 5.0f;
     for (auto _ : bench) {
-        GenerateWaterData(state, screen, debug);
-        benchmark::DoNotOptimize(state.WaterFrames.data());
+        GenerateWaterData(world, screen, debug);
+        benchmark::DoNotOptimize(world.WaterFrames.data());
     }
 }
 BENCHMARK(BM_GenerateWaterData)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -95,8 +96,18 @@ Result<pid_t> Spawn(const std::filesystem::path& executable, const std::vector<s
     for (auto& argument : argumentCopies) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    // A file still open for writing cannot be executed (ETXTBSY). That includes a file this process
+    // has just written and closed, while a child that another thread was starting at that moment
+    // still held a copy of its descriptor: the copy goes when that child's exec closes it, so the
+    // start is tried again for a short while.
+    constexpr auto kBusyRetry = std::chrono::milliseconds(5);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     pid_t pid = 0;
-    const int code = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    int code = 0;
+    while ((code = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ)) ==
+               ETXTBSY &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(kBusyRetry);
     if (code != 0) return StartFailure(executable, code);
     return pid;
 }
@@ -109,23 +120,24 @@ std::size_t BytesWaiting(int fd) {
     return static_cast<std::size_t>(waiting);
 }
 
-// Reads until end of file or a limit; the result says which.
-ChildOutcome::End CollectOutput(int fd, Clock::time_point deadline, std::size_t limit, std::string& output) {
-    for (;;) {
+// Reads until `count` bytes have come, the end of the output or the deadline.
+ReadEnd ReadOutput(int fd, std::size_t count, Clock::time_point deadline, std::string& into) {
+    const std::size_t goal = into.size() + count;
+    while (into.size() < goal) {
         pollfd readable{fd, POLLIN, 0};
         const int ready = ::poll(&readable, 1, MillisecondsUntil(deadline));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) return ChildOutcome::End::TimedOut;
-        const auto used = output.size();
-        const auto wanted = std::min(BytesWaiting(fd), limit + 1 - std::min(used, limit));
-        if (output.capacity() < used + wanted) output.reserve(std::max(used + wanted, 2 * output.capacity()));
-        output.resize(used + wanted);
-        const auto count = ::read(fd, output.data() + used, wanted);
-        output.resize(used + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (count <= 0) return ChildOutcome::End::Finished;
-        if (output.size() > limit) return ChildOutcome::End::OutputTooLong;
+        if (ready == 0) return ReadEnd::TimedOut;
+        const auto used = into.size();
+        const auto wanted = std::min(BytesWaiting(fd), goal - used);
+        if (into.capacity() < used + wanted) into.reserve(std::max(used + wanted, 2 * into.capacity()));
+        into.resize(used + wanted);
+        const auto got = ::read(fd, into.data() + used, wanted);
+        into.resize(used + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) return ReadEnd::Closed;
     }
+    return ReadEnd::Complete;
 }
 
 } // namespace
@@ -157,32 +169,38 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
 
 ChildProcess::~ChildProcess() { Kill(); }
 
-void ChildProcess::SendInput(std::string_view request) {
+bool ChildProcess::Send(std::string_view request) {
     std::size_t sent = 0;
     while (input_.valid() && sent < request.size()) {
         const auto count =
             ::send(input_.get(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
+        if (count <= 0) return false;
         sent += static_cast<std::size_t>(count);
     }
-    input_.reset();
+    return sent == request.size();
 }
 
-ChildOutcome ChildProcess::Collect(Clock::time_point deadline, std::size_t outputLimit) {
-    input_.reset();
-    ChildOutcome outcome;
-    outcome.end = CollectOutput(output_.get(), deadline, outputLimit, outcome.output);
-    output_.reset();
-    if (outcome.end != ChildOutcome::End::Finished) Kill();
-    return outcome;
+void ChildProcess::CloseInput() { input_.reset(); }
+
+ReadEnd ChildProcess::Read(std::string& into, std::size_t count, Clock::time_point deadline) {
+    if (!output_.valid()) return ReadEnd::Closed;
+    return ReadOutput(output_.get(), count, deadline, into);
 }
 
-void ChildProcess::WaitForEnd(Clock::time_point deadline, ChildOutcome& outcome) {
-    if (outcome.end == ChildOutcome::End::Finished && !WaitUntil(deadline)) outcome.end = ChildOutcome::End::TimedOut;
-    Kill();
-    outcome.waitStatus = status_;
+bool ChildProcess::WaitForExit(Clock::time_point deadline) {
+    while (!reaped_) {
+        if (Reap(WNOHANG)) return true;
+        if (Clock::now() >= deadline) {
+            Kill();
+            return false;
+        }
+        WaitForExitEvent(deadline);
+    }
+    return true;
 }
+
+bool ChildProcess::HasEnded() { return reaped_ || Reap(WNOHANG); }
 
 void ChildProcess::ReapInBackground() {
     if (reaped_) return;
@@ -192,15 +210,6 @@ void ChildProcess::ReapInBackground() {
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
-}
-
-bool ChildProcess::WaitUntil(Clock::time_point deadline) {
-    while (!reaped_) {
-        if (Reap(WNOHANG)) return true;
-        if (Clock::now() >= deadline) return false;
-        WaitForExitEvent(deadline);
-    }
-    return true;
 }
 
 void ChildProcess::WaitForExitEvent(Clock::time_point deadline) {

@@ -1,6 +1,6 @@
 #pragma once
-// A helper executable run as a child process: a request goes to its standard input, its answer is
-// read from its standard output within a time limit and an output limit.
+// A helper executable run as a child process: requests go to its standard input, answers are read
+// from its standard output, each within a deadline.
 #include <sys/types.h>
 
 #include <chrono>
@@ -16,15 +16,11 @@
 
 namespace orvalis::viewer {
 
-struct ChildOutcome {
-    enum class End {
-        Finished,     // the child ended by itself; waitStatus tells how
-        TimedOut,     // still running at the deadline: killed
-        OutputTooLong // wrote more than the output limit: killed
-    };
-    End end = End::Finished;
-    std::optional<int> waitStatus; // as waitpid reports it; empty when the status was lost
-    std::string output;
+// How a read of the child's output ended.
+enum class ReadEnd {
+    Complete, // every byte asked for has come
+    Closed,   // the child closed its output first
+    TimedOut  // the deadline passed first
 };
 
 // Killed and reaped on destruction unless it has been reaped already, so no child outlives its owner.
@@ -46,25 +42,31 @@ class ChildProcess {
     const std::filesystem::path& executable() const { return executable_; }
     Clock::time_point started() const { return started_; }
 
-    // Sends the whole request without blocking and closes the input. A child that has gone already
-    // makes this fail quietly; Finish reports how it ended.
-    void SendInput(std::string_view request);
+    // Sends the whole request without blocking; false when the child has closed its input (or
+    // gone) or its input is full.
+    bool Send(std::string_view request);
+    // Ends the child's input: a helper that reads requests until their end then ends by itself.
+    void CloseInput();
+    // Appends `count` bytes of the child's output to `into`, or as many as come before the child
+    // closes its output or the deadline passes.
+    ReadEnd Read(std::string& into, std::size_t count, Clock::time_point deadline);
 
-    // Collects the output until the child closes it, without waiting for the child to end; past the
-    // deadline or the output limit the child is killed. The outcome carries no exit status yet.
-    ChildOutcome Collect(Clock::time_point deadline, std::size_t outputLimit);
-    // After Collect: waits for the child to end (killed at the deadline) and records how it ended.
-    void WaitForEnd(Clock::time_point deadline, ChildOutcome& outcome);
+    // Waits until the child ends by itself, at most until the deadline; past it the child is
+    // killed and this answers false. The status is then `exitStatus()`.
+    bool WaitForExit(Clock::time_point deadline);
+    // As waitpid reports it once the child has been reaped; empty before or when it was lost.
+    const std::optional<int>& exitStatus() const { return status_; }
+    // Whether the child has ended already, without waiting.
+    bool HasEnded();
+    void Kill();
     // Leaves the child to end on its own; a background thread reaps it, so no zombie remains and the
     // caller does not wait for the child's teardown.
     void ReapInBackground();
 
   private:
     ChildProcess(std::filesystem::path executable, pid_t pid, UniqueFd input, UniqueFd output);
-    bool WaitUntil(Clock::time_point deadline);
     void WaitForExitEvent(Clock::time_point deadline);
     bool Reap(int options);
-    void Kill();
 
     std::filesystem::path executable_;
     Clock::time_point started_;

@@ -3,12 +3,14 @@
 #include <assimp/scene.h>
 
 #include <exception>
+#include <optional>
 #include <system_error>
 
 #include "shared/FileKind.h"
 #include "viewer/world/meshimport/AssimpMaterial.h"
 #include "viewer/world/meshimport/ImporterWarmUp.h"
 #include "viewer/world/meshimport/MeshData.h"
+#include "viewer/world/meshimport/ParseMeshThen.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -94,8 +96,7 @@ Result<MeshData> ConvertScene(const aiScene& scene) {
     return mesh;
 }
 
-Result<MeshData> Import(const std::filesystem::path& file) {
-    Assimp::Importer importer;
+Result<MeshData> Import(Assimp::Importer& importer, const std::filesystem::path& file) {
     const aiScene* scene = importer.ReadFile(file.string(), kImportSteps);
     if (scene && SomeMeshLacksNormals(*scene)) scene = importer.ApplyPostProcessing(aiProcess_GenSmoothNormals);
     if (!scene) return Invalid(std::string("Invalid file format (") + importer.GetErrorString() + ")");
@@ -108,6 +109,17 @@ constexpr char kWarmUpMesh[] = "xof 0303txt 0032\n"
                                "Mesh leaf { 3; 0;0;0;, 0;0;1;, 1;0;0;; 1; 3;0,1,2;;\n"
                                " MeshNormals { 1; 0;1;0;; 1; 3;0,0,0;; }\n"
                                " MeshTextureCoords { 3; 0;0;, 0;1;, 1;0;; } }\n";
+
+// What the importer throws becomes the error of the file.
+template <class ImportFile> Result<MeshData> Guarded(ImportFile import) {
+    try {
+        return import();
+    } catch (const std::bad_alloc&) {
+        return MakeError(kOutOfMemory, "Out of memory");
+    } catch (const std::exception& exception) {
+        return Invalid(std::string("Invalid file format (") + exception.what() + ")");
+    }
+}
 
 } // namespace
 
@@ -124,13 +136,16 @@ void WarmUpMeshImporter() {
 Result<MeshData> LoadMeshInProcess(const std::filesystem::path& file) {
     // A folder, FIFO or device would stall or feed the importer without end: refused by name.
     if (auto kind = CheckFileToRead(file); !kind) return kind.error();
-    try {
-        return Import(file);
-    } catch (const std::bad_alloc&) {
-        return MakeError(kOutOfMemory, "Out of memory");
-    } catch (const std::exception& exception) {
-        return Invalid(std::string("Invalid file format (") + exception.what() + ")");
-    }
+    return Guarded([&] {
+        Assimp::Importer importer;
+        return Import(importer, file);
+    });
+}
+
+void ParseMeshThen(const std::filesystem::path& file, const std::function<void(const Result<MeshData>&)>& use) {
+    if (auto kind = CheckFileToRead(file); !kind) return use(kind.error());
+    std::optional<Assimp::Importer> importer; // outlives `use`
+    use(Guarded([&] { return Import(importer.emplace(), file); }));
 }
 
 } // namespace orvalis::viewer

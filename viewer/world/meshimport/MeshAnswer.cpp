@@ -8,7 +8,8 @@
 namespace orvalis::viewer {
 namespace {
 
-constexpr uint32_t kMagic = 0x3148534d; // "MSH1"
+constexpr uint32_t kMagic = 0x3148534d;      // "MSH1"
+constexpr uint32_t kFrameMagic = 0x3146534d; // "MSF1"
 constexpr uint32_t kMeshTag = 1;
 constexpr uint32_t kErrorTag = 2;
 constexpr std::size_t kMaxDescriptionBytes = 512;
@@ -167,6 +168,63 @@ Result<MeshData> DecodeMeshAnswer(std::string_view answer) {
     if (tag == kMeshTag) return DecodeMesh(reader, answer.size());
     if (tag == kErrorTag) return DecodeError(reader);
     return Malformed("unknown content tag");
+}
+
+std::string EncodeMeshAnswerHeader(std::size_t answerBytes) {
+    AnswerWriter writer;
+    writer.Put(kFrameMagic);
+    writer.Put(static_cast<uint64_t>(answerBytes));
+    return writer.Take();
+}
+
+namespace {
+
+template <class T> std::string_view BytesOf(const std::vector<T>& values) {
+    return {reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T)};
+}
+
+} // namespace
+
+std::vector<std::string_view> FramedMeshAnswerPieces(const Result<MeshData>& parsed, std::string& scratch) {
+    if (!parsed) {
+        scratch = FrameMeshAnswer(EncodeMeshAnswer(parsed));
+        return {scratch};
+    }
+    // Each small field lies before the array it counts, as EncodeMeshAnswer lays them.
+    AnswerWriter beforeVertices, beforeIndices, beforeSubsets;
+    beforeVertices.Put(kMagic);
+    beforeVertices.Put(kMeshTag);
+    beforeVertices.Put(static_cast<uint32_t>(parsed->vertices.size()));
+    beforeIndices.Put(static_cast<uint32_t>(parsed->indices.size()));
+    PutMaterials(beforeSubsets, parsed->materials);
+    beforeSubsets.Put(static_cast<uint32_t>(parsed->subsets.size()));
+    const std::string first = beforeVertices.Take(), second = beforeIndices.Take(), third = beforeSubsets.Take();
+    const std::string_view vertices = BytesOf(parsed->vertices), indices = BytesOf(parsed->indices),
+                           subsets = BytesOf(parsed->subsets);
+    const std::size_t answerBytes =
+        first.size() + vertices.size() + second.size() + indices.size() + third.size() + subsets.size();
+    scratch = EncodeMeshAnswerHeader(answerBytes);
+    const std::size_t headed = scratch.size() + first.size();
+    scratch += first;
+    scratch += second;
+    scratch += third;
+    const std::string_view laid(scratch);
+    return {laid.substr(0, headed),
+            vertices,
+            laid.substr(headed, second.size()),
+            indices,
+            laid.substr(headed + second.size()),
+            subsets};
+}
+
+std::string FrameMeshAnswer(std::string_view answer) { return EncodeMeshAnswerHeader(answer.size()) += answer; }
+
+Result<uint64_t> DecodeMeshAnswerHeader(std::string_view header) {
+    AnswerReader reader(header);
+    uint32_t magic = 0;
+    uint64_t length = 0;
+    if (!reader.Get(magic) || magic != kFrameMagic || !reader.Get(length)) return Malformed("not a mesh answer");
+    return length;
 }
 
 } // namespace orvalis::viewer

@@ -1,8 +1,10 @@
-// orvalis-meshparse [FILE]: parses one mesh file, named on the command line or by a request on
-// standard input, and writes the answer (mesh or error) to standard output. Runs as a short-lived
-// child of the viewer so that a crash or hang in the importer costs only this process.
+// orvalis-meshparse [FILE]: parses the mesh file named on the command line, or each file named by a
+// request on standard input until the requests end, and writes each answer (mesh or error, framed)
+// to standard output. Runs as a child of the viewer, one for the meshes of a load, so that a crash
+// or hang in the importer costs only this process and the mesh it was parsing.
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,11 +12,14 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "viewer/world/meshimport/ImporterWarmUp.h"
 #include "viewer/world/meshimport/MeshAnswer.h"
 #include "viewer/world/meshimport/MeshData.h"
 #include "viewer/world/meshimport/MeshRequest.h"
+#include "viewer/world/meshimport/ParseMeshThen.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVALIS_ADDRESS_SANITIZER 1
@@ -60,24 +65,32 @@ void WarmUpHeap() {
     std::free(block);
 }
 
-std::optional<std::string> FileToParse(int argc, char** argv) {
-    if (argc == 2) return std::string(argv[1]);
-    WarmUpHeap();
-    orvalis::viewer::WarmUpMeshImporter();
-    auto file = orvalis::viewer::ReadMeshRequest(STDIN_FILENO, orvalis::viewer::kParserIdleLimit);
-    if (!file) return std::nullopt;
-    return file->string();
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const auto count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        written += static_cast<std::size_t>(count);
+// The whole framed answer in one gathered write where the pipe takes it, so the viewer wakes once.
+bool WriteAll(int fd, std::vector<std::string_view> pieces) {
+    std::erase_if(pieces, [](std::string_view piece) { return piece.empty(); });
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        std::vector<iovec> parts;
+        for (std::size_t i = next; i < pieces.size(); ++i)
+            parts.push_back({const_cast<char*>(pieces[i].data()), pieces[i].size()});
+        const auto done = ::writev(fd, parts.data(), static_cast<int>(parts.size()));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        auto left = static_cast<std::size_t>(done);
+        while (next < pieces.size() && left >= pieces[next].size()) left -= pieces[next++].size();
+        if (next < pieces.size()) pieces[next].remove_prefix(left);
     }
     return true;
+}
+
+// Written straight from the parsed mesh, before the importer's scene is freed.
+bool Answer(int answerFd, const std::string& file) {
+    bool written = false;
+    orvalis::viewer::ParseMeshThen(file, [&](const orvalis::Result<orvalis::viewer::MeshData>& parsed) {
+        std::string scratch;
+        written = WriteAll(answerFd, orvalis::viewer::FramedMeshAnswerPieces(parsed, scratch));
+    });
+    return written;
 }
 
 } // namespace
@@ -88,12 +101,12 @@ int main(int argc, char** argv) {
     // Keep the answer's descriptor to ourselves: anything the importer prints goes to standard error.
     const int answerFd = ::dup(STDOUT_FILENO);
     if (answerFd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 3;
-    const auto file = FileToParse(argc, argv);
-    if (!file) ::_exit(0); // started ahead of need and never asked
-    const std::string answer = orvalis::viewer::EncodeMeshAnswer(orvalis::viewer::LoadMeshInProcess(*file));
-    // Nothing after the answer matters. Closing it before exiting lets the viewer go on while this
-    // process's memory is torn down, and skipping the importer's teardown keeps that short.
-    const bool written = WriteAll(answerFd, answer);
-    ::close(answerFd);
-    ::_exit(written ? 0 : 4);
+    if (argc == 2) ::_exit(Answer(answerFd, argv[1]) ? 0 : 4);
+    WarmUpHeap();
+    orvalis::viewer::WarmUpMeshImporter();
+    // Requests end when the viewer closes them (or goes); a parser left waiting ends by itself.
+    while (const auto file = orvalis::viewer::ReadMeshRequest(STDIN_FILENO, orvalis::viewer::kParserIdleLimit))
+        if (!Answer(answerFd, file->string())) ::_exit(4);
+    // Skipping the importer's teardown keeps the end short; nothing after the last answer matters.
+    ::_exit(0);
 }

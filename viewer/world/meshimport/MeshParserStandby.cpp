@@ -1,11 +1,13 @@
 #include "viewer/world/meshimport/MeshParserStandby.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "viewer/world/meshimport/MeshParserPath.h"
 #include "viewer/world/meshimport/MeshRequest.h"
 
 namespace orvalis::viewer {
@@ -47,6 +49,14 @@ class Standby {
             waiting_.pop_front();
         }
         return taken;
+    }
+
+    bool WaitForWaiting(const std::filesystem::path& executable, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] {
+            return std::any_of(waiting_.begin(), waiting_.end(),
+                               [&](const ChildProcess& child) { return IsFresh(child, executable); });
+        });
     }
 
     void Prepare(const std::filesystem::path& executable) {
@@ -106,5 +116,11 @@ Result<ChildProcess> TakeMeshParser(const std::filesystem::path& executable) {
 }
 
 void PrepareNextMeshParser(const std::filesystem::path& executable) { TheStandby().Prepare(executable); }
+
+void StartMeshParserAhead() { PrepareNextMeshParser(MeshParserPath()); }
+
+bool WaitForWaitingMeshParser(const std::filesystem::path& executable, std::chrono::milliseconds timeout) {
+    return TheStandby().WaitForWaiting(executable, timeout);
+}
 
 } // namespace orvalis::viewer

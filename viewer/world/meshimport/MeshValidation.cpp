@@ -1,5 +1,9 @@
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <type_traits>
+#include <vector>
 
 #include "shared/FileName.h"
 #include "viewer/world/meshimport/MeshData.h"
@@ -26,9 +30,24 @@ bool IsFinite(const MeshMaterial& m) {
            std::isfinite(m.power);
 }
 
+// All exponent bits set: an infinity or a NaN. Branch-free over every number, so the usual sound mesh
+// is checked in one quick pass; the vertex to name is looked for only when this finds one.
+bool SomeNumberNotFinite(const std::vector<MeshVertex>& vertices) {
+    static_assert(sizeof(MeshVertex) == 8 * sizeof(float) && std::is_trivially_copyable_v<MeshVertex>);
+    constexpr uint32_t kExponent = 0x7f800000;
+    uint32_t notFinite = 0;
+    for (const auto& vertex : vertices) {
+        uint32_t words[8];
+        std::memcpy(words, &vertex, sizeof words);
+        for (uint32_t word : words) notFinite |= static_cast<uint32_t>((word & kExponent) == kExponent);
+    }
+    return notFinite != 0;
+}
+
 Result<void> CheckVertices(const MeshData& mesh) {
     if (mesh.vertices.empty()) return Invalid("no vertices");
     if (mesh.vertices.size() > UINT32_MAX) return Invalid("more vertices than indices can address");
+    if (!SomeNumberNotFinite(mesh.vertices)) return {};
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i)
         if (!IsFinite(mesh.vertices[i])) return Invalid("vertex " + std::to_string(i) + " is not finite");
     return {};

@@ -75,7 +75,7 @@ bool SameBits(const WaterTile& a, const WaterTile& b) {
 struct SharedWorld {
     ::orvalis::viewer::testing::TempFolder folder;
     WorldData world;
-    ViewerState state;
+    LoadedWorld state; // the water shapes
     clsMaths maths;
     SharedWorld() {
         world = ::orvalis::viewer::testing::MakeBuiltWorld(
@@ -113,13 +113,13 @@ TEST_P(FrameAgreementTest, VisitsAndAnimatesLikeThePlainFrame) {
     SharedWorld& s = Shared();
     WorldData& world = s.world;
     const std::vector<WaterTile> original = world.WaterTiles;
-    ViewerState state;
-    state.CamTarget = {GetParam().targetX, 12, GetParam().targetZ};
-    state.CamAng = GetParam().heading;
-    ReplaceCamera(state, s.maths);
-    const glm::mat4 view = UpdateCamera(state, world);
+    CameraPose camera;
+    camera.CamTarget = {GetParam().targetX, 12, GetParam().targetZ};
+    camera.CamAng = GetParam().heading;
+    ReplaceCamera(camera, s.maths);
+    const glm::mat4 view = UpdateCamera(camera, world);
     const ScreenClassifier classifier(MakeProjectionMatrix(100), view, glm::mat4(1.0f), Viewport{0, 0, 640, 480, 0, 1});
-    const CullingRanges ranges = ComputeCullingRanges(ComputeCullingCone(state.CamPos, state.CamAng, 100, s.maths));
+    const CullingRanges ranges = ComputeCullingRanges(ComputeCullingCone(camera.CamPos, camera.CamAng, 100, s.maths));
 
     std::vector<const void*> cells, plainCells;
     ForEachVisibleTerrainCell(classifier, world, ranges, [&](const TerrainCell& cell) { cells.push_back(&cell); });

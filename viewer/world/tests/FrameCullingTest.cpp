@@ -137,13 +137,13 @@ TEST_P(FrameVisitTest, AgreesWithThePerCellTests) {
     for (size_t k = 0; k < world.WaterTiles.size(); k += 7) world.WaterTiles[k].vertices[k % 4].position.y += 3.0f;
     clsMaths maths;
     maths.GenerateUnitCircle();
-    ViewerState state;
-    state.CamTarget = {250, 12, 250};
-    state.CamAng = GetParam();
-    ReplaceCamera(state, maths);
-    const glm::mat4 view = UpdateCamera(state, world);
+    CameraPose camera;
+    camera.CamTarget = {250, 12, 250};
+    camera.CamAng = GetParam();
+    ReplaceCamera(camera, maths);
+    const glm::mat4 view = UpdateCamera(camera, world);
     const ScreenClassifier classifier(MakeProjectionMatrix(100), view, glm::mat4(1.0f), Viewport{0, 0, 640, 480, 0, 1});
-    const CullingRanges ranges = ComputeCullingRanges(ComputeCullingCone(state.CamPos, state.CamAng, 100, maths));
+    const CullingRanges ranges = ComputeCullingRanges(ComputeCullingCone(camera.CamPos, camera.CamAng, 100, maths));
 
     std::vector<const void*> batched, single;
     ForEachVisibleTerrainCell(classifier, world, ranges, [&](const TerrainCell& cell) { batched.push_back(&cell); });

@@ -14,11 +14,11 @@ using orvalis::testing::HeapBytes;
 using orvalis::testing::kLargeMembers;
 using orvalis::testing::kMiB;
 
-// What the loaded world and state hold: the three grids and one record per object.
-size_t HeldBytes(const WorldData& world, const ViewerState& state) {
+// What the loaded world holds: the three grids and one record per object.
+size_t HeldBytes(const LoadedWorld& world) {
     size_t bytes = HeapBytes(world.PackedHeightMap) + HeapBytes(world.HeightMap) + HeapBytes(world.NormalMap) +
-                   HeapBytes(state.WorldObjects);
-    for (const auto& record : state.WorldObjects) bytes += HeapBytes(record.meshFile);
+                   HeapBytes(world.WorldObjects);
+    for (const auto& record : world.WorldObjects) bytes += HeapBytes(record.meshFile);
     return bytes;
 }
 
@@ -27,13 +27,12 @@ class LoaderMemory : public orvalis::testing::LargeMemberTest {};
 TEST_P(LoaderMemory, StaysNearWhatTheWorldHolds) {
     clsDebug debug(folder().path());
     testing::RecordingScreen screen;
-    WorldData world;
-    ViewerState state;
     AllocationPeak peak;
-    ASSERT_TRUE(LoadHeightMapDataEx(path(), world, state, screen, debug));
+    const auto world = LoadHeightMapDataEx(path(), screen, debug);
+    ASSERT_TRUE(world);
     const size_t peakBytes = peak.bytes();
-    EXPECT_EQ(state.WorldObjectCount, GetParam().objectCount);
-    const size_t held = HeldBytes(world, state);
+    EXPECT_EQ(world->WorldObjectCount, GetParam().objectCount);
+    const size_t held = HeldBytes(*world);
     // The package's own decoded objects live beside the records while they are copied over.
     EXPECT_LE(peakBytes, held + held / 2 + 8 * kMiB) << "held " << held;
 }

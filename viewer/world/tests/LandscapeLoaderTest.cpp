@@ -24,9 +24,7 @@ LandscapePackage SamplePackage() {
 
 class LandscapeLoaderTest : public ::testing::Test {
   protected:
-    bool Load(const std::filesystem::path& package) {
-        return LoadHeightMapDataEx(package, world, state, screen, debug);
-    }
+    bool Load(const std::filesystem::path& package) { return Take(LoadHeightMapDataEx(package, screen, debug)); }
     std::filesystem::path Write(const LandscapePackage& package, const std::string& name = "hills.lnd") {
         const auto path = folder.path() / name;
         EXPECT_TRUE(WritePackageFile(path, package).ok());
@@ -36,8 +34,14 @@ class LandscapeLoaderTest : public ::testing::Test {
     ::orvalis::viewer::testing::TempFolder folder;
     clsDebug debug{folder.path()};
     ::orvalis::viewer::testing::RecordingScreen screen;
-    WorldData world;
-    ViewerState state;
+    // A failed load gives no world: the one before stays.
+    bool Take(Result<LoadedWorld> loaded) {
+        if (!loaded) return false;
+        world = std::move(*loaded);
+        return true;
+    }
+
+    LoadedWorld world;
 };
 
 TEST_F(LandscapeLoaderTest, DecodesCellsSettingsAndObjects) {
@@ -47,24 +51,23 @@ TEST_F(LandscapeLoaderTest, DecodesCellsSettingsAndObjects) {
     EXPECT_EQ(world.NormalMap[size_t(7 + 500 * 11)].y, 1.0f);
     EXPECT_EQ(world.NormalMap[size_t(7 + 500 * 11)].z, -0.7071f);
     EXPECT_EQ(world.PackedHeightMap.size(), size_t(kCellCount));
-    EXPECT_EQ(state.Settings.fogBlue, 30);
-    EXPECT_EQ(state.Settings.waterAlpha, 128);
-    EXPECT_EQ(state.Settings.waterRed, 1);
-    EXPECT_EQ(state.Settings.waterBlue, 3);
-    EXPECT_FLOAT_EQ(state.WaterLevel, 2.4f);
-    EXPECT_EQ(state.Settings.WaterRoughness, 5.0f);
+    EXPECT_EQ(world.Settings.fogBlue, 30);
+    EXPECT_EQ(world.Settings.waterAlpha, 128);
+    EXPECT_EQ(world.Settings.waterRed, 1);
+    EXPECT_EQ(world.Settings.waterBlue, 3);
+    EXPECT_FLOAT_EQ(world.WaterLevel, 2.4f);
+    EXPECT_EQ(world.Settings.WaterRoughness, 5.0f);
     EXPECT_EQ(world.WaterPeriod, 550);
-    EXPECT_EQ(state.Settings.SkyTextureNames[2], "sky3.jpg");
-    ASSERT_EQ(state.WorldObjectCount, 2);
-    ASSERT_EQ(state.WorldObjects.size(), 3u);
-    const WorldObjectRecord& first = state.WorldObjects[1];
+    EXPECT_EQ(world.Settings.SkyTextureNames[2], "sky3.jpg");
+    ASSERT_EQ(world.WorldObjectCount, 2);
+    ASSERT_EQ(world.WorldObjects.size(), 3u);
+    const WorldObjectRecord& first = world.WorldObjects[1];
     EXPECT_EQ(first.meshFile, std::string(128, 'a'));
     EXPECT_FLOAT_EQ(first.y, 12.34f);
     EXPECT_EQ(first.x, 10.0f);
     EXPECT_EQ(first.z, 20.0f);
     EXPECT_EQ(first.scale, 2.0f);
-    EXPECT_EQ(first.object, nullptr);
-    EXPECT_EQ(state.WorldObjects[2].meshFile, "tree5" + std::string(123, ' '));
+    EXPECT_EQ(world.WorldObjects[2].meshFile, "tree5" + std::string(123, ' '));
 }
 
 TEST_F(LandscapeLoaderTest, ReportsItsStepsOnTheLoadingScreen) {
@@ -92,19 +95,19 @@ TEST_F(LandscapeLoaderTest, WaterPeriodFollowsRoughness) {
         package.settings.WaterLevel = c.level;
         package.settings.WaterRoughness = c.roughness;
         ASSERT_TRUE(Load(Write(package)));
-        EXPECT_FLOAT_EQ(state.WaterLevel, c.waterLevel);
+        EXPECT_FLOAT_EQ(world.WaterLevel, c.waterLevel);
         EXPECT_EQ(world.WaterPeriod, c.period) << c.roughness;
     }
 }
 
 TEST_F(LandscapeLoaderTest, EmptyObjectListLeavesSlotZeroOnly) {
-    state.WorldObjectCount = 7;
-    state.WorldObjects.resize(8);
+    world.WorldObjectCount = 7;
+    world.WorldObjects.resize(8);
     LandscapePackage package = SamplePackage();
     package.objects.clear();
     ASSERT_TRUE(Load(Write(package)));
-    EXPECT_EQ(state.WorldObjectCount, 0);
-    EXPECT_EQ(state.WorldObjects.size(), 1u);
+    EXPECT_EQ(world.WorldObjectCount, 0);
+    EXPECT_EQ(world.WorldObjects.size(), 1u);
 }
 
 TEST_F(LandscapeLoaderTest, PackageInTheProgramFolderStaysIntactAndNothingIsExtracted) {
@@ -138,8 +141,8 @@ TEST_P(BadPackageTest, IsOneErrorLineAndFalseWithTheStateKept) {
     std::filesystem::create_directories(path.parent_path());
     GetParam().make(path);
     const std::string before = std::filesystem::exists(path) ? ReadBytes(path) : "";
-    state.WorldObjectCount = 3;
-    state.WaterLevel = 9.0f;
+    world.WorldObjectCount = 3;
+    world.WaterLevel = 9.0f;
 
     EXPECT_FALSE(Load(path));
     // One line: the loader's message, the error number, "," and the error's description.
@@ -149,8 +152,8 @@ TEST_P(BadPackageTest, IsOneErrorLineAndFalseWithTheStateKept) {
     EXPECT_EQ(log.substr(0, start.size()), start) << log;
     EXPECT_EQ(log.find("\r\n"), log.size() - 2) << log;
     EXPECT_EQ(screen.lines, (std::vector<std::string>{"Loading Height Map: bad.lnd", "...Decompressing Data"}));
-    EXPECT_EQ(state.WorldObjectCount, 3);
-    EXPECT_EQ(state.WaterLevel, 9.0f);
+    EXPECT_EQ(world.WorldObjectCount, 3);
+    EXPECT_EQ(world.WaterLevel, 9.0f);
     EXPECT_TRUE(world.HeightMap.empty());
     if (!before.empty()) {
         EXPECT_EQ(ReadBytes(path), before);
@@ -219,16 +222,15 @@ LandscapeMemberBytes MembersOf(const LandscapePackage& package) {
 class MemberLoadTest : public LandscapeLoaderTest {
   protected:
     bool LoadMembers(const LandscapeMemberBytes& members) {
-        return LoadHeightMapDataEx(members, "view.lnd", world, state, screen, debug);
+        return Take(LoadHeightMapDataEx(members, "view.lnd", screen, debug));
     }
 };
 
 TEST_F(MemberLoadTest, GivesWhatTheFileLoadGivesForTheSameMembers) {
     ASSERT_TRUE(Load(Write(SamplePackage())));
     const WorldData fromFile = world;
-    const ViewerState stateFromFile = state;
+    const LoadedWorld stateFromFile = world;
     world = {};
-    state = {};
     ASSERT_TRUE(LoadMembers(MembersOf(SamplePackage())));
 
     ASSERT_EQ(world.HeightMap, fromFile.HeightMap);
@@ -237,12 +239,12 @@ TEST_F(MemberLoadTest, GivesWhatTheFileLoadGivesForTheSameMembers) {
         EXPECT_EQ(world.NormalMap[i].z, fromFile.NormalMap[i].z);
     }
     EXPECT_EQ(world.WaterPeriod, 550);
-    EXPECT_FLOAT_EQ(state.WaterLevel, 2.4f);
-    EXPECT_EQ(state.Settings.SkyTextureNames, stateFromFile.Settings.SkyTextureNames);
-    ASSERT_EQ(state.WorldObjectCount, 2);
-    EXPECT_EQ(state.WorldObjects[1].meshFile, std::string(128, 'a'));
-    EXPECT_FLOAT_EQ(state.WorldObjects[1].y, 12.34f);
-    EXPECT_EQ(state.WorldObjects[2].z, 2.5f);
+    EXPECT_FLOAT_EQ(world.WaterLevel, 2.4f);
+    EXPECT_EQ(world.Settings.SkyTextureNames, stateFromFile.Settings.SkyTextureNames);
+    ASSERT_EQ(world.WorldObjectCount, 2);
+    EXPECT_EQ(world.WorldObjects[1].meshFile, std::string(128, 'a'));
+    EXPECT_FLOAT_EQ(world.WorldObjects[1].y, 12.34f);
+    EXPECT_EQ(world.WorldObjects[2].z, 2.5f);
     EXPECT_EQ(screen.lines.front(), "Loading Height Map: hills.lnd");
     EXPECT_EQ(screen.lines[7], "Loading Height Map: view.lnd");
     EXPECT_EQ(screen.lines.back(), "...Landscape file loaded successfully.");
@@ -258,15 +260,15 @@ class BadMembersTest : public MemberLoadTest, public ::testing::WithParamInterfa
 TEST_P(BadMembersTest, IsOneErrorLineAndFalseWithTheStateKept) {
     LandscapeMemberBytes members = MembersOf(SamplePackage());
     GetParam().spoil(members);
-    state.WorldObjectCount = 3;
-    state.WaterLevel = 9.0f;
+    world.WorldObjectCount = 3;
+    world.WaterLevel = 9.0f;
     EXPECT_FALSE(LoadMembers(members));
     const std::string log = ReadBytes(folder.path() / "Log.txt");
     EXPECT_EQ(log.rfind("Error occured in CGraphics::LoadHeightMapDataEx() ", 0), 0u) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
     EXPECT_EQ(screen.lines, (std::vector<std::string>{"Loading Height Map: view.lnd", "...Decompressing Data"}));
-    EXPECT_EQ(state.WorldObjectCount, 3);
-    EXPECT_EQ(state.WaterLevel, 9.0f);
+    EXPECT_EQ(world.WorldObjectCount, 3);
+    EXPECT_EQ(world.WaterLevel, 9.0f);
     EXPECT_TRUE(world.HeightMap.empty());
 }
 

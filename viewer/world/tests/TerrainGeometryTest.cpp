@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "shared/testing/ParamNames.h"
 #include "viewer/runtime/tests/TempFolder.h"
 #include "viewer/world/tests/WorldTestSupport.h"
@@ -106,6 +108,30 @@ TEST(TerrainGeometryErrorTest, MissingHeightDataIsTheErrorLine) {
     EXPECT_EQ(::orvalis::viewer::testing::ReadBytes(folder.path() / "Log.txt"),
               "Error occured in CGraphics::CreateGeometry() " + std::to_string(ErrorNumber::SubscriptOutOfRange) +
                   ",Subscript out of range\r\n");
+}
+
+} // namespace
+} // namespace orvalis::viewer
+
+namespace orvalis::viewer {
+namespace {
+
+// Built in bands side by side, the geometry is the one built column by column, bit for bit.
+TEST_F(TerrainGeometryTest, BandsBuildTheSameCellsAndTiles) {
+    WorldData banded = testing::MakeHeightData([](int x, int y) { return static_cast<float>((x + 2 * y) % 256); });
+    banded.NormalMap = world.NormalMap;
+    ASSERT_TRUE(CreateGeometry(banded, 2.4f, screen, *debug, 4));
+    EXPECT_EQ(banded.TerrainHeights, world.TerrainHeights);
+    ASSERT_EQ(banded.TerrainCells.size(), world.TerrainCells.size());
+    for (size_t k = 0; k < world.TerrainCells.size(); ++k) {
+        const TerrainCell &a = banded.TerrainCells[k], &b = world.TerrainCells[k];
+        ASSERT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), sizeof a.vertices), 0) << k;
+        ASSERT_EQ(a.tileColumn, b.tileColumn) << k;
+        ASSERT_EQ(a.tileRow, b.tileRow) << k;
+    }
+    ASSERT_EQ(banded.WaterTiles.size(), world.WaterTiles.size());
+    EXPECT_EQ(
+        std::memcmp(banded.WaterTiles.data(), world.WaterTiles.data(), world.WaterTiles.size() * sizeof(WaterTile)), 0);
 }
 
 } // namespace

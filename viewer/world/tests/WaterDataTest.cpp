@@ -22,7 +22,7 @@ class WaterDataTest : public ::testing::Test {
     ::orvalis::viewer::testing::TempFolder folder;
     clsDebug debug{folder.path()};
     ::orvalis::viewer::testing::RecordingScreen screen;
-    ViewerState state;
+    LoadedWorld state;
 };
 
 TEST_F(WaterDataTest, FlatWaterWithoutRoughness) {

@@ -9,6 +9,7 @@
 #include "Fixtures.h"
 #include "MeshEquality.h"
 #include "viewer/world/meshimport/MeshData.h"
+#include "viewer/world/meshimport/ParseMeshThen.h"
 
 namespace orvalis::viewer {
 namespace {
@@ -84,6 +85,20 @@ TEST_P(MeshFixture, IsolatedLoadHandsOverWhatTheImporterGives) {
     ASSERT_TRUE(isolated.ok()) << isolated.error().description;
     ASSERT_TRUE(inProcess.ok()) << inProcess.error().description;
     test::ExpectSameMesh(*isolated, *inProcess);
+}
+
+// The parser answers through ParseMeshThen; it must give what LoadMeshInProcess gives.
+TEST_P(MeshFixture, ParseMeshThenGivesWhatTheImporterGives) {
+    if (GetParam().outcome != FixtureCase::Loads) GTEST_SKIP() << "not parsed in the test process";
+    int calls = 0;
+    ParseMeshThen(File(), [&](const Result<MeshData>& parsed) {
+        ++calls;
+        const auto inProcess = LoadMeshInProcess(File());
+        ASSERT_TRUE(parsed.ok()) << parsed.error().description;
+        ASSERT_TRUE(inProcess.ok()) << inProcess.error().description;
+        test::ExpectSameMesh(*parsed, *inProcess);
+    });
+    EXPECT_EQ(calls, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, MeshFixture, ::testing::ValuesIn(kFixtures), [](const auto& info) {

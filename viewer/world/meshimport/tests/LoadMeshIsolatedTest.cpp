@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <ostream>
+#include <thread>
 
 #include "Fixtures.h"
 #include "TempFolder.h"
@@ -23,6 +26,9 @@ MeshData Triangle() {
     mesh.subsets = {{0, 3}};
     return mesh;
 }
+
+// An answer as a parser writes it: framed.
+std::string Framed(const MeshData& mesh) { return FrameMeshAnswer(EncodeMeshAnswer(mesh)); }
 
 MeshData TriangleWithBadIndex() {
     auto mesh = Triangle();
@@ -82,21 +88,24 @@ INSTANTIATE_TEST_SUITE_P(
         FakeParser{"Crashes", "ulimit -c 0\nkill -SEGV $$", ErrorNumber::InvalidFileFormat, "crashed (signal 11"},
         FakeParser{"FailsWithExitCode", "exit 3", ErrorNumber::InvalidFileFormat, "exit code 3"},
         FakeParser{"AnswersShortThenFails", "head -c 40 \"$ANSWER\"\nexit 1", ErrorNumber::InvalidFileFormat,
-                   "exit code 1", EncodeMeshAnswer(Triangle())},
+                   "exit code 1", Framed(Triangle())},
         FakeParser{"AnswersNothing", "exit 0", ErrorNumber::InvalidFileFormat, "malformed (empty)"},
         FakeParser{"AnswersGarbage", "echo 'Segmentation fault'", ErrorNumber::InvalidFileFormat, "malformed"},
         FakeParser{"AnswersShort", "head -c 40 \"$ANSWER\"", ErrorNumber::InvalidFileFormat, "malformed",
+                   Framed(Triangle())},
+        FakeParser{"AnswersUnframed", "cat \"$ANSWER\"", ErrorNumber::InvalidFileFormat, "malformed",
                    EncodeMeshAnswer(Triangle())},
-        FakeParser{"FloodsItsOutput", "exec cat /dev/zero", ErrorNumber::InvalidFileFormat, "too much data", "", 60s},
+        FakeParser{"AnnouncesTooLongAnAnswer", "cat \"$ANSWER\"\nexec cat /dev/zero", ErrorNumber::InvalidFileFormat,
+                   "too much data", EncodeMeshAnswerHeader(kMaxMeshAnswerBytes + 1), 60s},
         FakeParser{"AnswersIndexOutsideVertices", "cat \"$ANSWER\"", ErrorNumber::InvalidFileFormat,
-                   "refers to vertex 3 of 3", EncodeMeshAnswer(TriangleWithBadIndex())},
+                   "refers to vertex 3 of 3", Framed(TriangleWithBadIndex())},
         FakeParser{"ReportsImporterError", "cat \"$ANSWER\"", ErrorNumber::FileNotFound, "File not found",
-                   EncodeMeshAnswer(MakeError(ErrorNumber::FileNotFound, "File not found"))}),
+                   FrameMeshAnswer(EncodeMeshAnswer(MakeError(ErrorNumber::FileNotFound, "File not found")))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadMeshIsolated, TakesAValidAnswer) {
     test::TempFolder folder;
-    const auto answer = folder.Write("answer.bin", EncodeMeshAnswer(Triangle()));
+    const auto answer = folder.Write("answer.bin", Framed(Triangle()));
     SetMeshParserPath(WriteFakeParser(folder, "cat '" + answer.string() + "'"));
     const auto mesh = LoadMeshIsolated(folder.path() / "tree.x");
     SetMeshParserPath({});
@@ -109,7 +118,7 @@ TEST(LoadMeshIsolated, TakesAValidAnswer) {
 // the parser goes wrong while ending.
 TEST(LoadMeshIsolated, WholeAnswerStandsWhateverTheExitAfterIt) {
     test::TempFolder folder;
-    const auto answer = folder.Write("answer.bin", EncodeMeshAnswer(Triangle()));
+    const auto answer = folder.Write("answer.bin", Framed(Triangle()));
     SetMeshParserPath(WriteFakeParser(folder, "cat '" + answer.string() + "'\nexec >&-\nsleep 1\nexit 1"));
     const auto started = std::chrono::steady_clock::now();
     const auto mesh = LoadMeshIsolated(folder.path() / "tree.x", std::chrono::seconds(5));
@@ -126,7 +135,7 @@ TEST(LoadMeshIsolated, ParserStartedAheadServesOnlyItsOwnExecutable) {
     test::UseBuiltMeshParser();
     const auto leaf = folder.Write("leaf.x", kLeafMesh);
     ASSERT_TRUE(LoadMeshIsolated(leaf).ok());
-    const auto answer = folder.Write("answer.bin", EncodeMeshAnswer(Triangle()));
+    const auto answer = folder.Write("answer.bin", Framed(Triangle()));
     SetMeshParserPath(WriteFakeParser(folder, "cat '" + answer.string() + "'"));
     const auto mesh = LoadMeshIsolated(leaf);
     SetMeshParserPath({});
@@ -157,6 +166,26 @@ TEST(LoadMeshIsolated, MissingParserIsAnError) {
     ASSERT_FALSE(mesh.ok());
     EXPECT_EQ(mesh.error().number, ErrorNumber::FileNotFound);
     EXPECT_NE(mesh.error().description.find("could not be started"), std::string::npos);
+}
+
+// A parser file still held open for writing for a moment (as a child being started by another
+// thread holds a copy of the descriptor a test wrote it through) is started once it is let go.
+TEST(LoadMeshIsolated, ParserHeldOpenForWritingStartsOnceItIsLetGo) {
+    test::TempFolder folder;
+    const auto leaf = folder.Write("leaf.x", kLeafMesh);
+    const auto answer = folder.Write("answer.bin", Framed(Triangle()));
+    const auto parser = WriteFakeParser(folder, "cat '" + answer.string() + "'");
+    const int writer = ::open(parser.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    std::thread letGo([writer] {
+        std::this_thread::sleep_for(50ms);
+        ::close(writer);
+    });
+    SetMeshParserPath(parser);
+    const auto mesh = LoadMeshIsolated(leaf);
+    SetMeshParserPath({});
+    letGo.join();
+    ASSERT_TRUE(mesh.ok()) << mesh.error().description;
 }
 
 TEST(LoadMeshIsolated, ParserThatIsNotExecutableIsAnError) {

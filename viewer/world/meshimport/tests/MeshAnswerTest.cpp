@@ -28,6 +28,25 @@ std::string Header(uint32_t tag) {
 
 std::string U32(uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
 
+std::string Joined(const std::vector<std::string_view>& pieces) {
+    std::string joined;
+    for (auto piece : pieces) joined += piece;
+    return joined;
+}
+
+// The parser writes its answers from these pieces; the viewer reads them as the framed encoding.
+TEST(MeshAnswer, PiecesJoinToTheFramedAnswer) {
+    MeshData withoutMaterials = TwoMaterialMesh();
+    withoutMaterials.materials.clear();
+    withoutMaterials.subsets.clear();
+    const Result<MeshData> answers[] = {TwoMaterialMesh(), MeshData{}, withoutMaterials,
+                                        MakeError(ErrorNumber::InvalidFileFormat, "Opening brace expected.")};
+    for (const auto& parsed : answers) {
+        std::string scratch;
+        EXPECT_EQ(Joined(FramedMeshAnswerPieces(parsed, scratch)), FrameMeshAnswer(EncodeMeshAnswer(parsed)));
+    }
+}
+
 TEST(MeshAnswer, MeshComesBackUnchanged) {
     const auto decoded = DecodeMeshAnswer(EncodeMeshAnswer(TwoMaterialMesh()));
     ASSERT_TRUE(decoded.ok()) << decoded.error().description;

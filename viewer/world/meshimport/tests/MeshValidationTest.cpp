@@ -23,6 +23,25 @@ MeshData SoundMesh() {
 
 TEST(ValidateMeshData, AcceptsSoundMesh) { EXPECT_TRUE(ValidateMeshData(SoundMesh()).ok()); }
 
+// Extreme finite numbers are sound: only infinities and NaNs are refused.
+TEST(ValidateMeshData, AcceptsExtremeFiniteNumbers) {
+    auto mesh = SoundMesh();
+    mesh.vertices[0].x = std::numeric_limits<float>::max();
+    mesh.vertices[1].nz = -std::numeric_limits<float>::max();
+    mesh.vertices[2].tu = std::numeric_limits<float>::denorm_min();
+    mesh.vertices[3].tv = -0.0f;
+    EXPECT_TRUE(ValidateMeshData(mesh).ok());
+}
+
+TEST(ValidateMeshData, NamesTheFirstVertexThatIsNotFinite) {
+    auto mesh = SoundMesh();
+    mesh.vertices[3].ny = std::numeric_limits<float>::quiet_NaN();
+    mesh.vertices[2].tv = -std::numeric_limits<float>::infinity();
+    const auto result = ValidateMeshData(mesh);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().description, "Invalid mesh data: vertex 2 is not finite");
+}
+
 TEST(ValidateMeshData, AcceptsMaterialWithoutTriangles) {
     auto mesh = SoundMesh();
     mesh.materials.push_back({});
@@ -65,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"IndexPastLastVertex", [](MeshData& m) { m.indices[4] = 4; }},
         Corruption{"HugeIndex", [](MeshData& m) { m.indices[0] = 0xffffffff; }},
         Corruption{"IndexCountNotTriangles", [](MeshData& m) { m.indices.push_back(0), m.subsets[1].indexCount = 4; }},
+        Corruption{"InfiniteFirstNumber", [](MeshData& m) { m.vertices[0].x = kInfinity; }},
         Corruption{"NaNPosition", [](MeshData& m) { m.vertices[1].y = kNaN; }},
         Corruption{"InfiniteNormal", [](MeshData& m) { m.vertices[2].nz = -kInfinity; }},
         Corruption{"NaNTextureCoordinate", [](MeshData& m) { m.vertices[3].tv = kNaN; }},

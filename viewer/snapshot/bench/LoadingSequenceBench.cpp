@@ -2,11 +2,14 @@
 // objects, geometry, the 256 tiles, sky, water data and the loading-time line) with the options a
 // first start hands over: 640 × 480 full screen. Once into a real window stretched over the whole
 // screen, as a user waits for it, beside the same sequence into the offscreen image the snapshot
-// mode draws into. The fixed waits are left out of both.
+// mode draws into, both beside the same sequence with a silent loading screen, their floor. The
+// fixed waits are left out of all three.
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include "shared/testing/TempFolder.h"
@@ -43,25 +46,42 @@ struct DemoFolder {
     ~DemoFolder() { SetMeshParserPath({}); }
 };
 
+// A loading screen that draws nothing: the floor of the two runs that draw theirs. Events are
+// still let through after every update, as the loading sequence needs.
+class SilentScreenEngine : public clsGraphics {
+  public:
+    using clsGraphics::clsGraphics;
+    void AppendLineToLog(const std::string& text) override {
+        benchmark::DoNotOptimize(text.data());
+        ProcessEvents();
+    }
+    void UpdateProgressBar(float percent) override {
+        benchmark::DoNotOptimize(percent);
+        ProcessEvents();
+    }
+};
+
 // One cycle's loading as Main runs it, with a fresh engine and service objects; the device's
 // present count, or -1 when the world did not load.
-int64_t LoadDemoWorld(const DemoFolder& demo, const RenderTarget& target) {
+template <class Engine = clsGraphics> int64_t LoadDemoWorld(const DemoFolder& demo, const RenderTarget& target) {
     ViewerState state;
     state.Maths = std::make_shared<clsMaths>();
     DebugHooks hooks;
     hooks.processEvents = [] { QCoreApplication::processEvents(); };
     state.Debug = std::make_shared<clsDebug>(demo.folder.path(), std::move(hooks));
-    clsGraphics engine(state, demo.folder.path(), target);
+    EngineSetup setup{target};
+    setup.hooks.Wait = nullptr;
+    Engine engine(state, demo.folder.path(), std::move(setup));
     auto handed = HandOverOptions(Configuration{}, demo.hardware, demo.folder.path());
     if (!handed) return -1;
     engine.SetOptions(std::move(*handed));
-    engine.Wait = nullptr;
     if (!LoadCycleWorld(engine, state)) return -1;
     const auto presents = static_cast<int64_t>(engine.D3DDevice->PresentCount());
     engine.TerminateGraphicsEngine();
     return presents;
 }
 
+template <class Engine = clsGraphics>
 void RunLoadings(benchmark::State& bench, const DemoFolder& demo, const RenderTarget& target) {
     if (!demo.ready) {
         bench.SkipWithError("the demo world is not in the build's dist folder");
@@ -69,7 +89,7 @@ void RunLoadings(benchmark::State& bench, const DemoFolder& demo, const RenderTa
     }
     int64_t presents = 0;
     for (auto _ : bench) {
-        presents = LoadDemoWorld(demo, target);
+        presents = LoadDemoWorld<Engine>(demo, target);
         if (presents < 0) {
             bench.SkipWithError("the demo world did not load (see the benchmark folder's Log.txt)");
             return;
@@ -96,8 +116,23 @@ void BM_LoadingSequenceOffscreen(benchmark::State& bench) {
     RunLoadings(bench, demo, RenderTarget{nullptr, QSize(640, 480)});
 }
 
+// The same sequence into the offscreen image with a loading screen that draws nothing.
+void BM_LoadingSequenceSilent(benchmark::State& bench) {
+    DemoFolder demo;
+    RunLoadings<SilentScreenEngine>(bench, demo, RenderTarget{nullptr, QSize(640, 480)});
+}
+
+BENCHMARK(BM_LoadingSequenceSilent)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoadingSequenceInWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoadingSequenceOffscreen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace orvalis::viewer
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,4 +1,4 @@
-#include "viewer/render/EngineOptions.h"
+#include "viewer/runtime/EngineOptions.h"
 
 #include <ostream>
 #include <utility>

@@ -1,0 +1,92 @@
+#include "viewer/setup/LandscapeArgument.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <system_error>
+
+namespace orvalis::viewer {
+
+namespace {
+bool EndsWithPackageSuffix(std::string_view name) {
+    if (name.size() <= 4) return false;
+    std::string suffix(name.substr(name.size() - 4));
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::tolower(c); });
+    return suffix == ".lnd";
+}
+
+bool StartsAsZip(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[4] = {};
+    return in.read(magic, sizeof magic) && std::string_view(magic, 4) == std::string_view("PK\x03\x04", 4);
+}
+
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    if (std::filesystem::file_size(a, error) != std::filesystem::file_size(b, error) || error) return false;
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
+// The name of the archive's first member, which a package stores under the package's own file
+// name; empty when there is none that could be one.
+std::string FirstMemberName(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[30] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {};
+    const size_t length = header[26] | (size_t(header[27]) << 8);
+    std::string name(length, '\0');
+    if (length == 0 || !in.read(name.data(), static_cast<std::streamsize>(length))) return {};
+    const bool bare = name.find_first_of("/\\") == std::string::npos && name.front() != '.';
+    return bare && EndsWithPackageSuffix(name) ? name : std::string();
+}
+
+Error CopyFault(const std::filesystem::path& file, const std::error_code& error) {
+    return {ErrorNumber::PathFileAccessError, "The landscape " + file.string() +
+                                                  " could not be copied into the "
+                                                  "landscape folder: " +
+                                                  error.message()};
+}
+} // namespace
+
+bool IsLandscapeArgument(int argc, char** argv) {
+    if (argc != 2) return false;
+    const std::string_view argument(argv[1]);
+    if (argument.empty() || argument.front() == '-') return false;
+    return EndsWithPackageSuffix(argument) || StartsAsZip(std::filesystem::path(argument));
+}
+
+Result<std::string> PlaceLandscape(const std::filesystem::path& file, const std::filesystem::path& landscapeFolder,
+                                   const std::function<bool(const std::string& name)>& mayReplace) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return Error{ErrorNumber::FileNotFound, "The landscape " + file.string() + " is not a file."};
+    std::string name = file.filename().string();
+    // A package known by its contents gets the name its members carry, which the viewer reads
+    // them by (and the suffix the setup window lists packages by).
+    if (!EndsWithPackageSuffix(name)) {
+        const std::string member = FirstMemberName(file);
+        name = member.empty() ? name + ".lnd" : member;
+    }
+    const std::filesystem::path target = landscapeFolder / name;
+    if (std::filesystem::equivalent(file, target, error)) return name;
+    const bool present = std::filesystem::exists(target, error);
+    if (present && SameBytes(file, target)) return name;
+    if (present && !mayReplace(name)) return std::string();
+
+    std::filesystem::create_directories(landscapeFolder, error);
+    const std::filesystem::path hidden = landscapeFolder / ("." + name + ".copying");
+    std::filesystem::copy_file(file, hidden, std::filesystem::copy_options::overwrite_existing, error);
+    if (!error) std::filesystem::rename(hidden, target, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(hidden, ignored);
+        return CopyFault(file, error);
+    }
+    return name;
+}
+
+} // namespace orvalis::viewer

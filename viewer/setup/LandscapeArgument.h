@@ -1,0 +1,24 @@
+#pragma once
+// `Orvalis FILE.lnd`, as a file manager starts the viewer on a package: the package is brought
+// into the landscape folder (hmp/), where the setup window lists it, and chosen there.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "shared/Result.h"
+
+namespace orvalis::viewer {
+
+// The one argument that names a package rather than the command line's options: a name ending
+// in .lnd (any case) or a zip archive, not starting with '-'.
+bool IsLandscapeArgument(int argc, char** argv);
+
+// Brings `file` into `landscapeFolder` (made when missing) and answers the name to choose there
+// (its own, or for a file without the .lnd suffix the name its first member carries);
+// an empty name when `mayReplace` (asked with the name) turned down replacing a different file
+// of that name. A file already there, or one with the same bytes, is not copied again. The copy
+// goes to a hidden name first and is renamed into place, so a failed copy replaces nothing.
+Result<std::string> PlaceLandscape(const std::filesystem::path& file, const std::filesystem::path& landscapeFolder,
+                                   const std::function<bool(const std::string& name)>& mayReplace);
+
+} // namespace orvalis::viewer
