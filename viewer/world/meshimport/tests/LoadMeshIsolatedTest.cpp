@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Fixtures.h"
+#include "StandInMeshes.h"
 #include "TempFolder.h"
 #include "viewer/world/meshimport/MeshAnswer.h"
 #include "viewer/world/meshimport/MeshData.h"
@@ -18,17 +19,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-MeshData Triangle() {
-    MeshData mesh;
-    mesh.vertices = {{0, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 1, 0}, {0, 0, 1, 0, 1, 0, 0, 1}};
-    mesh.indices = {0, 2, 1};
-    mesh.materials = {MeshMaterial{{1, 1, 1, 1}, {}, {}, {}, 4, "leaf.png"}};
-    mesh.subsets = {{0, 3}};
-    return mesh;
-}
-
-// An answer as a parser writes it: framed.
-std::string Framed(const MeshData& mesh) { return FrameMeshAnswer(EncodeMeshAnswer(mesh)); }
+using test::Framed;
+using test::kLeafMesh;
+using test::Triangle;
 
 MeshData TriangleWithBadIndex() {
     auto mesh = Triangle();
@@ -36,14 +29,8 @@ MeshData TriangleWithBadIndex() {
     return mesh;
 }
 
-// One triangle, clockwise seen from above, without normals or texture coordinates.
-constexpr const char* kLeafMesh = "xof 0303txt 0032\n"
-                                  "Mesh leaf {\n 3;\n 0;0;0;, 0;0;1;, 1;0;0;;\n 1;\n 3;0,1,2;;\n}\n";
-
 std::filesystem::path WriteFakeParser(const test::TempFolder& folder, const std::string& script) {
-    const auto parser = folder.Write("fake-parser", "#!/bin/sh\n" + script + "\n");
-    ::chmod(parser.c_str(), 0755);
-    return parser;
+    return test::WriteScript(folder, "fake-parser", "#!/bin/sh\n" + script + "\n");
 }
 
 // A stand-in parser: a shell script, optionally with an answer file it can print.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Fixtures.h"
+#include "StandInMeshes.h"
 #include "TempFolder.h"
 #include "viewer/world/meshimport/MeshAnswer.h"
 #include "viewer/world/meshimport/MeshParserSession.h"
@@ -17,16 +18,20 @@
 namespace orvalis::viewer {
 namespace {
 
-constexpr const char* kLeafMesh = "xof 0303txt 0032\n"
-                                  "Mesh leaf {\n 3;\n 0;0;0;, 0;0;1;, 1;0;0;;\n 1;\n 3;0,1,2;;\n}\n";
+using test::Framed;
+using test::kLeafMesh;
+using test::Triangle;
 
-MeshData Triangle() {
-    MeshData mesh;
-    mesh.vertices = {{0, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 1, 0}, {0, 0, 1, 0, 1, 0, 0, 1}};
-    mesh.indices = {0, 2, 1};
-    mesh.materials = {MeshMaterial{{1, 1, 1, 1}, {}, {}, {}, 4, "leaf.png"}};
-    mesh.subsets = {{0, 3}};
-    return mesh;
+// A stand-in helper that waits for its first request's first byte; the first one started (while
+// `marker` does not exist) makes it, runs `firstRun` and crashes; every later one prints two
+// answers from the file `quotedAnswer` names and reads its requests to their end.
+std::filesystem::path CrashingOnceHelper(const test::TempFolder& folder, const std::filesystem::path& marker,
+                                         const std::string& firstRun, const std::string& quotedAnswer) {
+    const std::string quotedMarker = "'" + marker.string() + "'";
+    return test::WriteScript(folder, "stand-in",
+                             "#!/bin/sh\nulimit -c 0\nhead -c 1 > /dev/null\nif [ ! -e " + quotedMarker +
+                                 " ]; then\n  touch " + quotedMarker + "\n" + firstRun + "  kill -SEGV $$\nfi\ncat " +
+                                 quotedAnswer + " " + quotedAnswer + "\nexec cat > /dev/null\n");
 }
 
 std::vector<std::string> Lines(const std::filesystem::path& file) {
@@ -41,7 +46,7 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
 class StandInHelper {
   public:
     explicit StandInHelper(int answers, const char* afterAnswers = "exec cat > /dev/null") {
-        const auto answer = folder_.Write("answer.bin", FrameMeshAnswer(EncodeMeshAnswer(Triangle())));
+        const auto answer = folder_.Write("answer.bin", Framed(Triangle()));
         std::string script = "#!/bin/sh\nhead -c 1 > /dev/null\necho $$ >> '" + asked().string() + "'\n";
         for (int k = 0; k < answers; ++k) script += "cat '" + answer.string() + "'\n";
         script += afterAnswers;
@@ -87,34 +92,16 @@ TEST(MeshParserSession, AHelperThatEndedAfterAnsweringIsReplaced) {
 // the error a crash gives, and the files after it load through a fresh helper.
 TEST(MeshParserSession, ACrashCostsOnlyItsOwnFile) {
     test::TempFolder folder;
-    const auto answer = folder.Write("answer.bin", FrameMeshAnswer(EncodeMeshAnswer(Triangle())));
+    const auto answer = folder.Write("answer.bin", Framed(Triangle()));
     const auto first = folder.path() / "tree.x";
     const auto marker = folder.path() / "crashed-once";
     // Helpers are started ahead, so each learns its part only once its first request has come.
     const std::string restOfRequest = std::to_string(EncodeMeshRequest(first).size() - 1);
     const std::string quotedAnswer = "'" + answer.string() + "'";
-    const auto script = folder.Write("stand-in", "#!/bin/sh\nulimit -c 0\n"
-                                                 "head -c 1 > /dev/null\n"
-                                                 "if [ ! -e '" +
-                                                     marker.string() +
-                                                     "' ]; then\n"
-                                                     "  touch '" +
-                                                     marker.string() +
-                                                     "'\n"
-                                                     "  head -c " +
-                                                     restOfRequest +
-                                                     " > /dev/null\n"
-                                                     "  cat " +
-                                                     quotedAnswer +
-                                                     "\n"
-                                                     "  head -c 1 > /dev/null\n"
-                                                     "  kill -SEGV $$\n"
-                                                     "fi\n"
-                                                     "cat " +
-                                                     quotedAnswer + " " + quotedAnswer +
-                                                     "\n"
-                                                     "exec cat > /dev/null\n");
-    ::chmod(script.c_str(), 0755);
+    const auto script = CrashingOnceHelper(folder, marker,
+                                           "  head -c " + restOfRequest + " > /dev/null\n  cat " + quotedAnswer +
+                                               "\n  head -c 1 > /dev/null\n",
+                                           quotedAnswer);
     SetMeshParserPath(script);
     MeshParserSession session;
     const auto answered = session.Parse(first);
@@ -134,7 +121,7 @@ TEST(MeshParserSession, ACrashCostsOnlyItsOwnFile) {
 // A hang past the time limit is that file's error; the next file gets a helper that answers.
 TEST(MeshParserSession, AHangCostsOnlyItsOwnFile) {
     test::TempFolder folder;
-    const auto answer = folder.Write("answer.bin", FrameMeshAnswer(EncodeMeshAnswer(Triangle())));
+    const auto answer = folder.Write("answer.bin", Framed(Triangle()));
     const auto marker = folder.path() / "hung-once";
     // The first helper asked hangs; every later one answers.
     const auto script =
@@ -186,28 +173,11 @@ TEST(MeshParserSession, FilesNamedAheadAreAnsweredAsAlone) {
 // A crash among files named ahead costs that file only: the ones after it are asked again.
 TEST(MeshParserSession, ACrashAmongFilesNamedAheadCostsOnlyItsOwnFile) {
     test::TempFolder folder;
-    const auto answer = folder.Write("answer.bin", FrameMeshAnswer(EncodeMeshAnswer(Triangle())));
+    const auto answer = folder.Write("answer.bin", Framed(Triangle()));
     const auto marker = folder.path() / "crashed-once";
     // The first helper asked answers once, then crashes; every later one answers.
     const std::string quotedAnswer = "'" + answer.string() + "'";
-    const auto script = folder.Write("stand-in", "#!/bin/sh\nulimit -c 0\n"
-                                                 "head -c 1 > /dev/null\n"
-                                                 "if [ ! -e '" +
-                                                     marker.string() +
-                                                     "' ]; then\n"
-                                                     "  touch '" +
-                                                     marker.string() +
-                                                     "'\n"
-                                                     "  cat " +
-                                                     quotedAnswer +
-                                                     "\n"
-                                                     "  kill -SEGV $$\n"
-                                                     "fi\n"
-                                                     "cat " +
-                                                     quotedAnswer + " " + quotedAnswer +
-                                                     "\n"
-                                                     "exec cat > /dev/null\n");
-    ::chmod(script.c_str(), 0755);
+    const auto script = CrashingOnceHelper(folder, marker, "  cat " + quotedAnswer + "\n", quotedAnswer);
     SetMeshParserPath(script);
     const std::vector<std::filesystem::path> files = {folder.path() / "tree.x", folder.path() / "fir.x",
                                                       folder.path() / "rock.x"};
