@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QSettings>
 #include <cstdlib>
-#include <fstream>
-#include <string_view>
 
 #include "editor/ui/EditorWindow.h"
 #include "shared/ProgramFolderChoice.h"
@@ -22,17 +20,6 @@ EditorSession UserSession() {
     return session;
 }
 } // namespace
-
-bool IsPackageArgument(int argc, char** argv) {
-    if (argc != 2) return false;
-    const std::string_view argument(argv[1]);
-    if (argument.empty() || argument.front() == '-') return false;
-    if (argument.size() > 4 && QString::fromUtf8(argument.substr(argument.size() - 4)).toLower() == ".lnd") return true;
-    // A file manager may hand over a package by its contents, whatever its name: a zip archive.
-    std::ifstream file{std::filesystem::path(argument), std::ios::binary};
-    char magic[4] = {};
-    return file.read(magic, sizeof magic) && std::string_view(magic, 4) == std::string_view("PK\x03\x04", 4);
-}
 
 int RunEditorWindow(int argc, char** argv) {
     const char* package = IsPackageArgument(argc, argv) ? argv[1] : nullptr;

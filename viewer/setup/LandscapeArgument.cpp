@@ -1,7 +1,6 @@
 #include "viewer/setup/LandscapeArgument.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -10,19 +9,6 @@
 namespace orvalis::viewer {
 
 namespace {
-bool EndsWithPackageSuffix(std::string_view name) {
-    if (name.size() <= 4) return false;
-    std::string suffix(name.substr(name.size() - 4));
-    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::tolower(c); });
-    return suffix == ".lnd";
-}
-
-bool StartsAsZip(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char magic[4] = {};
-    return in.read(magic, sizeof magic) && std::string_view(magic, 4) == std::string_view("PK\x03\x04", 4);
-}
-
 bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code error;
     if (std::filesystem::file_size(a, error) != std::filesystem::file_size(b, error) || error) return false;
@@ -41,7 +27,7 @@ std::string FirstMemberName(const std::filesystem::path& file) {
     std::string name(length, '\0');
     if (length == 0 || !in.read(name.data(), static_cast<std::streamsize>(length))) return {};
     const bool bare = name.find_first_of("/\\") == std::string::npos && name.front() != '.';
-    return bare && EndsWithPackageSuffix(name) ? name : std::string();
+    return bare && HasPackageSuffix(name) ? name : std::string();
 }
 
 Error CopyFault(const std::filesystem::path& file, const std::error_code& error) {
@@ -52,13 +38,6 @@ Error CopyFault(const std::filesystem::path& file, const std::error_code& error)
 }
 } // namespace
 
-bool IsLandscapeArgument(int argc, char** argv) {
-    if (argc != 2) return false;
-    const std::string_view argument(argv[1]);
-    if (argument.empty() || argument.front() == '-') return false;
-    return EndsWithPackageSuffix(argument) || StartsAsZip(std::filesystem::path(argument));
-}
-
 Result<std::string> PlaceLandscape(const std::filesystem::path& file, const std::filesystem::path& landscapeFolder,
                                    const std::function<bool(const std::string& name)>& mayReplace) {
     std::error_code error;
@@ -67,7 +46,7 @@ Result<std::string> PlaceLandscape(const std::filesystem::path& file, const std:
     std::string name = file.filename().string();
     // A package known by its contents gets the name its members carry, which the viewer reads
     // them by (and the suffix the setup window lists packages by).
-    if (!EndsWithPackageSuffix(name)) {
+    if (!HasPackageSuffix(name)) {
         const std::string member = FirstMemberName(file);
         name = member.empty() ? name + ".lnd" : member;
     }

@@ -5,13 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "shared/PackageArgument.h"
 #include "shared/Result.h"
 
 namespace orvalis::viewer {
 
-// The one argument that names a package rather than the command line's options: a name ending
-// in .lnd (any case) or a zip archive, not starting with '-'.
-bool IsLandscapeArgument(int argc, char** argv);
+// The one argument that names a package rather than the command line's options.
+inline bool IsLandscapeArgument(int argc, char** argv) { return IsPackageArgument(argc, argv); }
 
 // Brings `file` into `landscapeFolder` (made when missing) and answers the name to choose there
 // (its own, or for a file without the .lnd suffix the name its first member carries);
