@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "shared/AtomicFile.h"
+
 namespace orvalis::viewer {
 
 namespace {
@@ -30,11 +32,9 @@ std::string FirstMemberName(const std::filesystem::path& file) {
     return bare && HasPackageSuffix(name) ? name : std::string();
 }
 
-Error CopyFault(const std::filesystem::path& file, const std::error_code& error) {
-    return {ErrorNumber::PathFileAccessError, "The landscape " + file.string() +
-                                                  " could not be copied into the "
-                                                  "landscape folder: " +
-                                                  error.message()};
+Error CopyFault(const std::filesystem::path& file, const std::string& why) {
+    return {ErrorNumber::PathFileAccessError,
+            "The landscape " + file.string() + " could not be copied into the landscape folder: " + why};
 }
 } // namespace
 
@@ -57,14 +57,13 @@ Result<std::string> PlaceLandscape(const std::filesystem::path& file, const std:
     if (present && !mayReplace(name)) return std::string();
 
     std::filesystem::create_directories(landscapeFolder, error);
-    const std::filesystem::path hidden = landscapeFolder / ("." + name + ".copying");
-    std::filesystem::copy_file(file, hidden, std::filesystem::copy_options::overwrite_existing, error);
-    if (!error) std::filesystem::rename(hidden, target, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(hidden, ignored);
-        return CopyFault(file, error);
-    }
+    if (error) return CopyFault(file, error.message());
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return CopyFault(file, "it could not be read");
+    // Written beside the target and renamed into place, so a failed copy replaces nothing.
+    if (auto written = WriteFileAtomically(target, bytes); !written)
+        return CopyFault(file, written.error().description);
     return name;
 }
 

@@ -17,7 +17,8 @@ inline bool IsLandscapeArgument(int argc, char** argv) { return IsPackageArgumen
 // (its own, or for a file without the .lnd suffix the name its first member carries);
 // an empty name when `mayReplace` (asked with the name) turned down replacing a different file
 // of that name. A file already there, or one with the same bytes, is not copied again. The copy
-// goes to a hidden name first and is renamed into place, so a failed copy replaces nothing.
+// goes through the atomic writer (a temporary name beside it, renamed into place), so a failed
+// copy replaces nothing.
 Result<std::string> PlaceLandscape(const std::filesystem::path& file, const std::filesystem::path& landscapeFolder,
                                    const std::function<bool(const std::string& name)>& mayReplace);
 
