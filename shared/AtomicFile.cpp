@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "shared/FileKind.h"
 
@@ -97,25 +100,44 @@ bool IsTemporaryOf(std::string_view entry, std::string_view stem, std::string_vi
            entry[legacy - 1] == '.' && IsDecimalDigits(entry.substr(legacy));
 }
 
-// Removes temporary files of this target that no running write holds: every write keeps its own
-// locked from creation to rename, so a lock that can be taken means its write was killed.
-void SweepFolder(const std::filesystem::path& folder, std::string_view fileName) {
+// Removes the entry if it is a regular file no running write holds: every write keeps its own
+// temporary locked from creation to rename, so a lock that can be taken means its write was killed.
+void RemoveIfUnheld(int dirFd, const char* name) {
+    struct stat named;
+    if (::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) return;
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlinkat(dirFd, name, 0);
+    ::close(fd);
+}
+
+struct SweptTarget {
+    std::string stem;
+    std::string fileName;
+};
+
+// Removes the temporary files of the given targets, all in `folder`, that no running write holds.
+void SweepFolder(const std::filesystem::path& folder, std::span<const SweptTarget> targets) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
-    const std::string stem = TemporaryStem(fileName);
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        if (!IsTemporaryOf(entry->d_name, stem, fileName)) continue;
-        struct stat named;
-        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) continue;
-        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat info;
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(dirFd, entry->d_name, 0);
-        ::close(fd);
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with('.') || !name.ends_with(".tmp")) continue;
+        for (const SweptTarget& target : targets) {
+            if (!IsTemporaryOf(name, target.stem, target.fileName)) continue;
+            RemoveIfUnheld(dirFd, entry->d_name);
+            break;
+        }
     }
     ::closedir(dir);
+}
+
+void SweepFolder(const std::filesystem::path& folder, std::string_view fileName) {
+    const SweptTarget target{TemporaryStem(fileName), std::string(fileName)};
+    SweepFolder(folder, std::span<const SweptTarget>(&target, 1));
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
@@ -123,6 +145,14 @@ void SyncFolder(const std::filesystem::path& folder) {
     if (fd < 0) return;
     (void)::fsync(fd); // the rename is durable once the folder is; not every file system can say
     ::close(fd);
+}
+
+// Random digits for temporary names. Seeded once per thread: opening the system's entropy source
+// for every file costs more than writing a texture tile. A name that is taken anyway (a forked
+// process with the same sequence) is skipped by the exclusive create.
+uint32_t TemporaryNameDigits() {
+    thread_local std::mt19937 digits{std::random_device{}()};
+    return digits();
 }
 
 // A uniquely named, locked file in the target's folder that is deleted again unless committed.
@@ -139,10 +169,9 @@ class TemporaryFile {
     Result<void> create(const std::filesystem::path& target, const std::string& what) {
         const std::filesystem::path folder = FolderOf(target);
         const std::string stem = TemporaryStem(target.filename().string());
-        std::random_device entropy;
         for (int attempt = 0; attempt < 100; ++attempt) {
             char digits[kRandomDigits + 1];
-            std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(entropy()));
+            std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(TemporaryNameDigits()));
             const auto part = folder / (stem + digits + ".part");
             fd_ = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ < 0 && errno == EEXIST) continue;
@@ -159,11 +188,34 @@ class TemporaryFile {
     }
 
     Result<void> write(std::string_view bytes, const std::string& what) {
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        return write(std::span<const std::string_view>(&bytes, 1), what);
+    }
+
+    // The pieces in order, as few system calls as the kernel allows.
+    Result<void> write(std::span<const std::string_view> pieces, const std::string& what) {
+        constexpr size_t kMaxPieces = 1024; // IOV_MAX on Linux
+        std::vector<iovec> vectors;
+        vectors.reserve(std::min(pieces.size(), kMaxPieces));
+        size_t next = 0; // the first piece not yet in `vectors`
+        while (next < pieces.size() || !vectors.empty()) {
+            while (next < pieces.size() && vectors.size() < kMaxPieces) {
+                const std::string_view piece = pieces[next++];
+                if (!piece.empty()) vectors.push_back({const_cast<char*>(piece.data()), piece.size()});
+            }
+            if (vectors.empty()) break;
+            const ssize_t n = ::writev(fd_, vectors.data(), int(vectors.size()));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return SystemError(errno, what);
-            bytes.remove_prefix(static_cast<size_t>(n));
+            if (n == 0) return SystemError(EIO, what); // a regular file takes at least a byte
+            // Drops what went out: whole vectors first, then the start of a partly written one.
+            size_t left = static_cast<size_t>(n);
+            size_t done = 0;
+            while (done < vectors.size() && left >= vectors[done].iov_len) left -= vectors[done++].iov_len;
+            vectors.erase(vectors.begin(), vectors.begin() + std::ptrdiff_t(done));
+            if (left > 0) {
+                vectors.front().iov_base = static_cast<char*>(vectors.front().iov_base) + left;
+                vectors.front().iov_len -= left;
+            }
         }
         return {};
     }
@@ -213,7 +265,7 @@ Result<void> WriteFileAtomically(const std::filesystem::path& path, std::span<co
     // A file the user may not write, or one marked read-only, is refused rather than replaced.
     if (auto replaceable = CheckReplaceable(*target); !replaceable) return replaceable;
     if (fault == AtomicWriteStep::CreateTemporary) return InjectedFault(what);
-    SweepFolder(FolderOf(*target), target->filename().string());
+    if (options.sweep) SweepFolder(FolderOf(*target), target->filename().string());
     TemporaryFile temporary;
     if (auto created = temporary.create(*target, what); !created) return created.error();
     temporary.copyModeFrom(*target);
@@ -221,8 +273,7 @@ Result<void> WriteFileAtomically(const std::filesystem::path& path, std::span<co
         if (!pieces.empty()) (void)temporary.write(pieces.front().substr(0, pieces.front().size() / 2), what);
         return InjectedFault(what);
     }
-    for (std::string_view piece : pieces)
-        if (auto written = temporary.write(piece, what); !written) return written.error();
+    if (auto written = temporary.write(pieces, what); !written) return written.error();
     if (fault == AtomicWriteStep::FlushTemporary) return InjectedFault(what);
     if (options.sync)
         if (auto flushed = temporary.flush(what); !flushed) return flushed.error();
@@ -240,6 +291,13 @@ std::string AtomicTemporaryStem(std::string_view fileName) { return TemporarySte
 void SweepStaleTemporaries(const std::filesystem::path& path) {
     auto target = FinalTarget(path);
     if (target) SweepFolder(FolderOf(*target), target->filename().string());
+}
+
+void SweepStaleTemporaries(const std::filesystem::path& folder, std::span<const std::string> fileNames) {
+    std::vector<SweptTarget> targets;
+    targets.reserve(fileNames.size());
+    for (const std::string& name : fileNames) targets.push_back({TemporaryStem(name), name});
+    SweepFolder(folder, targets);
 }
 
 } // namespace orvalis

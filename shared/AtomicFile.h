@@ -20,6 +20,9 @@ struct AtomicWriteOptions {
     // Whether the content and the rename are synced to the disk before the write returns. Files
     // made again cheaply and in hundreds (texture tiles) may skip it.
     bool sync = true;
+    // Whether stale temporaries of the target are swept first. A caller writing many files into
+    // one folder sweeps that folder once itself (SweepStaleTemporariesIn) and skips it per file.
+    bool sweep = true;
     AtomicWriteStep failAt = AtomicWriteStep::None;
 };
 
@@ -39,5 +42,7 @@ std::string AtomicTemporaryStem(std::string_view fileName);
 
 // Removes temporary files of the target at `path` that no running write holds.
 void SweepStaleTemporaries(const std::filesystem::path& path);
+// The same for many targets in one folder, in one pass over it.
+void SweepStaleTemporaries(const std::filesystem::path& folder, std::span<const std::string> fileNames);
 
 } // namespace orvalis

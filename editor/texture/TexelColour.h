@@ -8,11 +8,12 @@
 
 namespace orvalis::editor {
 
-// One texel of the texture image: red, green, blue.
+// One texel of the texture image, its bytes in a bitmap pixel's order (blue, green, red), so
+// that a tile's rows go to its file straight from the texture.
 struct Texel {
-    uint8_t red = 0;
-    uint8_t green = 0;
     uint8_t blue = 0;
+    uint8_t green = 0;
+    uint8_t red = 0;
 };
 static_assert(sizeof(Texel) == 3);
 

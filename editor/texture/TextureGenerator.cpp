@@ -79,7 +79,7 @@ TextureOutcome TextureGenerator::RenderTextureMap(const LandscapeDocument& doc, 
             return fail("there is no tex folder in " + programFolder.string());
         }
         TileWriter writer(buffers_->TextureImage, folder);
-        GenerateTextureMap(palettes, host, [&writer](int column) { writer.ColumnDone(column); });
+        GenerateTextureMap(palettes, host, &writer);
         if (auto saved = SaveTiles(writer, host); !saved) return fail(saved.error().description);
     } catch (const std::exception& fault) {
         return fail(OneLineText(fault.what()));

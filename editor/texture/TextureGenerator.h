@@ -3,7 +3,6 @@
 // pictures, written as 256 tile bitmaps under the program folder's tex/NAME/.
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "editor/document/LandscapeDocument.h"
 #include "editor/texture/PaletteSurface.h"
 #include "editor/texture/TexelColour.h"
+#include "editor/texture/TexelColumnSink.h"
 #include "shared/Result.h"
 
 namespace orvalis::editor {
@@ -40,11 +40,10 @@ class TextureGenerator {
 
     // The stages on their own. GenerateHeightMap samples the landscape eight times per grid unit
     // into the detail heights; GenerateTextureMap colours every texel from them and the palettes
-    // (six surfaces, slot k at index k). Both report progress per column; `columnDone`, when
-    // given, learns of each texel column as soon as it and all before it are final.
+    // (six surfaces, slot k at index k). Both report progress per column; `sink`, when given,
+    // learns of each texel column as soon as it and all before it are final.
     bool GenerateHeightMap(const LandscapeDocument& doc, EditorHost& host);
-    void GenerateTextureMap(const PaletteSet& palettes, EditorHost& host,
-                            const std::function<void(int column)>& columnDone = {});
+    void GenerateTextureMap(const PaletteSet& palettes, EditorHost& host, TexelColumnSink* sink = nullptr);
 
     // Threads used by the two stages; 0 (the default) means one per core. Results do not depend on it.
     void setThreadCount(unsigned threads) { threadCount_ = threads; }

@@ -47,15 +47,15 @@ float SlopeValue(const float* above, const float* here, const float* below, int 
 }
 
 Texel BlendColours(uint32_t c1, uint32_t c2, float t) {
-    return {BlendChannel(GetColourComponent(c1, 1), GetColourComponent(c2, 1), t),
-            BlendChannel(GetColourComponent(c1, 2), GetColourComponent(c2, 2), t),
-            BlendChannel(GetColourComponent(c1, 3), GetColourComponent(c2, 3), t)};
+    return {.blue = BlendChannel(GetColourComponent(c1, 3), GetColourComponent(c2, 3), t),
+            .green = BlendChannel(GetColourComponent(c1, 2), GetColourComponent(c2, 2), t),
+            .red = BlendChannel(GetColourComponent(c1, 1), GetColourComponent(c2, 1), t)};
 }
 
 Texel Tint(Texel current, uint32_t slope) {
-    return {TintChannel(GetColourComponent(slope, 1), current.red),
-            TintChannel(GetColourComponent(slope, 2), current.green),
-            TintChannel(GetColourComponent(slope, 3), current.blue)};
+    return {.blue = TintChannel(GetColourComponent(slope, 3), current.blue),
+            .green = TintChannel(GetColourComponent(slope, 2), current.green),
+            .red = TintChannel(GetColourComponent(slope, 1), current.red)};
 }
 
 // Palette columns (i mod W) of every slot for the columns of one block.
@@ -71,8 +71,7 @@ SlotColumns PaletteColumns(const PaletteSet& palettes, int first, int end) {
 
 } // namespace
 
-void TextureGenerator::GenerateTextureMap(const PaletteSet& palettes, EditorHost& host,
-                                          const std::function<void(int column)>& columnDone) {
+void TextureGenerator::GenerateTextureMap(const PaletteSet& palettes, EditorHost& host, TexelColumnSink* sink) {
     if (palettes.size() != size_t(kPaletteSlots)) throw std::invalid_argument("six palette surfaces are needed");
     const unsigned threads = ResolveThreadCount(threadCount_);
     if (threads > 1) ComputeBandsBeforeBlocks(threads);
@@ -80,13 +79,14 @@ void TextureGenerator::GenerateTextureMap(const PaletteSet& palettes, EditorHost
     RunColumnBlocks(
         kStageLayout, threads,
         [&](int block) {
+            if (sink) sink->BeforeColouring(kStageLayout.firstColumn(block));
             if (threads > 1)
                 ColourBlock(block, buffers_->bandBeforeBlock[size_t(block)], palettes);
             else
                 carried = ColourBlock(block, carried, palettes);
         },
         [&](int i) {
-            if (columnDone) columnDone(i);
+            if (sink) sink->ColumnDone(i);
             host.setProgressWidth(float(double(i * 176) / 4000.0 + 260.0));
             host.setCaption("Generating Texture Map... " + PercentText(i, kTextureSide));
             host.processEvents();

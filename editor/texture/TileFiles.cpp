@@ -1,6 +1,7 @@
 #include "editor/texture/TileFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <system_error>
@@ -18,7 +19,9 @@ constexpr uint32_t kHeaderBytes = 14 + 40;
 constexpr uint32_t kRowBytes = kTileSide * 3; // a multiple of 4: no row padding
 constexpr uint32_t kPixelBytes = kRowBytes * kTileSide;
 
-void PutLittleEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int width) {
+using Header = std::array<uint8_t, kHeaderBytes>;
+
+void PutLittleEndian(Header& bytes, size_t at, uint32_t value, int width) {
     for (int k = 0; k < width; ++k) bytes[at + size_t(k)] = uint8_t(value >> (8 * k));
 }
 
@@ -28,6 +31,33 @@ bool HasBitmapExtension(const std::filesystem::path& file) {
                    [](unsigned char c) { return char(std::tolower(c)); });
     return extension == ".bmp";
 }
+
+// The 54 bytes before the pixels of every tile file.
+const Header& BitmapHeader() {
+    static const Header header = [] {
+        Header bytes{};
+        bytes[0] = 'B';
+        bytes[1] = 'M';
+        PutLittleEndian(bytes, 2, kHeaderBytes + kPixelBytes, 4); // file size
+        PutLittleEndian(bytes, 10, kHeaderBytes, 4);              // pixel data offset
+        PutLittleEndian(bytes, 14, 40, 4);                        // info header size
+        PutLittleEndian(bytes, 18, kTileSide, 4);                 // width
+        PutLittleEndian(bytes, 22, kTileSide, 4);                 // height, positive: bottom-up rows
+        PutLittleEndian(bytes, 26, 1, 2);                         // planes
+        PutLittleEndian(bytes, 28, 24, 2);                        // bits per pixel
+        PutLittleEndian(bytes, 30, 0, 4);                         // no compression
+        PutLittleEndian(bytes, 34, kPixelBytes, 4);
+        PutLittleEndian(bytes, 38, 2835, 4); // 72 dpi
+        PutLittleEndian(bytes, 42, 2835, 4);
+        return bytes;
+    }();
+    return header;
+}
+
+// Tiles are replaced atomically but not synced: 256 syncs would cost more than the synthesis,
+// and a tile lost with the machine is made again by rendering again. The folder's stale
+// temporaries are swept once for all tiles, by PrepareTileFolder.
+constexpr AtomicWriteOptions kTileWrite{.sync = false, .sweep = false};
 
 } // namespace
 
@@ -58,32 +88,41 @@ Result<void> PrepareTileFolder(const std::filesystem::path& folder) {
         if (entry.is_directory(ec) || !HasBitmapExtension(entry.path())) continue;
         std::filesystem::remove(entry.path(), ec);
     }
+    // What a killed render left half written goes too, in one pass rather than one per tile.
+    std::vector<std::string> tiles;
+    tiles.reserve(size_t(kTilesPerSide * kTilesPerSide));
+    for (int x = 0; x < kTilesPerSide; ++x)
+        for (int y = 0; y < kTilesPerSide; ++y) tiles.push_back(TileFileName(x, y));
+    SweepStaleTemporaries(folder, tiles);
     return {};
 }
 
 TileBitmap::TileBitmap() : bytes_(kHeaderBytes + kPixelBytes, 0) {
-    bytes_[0] = 'B';
-    bytes_[1] = 'M';
-    PutLittleEndian(bytes_, 2, kHeaderBytes + kPixelBytes, 4); // file size
-    PutLittleEndian(bytes_, 10, kHeaderBytes, 4);              // pixel data offset
-    PutLittleEndian(bytes_, 14, 40, 4);                        // info header size
-    PutLittleEndian(bytes_, 18, kTileSide, 4);                 // width
-    PutLittleEndian(bytes_, 22, kTileSide, 4);                 // height, positive: bottom-up rows
-    PutLittleEndian(bytes_, 26, 1, 2);                         // planes
-    PutLittleEndian(bytes_, 28, 24, 2);                        // bits per pixel
-    PutLittleEndian(bytes_, 30, 0, 4);                         // no compression
-    PutLittleEndian(bytes_, 34, kPixelBytes, 4);
-    PutLittleEndian(bytes_, 38, 2835, 4); // 72 dpi
-    PutLittleEndian(bytes_, 42, 2835, 4);
+    const auto& header = BitmapHeader();
+    std::copy(header.begin(), header.end(), bytes_.begin());
 }
 
 uint8_t* TileBitmap::bgrRow(int s) { return bytes_.data() + kHeaderBytes + size_t(kTileSide - 1 - s) * kRowBytes; }
 
 Result<void> TileBitmap::SaveTo(const std::filesystem::path& file) const {
     // Written beside the tile and renamed over it, so a render killed meanwhile leaves the old tile
-    // or none, never a short one. Not synced: 256 syncs would cost more than the synthesis.
+    // or none, never a short one.
     const std::string_view bytes(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
-    return WriteFileAtomically(file, bytes, AtomicWriteOptions{.sync = false});
+    return WriteFileAtomically(file, bytes, kTileWrite);
+}
+
+Result<void> SaveTextureTile(const TexelImage& texels, int tileX, int tileY, const std::filesystem::path& file) {
+    static_assert(sizeof(Texel) == 3, "a texel row is a bitmap row");
+    // Tile pixel (c, s) is texel (256·X + c, 256·Y + s); the file holds the rows bottom-up. Texels
+    // beyond 3999 are the buffer's untouched black.
+    std::array<std::string_view, 1 + kTileSide> pieces;
+    const auto& header = BitmapHeader();
+    pieces[0] = std::string_view(reinterpret_cast<const char*>(header.data()), header.size());
+    for (int k = 0; k < kTileSide; ++k) {
+        const Texel* row = texels.row(kTileSide * tileY + kTileSide - 1 - k) + kTileSide * tileX;
+        pieces[size_t(1 + k)] = std::string_view(reinterpret_cast<const char*>(row), kRowBytes);
+    }
+    return WriteFileAtomically(file, pieces, kTileWrite);
 }
 
 } // namespace orvalis::editor

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/texture/TextureBuffers.h"
 #include "shared/Result.h"
 
 namespace orvalis::editor {
@@ -24,9 +25,14 @@ bool IsSingleFolderName(std::string_view name);
 // NAME folder too). Empty when there is no tex folder.
 std::filesystem::path TileFolder(const std::filesystem::path& programFolder, const std::string& name);
 
-// Creates the tile folder if missing (only that level) and deletes every bitmap in it. Only a
-// folder that cannot be made is an error; one that cannot be emptied is reported by writing the tiles.
+// Creates the tile folder if missing (only that level) and deletes every bitmap in it, and what
+// killed tile writes left behind. Only a folder that cannot be made is an error; one that cannot
+// be emptied is reported by writing the tiles.
 Result<void> PrepareTileFolder(const std::filesystem::path& folder);
+
+// Writes tile (X, Y) of the texture as its bitmap file, straight from the texel rows, replacing
+// the file atomically as TileBitmap::SaveTo does.
+Result<void> SaveTextureTile(const TexelImage& texels, int tileX, int tileY, const std::filesystem::path& file);
 
 // One 256 × 256 24-bit uncompressed bitmap, header included, ready to be written in one go.
 class TileBitmap {
@@ -35,7 +41,8 @@ class TileBitmap {
     // Row s of the picture (s = 0 at the top), 256 pixels of blue, green, red.
     uint8_t* bgrRow(int s);
     // Replaces the file atomically (not synced: a tile lost with the machine is made again by
-    // rendering again); errors name the file and the system's reason.
+    // rendering again); errors name the file and the system's reason. Leaves sweeping the folder's
+    // stale temporaries to PrepareTileFolder.
     Result<void> SaveTo(const std::filesystem::path& file) const;
     const std::vector<uint8_t>& bytes() const { return bytes_; }
 

@@ -8,19 +8,6 @@ namespace orvalis::editor {
 
 namespace {
 
-// Tile pixel (c, s) is texel (256·X + c, 256·Y + s); beyond 3999 the buffer is still black.
-void CopyTile(const TexelImage& texels, int tileX, int tileY, TileBitmap& tile) {
-    for (int s = 0; s < kTileSide; ++s) {
-        const Texel* source = texels.row(kTileSide * tileY + s) + kTileSide * tileX;
-        uint8_t* target = tile.bgrRow(s);
-        for (int c = 0; c < kTileSide; ++c) {
-            target[3 * c] = source[c].blue;
-            target[3 * c + 1] = source[c].green;
-            target[3 * c + 2] = source[c].red;
-        }
-    }
-}
-
 // The last texel column a tile column holds that the synthesis writes.
 int LastColumnOf(int tileX) { return std::min(kTileSide * tileX + kTileSide, kTextureSide) - 1; }
 
@@ -35,6 +22,13 @@ TileWriter::~TileWriter() {
         stopping_ = true;
     }
     changed_.notify_all();
+}
+
+void TileWriter::BeforeColouring(int firstColumn) {
+    const int tileX = firstColumn / kTileSide;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock,
+                  [&] { return tileX <= writtenTiles_ / kTilesPerSide + kColumnsAhead || failure_ || stopping_; });
 }
 
 void TileWriter::ColumnDone(int column) {
@@ -56,7 +50,6 @@ Result<void> TileWriter::WaitForTile(int tileX, int tileY) {
 }
 
 void TileWriter::WriteAll() {
-    TileBitmap tile;
     bool prepared = false;
     for (int x = 0; x < kTilesPerSide; ++x) {
         {
@@ -72,7 +65,7 @@ void TileWriter::WriteAll() {
         }
         prepared = true;
         for (int y = 0; y < kTilesPerSide; ++y) {
-            const Result<void> written = WriteTile(x, y, tile);
+            const Result<void> written = WriteTile(x, y);
             if (!written) {
                 fail(written.error());
                 return;
@@ -96,10 +89,9 @@ void TileWriter::fail(Error error) {
     changed_.notify_all();
 }
 
-Result<void> TileWriter::WriteTile(int tileX, int tileY, TileBitmap& tile) {
+Result<void> TileWriter::WriteTile(int tileX, int tileY) {
     if (folder_.empty()) return MakeError(ErrorNumber::PathNotFound, "there is no tile folder");
-    CopyTile(texels_, tileX, tileY, tile);
-    return tile.SaveTo(folder_ / TileFileName(tileX, tileY));
+    return SaveTextureTile(texels_, tileX, tileY, folder_ / TileFileName(tileX, tileY));
 }
 
 } // namespace orvalis::editor

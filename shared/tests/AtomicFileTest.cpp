@@ -1,7 +1,13 @@
 // The one atomic writer every file writer uses: what it refuses, what a failure at each step
 // leaves, and the temporary files of killed writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "shared/AtomicFile.h"
 #include "shared/testing/FileEntries.h"
@@ -107,6 +113,46 @@ TEST(AtomicWrite, SweepsTheTemporaryFilesOfKilledWritesOfItsTargetOnly) {
     WriteBytes(other, "another's");
     ASSERT_TRUE(WriteFileAtomically(folder / "t.bin", "bytes").ok());
     EXPECT_EQ(folder.entries(), (std::set<std::string>{"t.bin", other.filename().string()}));
+}
+
+TEST(AtomicWrite, WritesManyPiecesInTheirOrder) {
+    TempFolder folder;
+    // More pieces than one system call takes, empty ones among them.
+    std::vector<std::string> texts;
+    std::string expected;
+    for (int k = 0; k < 2500; ++k) {
+        texts.push_back(k % 7 == 0 ? std::string() : std::to_string(k) + ",");
+        expected += texts.back();
+    }
+    const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+    ASSERT_TRUE(WriteFileAtomically(folder / "t.bin", pieces).ok());
+    EXPECT_EQ(ReadBytes(folder / "t.bin"), expected);
+}
+
+TEST(AtomicWrite, WithoutItsSweepLeavesOtherTemporariesToTheCaller) {
+    TempFolder folder;
+    const fs::path stale = folder / (AtomicTemporaryStem("t.bin") + "0badf00d.tmp");
+    WriteBytes(stale, "half");
+    ASSERT_TRUE(WriteFileAtomically(folder / "t.bin", "bytes", {.sync = false, .sweep = false}).ok());
+    EXPECT_EQ(folder.entries(), (std::set<std::string>{"t.bin", stale.filename().string()}));
+}
+
+TEST(AtomicSweep, OfManyTargetsTakesTheirKilledWritesOnly) {
+    TempFolder folder;
+    const std::vector<std::string> targets = {"a.bmp", "b.bmp"};
+    const fs::path staleA = folder / (AtomicTemporaryStem("a.bmp") + "0badf00d.tmp");
+    const fs::path legacyB = folder / ".b.bmp.12345.tmp"; // as earlier versions named them
+    const fs::path held = folder / (AtomicTemporaryStem("b.bmp") + "12345678.tmp");
+    const fs::path other = folder / (AtomicTemporaryStem("c.bmp") + "0badf00d.tmp");
+    for (const fs::path& file : {staleA, legacyB, held, other}) WriteBytes(file, "half");
+    WriteBytes(folder / "a.bmp", "whole");
+    // A write still running holds its temporary locked.
+    const int running = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    SweepStaleTemporaries(folder.path(), targets);
+    ::close(running);
+    EXPECT_EQ(folder.entries(), (std::set<std::string>{"a.bmp", held.filename().string(), other.filename().string()}));
 }
 
 } // namespace

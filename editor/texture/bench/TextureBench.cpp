@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "editor/document/ColumnBlocks.h"
@@ -69,20 +70,21 @@ void BM_RenderTextureMap(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderTextureMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// The floor of BM_RenderTextureMap's last stage: 256 ready tiles (cut from a generated texture)
-// written as the command writes them.
+// The floor of BM_RenderTextureMap's last stage: the folder prepared, then the 256 tiles of a
+// coloured texture written as the command writes them. Preparing deletes the tiles of the round
+// before, so each tile goes to a free name, as in the command.
 void BM_WriteTilesBaseline(benchmark::State& state) {
     TempProgramFolder program;
     const fs::path folder = program.path() / "tex" / "hills";
-    fs::create_directory(folder);
-    std::vector<TileBitmap> tiles(size_t(kTilesPerSide * kTilesPerSide));
-    for (size_t t = 0; t < tiles.size(); ++t)
-        for (int s = 0; s < kTileSide; ++s)
-            for (int b = 0; b < 3 * kTileSide; ++b) tiles[t].bgrRow(s)[b] = uint8_t(t * 7 + size_t(s) * 3 + size_t(b));
+    auto texels = std::make_unique<TexelImage>();
+    for (int j = 0; j < kTextureSide; ++j)
+        for (int i = 0; i < kTextureSide; ++i)
+            texels->at(i, j) = Texel{.blue = uint8_t(i), .green = uint8_t(j), .red = uint8_t(i + j)};
     for (auto _ : state) {
+        if (!PrepareTileFolder(folder)) state.SkipWithError("the folder could not be prepared");
         for (int x = 0; x < kTilesPerSide; ++x)
             for (int y = 0; y < kTilesPerSide; ++y)
-                if (!tiles[size_t(x * kTilesPerSide + y)].SaveTo(folder / TileFileName(x, y)))
+                if (!SaveTextureTile(*texels, x, y, folder / TileFileName(x, y)))
                     state.SkipWithError("a tile could not be written");
     }
 }

@@ -1,15 +1,26 @@
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "editor/document/tests/DocumentEdits.h"
 #include "editor/texture/TextureGenerator.h"
+#include "editor/texture/TileFiles.h"
 #include "editor/texture/tests/TestSupport.h"
 
 namespace orvalis::editor {
 namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Rough ground from -60 to 300 with whole bands of columns below 0, so that the band carried by
 // negative heights crosses the boundaries between the threads' blocks.
@@ -56,6 +67,29 @@ TEST(ParallelRunTest, ThreadsGiveTheSequentialResultAndProgress) {
     EXPECT_EQ(parallelHost.widths, sequentialHost.widths);
     EXPECT_EQ(parallelHost.captions, sequentialHost.captions);
     EXPECT_TRUE(std::is_sorted(parallelHost.widths.begin(), parallelHost.widths.end()));
+}
+
+// The render writes tiles while it colours and holds the colouring back while it runs ahead of
+// the writing; on one thread the two take turns.
+TEST(ParallelRunTest, RendersOnOneOrManyThreadsWriteTheSameTiles) {
+    LandscapeDocument doc;
+    ShapeRoughGround(doc);
+    test::TempFolder one, many;
+    for (const auto& [program, threads] : {std::pair{&one, 1u}, std::pair{&many, 9u}}) {
+        fs::create_directory(program->path() / "tex");
+        TextureGenerator generator;
+        generator.setThreadCount(threads);
+        test::RecordingHost host;
+        ASSERT_EQ(generator.RenderTextureMap(doc, "rough", program->path(), host), TextureOutcome::Generated)
+            << threads << " threads";
+    }
+    for (int x = 0; x < kTilesPerSide; ++x)
+        for (int y = 0; y < kTilesPerSide; ++y) {
+            const fs::path tile = fs::path("tex") / "rough" / TileFileName(x, y);
+            const std::string bytes = ReadFile(one.path() / tile);
+            ASSERT_EQ(bytes.size(), 54u + 256u * 256u * 3u) << tile;
+            ASSERT_EQ(bytes, ReadFile(many.path() / tile)) << tile;
+        }
 }
 
 } // namespace

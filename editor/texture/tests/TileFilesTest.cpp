@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/texture/tests/TestSupport.h"
+#include "shared/AtomicFile.h"
 
 namespace orvalis::editor {
 namespace {
@@ -62,6 +63,18 @@ TEST(TileFilesTest, PreparationDeletesEveryBitmapAndNothingElse) {
     for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"bmp", "notes.txt", "sub.bmp"}));
+}
+
+TEST(TileFilesTest, PreparationSweepsWhatAKilledRenderLeftHalfWritten) {
+    test::TempFolder program;
+    const fs::path folder = program.path() / "hills";
+    fs::create_directory(folder);
+    const std::string stale = AtomicTemporaryStem(TileFileName(3, 7)) + "0badf00d.tmp";
+    const std::string notATile = AtomicTemporaryStem("notes.txt") + "0badf00d.tmp";
+    for (const std::string& name : {stale, notATile}) std::ofstream(folder / name) << "half";
+    ASSERT_TRUE(PrepareTileFolder(folder));
+    EXPECT_FALSE(fs::exists(folder / stale));
+    EXPECT_TRUE(fs::exists(folder / notATile));
 }
 
 TEST(TileFilesTest, BitmapIsUncompressed24BitOf256Square) {

@@ -1,6 +1,8 @@
 #include "editor/texture/TileWriter.h"
 
+#include <chrono>
 #include <fstream>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,7 @@ class TileWriterTest : public ::testing::Test {
     void ColourColumns(int first, int end) {
         for (int j = 0; j < kTextureSide; ++j)
             for (int i = first; i < end; ++i)
-                texels_.at(i, j) = Texel{uint8_t(i / kTileSide), uint8_t(j / kTileSide), 200};
+                texels_.at(i, j) = Texel{.blue = 200, .green = uint8_t(j / kTileSide), .red = uint8_t(i / kTileSide)};
     }
     // Colours columns [first, end) and tells the writer of each.
     void Finish(TileWriter& writer, int first, int end) {
@@ -81,6 +83,19 @@ TEST_F(TileWriterTest, WithoutAFolderNoTileIsWritten) {
     TileWriter writer(texels_, {});
     Finish(writer, 0, kTileSide);
     EXPECT_FALSE(writer.WaitForTile(0, 0));
+    writer.BeforeColouring(kTextureSide - 1); // the writing has ended: nothing holds the synthesis back
+}
+
+TEST_F(TileWriterTest, HoldsTheSynthesisBackUntilTheWritingCatchesUp) {
+    TileWriter writer(texels_, folder());
+    const int aheadColumn = kTileSide * (TileWriter::kColumnsAhead + 1);
+    writer.BeforeColouring(aheadColumn - 1); // as far ahead as it may be: no wait
+    auto held = std::async(std::launch::async, [&] { writer.BeforeColouring(aheadColumn); });
+    EXPECT_EQ(held.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << "the synthesis went on with no tile written";
+    Finish(writer, 0, kTileSide);
+    EXPECT_EQ(held.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_TRUE(writer.WaitForTile(0, 15));
 }
 
 } // namespace
