@@ -78,7 +78,7 @@ TextureOutcome TextureGenerator::RenderTextureMap(const LandscapeDocument& doc, 
             GenerateTextureMap(palettes, host);
             return fail("there is no tex folder in " + programFolder.string());
         }
-        TileWriter writer(buffers_->TextureImage, folder);
+        TileWriter writer(buffers_->TextureImage, folder, TileWritingThreads(ResolveThreadCount(threadCount_)));
         GenerateTextureMap(palettes, host, &writer);
         if (auto saved = SaveTiles(writer, host); !saved) return fail(saved.error().description);
     } catch (const std::exception& fault) {

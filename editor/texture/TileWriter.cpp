@@ -1,6 +1,7 @@
 #include "editor/texture/TileWriter.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "editor/texture/TileFiles.h"
 
@@ -11,10 +12,20 @@ namespace {
 // The last texel column a tile column holds that the synthesis writes.
 int LastColumnOf(int tileX) { return std::min(kTileSide * tileX + kTileSide, kTextureSide) - 1; }
 
+std::filesystem::path TilePath(const std::filesystem::path& folder, int tile) {
+    return folder / TileFileName(tile / kTilesPerSide, tile % kTilesPerSide);
+}
+
 } // namespace
 
-TileWriter::TileWriter(const TexelImage& texels, std::filesystem::path folder)
-    : texels_(texels), folder_(std::move(folder)), thread_([this] { WriteAll(); }) {}
+unsigned TileWritingThreads(unsigned processors) { return std::clamp(processors / 3, 1u, 4u); }
+
+TileWriter::TileWriter(const TexelImage& texels, std::filesystem::path folder, unsigned threads)
+    : texels_(texels), folder_(std::move(folder)) {
+    threads = std::max(threads, 1u);
+    threads_.reserve(threads);
+    for (unsigned k = 0; k < threads; ++k) threads_.emplace_back([this, k] { WriteTiles(k == 0); });
+}
 
 TileWriter::~TileWriter() {
     {
@@ -22,13 +33,14 @@ TileWriter::~TileWriter() {
         stopping_ = true;
     }
     changed_.notify_all();
+    threads_.clear(); // joins them before the members they use go
 }
 
 void TileWriter::BeforeColouring(int firstColumn) {
     const int tileX = firstColumn / kTileSide;
     std::unique_lock lock(mutex_);
-    changed_.wait(lock,
-                  [&] { return tileX <= writtenTiles_ / kTilesPerSide + kColumnsAhead || failure_ || stopping_; });
+    changed_.wait(
+        lock, [&] { return tileX <= writtenInOrder_ / kTilesPerSide + kColumnsAhead || firstFailure_ || stopping_; });
 }
 
 void TileWriter::ColumnDone(int column) {
@@ -44,54 +56,82 @@ void TileWriter::ColumnDone(int column) {
 Result<void> TileWriter::WaitForTile(int tileX, int tileY) {
     const int tile = tileX * kTilesPerSide + tileY;
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return writtenTiles_ > tile || failure_; });
-    if (writtenTiles_ > tile) return {};
+    changed_.wait(
+        lock, [&] { return writtenInOrder_ > tile || (firstFailure_ && *firstFailure_ <= tile && inFlight_ == 0); });
+    if (writtenInOrder_ > tile) return {};
     return *failure_;
 }
 
-void TileWriter::WriteAll() {
-    bool prepared = false;
-    for (int x = 0; x < kTilesPerSide; ++x) {
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return readyTileColumns_ > x || stopping_; });
-            if (stopping_) return;
-        }
-        if (!prepared && !folder_.empty()) {
-            if (auto ready = PrepareTileFolder(folder_); !ready) {
-                fail(ready.error());
-                return;
-            }
-        }
-        prepared = true;
-        for (int y = 0; y < kTilesPerSide; ++y) {
-            const Result<void> written = WriteTile(x, y);
-            if (!written) {
-                fail(written.error());
-                return;
-            }
-            {
-                std::lock_guard lock(mutex_);
-                ++writtenTiles_;
-            }
-            changed_.notify_all();
-            std::lock_guard lock(mutex_);
-            if (stopping_) return;
-        }
+void TileWriter::WriteTiles(bool prepares) {
+    if (prepares && !Prepare()) return;
+    std::unique_lock lock(mutex_);
+    while (const std::optional<int> tile = TakeTile(lock)) {
+        lock.unlock();
+        Result<void> written = folder_.empty() ? MakeError(ErrorNumber::PathNotFound, "there is no tile folder")
+                                               : SaveTextureTile(texels_, *tile / kTilesPerSide, *tile % kTilesPerSide,
+                                                                 TilePath(folder_, *tile));
+        lock.lock();
+        Finish(*tile, std::move(written));
+        changed_.notify_all();
     }
 }
 
-void TileWriter::fail(Error error) {
+// Once the first column is due, so that a render stopped before leaves the folder as it was.
+bool TileWriter::Prepare() {
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return readyTileColumns_ > 0 || stopping_; });
+        if (stopping_) return false;
+    }
+    const Result<void> ready = folder_.empty() ? Result<void>{} : PrepareTileFolder(folder_);
     {
         std::lock_guard lock(mutex_);
-        failure_ = std::move(error);
+        prepared_ = true;
+        if (!ready) {
+            firstFailure_ = 0;
+            failure_ = ready.error();
+        }
     }
     changed_.notify_all();
+    return bool(ready);
 }
 
-Result<void> TileWriter::WriteTile(int tileX, int tileY) {
-    if (folder_.empty()) return MakeError(ErrorNumber::PathNotFound, "there is no tile folder");
-    return SaveTextureTile(texels_, tileX, tileY, folder_ / TileFileName(tileX, tileY));
+std::optional<int> TileWriter::TakeTile(std::unique_lock<std::mutex>& lock) {
+    changed_.wait(lock, [&] {
+        return stopping_ || firstFailure_ || nextTile_ >= kTileCount ||
+               (prepared_ && nextTile_ / kTilesPerSide < readyTileColumns_);
+    });
+    // After a failure every tile before it is taken already: tiles are taken in order.
+    if (stopping_ || firstFailure_ || nextTile_ >= kTileCount) return std::nullopt;
+    const int tile = nextTile_++;
+    states_[size_t(tile)] = TileState::Writing;
+    ++inFlight_;
+    return tile;
+}
+
+// Under the lock, so that whoever sees no write in flight sees the folder as it stays.
+void TileWriter::Finish(int tile, Result<void> written) {
+    --inFlight_;
+    std::error_code ignored;
+    if (!written) {
+        states_[size_t(tile)] = TileState::Withdrawn;
+        if (firstFailure_ && *firstFailure_ < tile) return;
+        firstFailure_ = tile;
+        failure_ = written.error();
+        for (int later = tile + 1; later < kTileCount; ++later) {
+            if (states_[size_t(later)] != TileState::Written) continue;
+            states_[size_t(later)] = TileState::Withdrawn;
+            std::filesystem::remove(TilePath(folder_, later), ignored);
+        }
+        return;
+    }
+    if (Withdrawn(tile)) {
+        states_[size_t(tile)] = TileState::Withdrawn;
+        std::filesystem::remove(TilePath(folder_, tile), ignored);
+        return;
+    }
+    states_[size_t(tile)] = TileState::Written;
+    while (writtenInOrder_ < kTileCount && states_[size_t(writtenInOrder_)] == TileState::Written) ++writtenInOrder_;
 }
 
 } // namespace orvalis::editor

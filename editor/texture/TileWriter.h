@@ -1,17 +1,23 @@
 #pragma once
-// Writes the texture's tiles on a thread of its own while later columns of the texture are still
-// being coloured: a column of 16 tiles as soon as all its texels are done, in the order and to the
-// files a write after the synthesis would use, each straight from the texture's rows. The tile folder is
-// prepared (made, its bitmaps deleted) before the first tile. The first tile that cannot be
-// written ends the writing: no later tile is written, as if the tiles were written in turn.
+// Writes the texture's tiles while later columns of the texture are still being coloured: the
+// tiles of a column of 16 as soon as all its texels are done, to the files a write after the
+// synthesis would use, each straight from the texture's rows. Several threads write at once
+// (one file system holds many writes in flight), taking the tiles in writing order (X outer,
+// Y inner). The tile folder is prepared (made, its bitmaps deleted) before the first tile.
+//
+// The outcome is that of writing the tiles in turn: the first tile in that order that cannot be
+// written ends the writing, and a later tile another thread wrote meanwhile is deleted again.
+//
 // The synthesis is held back while it is more than kColumnsAhead tile columns ahead of the
-// writing: its workers would otherwise take the processors the writer needs and leave most of the
-// writing until after the synthesis.
+// writing: its workers would otherwise take the processors the writing needs and leave most of
+// it until after the synthesis.
+#include <array>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "editor/texture/TexelColumnSink.h"
 #include "editor/texture/TextureBuffers.h"
@@ -19,13 +25,17 @@
 
 namespace orvalis::editor {
 
+// Writing threads for a render using `processors` processors: one per three, from one to four.
+unsigned TileWritingThreads(unsigned processors);
+
 class TileWriter final : public TexelColumnSink {
   public:
     static constexpr int kColumnsAhead = 4;
+    static constexpr int kTileCount = kTilesPerSide * kTilesPerSide;
 
     // `folder` empty: there is nowhere to write, so the first tile fails.
-    TileWriter(const TexelImage& texels, std::filesystem::path folder);
-    // Writes nothing more once the tile in hand is done (a render stopped before its end).
+    TileWriter(const TexelImage& texels, std::filesystem::path folder, unsigned threads = 1);
+    // Writes nothing more once the tiles in hand are done (a render stopped before its end).
     ~TileWriter() override;
     TileWriter(const TileWriter&) = delete;
     TileWriter& operator=(const TileWriter&) = delete;
@@ -35,23 +45,35 @@ class TileWriter final : public TexelColumnSink {
     void BeforeColouring(int firstColumn) override;
     // The texel column `column` and every one before it are final (called in increasing order).
     void ColumnDone(int column) override;
-    // Waits until tile (x, y) is written, or cannot be: then the reason of the first failure.
+    // Waits until tile (x, y) and every tile before it are written, or one of them cannot be:
+    // then, once no write is in flight any more, the reason of the first failure in order.
     Result<void> WaitForTile(int tileX, int tileY);
 
   private:
-    void WriteAll();
-    void fail(Error error);
-    Result<void> WriteTile(int tileX, int tileY);
+    enum class TileState { Waiting, Writing, Written, Withdrawn };
+
+    void WriteTiles(bool prepares);
+    bool Prepare();
+    // The next tile to write, once its column is ready; none when the writing is over.
+    std::optional<int> TakeTile(std::unique_lock<std::mutex>& lock);
+    void Finish(int tile, Result<void> written); // under the lock
+    // Under the lock: tiles after the first failure are not to be kept.
+    bool Withdrawn(int tile) const { return firstFailure_ && tile > *firstFailure_; }
 
     const TexelImage& texels_;
     const std::filesystem::path folder_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    int readyTileColumns_ = 0;     // tile columns whose texels are all final
-    int writtenTiles_ = 0;         // in writing order: x outer, y inner
-    std::optional<Error> failure_; // of the first tile that could not be written
+    int readyTileColumns_ = 0; // tile columns whose texels are all final
+    bool prepared_ = false;
+    int nextTile_ = 0;       // in writing order
+    int writtenInOrder_ = 0; // tiles 0 .. writtenInOrder_ - 1 are all written
+    int inFlight_ = 0;
+    std::array<TileState, kTileCount> states_{};
+    std::optional<int> firstFailure_; // the first tile in order that could not be written
+    std::optional<Error> failure_;    // and why
     bool stopping_ = false;
-    std::jthread thread_; // last: started once the members above exist
+    std::vector<std::jthread> threads_; // last: started once the members above exist
 };
 
 } // namespace orvalis::editor

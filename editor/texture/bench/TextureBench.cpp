@@ -13,6 +13,7 @@
 #include "editor/document/tests/DocumentEdits.h"
 #include "editor/texture/TextureGenerator.h"
 #include "editor/texture/TileFiles.h"
+#include "editor/texture/TileWriter.h"
 #include "shared/testing/TempFolder.h"
 
 namespace orvalis::editor {
@@ -70,9 +71,9 @@ void BM_RenderTextureMap(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderTextureMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// The floor of BM_RenderTextureMap's last stage: the folder prepared, then the 256 tiles of a
-// coloured texture written as the command writes them. Preparing deletes the tiles of the round
-// before, so each tile goes to a free name, as in the command.
+// The floor of BM_RenderTextureMap's last stage: the 256 tiles of a coloured texture written as
+// the command writes them, with as many threads, the folder prepared first. Preparing deletes the
+// tiles of the round before, so each tile goes to a free name, as in the command.
 void BM_WriteTilesBaseline(benchmark::State& state) {
     TempProgramFolder program;
     const fs::path folder = program.path() / "tex" / "hills";
@@ -80,13 +81,14 @@ void BM_WriteTilesBaseline(benchmark::State& state) {
     for (int j = 0; j < kTextureSide; ++j)
         for (int i = 0; i < kTextureSide; ++i)
             texels->at(i, j) = Texel{.blue = uint8_t(i), .green = uint8_t(j), .red = uint8_t(i + j)};
+    const unsigned threads = TileWritingThreads(ResolveThreadCount(0));
     for (auto _ : state) {
-        if (!PrepareTileFolder(folder)) state.SkipWithError("the folder could not be prepared");
-        for (int x = 0; x < kTilesPerSide; ++x)
-            for (int y = 0; y < kTilesPerSide; ++y)
-                if (!SaveTextureTile(*texels, x, y, folder / TileFileName(x, y)))
-                    state.SkipWithError("a tile could not be written");
+        TileWriter writer(*texels, folder, threads);
+        writer.ColumnDone(kTextureSide - 1); // every column is final
+        if (!writer.WaitForTile(kTilesPerSide - 1, kTilesPerSide - 1))
+            state.SkipWithError("a tile could not be written");
     }
+    state.counters["threads"] = double(threads);
 }
 BENCHMARK(BM_WriteTilesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
