@@ -12,9 +12,11 @@
 
 namespace orvalis::editor {
 
-// Sixteen adjacent columns per unit of work: one cache line of heights per row.
-inline constexpr ColumnBlocks kStageLayout{kTextureSide, 16};
-inline constexpr int kMaxBlockWidth = 16;
+// 64 adjacent columns per unit of work: the stages walk a block down its 4000 rows, and each row
+// of the images lies on its own memory page, so a wider block reads more per page it visits
+// (four cache lines of heights a row; sixteen columns made the colouring 1.6 times slower).
+inline constexpr ColumnBlocks kStageLayout{kTextureSide, 64};
+inline constexpr int kMaxBlockWidth = 64;
 
 struct TextureGenerator::Buffers {
     DetailHeightImage DetailHeights;

@@ -18,7 +18,7 @@ std::filesystem::path TilePath(const std::filesystem::path& folder, int tile) {
 
 } // namespace
 
-unsigned TileWritingThreads(unsigned processors) { return std::clamp(processors / 3, 1u, 4u); }
+unsigned TileWritingThreads(unsigned processors) { return std::clamp(processors / 2, 1u, 4u); }
 
 TileWriter::TileWriter(const TexelImage& texels, std::filesystem::path folder, unsigned threads)
     : texels_(texels), folder_(std::move(folder)) {
@@ -76,13 +76,9 @@ void TileWriter::WriteTiles(bool prepares) {
     }
 }
 
-// Once the first column is due, so that a render stopped before leaves the folder as it was.
+// At once: emptying the folder takes as long as writing a column of tiles, and the first column
+// is still being coloured.
 bool TileWriter::Prepare() {
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return readyTileColumns_ > 0 || stopping_; });
-        if (stopping_) return false;
-    }
     const Result<void> ready = folder_.empty() ? Result<void>{} : PrepareTileFolder(folder_);
     {
         std::lock_guard lock(mutex_);

@@ -3,7 +3,8 @@
 // tiles of a column of 16 as soon as all its texels are done, to the files a write after the
 // synthesis would use, each straight from the texture's rows. Several threads write at once
 // (one file system holds many writes in flight), taking the tiles in writing order (X outer,
-// Y inner). The tile folder is prepared (made, its bitmaps deleted) before the first tile.
+// Y inner). The tile folder is prepared (made, its bitmaps deleted) as soon as the writer starts,
+// while the first tile column is still being coloured.
 //
 // The outcome is that of writing the tiles in turn: the first tile in that order that cannot be
 // written ends the writing, and a later tile another thread wrote meanwhile is deleted again.
@@ -25,7 +26,8 @@
 
 namespace orvalis::editor {
 
-// Writing threads for a render using `processors` processors: one per three, from one to four.
+// Writing threads for a render using `processors` processors: one per two, from one to four.
+// With fewer the colouring workers keep the writing waiting for a processor.
 unsigned TileWritingThreads(unsigned processors);
 
 class TileWriter final : public TexelColumnSink {

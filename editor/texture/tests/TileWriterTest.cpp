@@ -60,19 +60,15 @@ TEST_P(TileWriterTest, AColumnOfTilesIsWrittenOnceAllItsTexelsAreDone) {
     EXPECT_EQ(corner->pixel(160, 0), (test::BmpPicture::Rgb{0, 0, 0})) << "beyond the texture is black";
 }
 
-TEST_P(TileWriterTest, TheFolderIsPreparedOnlyWhenTheFirstTileIsDue) {
+TEST_P(TileWriterTest, TheFolderIsPreparedBeforeTheFirstTile) {
     std::ofstream(folder() / "old.bmp") << "an earlier render's";
-    {
-        auto made = MakeWriter(folder());
-        TileWriter& writer = *made;
-        Finish(writer, 0, 100);
-    } // stopped before any tile was due
-    EXPECT_TRUE(fs::exists(folder() / "old.bmp"));
+    std::ofstream(folder() / "notes.txt") << "the user's";
     auto made = MakeWriter(folder());
     TileWriter& writer = *made;
     Finish(writer, 0, kTileSide);
     ASSERT_TRUE(writer.WaitForTile(0, 0));
     EXPECT_FALSE(fs::exists(folder() / "old.bmp"));
+    EXPECT_TRUE(fs::exists(folder() / "notes.txt"));
 }
 
 TEST_P(TileWriterTest, TheFirstTileThatCannotBeWrittenEndsTheWriting) {
@@ -119,10 +115,10 @@ TEST_P(TileWriterTest, HoldsTheSynthesisBackUntilTheWritingCatchesUp) {
 INSTANTIATE_TEST_SUITE_P(Threads, TileWriterTest, ::testing::Values(1u, 4u),
                          [](const auto& info) { return "Writers" + std::to_string(info.param); });
 
-TEST(TileWritingThreads, OnePerThreeProcessorsFromOneToFour) {
+TEST(TileWritingThreads, OnePerTwoProcessorsFromOneToFour) {
     EXPECT_EQ(TileWritingThreads(1), 1u);
-    EXPECT_EQ(TileWritingThreads(5), 1u);
-    EXPECT_EQ(TileWritingThreads(6), 2u);
+    EXPECT_EQ(TileWritingThreads(3), 1u);
+    EXPECT_EQ(TileWritingThreads(5), 2u);
     EXPECT_EQ(TileWritingThreads(64), 4u);
 }
 
