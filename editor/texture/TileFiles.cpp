@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
 #include "shared/AtomicFile.h"
 #include "shared/FileKind.h"
@@ -95,20 +96,6 @@ Result<void> PrepareTileFolder(const std::filesystem::path& folder) {
         for (int y = 0; y < kTilesPerSide; ++y) tiles.push_back(TileFileName(x, y));
     SweepStaleTemporaries(folder, tiles);
     return {};
-}
-
-TileBitmap::TileBitmap() : bytes_(kHeaderBytes + kPixelBytes, 0) {
-    const auto& header = BitmapHeader();
-    std::copy(header.begin(), header.end(), bytes_.begin());
-}
-
-uint8_t* TileBitmap::bgrRow(int s) { return bytes_.data() + kHeaderBytes + size_t(kTileSide - 1 - s) * kRowBytes; }
-
-Result<void> TileBitmap::SaveTo(const std::filesystem::path& file) const {
-    // Written beside the tile and renamed over it, so a render killed meanwhile leaves the old tile
-    // or none, never a short one.
-    const std::string_view bytes(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
-    return WriteFileAtomically(file, bytes, kTileWrite);
 }
 
 Result<void> SaveTextureTile(const TexelImage& texels, int tileX, int tileY, const std::filesystem::path& file) {

@@ -1,11 +1,9 @@
 #pragma once
 // The 16 × 16 tile bitmaps of the texture: names, the folder they go to and the 24-bit BMP
 // written for each.
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "editor/texture/TextureBuffers.h"
 #include "shared/Result.h"
@@ -30,24 +28,10 @@ std::filesystem::path TileFolder(const std::filesystem::path& programFolder, con
 // be emptied is reported by writing the tiles.
 Result<void> PrepareTileFolder(const std::filesystem::path& folder);
 
-// Writes tile (X, Y) of the texture as its bitmap file, straight from the texel rows, replacing
-// the file atomically as TileBitmap::SaveTo does.
+// Writes tile (X, Y) of the texture as its 256 × 256 24-bit uncompressed bitmap, straight from the
+// texel rows. The file is replaced atomically (not synced: a tile lost with the machine is made
+// again by rendering again); errors name the file and the system's reason. Sweeping the folder's
+// stale temporaries is left to PrepareTileFolder.
 Result<void> SaveTextureTile(const TexelImage& texels, int tileX, int tileY, const std::filesystem::path& file);
-
-// One 256 × 256 24-bit uncompressed bitmap, header included, ready to be written in one go.
-class TileBitmap {
-  public:
-    TileBitmap();
-    // Row s of the picture (s = 0 at the top), 256 pixels of blue, green, red.
-    uint8_t* bgrRow(int s);
-    // Replaces the file atomically (not synced: a tile lost with the machine is made again by
-    // rendering again); errors name the file and the system's reason. Leaves sweeping the folder's
-    // stale temporaries to PrepareTileFolder.
-    Result<void> SaveTo(const std::filesystem::path& file) const;
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
-
-  private:
-    std::vector<uint8_t> bytes_;
-};
 
 } // namespace orvalis::editor

@@ -8,6 +8,7 @@
 #include <gdal.h>
 
 #include <cmath>
+#include <memory>
 
 #include "editor/batch/GdalAccess.h"
 #include "editor/batch/HeightmapInterchange.h"
@@ -72,17 +73,16 @@ struct ExportWorld {
         WriteSettings(doc, [&](WorldSettings& s) { s.WaterLevel = 30.0f; });
         const auto tiles = folder.path() / "tex" / "bench";
         std::filesystem::create_directories(tiles);
-        for (int x = 0; x < kTilesPerSide; ++x)
-            for (int y = 0; y < kTilesPerSide; ++y) {
-                TileBitmap tile;
-                for (int s = 0; s < kTileSide; ++s) {
-                    uint8_t* row = tile.bgrRow(s);
-                    for (int c = 0; c < kTileSide; ++c)
-                        row[3 * c] = uint8_t(c ^ s), row[3 * c + 1] = uint8_t(x * 16 + c / 16),
-                                row[3 * c + 2] = uint8_t(y * 16);
-                }
-                tile.SaveTo(tiles / TileFileName(x, y));
+        auto texels = std::make_unique<TexelImage>();
+        for (int j = 0; j < kBufferSide; ++j)
+            for (int i = 0; i < kBufferSide; ++i) {
+                const int c = i % kTileSide, s = j % kTileSide;
+                texels->at(i, j) = {.blue = uint8_t(c ^ s),
+                                    .green = uint8_t(i / kTileSide * 16 + c / 16),
+                                    .red = uint8_t(j / kTileSide * 16)};
             }
+        for (int x = 0; x < kTilesPerSide; ++x)
+            for (int y = 0; y < kTilesPerSide; ++y) (void)SaveTextureTile(*texels, x, y, tiles / TileFileName(x, y));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "TempFolder.h"
@@ -56,16 +57,14 @@ class MeshExportTest : public ::testing::Test {
     void WriteTiles(const std::string& name) {
         const auto folder = folder_ / "tex" / name;
         std::filesystem::create_directories(folder);
+        auto texels = std::make_unique<TexelImage>();
+        for (int j = 0; j < kBufferSide; ++j)
+            for (int i = 0; i < kBufferSide; ++i)
+                texels->at(i,
+                           j) = {.blue = 40, .green = uint8_t(i / kTileSide * 16), .red = uint8_t(j / kTileSide * 16)};
         for (int x = 0; x < kTilesPerSide; ++x)
-            for (int y = 0; y < kTilesPerSide; ++y) {
-                TileBitmap tile;
-                for (int s = 0; s < kTileSide; ++s) {
-                    uint8_t* row = tile.bgrRow(s);
-                    for (int c = 0; c < kTileSide; ++c)
-                        row[3 * c] = 40, row[3 * c + 1] = uint8_t(x * 16), row[3 * c + 2] = uint8_t(y * 16);
-                }
-                ASSERT_TRUE(tile.SaveTo(folder / TileFileName(x, y)));
-            }
+            for (int y = 0; y < kTilesPerSide; ++y)
+                ASSERT_TRUE(SaveTextureTile(*texels, x, y, folder / TileFileName(x, y)));
     }
 
     std::string Encode(const std::string& textures) {

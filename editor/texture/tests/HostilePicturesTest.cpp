@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "TestSupport.h"
@@ -61,8 +62,9 @@ TEST_P(HostileTileTargetTest, IsRefusedAndLeftAsItIs) {
     test::TempFolder folder;
     const auto file = folder.path() / TileFileName(3, 4);
     ASSERT_TRUE(orvalis::testing::PlaceHostilePicture(GetParam(), file));
+    const auto texels = std::make_unique<TexelImage>();
     orvalis::testing::ScopedMemoryLimit limits(100 * orvalis::testing::kMegabyte, 60);
-    EXPECT_FALSE(TileBitmap().SaveTo(file));
+    EXPECT_FALSE(SaveTextureTile(*texels, 3, 4, file));
     struct stat info {};
     ASSERT_EQ(::lstat(file.c_str(), &info), 0);
     switch (GetParam().kind) {
@@ -90,19 +92,21 @@ INSTANTIATE_TEST_SUITE_P(Targets, HostileTileTargetTest, ::testing::ValuesIn(orv
 TEST(HostileTileWriteTest, AWriteCutShortLeavesTheEarlierTileWhole) {
     test::TempFolder folder;
     const auto file = folder.path() / TileFileName(0, 7);
-    TileBitmap earlier;
-    earlier.bgrRow(10)[0] = 99;
-    ASSERT_TRUE(earlier.SaveTo(file));
+    const auto texels = std::make_unique<TexelImage>();
+    texels->at(0, kTileSide * 7 + 10).blue = 99;
+    ASSERT_TRUE(SaveTextureTile(*texels, 0, 7, file));
+    const std::string earlier = orvalis::testing::ReadBytes(file);
     const auto outcome = orvalis::testing::RunInChildWithin(100 * orvalis::testing::kMegabyte, 60, {}, [&] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit small{100000, 100000};
         ::setrlimit(RLIMIT_FSIZE, &small);
-        TileBitmap later;
-        return later.SaveTo(file) ? std::string("saved") : std::string("failed");
+        texels->at(0, kTileSide * 7 + 10).blue = 0; // the later render's tile differs
+        return SaveTextureTile(*texels, 0, 7, file) ? std::string("saved") : std::string("failed");
     });
     EXPECT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.said, "failed");
-    EXPECT_EQ(orvalis::testing::ReadBytes(file), std::string(earlier.bytes().begin(), earlier.bytes().end()));
+    EXPECT_EQ(earlier.size(), 54u + 256u * 256u * 3u);
+    EXPECT_EQ(orvalis::testing::ReadBytes(file), earlier);
     EXPECT_EQ(folder.entries(), (std::set<std::string>{TileFileName(0, 7)})) << "no temporary file is left";
 }
 

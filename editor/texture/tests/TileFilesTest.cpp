@@ -1,6 +1,7 @@
 #include "editor/texture/TileFiles.h"
 
 #include <fstream>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -45,10 +46,10 @@ TEST(TileFilesTest, NoTexFolderGivesNoTileFolder) {
 
 TEST(TileFilesTest, PreparationCreatesOnlyTheLastLevel) {
     test::TempFolder program;
-    PrepareTileFolder(program.path() / "tex" / "hills");
+    (void)PrepareTileFolder(program.path() / "tex" / "hills"); // fails: there is no tex folder
     EXPECT_FALSE(fs::exists(program.path() / "tex"));
     fs::create_directory(program.path() / "tex");
-    PrepareTileFolder(program.path() / "tex" / "hills");
+    ASSERT_TRUE(PrepareTileFolder(program.path() / "tex" / "hills"));
     EXPECT_TRUE(fs::is_directory(program.path() / "tex" / "hills"));
 }
 
@@ -58,7 +59,7 @@ TEST(TileFilesTest, PreparationDeletesEveryBitmapAndNothingElse) {
     fs::create_directories(folder / "sub.bmp");
     for (const char* name : {"texturemap00-00.bmp", "holiday.bmp", "OLD.BMP", "notes.txt", "bmp"})
         std::ofstream(folder / name) << "x";
-    PrepareTileFolder(folder);
+    ASSERT_TRUE(PrepareTileFolder(folder));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
@@ -79,11 +80,11 @@ TEST(TileFilesTest, PreparationSweepsWhatAKilledRenderLeftHalfWritten) {
 
 TEST(TileFilesTest, BitmapIsUncompressed24BitOf256Square) {
     test::TempFolder folder;
-    TileBitmap tile;
-    tile.bgrRow(0)[0] = 3;              // top-left blue
-    tile.bgrRow(0)[2] = 200;            // top-left red
-    tile.bgrRow(255)[3 * 255 + 1] = 77; // bottom-right green
-    ASSERT_TRUE(tile.SaveTo(folder.path() / "t.bmp"));
+    const auto texels = std::make_unique<TexelImage>();
+    // Tile (2, 1): its top-left and bottom-right pixels.
+    texels->at(2 * kTileSide, kTileSide) = {.blue = 3, .red = 200};
+    texels->at(3 * kTileSide - 1, 2 * kTileSide - 1) = {.green = 77};
+    ASSERT_TRUE(SaveTextureTile(*texels, 2, 1, folder.path() / "t.bmp"));
     const auto bmp = test::ReadBmp(folder.path() / "t.bmp");
     ASSERT_TRUE(bmp);
     EXPECT_EQ(bmp->width, 256);
@@ -100,7 +101,7 @@ TEST(TileFilesTest, BitmapIsUncompressed24BitOf256Square) {
 
 TEST(TileFilesTest, SaveIntoMissingFolderFails) {
     test::TempFolder folder;
-    EXPECT_FALSE(TileBitmap().SaveTo(folder.path() / "missing" / "t.bmp"));
+    EXPECT_FALSE(SaveTextureTile(TexelImage(), 0, 0, folder.path() / "missing" / "t.bmp"));
 }
 
 } // namespace

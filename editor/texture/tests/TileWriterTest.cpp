@@ -86,8 +86,11 @@ TEST_P(TileWriterTest, TheFirstTileThatCannotBeWrittenEndsTheWriting) {
     EXPECT_TRUE(TileExists(0, 2));
     EXPECT_TRUE(fs::is_directory(folder() / TileFileName(0, 3)));
     // As if written in turn: nothing after the failure, whatever other threads had in hand.
-    for (int y = 4; y < kTilesPerSide; ++y)
-        if (y != 6) EXPECT_FALSE(TileExists(0, y)) << "tile 0-" << y;
+    for (int y = 4; y < kTilesPerSide; ++y) {
+        if (y != 6) {
+            EXPECT_FALSE(TileExists(0, y)) << "tile 0-" << y;
+        }
+    }
     EXPECT_FALSE(TileExists(1, 0));
 }
 
