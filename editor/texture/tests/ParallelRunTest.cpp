@@ -1,7 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <utility>
 
@@ -17,10 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using orvalis::testing::ReadBytes;
 
 // Rough ground from -60 to 300 with whole bands of columns below 0, so that the band carried by
 // negative heights crosses the boundaries between the threads' blocks.
@@ -86,9 +81,9 @@ TEST(ParallelRunTest, RendersOnOneOrManyThreadsWriteTheSameTiles) {
     for (int x = 0; x < kTilesPerSide; ++x)
         for (int y = 0; y < kTilesPerSide; ++y) {
             const fs::path tile = fs::path("tex") / "rough" / TileFileName(x, y);
-            const std::string bytes = ReadFile(one.path() / tile);
+            const std::string bytes = ReadBytes(one.path() / tile);
             ASSERT_EQ(bytes.size(), 54u + 256u * 256u * 3u) << tile;
-            ASSERT_EQ(bytes, ReadFile(many.path() / tile)) << tile;
+            ASSERT_EQ(bytes, ReadBytes(many.path() / tile)) << tile;
         }
 }
 
