@@ -100,7 +100,6 @@ std::optional<int> TileWriter::TakeTile(std::unique_lock<std::mutex>& lock) {
     // After a failure every tile before it is taken already: tiles are taken in order.
     if (stopping_ || firstFailure_ || nextTile_ >= kTileCount) return std::nullopt;
     const int tile = nextTile_++;
-    states_[size_t(tile)] = TileState::Writing;
     ++inFlight_;
     return tile;
 }
@@ -110,24 +109,23 @@ void TileWriter::Finish(int tile, Result<void> written) {
     --inFlight_;
     std::error_code ignored;
     if (!written) {
-        states_[size_t(tile)] = TileState::Withdrawn;
         if (firstFailure_ && *firstFailure_ < tile) return;
         firstFailure_ = tile;
         failure_ = written.error();
+        // Tiles after it that other threads wrote meanwhile are not kept.
         for (int later = tile + 1; later < kTileCount; ++later) {
-            if (states_[size_t(later)] != TileState::Written) continue;
-            states_[size_t(later)] = TileState::Withdrawn;
+            if (!written_[size_t(later)]) continue;
+            written_[size_t(later)] = false;
             std::filesystem::remove(TilePath(folder_, later), ignored);
         }
         return;
     }
-    if (Withdrawn(tile)) {
-        states_[size_t(tile)] = TileState::Withdrawn;
+    if (firstFailure_ && tile > *firstFailure_) {
         std::filesystem::remove(TilePath(folder_, tile), ignored);
         return;
     }
-    states_[size_t(tile)] = TileState::Written;
-    while (writtenInOrder_ < kTileCount && states_[size_t(writtenInOrder_)] == TileState::Written) ++writtenInOrder_;
+    written_[size_t(tile)] = true;
+    while (writtenInOrder_ < kTileCount && written_[size_t(writtenInOrder_)]) ++writtenInOrder_;
 }
 
 } // namespace orvalis::editor

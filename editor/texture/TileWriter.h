@@ -52,15 +52,11 @@ class TileWriter final : public TexelColumnSink {
     Result<void> WaitForTile(int tileX, int tileY);
 
   private:
-    enum class TileState { Waiting, Writing, Written, Withdrawn };
-
     void WriteTiles(bool prepares);
     bool Prepare();
     // The next tile to write, once its column is ready; none when the writing is over.
     std::optional<int> TakeTile(std::unique_lock<std::mutex>& lock);
     void Finish(int tile, Result<void> written); // under the lock
-    // Under the lock: tiles after the first failure are not to be kept.
-    bool Withdrawn(int tile) const { return firstFailure_ && tile > *firstFailure_; }
 
     const TexelImage& texels_;
     const std::filesystem::path folder_;
@@ -71,9 +67,9 @@ class TileWriter final : public TexelColumnSink {
     int nextTile_ = 0;       // in writing order
     int writtenInOrder_ = 0; // tiles 0 .. writtenInOrder_ - 1 are all written
     int inFlight_ = 0;
-    std::array<TileState, kTileCount> states_{};
-    std::optional<int> firstFailure_; // the first tile in order that could not be written
-    std::optional<Error> failure_;    // and why
+    std::array<bool, kTileCount> written_{}; // and kept
+    std::optional<int> firstFailure_;        // the first tile in order that could not be written
+    std::optional<Error> failure_;           // and why
     bool stopping_ = false;
     std::vector<std::jthread> threads_; // last: started once the members above exist
 };
